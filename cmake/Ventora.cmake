@@ -1,0 +1,41 @@
+include(GoogleTest)
+
+# ventora_dual_library(<name> SOURCES ... [LINK ...] [LINK2 ...])
+# Builds <name> and its older variant <name>2 from the same sources. The older
+# variant is compiled with VENTORA_LEGACY_BUILD, which moves every class into
+# its own namespace (see common/BuildVariant.h), so both live in one process.
+# LINK lists the libraries of the current build; LINK2 those of the older one
+# (defaults to LINK).
+function(ventora_dual_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;LINK2;PUBLIC_INCLUDE" ${ARGN})
+  if(NOT ARG_LINK2)
+    set(ARG_LINK2 ${ARG_LINK})
+  endif()
+  foreach(variant IN ITEMS "" "2")
+    set(target ${name}${variant})
+    add_library(${target} SHARED ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${ARG_PUBLIC_INCLUDE})
+    if(variant STREQUAL "2")
+      target_compile_definitions(${target} PRIVATE VENTORA_LEGACY_BUILD)
+      target_link_libraries(${target} PUBLIC ${ARG_LINK2})
+    else()
+      target_link_libraries(${target} PUBLIC ${ARG_LINK})
+    endif()
+  endforeach()
+endfunction()
+
+# ventora_test(<name> SOURCES ... LINK ... [LEGACY] [LABELS ...])
+# One GoogleTest executable whose cases CTest lists one by one. LEGACY compiles
+# the test sources against the older builds' namespaces.
+function(ventora_test name)
+  cmake_parse_arguments(ARG "LEGACY" "" "SOURCES;LINK;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} ventora_test_main GTest::gtest GTest::gmock)
+  if(ARG_LEGACY)
+    target_compile_definitions(${name} PRIVATE VENTORA_LEGACY_BUILD)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+endfunction()

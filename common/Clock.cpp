@@ -1,0 +1,52 @@
+#include "common/Clock.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+Clock* g_installed = nullptr;
+}
+
+Clock& Clock::current() {
+    static RealClock real;
+    return g_installed ? *g_installed : real;
+}
+
+void Clock::setCurrent(Clock* clock) { g_installed = clock; }
+
+RealClock::RealClock() { m_timer.start(); }
+
+double RealClock::monotonicSeconds() { return m_timer.nsecsElapsed() / 1e9; }
+
+double RealClock::secondsSinceMidnight() {
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+QDateTime RealClock::now() { return QDateTime::currentDateTime(); }
+
+void RealClock::sleepMs(int ms) {
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void RealClock::yield() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+VirtualClock::VirtualClock(QDateTime start) : m_start(std::move(start)) {}
+
+double VirtualClock::secondsSinceMidnight() {
+    return now().time().msecsSinceStartOfDay() / 1000.0;
+}
+
+QDateTime VirtualClock::now() { return m_start.addMSecs(static_cast<qint64>(m_elapsed * 1000.0)); }
+
+void VirtualClock::yield() {
+    ++m_yields;
+    if (onYield) onYield();
+}
+
+float TimerSeconds::next(float reading) {
+    if (reading < m_last) m_days += 1.0f;
+    m_last = reading;
+    return reading + m_days * 86400.0f;
+}
