@@ -1,0 +1,277 @@
+#include "DeviceEmulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+#include "VoBusResponder.h"
+
+namespace emu {
+
+namespace {
+
+timespec toTimespec(std::chrono::nanoseconds duration) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+    return {static_cast<time_t>(seconds.count()), static_cast<long>((duration - seconds).count())};
+}
+
+std::unique_ptr<LineResponder> makeResponder(DeviceState& state, const DeviceProfile& profile,
+                                             FaultQueue& faults, FrameLog& log) {
+    switch (profile.protocol) {
+        case Protocol::VoBus:
+            return std::make_unique<VoBusResponder>(state, profile, faults, log);
+        case Protocol::Modbus:
+            break;
+    }
+    throw std::invalid_argument("the emulator does not speak the Modbus variant yet");
+}
+
+}  // namespace
+
+DeviceEmulator::DeviceEmulator(DeviceProfile profile, std::filesystem::path linkPath)
+    : m_profile(profile), m_state(profile.eepromSize) {
+    m_state.setPart(profile.part);
+    m_responder = makeResponder(m_state, m_profile, m_faults, m_log);
+    m_pty = linkPath.empty() ? std::make_unique<PtyPair>(PtyPair::Link::Temporary)
+                             : std::make_unique<PtyPair>(std::move(linkPath));
+    if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    start();
+}
+
+DeviceEmulator::~DeviceEmulator() {
+    stop();
+    ::close(m_wake[0]);
+    ::close(m_wake[1]);
+}
+
+std::string DeviceEmulator::devicePath() const {
+    std::lock_guard lock(m_mutex);
+    return m_pty->linkPath().string();
+}
+
+std::string DeviceEmulator::slavePath() const {
+    std::lock_guard lock(m_mutex);
+    return m_pty->slavePath();
+}
+
+std::optional<LineSettings> DeviceEmulator::lineSettings() const {
+    std::lock_guard lock(m_mutex);
+    return m_pty->lineSettings();
+}
+
+void DeviceEmulator::unplug() {
+    stop();
+    std::lock_guard lock(m_mutex);
+    m_responder->lineQuiet();
+    m_pty->close();
+}
+
+void DeviceEmulator::plugBack() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pty->isOpen()) return;
+        m_pty->reopen();
+    }
+    start();
+}
+
+bool DeviceEmulator::isPlugged() const {
+    std::lock_guard lock(m_mutex);
+    return m_pty->isOpen();
+}
+
+DeviceProfile DeviceEmulator::profile() const {
+    std::lock_guard lock(m_mutex);
+    return m_profile;
+}
+
+void DeviceEmulator::setBusAddress(int busAddress) {
+    std::lock_guard lock(m_mutex);
+    m_profile.busAddress = busAddress;
+}
+
+std::uint8_t DeviceEmulator::ram(int address) const {
+    std::lock_guard lock(m_mutex);
+    return m_state.ram(address);
+}
+
+std::vector<std::uint8_t> DeviceEmulator::ram(int address, int count) const {
+    std::lock_guard lock(m_mutex);
+    return m_state.readRam(address, count);
+}
+
+void DeviceEmulator::setRam(int address, const std::vector<std::uint8_t>& data) {
+    std::lock_guard lock(m_mutex);
+    m_state.writeRam(address, data);
+}
+
+std::uint8_t DeviceEmulator::eeprom(int address) const {
+    std::lock_guard lock(m_mutex);
+    return m_state.eeprom(address);
+}
+
+std::vector<std::uint8_t> DeviceEmulator::eeprom(int address, int count) const {
+    std::lock_guard lock(m_mutex);
+    return m_state.readEeprom(address, count);
+}
+
+void DeviceEmulator::setEeprom(int address, const std::vector<std::uint8_t>& data) {
+    std::lock_guard lock(m_mutex);
+    m_state.writeEeprom(address, data);
+}
+
+bool DeviceEmulator::eepromLocked() const {
+    std::lock_guard lock(m_mutex);
+    return m_state.eepromLocked();
+}
+
+void DeviceEmulator::setEepromLocked(bool locked) {
+    std::lock_guard lock(m_mutex);
+    m_state.setEepromLocked(locked);
+}
+
+int DeviceEmulator::commandCount(DeviceCommand command) const {
+    std::lock_guard lock(m_mutex);
+    return m_state.commandCount(command);
+}
+
+void DeviceEmulator::injectFault(const Fault& fault, int exchanges) {
+    std::lock_guard lock(m_mutex);
+    m_faults.push(fault, exchanges);
+}
+
+void DeviceEmulator::clearFaults() {
+    std::lock_guard lock(m_mutex);
+    m_faults.clear();
+}
+
+std::size_t DeviceEmulator::pendingFaults() const {
+    std::lock_guard lock(m_mutex);
+    return m_faults.pendingExchanges() +
+           static_cast<std::size_t>(m_faults.pendingVerifyMismatches());
+}
+
+void DeviceEmulator::start() {
+    m_thread = std::thread(&DeviceEmulator::serve, this);
+}
+
+void DeviceEmulator::stop() {
+    if (!m_thread.joinable()) return;
+    const std::uint8_t wake = 1;
+    while (::write(m_wake[1], &wake, 1) < 0 && errno == EINTR) {
+    }
+    m_thread.join();
+    std::uint8_t drain[16];
+    while (::read(m_wake[0], drain, sizeof drain) > 0) {
+    }
+}
+
+void DeviceEmulator::serve() {
+    const int master = m_pty->masterFd();
+    Clock::time_point lastByte = Clock::now();
+    std::uint8_t buffer[256];
+    for (;;) {
+        int timeout = -1;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_responder->inFrame()) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                    lastByte + kFrameGap - Clock::now());
+                timeout = static_cast<int>(std::max<long long>(0, left.count()));
+            }
+        }
+        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {master, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, timeout);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || fds[0].revents != 0) return;
+        if (ready == 0) {
+            std::lock_guard lock(m_mutex);
+            m_responder->lineQuiet();
+            continue;
+        }
+        const ssize_t count = ::read(master, buffer, sizeof buffer);
+        if (count < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (count <= 0) {
+            // The line is gone; nothing is left to serve but the stop.
+            pollfd wake{m_wake[0], POLLIN, 0};
+            while (::poll(&wake, 1, -1) < 0 && errno == EINTR) {
+            }
+            return;
+        }
+        lastByte = Clock::now();
+        if (m_pacing) m_lineFreeAt = std::max(m_lineFreeAt, lastByte) + count * characterTime();
+        for (ssize_t i = 0; i < count; ++i) {
+            std::optional<Transmission> reply;
+            {
+                std::lock_guard lock(m_mutex);
+                reply = m_responder->receive(buffer[i]);
+            }
+            if (!reply) continue;
+            if (!transmit(*reply)) return;
+            lastByte = Clock::now();
+        }
+    }
+}
+
+bool DeviceEmulator::transmit(const Transmission& transmission) {
+    const auto& bytes = transmission.bytes;
+    const bool pacing = m_pacing;
+    const auto charTime = pacing ? characterTime() : std::chrono::microseconds{0};
+    Clock::time_point next = Clock::now() + transmission.before;
+    if (!pacing && transmission.between.count() == 0)
+        return sleepUntil(next) && writeAll(bytes.data(), bytes.size());
+    // Each byte leaves when its last bit would have: deadlines follow one
+    // another, so late wake-ups do not slow the line down.
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) next += transmission.between;
+        const Clock::time_point done = (pacing ? std::max(next, m_lineFreeAt) : next) + charTime;
+        if (!sleepUntil(done) || !writeAll(&bytes[i], 1)) return false;
+        if (pacing) m_lineFreeAt = done;
+        next = done;
+    }
+    return true;
+}
+
+bool DeviceEmulator::writeAll(const std::uint8_t* data, std::size_t size) {
+    const int master = m_pty->masterFd();
+    while (size > 0) {
+        const ssize_t written = ::write(master, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno != EAGAIN) return true;  // the far side is gone: drop the reply
+        // The far side's input is full: wait for room, or for the stop.
+        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {master, POLLOUT, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+        if (fds[0].revents != 0) return false;
+    }
+    return true;
+}
+
+bool DeviceEmulator::sleepUntil(Clock::time_point deadline) {
+    pollfd wake{m_wake[0], POLLIN, 0};
+    for (;;) {
+        const auto left = deadline - Clock::now();
+        if (left <= Clock::duration::zero()) return true;
+        const timespec timeout = toTimespec(left);
+        const int ready = ::ppoll(&wake, 1, &timeout, nullptr);
+        if (ready > 0) return false;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
+std::chrono::microseconds DeviceEmulator::characterTime() const {
+    std::lock_guard lock(m_mutex);
+    const auto settings = m_pty->lineSettings();
+    return (settings ? *settings : LineSettings{}).characterTime();
+}
+
+}  // namespace emu

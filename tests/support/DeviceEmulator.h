@@ -1,0 +1,114 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DeviceProfile.h"
+#include "DeviceState.h"
+#include "Fault.h"
+#include "FaultQueue.h"
+#include "FrameLog.h"
+#include "LineResponder.h"
+#include "PtyPair.h"
+
+namespace emu {
+
+// A device on the far side of a pseudo-terminal: code under test opens
+// devicePath() as its serial port and talks to the device as to a real one.
+// A thread serves the line; every member may be called from any thread.
+class DeviceEmulator {
+public:
+    // How long the line may stay quiet inside a frame before the device drops it.
+    static constexpr std::chrono::milliseconds kFrameGap{1000};
+
+    // Empty linkPath: the device name is a link in a temporary directory of its
+    // own. Throws std::invalid_argument for a protocol it does not speak yet.
+    explicit DeviceEmulator(DeviceProfile profile = {}, std::filesystem::path linkPath = {});
+    ~DeviceEmulator();
+    DeviceEmulator(const DeviceEmulator&) = delete;
+    DeviceEmulator& operator=(const DeviceEmulator&) = delete;
+
+    // The name to open; it stays the same across unplug() and plugBack().
+    std::string devicePath() const;
+    // The pseudo-terminal behind the name right now (empty while unplugged).
+    std::string slavePath() const;
+    // The line settings the serial port's owner last set.
+    std::optional<LineSettings> lineSettings() const;
+
+    // The device goes away: whoever has it open gets a hang-up, and the name
+    // vanishes. Memory and lock state stay.
+    void unplug();
+    // The device comes back on a new pseudo-terminal under the same name.
+    void plugBack();
+    bool isPlugged() const;
+
+    DeviceProfile profile() const;
+    void setBusAddress(int busAddress);
+
+    std::uint8_t ram(int address) const;
+    std::vector<std::uint8_t> ram(int address, int count) const;
+    void setRam(int address, const std::vector<std::uint8_t>& data);
+    std::uint8_t eeprom(int address) const;
+    std::vector<std::uint8_t> eeprom(int address, int count) const;
+    // Bypasses the lock, as a test's back door.
+    void setEeprom(int address, const std::vector<std::uint8_t>& data);
+    bool eepromLocked() const;
+    void setEepromLocked(bool locked);
+    int commandCount(DeviceCommand command) const;
+    // Any other access to the device's memory, under the emulator's lock.
+    template <typename F>
+    decltype(auto) withState(F&& f) {
+        std::lock_guard lock(m_mutex);
+        return f(m_state);
+    }
+
+    // The next `exchanges` exchanges each get the fault (VerifyMismatch: the
+    // next `exchanges` EEPROM writes). Faults queue in the order given.
+    void injectFault(const Fault& fault, int exchanges = 1);
+    void clearFaults();
+    std::size_t pendingFaults() const;
+
+    // Holds every byte for its character time at the line's settings (10 bits
+    // at 9600 baud for 8N1, 11 for 8N2), counting the bytes received too.
+    // Off by default, for benchmarks.
+    void setPacing(bool on) { m_pacing = on; }
+
+    FrameLog& frameLog() { return m_log; }
+    const FrameLog& frameLog() const { return m_log; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void start();
+    void stop();
+    void serve();
+    // False when asked to stop meanwhile.
+    bool transmit(const Transmission& transmission);
+    bool writeAll(const std::uint8_t* data, std::size_t size);
+    // Sleeps until the deadline; false when asked to stop meanwhile.
+    bool sleepUntil(Clock::time_point deadline);
+    std::chrono::microseconds characterTime() const;
+
+    mutable std::mutex m_mutex;  // guards m_state, m_profile, m_faults and the responder
+    DeviceProfile m_profile;
+    DeviceState m_state;
+    FaultQueue m_faults;
+    FrameLog m_log;
+    std::unique_ptr<LineResponder> m_responder;
+
+    std::unique_ptr<PtyPair> m_pty;
+    std::thread m_thread;
+    int m_wake[2] = {-1, -1};  // a pipe that interrupts the thread's waits
+    std::atomic<bool> m_pacing{false};
+    Clock::time_point m_lineFreeAt{};
+};
+
+}  // namespace emu

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "VoBusDeviceFrames.h"
+
+namespace emu {
+
+enum class Protocol { VoBus, Modbus };
+
+// Who the emulated device is and how it talks. The platform fixes the frame
+// layout for the device's life: a test that writes another part byte into RAM
+// changes what the device reports, not how it reads frames.
+struct DeviceProfile {
+    std::uint8_t part = 160;
+    int platform = 8;
+    vobus::CommandSet commandSet = vobus::CommandSet::Variant2;
+    int eepromSize = 8192;
+    // -1: the one device on a point-to-point line; 0 to 29: a station on a network.
+    int busAddress = -1;
+    // Whether a station also answers the point-to-point select (see vobus::answersSelect).
+    bool answersPointToPoint = true;
+    vobus::GuardBytes guards{};
+    // Modbus is a place held for its responder; the emulator refuses it until then.
+    Protocol protocol = Protocol::VoBus;
+
+    // Platform and command set decoded from the part byte; throws
+    // std::invalid_argument for a part byte no platform claims.
+    static DeviceProfile ofPart(std::uint8_t part);
+    static DeviceProfile ofPlatform(int platform);
+
+    vobus::AddressLayout addressLayout() const;
+};
+
+}  // namespace emu

@@ -1,0 +1,123 @@
+#include "DeviceState.h"
+
+#include <stdexcept>
+
+#include "DeviceIdentity.h"
+
+namespace emu {
+
+namespace {
+
+int wrapRam(int address) {
+    return address & (DeviceState::kRamSize - 1);
+}
+int wrapRegister(int number) {
+    return number & (DeviceState::kRegisterCount - 1);
+}
+
+}  // namespace
+
+DeviceState::DeviceState(int eepromSize)
+    : m_ram(kRamSize, 0), m_holding(kRegisterCount, 0), m_input(kRegisterCount, 0) {
+    setEepromSize(eepromSize);
+}
+
+std::uint8_t DeviceState::ram(int address) const {
+    return m_ram[wrapRam(address)];
+}
+
+std::vector<std::uint8_t> DeviceState::readRam(int address, int count) const {
+    std::vector<std::uint8_t> data;
+    for (int i = 0; i < count; ++i) data.push_back(ram(address + i));
+    return data;
+}
+
+void DeviceState::writeRam(int address, std::span<const std::uint8_t> data) {
+    for (std::size_t i = 0; i < data.size(); ++i)
+        m_ram[wrapRam(address + static_cast<int>(i))] = data[i];
+}
+
+std::uint8_t DeviceState::part() const {
+    return ram(kPartByteAddress);
+}
+
+void DeviceState::setPart(std::uint8_t part) {
+    m_ram[kPartByteAddress] = part;
+}
+
+void DeviceState::setEepromSize(int size) {
+    if (size < 1 || size > kMaxEepromSize)
+        throw std::invalid_argument("EEPROM size must lie between 1 byte and 64 KiB");
+    m_eeprom.assign(static_cast<std::size_t>(size), 0xFF);
+    if (const auto code = eepromSizeCode(size)) m_eeprom[eepromSizeCodeAddress(size)] = *code;
+}
+
+int DeviceState::foldEeprom(int address) const {
+    const int size = eepromSize();
+    return ((address % size) + size) % size;
+}
+
+std::uint8_t DeviceState::eeprom(int address) const {
+    return m_eeprom[foldEeprom(address)];
+}
+
+std::vector<std::uint8_t> DeviceState::readEeprom(int address, int count) const {
+    std::vector<std::uint8_t> data;
+    for (int i = 0; i < count; ++i) data.push_back(eeprom(address + i));
+    return data;
+}
+
+void DeviceState::writeEeprom(int address, std::span<const std::uint8_t> data) {
+    for (std::size_t i = 0; i < data.size(); ++i)
+        m_eeprom[foldEeprom(address + static_cast<int>(i))] = data[i];
+}
+
+bool DeviceState::storeEeprom(int address, std::span<const std::uint8_t> data) {
+    if (m_locked) return false;
+    writeEeprom(address, data);
+    return true;
+}
+
+std::uint16_t DeviceState::holdingRegister(int number) const {
+    return m_holding[wrapRegister(number)];
+}
+
+void DeviceState::setHoldingRegister(int number, std::uint16_t value) {
+    m_holding[wrapRegister(number)] = value;
+}
+
+std::uint16_t DeviceState::inputRegister(int number) const {
+    return m_input[wrapRegister(number)];
+}
+
+void DeviceState::setInputRegister(int number, std::uint16_t value) {
+    m_input[wrapRegister(number)] = value;
+}
+
+void DeviceState::execute(DeviceCommand command) {
+    ++m_commandCounts[static_cast<std::size_t>(command)];
+    switch (command) {
+        case DeviceCommand::EepromToRam:
+            writeRam(m_mirror.ramAddress, readEeprom(m_mirror.eepromAddress, m_mirror.length));
+            break;
+        case DeviceCommand::RamToEeprom:
+            // The device's own store from RAM: platform-5 devices are told to
+            // keep their RAM without ever being unlocked, so the lock does not apply.
+            writeEeprom(m_mirror.eepromAddress, readRam(m_mirror.ramAddress, m_mirror.length));
+            break;
+        case DeviceCommand::LockEeprom:
+            m_locked = true;
+            break;
+        case DeviceCommand::UnlockEeprom:
+            m_locked = false;
+            break;
+        default:
+            break;
+    }
+}
+
+int DeviceState::commandCount(DeviceCommand command) const {
+    return m_commandCounts[static_cast<std::size_t>(command)];
+}
+
+}  // namespace emu
