@@ -12,17 +12,25 @@ Clock& Clock::current() {
     return g_installed ? *g_installed : real;
 }
 
-void Clock::setCurrent(Clock* clock) { g_installed = clock; }
+void Clock::setCurrent(Clock* clock) {
+    g_installed = clock;
+}
 
-RealClock::RealClock() { m_timer.start(); }
+RealClock::RealClock() {
+    m_timer.start();
+}
 
-double RealClock::monotonicSeconds() { return m_timer.nsecsElapsed() / 1e9; }
+double RealClock::monotonicSeconds() {
+    return m_timer.nsecsElapsed() / 1e9;
+}
 
 double RealClock::secondsSinceMidnight() {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
-QDateTime RealClock::now() { return QDateTime::currentDateTime(); }
+QDateTime RealClock::now() {
+    return QDateTime::currentDateTime();
+}
 
 void RealClock::sleepMs(int ms) {
     if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
@@ -38,7 +46,9 @@ double VirtualClock::secondsSinceMidnight() {
     return now().time().msecsSinceStartOfDay() / 1000.0;
 }
 
-QDateTime VirtualClock::now() { return m_start.addMSecs(static_cast<qint64>(m_elapsed * 1000.0)); }
+QDateTime VirtualClock::now() {
+    return m_start.addMSecs(static_cast<qint64>(m_elapsed * 1000.0));
+}
 
 void VirtualClock::yield() {
     ++m_yields;

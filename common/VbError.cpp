@@ -6,9 +6,12 @@ VbError::VbError(int number, QString text)
       m_what(QStringLiteral("%1: %2").arg(number).arg(m_text).toStdString()) {}
 
 VbError VbError::invalidArgument() {
-    return VbError(VbErrorNumber::InvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    return VbError(VbErrorNumber::InvalidArgument,
+                   QStringLiteral("Invalid procedure call or argument"));
 }
-VbError VbError::overflow() { return VbError(VbErrorNumber::Overflow, QStringLiteral("Overflow")); }
+VbError VbError::overflow() {
+    return VbError(VbErrorNumber::Overflow, QStringLiteral("Overflow"));
+}
 VbError VbError::subscriptOutOfRange() {
     return VbError(VbErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 }
@@ -19,6 +22,7 @@ VbError VbError::typeMismatch() {
     return VbError(VbErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
 }
 VbError VbError::duplicateKey() {
-    return VbError(VbErrorNumber::DuplicateKey,
-                   QStringLiteral("This key is already associated with an element of this collection"));
+    return VbError(
+        VbErrorNumber::DuplicateKey,
+        QStringLiteral("This key is already associated with an element of this collection"));
 }

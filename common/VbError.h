@@ -16,12 +16,12 @@ public:
     const char* what() const noexcept override { return m_what.c_str(); }
 
     // VB run-time errors that the behaviour names.
-    static VbError invalidArgument();  // 5
-    static VbError overflow();         // 6
+    static VbError invalidArgument();      // 5
+    static VbError overflow();             // 6
     static VbError subscriptOutOfRange();  // 9
-    static VbError divisionByZero();   // 11
-    static VbError typeMismatch();     // 13
-    static VbError duplicateKey();     // 457
+    static VbError divisionByZero();       // 11
+    static VbError typeMismatch();         // 13
+    static VbError duplicateKey();         // 457
 
 private:
     int m_number;

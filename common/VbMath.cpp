@@ -26,14 +26,19 @@ int64_t roundedInRange(double x, double lo, double hi) {
 }
 }  // namespace
 
-int16_t CInt(double x) { return static_cast<int16_t>(roundedInRange(x, -32768.0, 32767.0)); }
+int16_t CInt(double x) {
+    return static_cast<int16_t>(roundedInRange(x, -32768.0, 32767.0));
+}
 int32_t CLng(double x) {
     return static_cast<int32_t>(roundedInRange(x, -2147483648.0, 2147483647.0));
 }
-uint8_t CByte(double x) { return static_cast<uint8_t>(roundedInRange(x, 0.0, 255.0)); }
+uint8_t CByte(double x) {
+    return static_cast<uint8_t>(roundedInRange(x, 0.0, 255.0));
+}
 
 float CSng(double x) {
-    if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<float>::max()) throw VbError::overflow();
+    if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<float>::max())
+        throw VbError::overflow();
     return static_cast<float>(x);
 }
 
@@ -44,8 +49,12 @@ double Round(double x, int digits) {
     return RoundHalfEven(x * scale) / scale;
 }
 
-double Int(double x) { return std::floor(x); }
-double Fix(double x) { return std::trunc(x); }
+double Int(double x) {
+    return std::floor(x);
+}
+double Fix(double x) {
+    return std::trunc(x);
+}
 
 int16_t ToInteger(int64_t x) {
     if (x < -32768 || x > 32767) throw VbError::overflow();

@@ -10,7 +10,9 @@ namespace vb {
 
 inline constexpr int16_t True = -1;  // automation boolean
 inline constexpr int16_t False = 0;
-inline constexpr int16_t Bool(bool b) { return b ? True : False; }
+inline constexpr int16_t Bool(bool b) {
+    return b ? True : False;
+}
 
 // Nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double x);
@@ -18,7 +20,7 @@ double RoundHalfEven(double x);
 int16_t CInt(double x);   // 16-bit Integer
 int32_t CLng(double x);   // 32-bit Long
 uint8_t CByte(double x);  // 0..255
-float CSng(double x);     // 32-bit Single; overflow beyond its range
+float CSng(double x);     // 32-bit Single; overflow beyond its range (and for inf/NaN)
 
 // Round(x, digits): halves to even at the given number of decimals.
 double Round(double x, int digits = 0);

@@ -18,7 +18,8 @@ QString programFolder() {
 
 QString dataFolder() {
     QString folder = qEnvironmentVariable("VENTORA_DATA_DIR");
-    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (folder.isEmpty()) folder = QDir::homePath() + QStringLiteral("/.ventora");
     QDir().mkpath(folder);
     return folder;
@@ -34,6 +35,8 @@ QString findCaseInsensitive(const QString& folder, const QString& fileName) {
     return QString();
 }
 
-bool openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool openDocument(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 }  // namespace AppPaths

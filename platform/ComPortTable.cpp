@@ -9,7 +9,8 @@ ComPortTable::~ComPortTable() = default;
 
 void ComPortTable::checkNumber(int comNumber) {
     if (comNumber < 1 || comNumber > Size) {
-        throw VbError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(comNumber));
+        throw VbError(340,
+                      QStringLiteral("Control array element '%1' doesn't exist").arg(comNumber));
     }
 }
 
@@ -26,10 +27,11 @@ void ComPortTable::install(int comNumber, std::unique_ptr<ComPort> port) {
 }
 
 QString ComPortTable::deviceName(int comNumber) {
-    const QString env = qEnvironmentVariable(qPrintable(QStringLiteral("VENTORA_COM%1").arg(comNumber)));
+    const QString env =
+        qEnvironmentVariable(qPrintable(QStringLiteral("VENTORA_COM%1").arg(comNumber)));
     if (!env.isEmpty()) return env;
-    const QString setting =
-        UserSettings::GetSetting(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comNumber), QString());
+    const QString setting = UserSettings::GetSetting(
+        QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comNumber), QString());
     if (!setting.isEmpty()) return setting;
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(comNumber);

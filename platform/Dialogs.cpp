@@ -23,7 +23,9 @@ Dialogs& Dialogs::current() {
     return g_installed ? *g_installed : fallback;
 }
 
-void Dialogs::setCurrent(Dialogs* dialogs) { g_installed = dialogs; }
+void Dialogs::setCurrent(Dialogs* dialogs) {
+    g_installed = dialogs;
+}
 
 QStringList ScriptedDialogs::prompts() const {
     QStringList list;
@@ -43,8 +45,10 @@ std::optional<QString> ScriptedDialogs::nextText() {
     return r.isAnswer ? std::nullopt : r.text;
 }
 
-Dialogs::Answer ScriptedDialogs::messageBox(const QString& prompt, Buttons buttons, Icon, const QString& title) {
-    m_questions.push_back({Question::Kind::Message, prompt, title, QString::number(static_cast<int>(buttons))});
+Dialogs::Answer ScriptedDialogs::messageBox(const QString& prompt, Buttons buttons, Icon,
+                                            const QString& title) {
+    m_questions.push_back(
+        {Question::Kind::Message, prompt, title, QString::number(static_cast<int>(buttons))});
     if (m_script.empty()) return firstButton(buttons);
     const Reply r = m_script.front();
     m_script.pop_front();
@@ -59,12 +63,14 @@ std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QS
 
 std::optional<QString> ScriptedDialogs::openFileName(const QString& title, const QString& filter,
                                                      const QString& initialPath) {
-    m_questions.push_back({Question::Kind::OpenFile, title, title, filter + QLatin1Char('|') + initialPath});
+    m_questions.push_back(
+        {Question::Kind::OpenFile, title, title, filter + QLatin1Char('|') + initialPath});
     return nextText();
 }
 
 std::optional<QString> ScriptedDialogs::saveFileName(const QString& title, const QString& filter,
                                                      const QString& initialPath) {
-    m_questions.push_back({Question::Kind::SaveFile, title, title, filter + QLatin1Char('|') + initialPath});
+    m_questions.push_back(
+        {Question::Kind::SaveFile, title, title, filter + QLatin1Char('|') + initialPath});
     return nextText();
 }

@@ -18,8 +18,8 @@ public:
 
     virtual ~Dialogs() = default;
 
-    virtual Answer messageBox(const QString& prompt, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-                              const QString& title = QString()) = 0;
+    virtual Answer messageBox(const QString& prompt, Buttons buttons = Buttons::Ok,
+                              Icon icon = Icon::None, const QString& title = QString()) = 0;
     // No value when the user cancelled.
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = QString(),
                                             const QString& defaultText = QString()) = 0;
@@ -56,8 +56,10 @@ public:
     QStringList prompts() const;
     void clear();
 
-    Answer messageBox(const QString& prompt, Buttons buttons, Icon icon, const QString& title) override;
-    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    Answer messageBox(const QString& prompt, Buttons buttons, Icon icon,
+                      const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override;
     std::optional<QString> openFileName(const QString& title, const QString& filter,
                                         const QString& initialPath) override;
     std::optional<QString> saveFileName(const QString& title, const QString& filter,

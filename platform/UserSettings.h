@@ -12,11 +12,13 @@ public:
     static QString applicationName();
     static void setApplicationName(const QString& name);
 
-    static QString GetSetting(const QString& section, const QString& key, const QString& defaultValue = QString());
+    static QString GetSetting(const QString& section, const QString& key,
+                              const QString& defaultValue = QString());
     static QString GetSetting(const QString& app, const QString& section, const QString& key,
                               const QString& defaultValue);
     static void SaveSetting(const QString& section, const QString& key, const QString& value);
-    static void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+    static void SaveSetting(const QString& app, const QString& section, const QString& key,
+                            const QString& value);
     static void DeleteSetting(const QString& section, const QString& key);
 
     // Keeps every setting in files below this folder instead (tests).

@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "VbErrorAssertions.h"
 #include "common/KeyedCollection.h"
 
 namespace {
 using Strings = KeyedCollection<QString>;
-auto s(const char* t) { return std::make_shared<QString>(QString::fromLatin1(t)); }
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.number();
-    }
-    return 0;
+auto s(const char* t) {
+    return std::make_shared<QString>(QString::fromLatin1(t));
 }
+
 }  // namespace
 
 TEST(KeyedCollection, KeysIgnoreCaseAndIndexIsOneBased) {

@@ -14,8 +14,10 @@ struct RoundCase {
 
 TEST(VbMath, ConversionsRoundHalvesToEvenAndIntDiffersFromFix) {
     const RoundCase cases[] = {
-        {0.5, 0, 0, 0},     {1.5, 2, 1, 1},     {2.5, 2, 2, 2},    {-0.5, 0, -1, 0},
-        {-1.5, -2, -2, -1}, {-2.5, -2, -3, -2}, {2.4999, 2, 2, 2}, {3.5000001, 4, 3, 3},
+        {0.5, 0, 0, 0},     {1.5, 2, 1, 1},
+        {2.5, 2, 2, 2},     {-0.5, 0, -1, 0},
+        {-1.5, -2, -2, -1}, {-2.5, -2, -3, -2},
+        {2.4999, 2, 2, 2},  {3.5000001, 4, 3, 3},
         {-7.2, -7, -8, -7}, {1e9 + 0.5, 1e9, 1e9, 1e9},
     };
     for (const auto& c : cases) {
@@ -63,7 +65,7 @@ TEST(VbMath, RoundAtDecimalsKeepsHalvesToEven) {
 TEST(VbMath, IntegerDivisionAndModRoundOperandsFirst) {
     EXPECT_EQ(vb::IntDiv(7, 2), 3);
     EXPECT_EQ(vb::IntDiv(-7, 2), -3);
-    EXPECT_EQ(vb::IntDiv(7.5, 2), 4);   // 7.5 rounds to 8
+    EXPECT_EQ(vb::IntDiv(7.5, 2), 4);    // 7.5 rounds to 8
     EXPECT_EQ(vb::IntDiv(6.5, 2.5), 3);  // 6 \ 2
     EXPECT_EQ(vb::Mod(-7, 3), -1);
     EXPECT_EQ(vb::Mod(7, -3), 1);

@@ -7,7 +7,8 @@ using namespace mTools;
 
 TEST(mTools, LowestSetBit) {
     const std::pair<int32_t, int32_t> cases[] = {
-        {0x7F00, 256}, {0x0C, 4}, {0x40000000, 0x40000000}, {0, 0}, {-8, 0}, {1, 1}, {0x8000, 0x8000},
+        {0x7F00, 256}, {0x0C, 4}, {0x40000000, 0x40000000}, {0, 0},
+        {-8, 0},       {1, 1},    {0x8000, 0x8000},
     };
     for (const auto& [mask, bit] : cases) EXPECT_EQ(LowestSetBit(mask), bit) << mask;
 }

@@ -24,7 +24,8 @@ protected:
 
 TEST_F(ComPortTableTest, DeviceNameComesFromEnvironmentThenSettingThenPlatform) {
     EXPECT_EQ(ComPortTable::deviceName(3), "/dev/ttyS2");
-    UserSettings::SaveSetting(QStringLiteral("Ports"), QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0"));
+    UserSettings::SaveSetting(QStringLiteral("Ports"), QStringLiteral("COM3"),
+                              QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(ComPortTable::deviceName(3), "/dev/ttyUSB0");
     qputenv("VENTORA_COM3", "/tmp/pty-3");
     EXPECT_EQ(ComPortTable::deviceName(3), "/tmp/pty-3");

@@ -9,11 +9,13 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsTheQuestions) {
     script.type(QStringLiteral("400"));
     script.cancel();
     Dialogs& d = Dialogs::current();
-    EXPECT_EQ(d.messageBox(QStringLiteral("Continue?"), Dialogs::Buttons::YesNo), Dialogs::Answer::No);
+    EXPECT_EQ(d.messageBox(QStringLiteral("Continue?"), Dialogs::Buttons::YesNo),
+              Dialogs::Answer::No);
     EXPECT_EQ(d.inputBox(QStringLiteral("Gas value")), QStringLiteral("400"));
     EXPECT_EQ(d.openFileName(QStringLiteral("Open"), QStringLiteral("*.set")), std::nullopt);
     // Script used up: the first button, and dialogs that ask for text are cancelled.
-    EXPECT_EQ(d.messageBox(QStringLiteral("Retry?"), Dialogs::Buttons::RetryCancel), Dialogs::Answer::Retry);
+    EXPECT_EQ(d.messageBox(QStringLiteral("Retry?"), Dialogs::Buttons::RetryCancel),
+              Dialogs::Answer::Retry);
     EXPECT_EQ(d.saveFileName(QStringLiteral("Save"), QStringLiteral("*.set")), std::nullopt);
     EXPECT_EQ(script.prompts(), (QStringList{"Continue?", "Gas value", "Open", "Retry?", "Save"}));
 }

@@ -17,8 +17,8 @@ TEST(LineSettings, ParsesTheControlsTextForm) {
 }
 
 TEST(LineSettings, RefusesWhatIsNotASetting) {
-    for (const char* bad : {"", "9600", "9600,n,8", "fast,n,8,1", "9600,x,8,1", "9600,n,9,1", "9600,n,8,3",
-                            "-9600,n,8,1"}) {
+    for (const char* bad : {"", "9600", "9600,n,8", "fast,n,8,1", "9600,x,8,1", "9600,n,9,1",
+                            "9600,n,8,3", "-9600,n,8,1"}) {
         try {
             LineSettings::parse(QString::fromLatin1(bad));
             ADD_FAILURE() << bad;
