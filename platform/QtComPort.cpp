@@ -25,7 +25,9 @@ QtComPort::~QtComPort() {
     if (m_port.isOpen()) m_port.close();
 }
 
-bool QtComPort::PortOpen() const { return m_port.isOpen(); }
+bool QtComPort::PortOpen() const {
+    return m_port.isOpen();
+}
 
 void QtComPort::setPortOpen(bool open) {
     if (open == m_port.isOpen()) {
@@ -82,19 +84,35 @@ void QtComPort::Output(const QByteArray& bytes) {
     // Hand the bytes to the driver now; without an event loop they would
     // otherwise sit in Qt's buffer.
     m_port.flush();
+    failIfGone();
 }
 
 int QtComPort::InBufferCount() {
     requireOpen();
     // Take what the driver holds without waiting.
     m_port.waitForReadyRead(0);
+    failIfGone();
     return static_cast<int>(m_port.bytesAvailable());
 }
 
 QByteArray QtComPort::Input() {
     requireOpen();
     m_port.waitForReadyRead(0);
+    failIfGone();
     return m_port.readAll();
+}
+
+void QtComPort::failIfGone() {
+    // A device that went away (an adapter pulled, a pseudo-terminal's far side
+    // closed) makes every wait return at once; without this a waiting caller
+    // would spin until its time-out. The port is closed, so that the next open
+    // finds the device again once it is back.
+    if (m_port.error() != QSerialPort::ResourceError) return;
+    const QString reason = m_port.errorString();
+    const QString name = m_port.portName();
+    m_port.close();
+    m_port.clearError();
+    throw VbError(8020, QStringLiteral("Serial port %1 is gone: %2").arg(name, reason));
 }
 
 void QtComPort::setRTSEnable(bool enable) {
@@ -115,7 +133,9 @@ void QtComPort::setDTREnable(bool enable) {
 
 bool QtComPort::waitForInput(int msecs) {
     requireOpen();
-    if (m_port.bytesAvailable() > 0) return true;
+    // Waits for more input even when some is waiting already: a caller that
+    // needs more bytes than have come would otherwise spin until they come.
     m_port.waitForReadyRead(msecs);
+    failIfGone();
     return m_port.bytesAvailable() > 0;
 }

@@ -28,6 +28,8 @@ public:
 private:
     void applySettings();
     void requireOpen() const;
+    // Closes the port and throws when its device has gone away.
+    void failIfGone();
 
     std::function<QString()> m_deviceName;
     QSerialPort m_port;
