@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ModbusResponder.h"
 #include "VoBusResponder.h"
 
 namespace emu {
@@ -25,9 +26,9 @@ std::unique_ptr<LineResponder> makeResponder(DeviceState& state, const DevicePro
         case Protocol::VoBus:
             return std::make_unique<VoBusResponder>(state, profile, faults, log);
         case Protocol::Modbus:
-            break;
+            return std::make_unique<ModbusResponder>(state, profile, faults, log);
     }
-    throw std::invalid_argument("the emulator does not speak the Modbus variant yet");
+    throw std::invalid_argument("unknown protocol");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ModbusDeviceFrames.h"
 #include "VoBusDeviceFrames.h"
 
 namespace emu {
@@ -21,8 +22,9 @@ struct DeviceProfile {
     // Whether a station also answers the point-to-point select (see vobus::answersSelect).
     bool answersPointToPoint = true;
     vobus::GuardBytes guards{};
-    // Modbus is a place held for its responder; the emulator refuses it until then.
     Protocol protocol = Protocol::VoBus;
+    // What the guarded commands of the Modbus variant must carry.
+    modbus::Confirmations confirmations{};
 
     // Platform and command set decoded from the part byte; throws
     // std::invalid_argument for a part byte no platform claims.

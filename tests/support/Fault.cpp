@@ -30,6 +30,10 @@ const char* faultName(FaultKind kind) {
             return "late reply";
         case FaultKind::VerifyMismatch:
             return "verify mismatch";
+        case FaultKind::ShortError:
+            return "short error";
+        case FaultKind::Exception:
+            return "exception";
     }
     return "?";
 }

@@ -24,6 +24,8 @@ enum class FaultKind {
     SlowBytes,       // delay between the bytes of the reply
     LateReply,       // the reply comes after delay
     VerifyMismatch,  // the next EEPROM write, whenever it comes, stores every byte inverted
+    ShortError,      // Modbus: the reply becomes function, code bytes[0] (default 2)
+    Exception,       // Modbus: the reply becomes the exception with code bytes[0] (default 4)
 };
 
 struct Fault {

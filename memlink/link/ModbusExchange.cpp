@@ -1,0 +1,150 @@
+#include "memlink/link/ModbusExchange.h"
+
+#include <QString>
+#include <QStringList>
+
+#include "common/clsErrors.h"
+#include "memlink/link/ModbusFrames.h"
+#include "memlink/link/SerialLink.h"
+
+namespace MEMLINK_NS {
+
+namespace {
+
+QString bytesText(const QByteArray& bytes) {
+    QStringList parts;
+    for (char c : bytes) parts << QString::number(static_cast<uint8_t>(c));
+    return parts.join(QLatin1Char(';'));
+}
+
+}  // namespace
+
+QByteArray ModbusExchange::read(SerialLink& link, const QByteArray& request, int count) {
+    const uint8_t function = static_cast<uint8_t>(request[1]);
+    bool badCrc = false;
+    for (int attempt = 0;; ++attempt) {
+        link.checkCancel();
+        if (attempt == Attempts) {
+            clsErrors::Raise(badCrc ? clsErrors::CommunicationChecksum
+                                    : clsErrors::CommunicationNoReply);
+        }
+        if (attempt == 5) link.reopen();
+        link.takeAll();
+        link.send(request);
+        link.waitFor(count + 5, 1.0);
+        const QByteArray reply = link.takeAll();
+        switch (ModbusFrames::judgeRead(reply, count, function)) {
+            case ModbusFrames::ReadVerdict::Data:
+                return reply;
+            case ModbusFrames::ReadVerdict::NoReply:
+                link.trace(QStringLiteral("No ACK"));
+                break;
+            case ModbusFrames::ReadVerdict::FunctionError:
+                link.trace(QStringLiteral("MB function error"));
+                break;
+            case ModbusFrames::ReadVerdict::ErrorCode:
+                link.trace(QStringLiteral("MB error %1").arg(static_cast<uint8_t>(reply[1])));
+                break;
+            case ModbusFrames::ReadVerdict::BadCrc:
+                badCrc = true;
+                break;
+            case ModbusFrames::ReadVerdict::Exception:
+            case ModbusFrames::ReadVerdict::Other:
+                link.trace(QStringLiteral("MB error"));
+                break;
+        }
+    }
+}
+
+void ModbusExchange::write(SerialLink& link, const QByteArray& request) {
+    bool refused = false;
+    for (int attempt = 0;; ++attempt) {
+        link.checkCancel();
+        if (attempt > 0) link.sleepMs(20);
+        if (attempt == Attempts) {
+            clsErrors::Raise(refused ? clsErrors::CommunicationNotAcknowledged
+                                     : clsErrors::CommunicationNoReply);
+        }
+        if (attempt == 5) link.reopen();
+        // A reply left from an earlier attempt says nothing about this one.
+        link.takeAll();
+        link.send(request);
+        int waiting = link.waitFor(4, 0.5);
+        // A standard device answers a single-register write with the echo of
+        // the request; its first four bytes prove nothing yet.
+        if (waiting >= 4 && waiting < 8 && ModbusFrames::mayEcho(request)) {
+            waiting = link.waitFor(8, 0.5);
+        }
+        const QByteArray reply = link.takeAll();
+        switch (ModbusFrames::judgeWrite(reply, request)) {
+            case ModbusFrames::WriteVerdict::Acknowledged:
+            case ModbusFrames::WriteVerdict::Echoed:
+                return;
+            case ModbusFrames::WriteVerdict::NoReply:
+            case ModbusFrames::WriteVerdict::Short:
+                link.trace(QStringLiteral("No ACK"));
+                break;
+            case ModbusFrames::WriteVerdict::ErrorReply:
+                refused = true;
+                link.trace(static_cast<uint8_t>(reply[0]) == static_cast<uint8_t>(request[1])
+                               ? QStringLiteral("MB error %1").arg(static_cast<uint8_t>(reply[1]))
+                               : QStringLiteral("MB function error"));
+                break;
+            case ModbusFrames::WriteVerdict::Refused:
+                refused = true;
+                link.trace(QStringLiteral("MB function error, NotAck"));
+                break;
+            case ModbusFrames::WriteVerdict::WrongAck:
+            case ModbusFrames::WriteVerdict::Unproven:
+                refused = true;
+                link.trace(QStringLiteral("MB function error"));
+                break;
+        }
+    }
+}
+
+void ModbusExchange::command(SerialLink& link, const QByteArray& request) {
+    bool notAck = false;
+    for (int attempt = 0;; ++attempt) {
+        link.checkCancel();
+        if (attempt > 0) link.sleepMs(20);
+        if (attempt == Attempts) {
+            clsErrors::Raise(notAck ? clsErrors::CommunicationNotAcknowledged
+                                    : clsErrors::CommunicationNoReply);
+        }
+        if (attempt == 5) link.reopen();
+        link.takeAll();
+        link.send(request);
+        link.waitForExactly(4, 0.18);
+        const QByteArray reply = link.takeAll();
+        switch (ModbusFrames::judgeCommand(reply)) {
+            case ModbusFrames::CommandVerdict::Acknowledged:
+                link.trace(bytesText(reply));
+                return;
+            case ModbusFrames::CommandVerdict::NoReply:
+                link.trace(QStringLiteral("No ACK"));
+                break;
+            case ModbusFrames::CommandVerdict::FunctionError:
+                link.trace(bytesText(reply));
+                link.trace(QStringLiteral("MB function error"));
+                break;
+            case ModbusFrames::CommandVerdict::ErrorCode:
+                link.trace(bytesText(reply));
+                link.trace(QStringLiteral("MB error %1").arg(static_cast<uint8_t>(reply[1])));
+                break;
+            case ModbusFrames::CommandVerdict::NotAck:
+                notAck = true;
+                link.trace(bytesText(reply));
+                link.trace(QStringLiteral("Not ACK"));
+                break;
+            case ModbusFrames::CommandVerdict::BadCrc:
+                link.trace(bytesText(reply));
+                break;
+            case ModbusFrames::CommandVerdict::Other:
+                link.trace(QStringLiteral("MB error"));
+                break;
+        }
+    }
+}
+
+}  // namespace MEMLINK_NS

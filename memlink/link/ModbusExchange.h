@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+#include "common/BuildVariant.h"
+
+namespace MEMLINK_NS {
+
+class SerialLink;
+
+// The attempts of one Modbus request: ten at most, the port reset before the
+// sixth, the cancel flag tested at the top of each.
+class ModbusExchange {
+public:
+    // Returns the accepted read reply (count data bytes from byte 3).
+    static QByteArray read(SerialLink& link, const QByteArray& request, int count);
+    // Returns when the device has proved the write.
+    static void write(SerialLink& link, const QByteArray& request);
+    // Returns when the device has acknowledged the command.
+    static void command(SerialLink& link, const QByteArray& request);
+
+    static constexpr int Attempts = 10;
+};
+
+}  // namespace MEMLINK_NS

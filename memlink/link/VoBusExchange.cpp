@@ -1,0 +1,94 @@
+#include "memlink/link/VoBusExchange.h"
+
+#include <QString>
+
+#include "common/clsErrors.h"
+#include "memlink/link/SerialLink.h"
+#include "memlink/link/VoBusFrames.h"
+#include "memlink/link/mdlCom.h"
+
+namespace MEMLINK_NS {
+
+VoBusExchange::Parameters VoBusExchange::parameters(Kind kind, int dataCount) {
+    switch (kind) {
+        case Kind::Read:
+            return {true, 50, 50, 40, dataCount + 2, 0.5};
+        case Kind::Write:
+            return {false, 50, 10, 0, 1, 0.5};
+        case Kind::Command:
+            return {false, 50, 10, 0, 1, 3.0};
+    }
+    return {false, 50, 10, 0, 1, 0.5};
+}
+
+QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
+                              uint8_t& timing) {
+    const Parameters p = parameters(kind, dataCount);
+    bool notReady = false;
+    bool notAck = false;
+    bool badChecksum = false;
+    int counter = 0;
+    for (;;) {
+        link.checkCancel();
+        if (p.pauseBeforeFirst || counter > 0) link.sleepMs(20);
+        const int limit = timing == SlowTiming ? p.limitSlow : p.limitNormal;
+        if (counter == 5) {
+            link.reopen();
+        } else if (counter >= limit) {
+            if (notReady) clsErrors::Raise(clsErrors::CommunicationNotReady);
+            if (notAck) clsErrors::Raise(clsErrors::CommunicationNotAcknowledged);
+            if (badChecksum) clsErrors::Raise(clsErrors::CommunicationChecksum);
+            clsErrors::Raise(clsErrors::CommunicationNoReply);
+        } else if (p.slowFrom > 0 && counter == p.slowFrom) {
+            timing = SlowTiming;
+        }
+        ++counter;
+
+        const auto select = VoBusFrames::selectByte(gComID);
+        if (!select) clsErrors::Raise(clsErrors::IllegalId);
+        link.send(QByteArray(1, static_cast<char>(*select)));
+        if (link.waitFor(1, timing == SlowTiming ? 0.8 : 0.1) < 1) {
+            link.trace(QStringLiteral("No CTR"));
+            continue;
+        }
+        const QByteArray ready = link.takeAll();
+        if (ready.isEmpty()) {
+            link.trace(QStringLiteral("No CTR"));
+            continue;
+        }
+        if (static_cast<uint8_t>(ready[0]) != VoBusFrames::Ready) {
+            notReady = true;
+            link.trace(QStringLiteral("Not CTR"));
+            continue;
+        }
+
+        link.sleepMs(30);
+        link.send(request);
+        if (link.waitFor(p.replyLength, p.replyWait) < p.replyLength) {
+            link.trace(QStringLiteral("No ACK"));
+            continue;
+        }
+        const QByteArray reply = link.takeAll();
+        if (reply.size() < p.replyLength) {
+            link.trace(QStringLiteral("No ACK"));
+            continue;
+        }
+        if (!VoBusFrames::isAck(static_cast<uint8_t>(reply[0]))) {
+            notAck = true;
+            link.trace(QStringLiteral("Not ACK"));
+            continue;
+        }
+        if (kind != Kind::Read) return reply;
+        for (int i = 1; i <= dataCount; ++i) {
+            link.trace(QString::number(static_cast<uint8_t>(reply[i])));
+        }
+        if (!VoBusFrames::readReplyChecksumOk(reply, dataCount)) {
+            badChecksum = true;
+            link.trace(QStringLiteral("Fel CS"));
+            continue;
+        }
+        return reply;
+    }
+}
+
+}  // namespace MEMLINK_NS

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+#include "common/BuildVariant.h"
+
+namespace MEMLINK_NS {
+
+class SerialLink;
+
+// One request of the own protocol, run as attempts of select byte, ready
+// byte, request and reply until a reply is accepted, the attempts run out or
+// the cancel flag is seen.
+class VoBusExchange {
+public:
+    enum class Kind { Read, Write, Command };
+
+    // The timing byte that selects slow timing.
+    static constexpr uint8_t SlowTiming = 5;
+
+    // Runs the exchange and returns the accepted reply. `dataCount` is the
+    // number of data bytes a read reply carries. A read switches `timing` to
+    // slow timing in its late attempts, and the caller keeps it.
+    static QByteArray run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
+                          uint8_t& timing);
+
+    struct Parameters {
+        bool pauseBeforeFirst;
+        int limitNormal;
+        int limitSlow;
+        int slowFrom;  // counter value at which a read switches to slow timing; 0: never
+        int replyLength;
+        double replyWait;
+    };
+    static Parameters parameters(Kind kind, int dataCount);
+};
+
+}  // namespace MEMLINK_NS

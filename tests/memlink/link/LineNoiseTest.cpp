@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "LinkTestSupport.h"
+#include "memlink/link/ModbusFrames.h"
+#include "memlink/link/VoBusFrames.h"
+
+namespace MEMLINK_NS::test {
+namespace {
+
+// Whatever comes back on the line, a transfer ends in its data or in one of
+// the library's errors: never a crash, never an access outside a reply.
+class LineNoise : public VirtualDeviceTest {};
+
+QByteArray noise(std::mt19937& random, int maxLength) {
+    QByteArray b(static_cast<int>(random() % static_cast<unsigned>(maxLength + 1)), '\0');
+    for (char& c : b) c = static_cast<char>(random());
+    return b;
+}
+
+TEST_F(LineNoise, RandomRepliesEndInDataOrALibraryError) {
+    std::mt19937 random(7);
+    // Sometimes a fitting ready byte or acknowledgement, so that exchanges
+    // get past their first step now and then.
+    port->setScript([&](uint8_t) {
+        const unsigned pick = random() % 8;
+        if (pick == 0) return bytes({0xDF});
+        if (pick == 1) return bytes({0x06});
+        if (pick < 5) return QByteArray();
+        return noise(random, 40);
+    });
+    for (int round = 0; round < 40; ++round) {
+        auto sensor = connect();
+        sensor->setProtokoll(round % 2 ? voMB : voVO);
+        auto image = sensor->AdressLevel();
+        image->setPart(false, round % 4 < 2 ? 184 : 160);
+        image->setValue(65513, 1, voEEPROM, false, 0, voLSByteAtHighAdress, 3);
+        image->setValue(10, 4, voRAM, false, 0, voLSByteAtHighAdress, 0x01020304);
+        image->setValue(20, 2, voEEPROM, false, 0, voLSByteAtHighAdress, 0x0506);
+        try {
+            switch (round % 4) {
+                case 0:
+                    image->ReadFromSensor(0, 40, voRAM, voReadFromSensor);
+                    break;
+                case 1:
+                    image->WriteToSensor(10, 4, voRAM, voWriteToSensor);
+                    break;
+                case 2:
+                    image->WriteToSensor(20, 2, voEEPROM, voWriteToSensor);
+                    break;
+                default:
+                    image->ReadFromSensor(0, 40, voEEPROM, voReadFromSensor);
+                    break;
+            }
+        } catch (const VbError& e) {
+            EXPECT_TRUE(e.number() >= 1000 && e.number() <= 1304) << e.what();
+        }
+        EXPECT_FALSE(gCancel);
+    }
+}
+
+TEST(LineNoiseJudges, JudgesTakeAnyBytes) {
+    std::mt19937 random(11);
+    const QByteArray request = *ModbusFrames::writeRequest(1, voMBHR, 2, bytes({0, 3}));
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray reply = noise(random, 48);
+        const int count = static_cast<int>(random() % 40);
+        ModbusFrames::judgeRead(reply, count, 0x44);
+        ModbusFrames::judgeWrite(reply, request);
+        ModbusFrames::judgeCommand(reply);
+        VoBusFrames::readReplyChecksumOk(reply, count);
+    }
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace MEMLINK_NS::test

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "LinkTestSupport.h"
+#include "memlink/link/ModbusFrames.h"
+
+namespace MEMLINK_NS::test {
+namespace {
+
+const ModbusFrames::Confirmations kConfirmations{0xA5, 0x3C, "RESTART", "TRANSPARENT", "POWERON"};
+
+TEST(ModbusFrames, RequestsAreByteExact) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> frame;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"RAM read 4 at 258", ModbusFrames::readRequest(254, voRAM, 258, 4),
+         bytes({0xFE, 0x44, 0x01, 0x02, 0x04, 0x48, 0x47})},
+        {"EEPROM read 4 at 258", ModbusFrames::readRequest(254, voEEPROM, 258, 4),
+         bytes({0xFE, 0x46, 0x01, 0x02, 0x04, 0x49, 0xFF})},
+        {"FLASH read 4 at 258", ModbusFrames::readRequest(254, voFLASH, 258, 4),
+         bytes({0xFE, 0x45, 0x01, 0x02, 0x04, 0x49, 0xBB})},
+        {"input registers 5 and 6", ModbusFrames::readRequest(1, voMBIR, 10, 4),
+         bytes({0x01, 0x04, 0x00, 0x05, 0x00, 0x02, 0x61, 0xCA})},
+        {"holding register 1", ModbusFrames::readRequest(17, voMBHR, 2, 2),
+         bytes({0x11, 0x03, 0x00, 0x01, 0x00, 0x01, 0xD7, 0x5A})},
+        {"RAM write", ModbusFrames::writeRequest(254, voRAM, 0x0102, bytes({0xAA})),
+         bytes({0xFE, 0x41, 0x01, 0x02, 0x01, 0xAA, 0x08, 0x19})},
+        {"holding register write, standard",
+         ModbusFrames::writeRequest(1, voMBHR, 2, bytes({0x00, 0x03})),
+         bytes({0x01, 0x06, 0x00, 0x01, 0x00, 0x03, 0x98, 0x0B})},
+        {"POWER OFF", ModbusFrames::commandRequest(254, 10, kConfirmations),
+         bytes({0xFE, 0x47, 0xFF, 0x00, 0xC0, 0x29})},
+        {"TRANSPARENT OFF", ModbusFrames::commandRequest(254, 8, kConfirmations),
+         bytes({0xFE, 0x47, 0xFD, 0x00, 0xC1, 0x49})},
+        {"EEPROMtoRAM", ModbusFrames::commandRequest(254, 0, kConfirmations),
+         bytes({0xFE, 0x47, 0x02, 0x01, 0x00, 0xB9, 0x30})},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.frame.has_value()) << c.name;
+        EXPECT_EQ(c.frame->toHex(' '), c.expected.toHex(' ')) << c.name;
+    }
+}
+
+TEST(ModbusFrames, CommandFrameLengthsAndData) {
+    const int lengths[] = {7, 0, 7, 7, 7, 0, 13, 17, 6, 13, 6};
+    for (int command = 0; command <= 10; ++command) {
+        const auto frame = ModbusFrames::commandRequest(254, command, kConfirmations);
+        if (lengths[command] == 0) {
+            EXPECT_FALSE(frame.has_value()) << command << " has no Modbus frame";
+            EXPECT_TRUE(ModbusFrames::commandName(command).isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(frame.has_value()) << command;
+        EXPECT_EQ(frame->size(), lengths[command]) << command;
+        EXPECT_TRUE(ModbusFrames::crcOk(*frame, frame->size())) << command;
+    }
+    EXPECT_EQ(ModbusFrames::commandRequest(254, 6, kConfirmations)->mid(2, 9),
+              QByteArray("\x04\x07RESTART"));
+    EXPECT_EQ(ModbusFrames::commandRequest(254, 3, kConfirmations)->mid(2, 3), bytes({1, 1, 0x3C}));
+    EXPECT_FALSE(ModbusFrames::commandRequest(254, 11, kConfirmations));
+    EXPECT_EQ(ModbusFrames::commandName(6), "RESTART");
+    EXPECT_EQ(ModbusFrames::commandName(4), "IDtoEEPROM");
+}
+
+TEST(ModbusFrames, FramesTheVariantCannotCarry) {
+    EXPECT_FALSE(ModbusFrames::writeRequest(254, voFLASH, 0, bytes({1})));
+    EXPECT_FALSE(ModbusFrames::writeRequest(254, voMBIR, 0, bytes({1, 2})));
+    EXPECT_FALSE(ModbusFrames::readRequest(254, voMBCOIL, 0, 2));
+    // Half registers would land the bytes on the wrong addresses.
+    EXPECT_FALSE(ModbusFrames::readRequest(254, voMBIR, 11, 2));
+    EXPECT_FALSE(ModbusFrames::readRequest(254, voMBHR, 10, 3));
+    EXPECT_FALSE(ModbusFrames::writeRequest(254, voMBHR, 3, bytes({1, 2})));
+    EXPECT_FALSE(ModbusFrames::readRequest(254, voRAM, 0x10000, 2));
+}
+
+TEST(ModbusFrames, SlaveAddressAndRegisterRounding) {
+    EXPECT_EQ(ModbusFrames::slaveAddress(-1), 254);
+    EXPECT_EQ(ModbusFrames::slaveAddress(0), 0);
+    EXPECT_EQ(ModbusFrames::slaveAddress(255), 255);
+    EXPECT_FALSE(ModbusFrames::slaveAddress(300));
+    EXPECT_EQ(ModbusFrames::registers(5), 2);
+    EXPECT_EQ(ModbusFrames::registers(7), 4);
+    EXPECT_EQ(ModbusFrames::registers(1), 0);
+    EXPECT_EQ(ModbusFrames::registers(3), 2);
+}
+
+TEST(ModbusFrames, RepliesAreJudgedByLength) {
+    using R = ModbusFrames::ReadVerdict;
+    QByteArray data = bytes({0xFE, 0x44, 0x02, 0x11, 0x22});
+    ModbusFrames::appendCrc(data);
+    QByteArray badCrc = data;
+    badCrc[6] = static_cast<char>(badCrc[6] + 1);
+    EXPECT_EQ(ModbusFrames::judgeRead(data, 2, 0x44), R::Data);
+    EXPECT_EQ(ModbusFrames::judgeRead(badCrc, 2, 0x44), R::BadCrc);
+    EXPECT_EQ(ModbusFrames::judgeRead(bytes({0x44, 0x02}), 2, 0x44), R::ErrorCode);
+    EXPECT_EQ(ModbusFrames::judgeRead(bytes({0x43, 0x02}), 2, 0x44), R::FunctionError);
+    EXPECT_EQ(ModbusFrames::judgeRead(bytes({0xFE}), 2, 0x44), R::NoReply);
+    EXPECT_EQ(ModbusFrames::judgeRead(QByteArray(5, 0), 4, 0x44), R::Exception);
+    EXPECT_EQ(ModbusFrames::judgeRead(QByteArray(6, 0), 4, 0x44), R::Other);
+
+    using W = ModbusFrames::WriteVerdict;
+    const QByteArray ramWrite = *ModbusFrames::writeRequest(254, voRAM, 1, bytes({5}));
+    QByteArray ack = bytes({0xFE, 0x41});
+    ModbusFrames::appendCrc(ack);
+    QByteArray otherAck = bytes({0xFE, 0x43});
+    ModbusFrames::appendCrc(otherAck);
+    EXPECT_EQ(ModbusFrames::judgeWrite(ack, ramWrite), W::Acknowledged);
+    EXPECT_EQ(ModbusFrames::judgeWrite(otherAck, ramWrite), W::WrongAck);
+    EXPECT_EQ(ModbusFrames::judgeWrite(bytes({0xFE, 0x41, 0, 0}), ramWrite), W::WrongAck)
+        << "an acknowledgement with a bad CRC proves nothing";
+    EXPECT_EQ(ModbusFrames::judgeWrite(QByteArray(5, 0), ramWrite), W::Refused);
+    EXPECT_EQ(ModbusFrames::judgeWrite(QByteArray(7, 0), ramWrite), W::Unproven);
+    EXPECT_EQ(ModbusFrames::judgeWrite(bytes({0x41, 0x02}), ramWrite), W::ErrorReply);
+    EXPECT_EQ(ModbusFrames::judgeWrite(bytes({0xFE, 0x41, 0x00}), ramWrite), W::Short);
+
+    const QByteArray regWrite = *ModbusFrames::writeRequest(1, voMBHR, 2, bytes({0, 3}));
+    EXPECT_EQ(ModbusFrames::judgeWrite(regWrite, regWrite), W::Echoed);
+    QByteArray wrongEcho = regWrite;
+    wrongEcho[5] = 4;
+    EXPECT_EQ(ModbusFrames::judgeWrite(wrongEcho, regWrite), W::Unproven);
+
+    using C = ModbusFrames::CommandVerdict;
+    QByteArray cmdAck = bytes({0xFE, 0x47});
+    ModbusFrames::appendCrc(cmdAck);
+    EXPECT_EQ(ModbusFrames::judgeCommand(cmdAck), C::Acknowledged);
+    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0xFE, 0x47, 0, 0})), C::BadCrc);
+    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0xFE, 0x46, 0, 0})), C::NotAck);
+    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x47, 0x03})), C::ErrorCode);
+    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x46, 0x03})), C::FunctionError);
+    EXPECT_EQ(ModbusFrames::judgeCommand(QByteArray(5, 0)), C::Other);
+}
+
+}  // namespace
+}  // namespace MEMLINK_NS::test

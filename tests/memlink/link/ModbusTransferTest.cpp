@@ -1,0 +1,280 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "LinkTestSupport.h"
+#include "ModbusDeviceFrames.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+namespace MEMLINK_NS::test {
+namespace {
+
+using Event = FakeDevicePort::Event;
+
+class ModbusTransfer : public VirtualDeviceTest {
+protected:
+    // A connection to a Modbus device whose part byte (and EEPROM size on
+    // platforms 7 and 8) is known, so the requests of a test are its own.
+    void ready(int platform) {
+        plugModbus(platform);
+        sensor = connect();
+        image = sensor->AdressLevel();
+        image->Platform();
+        if (platform == 7 || platform == 8) image->EEPROMsize();
+        log.clear();
+        port->clearEvents();
+        traceLines.clear();
+        actions.clear();
+        progress.clear();
+    }
+    void program(int32_t adr, std::initializer_list<int> values, voMemTypes t) {
+        int32_t a = adr;
+        for (int v : values) image->setValue(a++, 1, t, false, 0, voLSByteAtHighAdress, v);
+    }
+    int requestsSent() const {
+        int n = 0;
+        for (const QByteArray& b : sent()) n += b.size() > 1 ? 1 : 0;
+        return n;
+    }
+    bool reopenedBeforeSixth() const {
+        int outputs = 0;
+        for (const Event& e : port->events()) {
+            if (e.kind == Event::Output) ++outputs;
+            if (e.kind == Event::Close && outputs == 5) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<ISensMem> sensor;
+    std::shared_ptr<clsAdressLevel> image;
+};
+
+TEST_F(ModbusTransfer, ReadsAndWritesInModbusBlocks) {
+    ready(8);
+    std::vector<uint8_t> data(80);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+    state.writeEeprom(100, data);
+    image->ReadFromSensor(100, 80, voEEPROM, voReadFromSensor);
+    EXPECT_THAT(requests(),
+                ElementsAre("read EEPROM 100 x32", "read EEPROM 132 x32", "read EEPROM 164 x16"));
+    for (int i = 0; i < 80; ++i) EXPECT_EQ(image->Value(100 + i, 1, voEEPROM), data[i]) << i;
+    EXPECT_EQ(port->Settings(), "9600,n,8,2");
+
+    log.clear();
+    program(0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, voRAM);
+    image->WriteToSensor(0, 20, voRAM, voAutoWriteToSensor);
+    EXPECT_THAT(requests(), ElementsAre("write RAM 0 x16", "write RAM 16 x4"));
+    EXPECT_EQ(state.readRam(0, 20)[19], 20);
+
+    ready(7);
+    program(0, {1, 2, 3, 4, 5, 6}, voRAM);
+    image->WriteToSensor(0, 6, voRAM, voAutoWriteToSensor);
+    EXPECT_THAT(requests(), ElementsAre("write RAM 0 x4", "write RAM 4 x2"))
+        << "four bytes a frame off platform 8";
+}
+
+TEST_F(ModbusTransfer, EepromWriteIsUnlockedVerifiedAndLockedOverModbus) {
+    ready(8);
+    program(30, {9, 8, 7}, voEEPROM);
+    faults.push({emu::FaultKind::VerifyMismatch});
+    image->WriteToSensor(30, 3, voEEPROM, voAutoWriteToSensor);
+    EXPECT_THAT(requests(),
+                ElementsAre("command UnlockEEPROM", "write EEPROM 30 x2", "read EEPROM 30 x2",
+                            "write EEPROM 30 x1", "command UnlockEEPROM", "write EEPROM 30 x2",
+                            "read EEPROM 30 x2", "write EEPROM 32 x1", "read EEPROM 32 x1",
+                            "command LockEEPROM"));
+    EXPECT_EQ(state.readEeprom(30, 3), (std::vector<uint8_t>{9, 8, 7}));
+    EXPECT_TRUE(state.eepromLocked());
+    EXPECT_THAT(traceLines, Contains("UnlockEEPROM"));
+}
+
+TEST_F(ModbusTransfer, RegistersTravelAsWholeRegisters) {
+    ready(8);
+    state.setInputRegister(5, 0x1234);
+    state.setInputRegister(6, 0xABCD);
+    image->ReadFromSensor(10, 4, voMBIR, voReadFromSensor);
+    EXPECT_EQ(image->Value(10, 2, voMBIR), 0x1234);
+    EXPECT_EQ(image->Value(12, 2, voMBIR), 0xABCD);
+    EXPECT_THAT(traceLines, Contains("Reading 4 bytes from adress 5 in IR"));
+
+    program(20, {0x00, 0x07}, voMBHR);
+    image->WriteToSensor(20, 2, voMBHR, voAutoWriteToSensor);
+    EXPECT_EQ(state.holdingRegister(10), 7);
+    EXPECT_EQ(sent().back().size(), 8) << "the standard single-register write";
+    EXPECT_TRUE(image->AdressGotValueS(21, voMBHR)) << "the echo proved the write";
+
+    // Only the low byte changed: the whole register goes.
+    log.clear();
+    program(21, {0x09}, voMBHR);
+    image->WriteToSensor(20, 2, voMBHR, voAutoWriteToSensor);
+    EXPECT_THAT(requests(), ElementsAre("write HR 10 x1"));
+    EXPECT_EQ(state.holdingRegister(10), 9);
+}
+
+TEST_F(ModbusTransfer, ReadGiveUpErrorsAfterTenAttempts) {
+    struct Case {
+        const char* name;
+        emu::FaultKind fault;
+        int expected;
+        const char* trace;  // logged per attempt, if anything
+    };
+    const Case cases[] = {
+        {"silence", emu::FaultKind::NoReply, 1000, "No ACK"},
+        {"bad CRC", emu::FaultKind::BadChecksum, 1202, nullptr},
+        {"short error", emu::FaultKind::ShortError, 1000, "MB error 2"},
+        {"exception", emu::FaultKind::Exception, 1000, "MB error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ready(8);
+        faults.push({c.fault}, 10);
+        EXPECT_VB_ERROR(image->ReadFromSensor(0, 4, voRAM, voReadFromSensor), c.expected);
+        EXPECT_EQ(requestsSent(), 10);
+        EXPECT_TRUE(reopenedBeforeSixth());
+        if (c.trace) {
+            EXPECT_EQ(traceLines.count(c.trace), 10);
+        }
+        EXPECT_FALSE(image->AdressGotValueP(0, voRAM));
+        EXPECT_FALSE(gCancel);
+        if constexpr (!VENTORA_IS_LEGACY_BUILD) {
+            EXPECT_FALSE(port->PortOpen());
+        }
+    }
+}
+
+TEST_F(ModbusTransfer, WriteIsDoneOnlyWhenTheReplyProvesIt) {
+    struct Case {
+        const char* name;
+        emu::FaultKind fault;
+        int expected;
+    };
+    const Case cases[] = {
+        {"silence", emu::FaultKind::NoReply, 1000},
+        {"acknowledgement with a bad CRC", emu::FaultKind::BadChecksum, 1200},
+        {"acknowledgement of another function", emu::FaultKind::WrongAck, 1200},
+        {"refusal", emu::FaultKind::Exception, 1200},
+        {"short error", emu::FaultKind::ShortError, 1200},
+        {"acknowledgement and more", emu::FaultKind::LongReply, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ready(8);
+        program(0, {5}, voRAM);
+        faults.push({c.fault}, 10);
+        EXPECT_VB_ERROR(image->WriteToSensor(0, 1, voRAM, voAutoWriteToSensor), c.expected);
+        EXPECT_EQ(requestsSent(), 10);
+        EXPECT_FALSE(image->AdressGotValueS(0, voRAM)) << "nothing proved the write";
+    }
+    ready(8);
+    program(0, {5}, voRAM);
+    faults.push({emu::FaultKind::Exception}, 9);
+    image->WriteToSensor(0, 1, voRAM, voAutoWriteToSensor);
+    EXPECT_EQ(requestsSent(), 10) << "the tenth attempt may still succeed";
+    EXPECT_TRUE(image->AdressGotValueS(0, voRAM));
+}
+
+TEST_F(ModbusTransfer, CommandsAcknowledgedOnlyWithAGoodCrc) {
+    ready(8);
+    faults.push({emu::FaultKind::WrongAck}, 10);
+    EXPECT_VB_ERROR(image->Power(false), 1200);
+    EXPECT_EQ(traceLines.count("Not ACK"), 10);
+    EXPECT_EQ(requestsSent(), 10);
+
+    ready(8);
+    faults.push({emu::FaultKind::BadChecksum}, 10);
+    EXPECT_VB_ERROR(image->Power(false), 1000);
+
+    ready(8);
+    image->Power(false);
+    EXPECT_EQ(sent().back(), bytes({0xFE, 0x47, 0xFF, 0x00, 0xC0, 0x29}));
+    EXPECT_EQ(state.commandCount(emu::DeviceCommand::PowerOff), 1);
+    EXPECT_EQ(traceLines.last(), "OK");
+    image->Power(true);
+    image->Transparent(true);
+    image->Transparent(false);
+    image->SensorReset();
+    EXPECT_EQ(state.commandCount(emu::DeviceCommand::PowerOn), 1);
+    EXPECT_EQ(state.commandCount(emu::DeviceCommand::TransparentOn), 1);
+    EXPECT_EQ(state.commandCount(emu::DeviceCommand::TransparentOff), 1);
+    EXPECT_EQ(state.commandCount(emu::DeviceCommand::Restart), 1);
+    EXPECT_EQ(sent().back().size(), 13);
+}
+
+TEST_F(ModbusTransfer, ConfirmationsArePerUserSettings) {
+    UserSettings::SaveSetting("Device", "ModbusPowerOnWord", "SWITCH!");
+    ready(8);
+    faults.clear();
+    // The emulated firmware refuses a word that is not its own.
+    EXPECT_VB_ERROR(image->Power(true), 1000);
+    EXPECT_EQ(traceLines.count("MB error"), 10);
+    EXPECT_EQ(sent().back().mid(4, 7), QByteArray("SWITCH!"));
+}
+
+TEST_F(ModbusTransfer, TransfersTheVariantCannotCarryAreRefusedBeforeSending) {
+    ready(8);
+    program(0, {1, 2}, voMBIR);
+    EXPECT_VB_ERROR(image->WriteToSensor(0, 2, voMBIR, voWriteToSensor), 1111);
+    program(0, {1, 2}, voFLASH);
+    EXPECT_VB_ERROR(image->WriteToSensor(0, 2, voFLASH, voWriteToSensor), 1203);
+    EXPECT_VB_ERROR(image->ReadFromSensor(0, 2, voMBCOIL, voReadFromSensor), 1203);
+    EXPECT_TRUE(port->events().empty()) << "the port is not even touched";
+
+    // A platform-5 device has no Modbus frame for storing its RAM.
+    ready(5);
+    program(0, {1}, voRAM);
+    EXPECT_VB_ERROR(image->WriteToSensor(0, 1, voRAM, voAutoWriteToSensor), 1108);
+    EXPECT_THAT(requests(), ElementsAre("write RAM 0 x1"));
+}
+
+TEST_F(ModbusTransfer, BroadcastWritesAndCommandsAreRefused) {
+    plugModbus(8);
+    sensor = connect(0);
+    image = sensor->AdressLevel();
+    image->setPart(false, 160);
+    image->setValue(0, 1, voRAM, false, 0, voLSByteAtHighAdress, 1);
+    EXPECT_VB_ERROR(image->WriteToSensor(0, 1, voRAM, voAutoWriteToSensor), 1101);
+    EXPECT_VB_ERROR(image->Power(false), 1101);
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(ModbusTransfer, SlaveAddressesAndTheirLimits) {
+    plugModbus(8);
+    sensor = connect(300);
+    image = sensor->AdressLevel();
+    image->setPart(false, 160);
+    EXPECT_VB_ERROR(image->ReadFromSensor(0, 2, voRAM, voReadFromSensor), 6);
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(ModbusTransfer, CancelEndsAtTheNextAttempt) {
+    ready(8);
+    faults.push({emu::FaultKind::NoReply}, 10);
+    bool posted = false;
+    clock.onYield = [&] {
+        // Queued while the first attempt waits for its reply.
+        if (!posted && requestsSent() == 1) {
+            QTimer::singleShot(0, sensor.get(), [this] { sensor->Cancel(); });
+            posted = true;
+        }
+        QCoreApplication::processEvents();
+    };
+    EXPECT_VB_ERROR(image->ReadFromSensor(0, 4, voRAM, voReadFromSensor), 32755);
+    EXPECT_EQ(requestsSent(), 1);
+    EXPECT_FALSE(gCancel);
+    EXPECT_THAT(traceLines, Contains("Cancel was selected"));
+}
+
+TEST_F(ModbusTransfer, OfflineCommandLogsOnlyTheError) {
+    plugModbus(8);
+    ISensMem offline;
+    watch(offline);
+    EXPECT_VB_ERROR(offline.AdressLevel()->Power(false), 1100);
+    EXPECT_THAT(traceLines, ElementsAre("No connection established"));
+}
+
+}  // namespace
+}  // namespace MEMLINK_NS::test

@@ -1,0 +1,203 @@
+#include "ModbusResponder.h"
+
+#include <string>
+
+namespace emu {
+
+namespace {
+
+using modbus::Bytes;
+
+int word(const Bytes& frame, std::size_t at) {
+    return frame[at] << 8 | frame[at + 1];
+}
+
+std::string withFault(std::string note, const Fault& fault) {
+    if (fault.kind == FaultKind::None) return note;
+    return note + " [" + faultName(fault.kind) + "]";
+}
+
+}  // namespace
+
+ModbusResponder::ModbusResponder(DeviceState& state, const DeviceProfile& profile,
+                                 FaultQueue& faults, FrameLog& log)
+    : m_state(state), m_profile(profile), m_faults(faults), m_log(log) {}
+
+std::optional<Transmission> ModbusResponder::receive(std::uint8_t byte) {
+    m_frame.push_back(byte);
+    const auto complete = modbus::requestComplete(m_frame);
+    if (!complete) {
+        m_log.record(Direction::Received, m_frame, "not a request");
+        m_frame.clear();
+        return std::nullopt;
+    }
+    if (*complete == 0) return std::nullopt;
+    Bytes frame;
+    frame.swap(m_frame);
+    return request(frame);
+}
+
+void ModbusResponder::lineQuiet() {
+    if (m_frame.empty()) return;
+    m_log.record(Direction::Received, m_frame, "incomplete request");
+    m_frame.clear();
+}
+
+std::optional<Transmission> ModbusResponder::request(const Bytes& frame) {
+    const Fault fault = m_faults.takeForExchange();
+    if (!modbus::crcOk(frame)) {
+        m_log.record(Direction::Received, frame, withFault("bad CRC", fault));
+        return std::nullopt;
+    }
+    const std::uint8_t slave = frame[0];
+    const bool mine = slave == modbus::kPointToPointSlave ||
+                      (m_profile.busAddress >= 0 && slave == m_profile.busAddress);
+    if (!mine && slave != modbus::kBroadcast) {
+        m_log.record(Direction::Received, frame, "not for this device");
+        return std::nullopt;
+    }
+    std::string note;
+    Bytes reply = carryOut(frame, note);
+    m_log.record(Direction::Received, frame, withFault(note, fault));
+    if (slave == modbus::kBroadcast) return std::nullopt;
+    return disturb(std::move(reply), frame, fault, withFault("reply", fault));
+}
+
+Bytes ModbusResponder::carryOut(const Bytes& frame, std::string& note) {
+    const std::uint8_t slave = frame[0];
+    const std::uint8_t function = frame[1];
+    switch (function) {
+        case modbus::ReadRam:
+        case modbus::ReadFlash:
+        case modbus::ReadEeprom: {
+            const int address = word(frame, 2);
+            const int count = frame[4];
+            Bytes data;
+            if (function == modbus::ReadRam) {
+                note = "read RAM ";
+                data = m_state.readRam(address, count);
+            } else if (function == modbus::ReadEeprom) {
+                note = "read EEPROM ";
+                data = m_state.readEeprom(address, count);
+            } else {
+                note = "read FLASH ";
+                data.assign(static_cast<std::size_t>(count), 0xFF);
+            }
+            note += std::to_string(address) + " x" + std::to_string(count);
+            return modbus::readReply(slave, function, data);
+        }
+        case modbus::ReadHolding:
+        case modbus::ReadInput: {
+            const int first = word(frame, 2);
+            const int count = word(frame, 4);
+            note = std::string(function == modbus::ReadHolding ? "read HR " : "read IR ") +
+                   std::to_string(first) + " x" + std::to_string(count);
+            Bytes data;
+            for (int r = first; r < first + count; ++r) {
+                const std::uint16_t v = function == modbus::ReadHolding ? m_state.holdingRegister(r)
+                                                                        : m_state.inputRegister(r);
+                data.push_back(static_cast<std::uint8_t>(v >> 8));
+                data.push_back(static_cast<std::uint8_t>(v & 0xFF));
+            }
+            return modbus::readReply(slave, function, data);
+        }
+        case modbus::WriteRam:
+        case modbus::WriteEeprom: {
+            const int address = word(frame, 2);
+            const Bytes data(frame.begin() + 5, frame.end() - 2);
+            note = std::string(function == modbus::WriteRam ? "write RAM " : "write EEPROM ") +
+                   std::to_string(address) + " x" + std::to_string(data.size());
+            if (function == modbus::WriteRam) {
+                m_state.writeRam(address, data);
+                return modbus::acknowledgement(slave, function);
+            }
+            if (m_state.eepromLocked()) {
+                note += ", refused: locked";
+                return modbus::exception(slave, function, 4);
+            }
+            Bytes stored = data;
+            if (m_faults.takeVerifyMismatch()) {
+                for (std::uint8_t& b : stored) b = static_cast<std::uint8_t>(~b);
+                note += std::string(" [") + faultName(FaultKind::VerifyMismatch) + "]";
+            }
+            m_state.storeEeprom(address, stored);
+            return modbus::acknowledgement(slave, function);
+        }
+        case modbus::WriteRegister: {
+            const int first = word(frame, 2);
+            const Bytes data(frame.begin() + 4, frame.end() - 2);
+            note = "write HR " + std::to_string(first) + " x" + std::to_string(data.size() / 2);
+            for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+                m_state.setHoldingRegister(first + static_cast<int>(i / 2),
+                                           static_cast<std::uint16_t>(data[i] << 8 | data[i + 1]));
+            }
+            // A single register is answered as a standard device does, with the echo.
+            if (data.size() == 2) return frame;
+            return modbus::acknowledgement(slave, function);
+        }
+        case modbus::Command: {
+            const auto command = modbus::commandOfSubCode(frame[2]);
+            if (!command) {
+                note = "command " + std::to_string(frame[2]) + ", refused: unknown";
+                return modbus::exception(slave, function, 1);
+            }
+            note = std::string("command ") + commandName(*command);
+            const Bytes data(frame.begin() + 4, frame.end() - 2);
+            if (data != modbus::commandData(*command, m_profile.confirmations)) {
+                note += ", refused: confirmation";
+                return modbus::exception(slave, function, 3);
+            }
+            m_state.execute(*command);
+            return modbus::acknowledgement(slave, function);
+        }
+        default:
+            note = "unknown function";
+            return modbus::exception(slave, function, 1);
+    }
+}
+
+std::optional<Transmission> ModbusResponder::disturb(Bytes reply, const Bytes& frame,
+                                                     const Fault& fault, std::string note) {
+    Transmission t;
+    switch (fault.kind) {
+        case FaultKind::NoReply:
+        case FaultKind::NoReady:
+            return std::nullopt;
+        case FaultKind::BadChecksum:
+            ++reply.back();
+            break;
+        case FaultKind::ShortError:
+            reply = {frame[1], fault.bytes.empty() ? std::uint8_t{2} : fault.bytes.front()};
+            break;
+        case FaultKind::Exception:
+            reply = modbus::exception(frame[0], frame[1],
+                                      fault.bytes.empty() ? std::uint8_t{4} : fault.bytes.front());
+            break;
+        case FaultKind::WrongAck:
+            reply[1] = fault.bytes.empty() ? static_cast<std::uint8_t>(reply[1] ^ 0x01)
+                                           : fault.bytes.front();
+            break;
+        case FaultKind::ShortReply:
+            reply.pop_back();
+            break;
+        case FaultKind::LongReply:
+            if (fault.bytes.empty())
+                reply.push_back(0x00);
+            else
+                reply.insert(reply.end(), fault.bytes.begin(), fault.bytes.end());
+            break;
+        case FaultKind::SlowBytes:
+            t.between = fault.delay;
+            break;
+        case FaultKind::LateReply:
+            t.before = fault.delay;
+            break;
+        default:
+            break;
+    }
+    t.bytes = std::move(reply);
+    m_log.record(Direction::Sent, t.bytes, std::move(note));
+    return t;
+}
+
+}  // namespace emu
