@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "trimkit/clsErrors.h"
+
+namespace TRIMKIT_NS::test {
+namespace {
+
+struct ErrorCase {
+    int id;
+    int number;
+    const char* text;
+};
+
+TEST(clsErrors, EveryIdRaisesItsNumberAndTextFollowedByABlank) {
+    const ErrorCase table[] = {
+        {0, 1000, "Procedure not found"},
+        {1, 32755, "Cancel was selected"},
+        {2, 1001, "Unknown channel"},
+        {3, 1002, "Cant calibrate this sensot type"},
+        {4, 1003, "DB is locked"},
+        {5, 1004, "Sensor definition file not found"},
+        {6, 1005, "Span gas not set"},
+        {7, 1006, "Preassure not set"},
+        {8, 1007, "COdivider to high"},
+        {9, 1008, "COdivider to low"},
+        {10, 1009, "RH offset not set"},
+        {11, 1010, "RH slope not set"},
+        {12, 1011, "Input value is to high or to low"},
+        {13, 1012, "Zero is to high or to low"},
+        {14, 1013, "AH comp factor is to high or to low"},
+        {15, 1014, "Table value is to high or to low"},
+        {16, 1015, "No reaktion in CO old after heater change"},
+        {17, 1016, "Cant calibrate heater"},
+        {18, 1017, "To low signal"},
+    };
+    for (const ErrorCase& c : table) {
+        try {
+            clsErrors::Raise(c.id);
+            ADD_FAILURE() << "id " << c.id << " raised nothing";
+        } catch (const VbError& e) {
+            EXPECT_EQ(e.number(), c.number) << "id " << c.id;
+            EXPECT_EQ(e.text(), QString::fromUtf8(c.text) + QLatin1Char(' ')) << "id " << c.id;
+        }
+    }
+}
+
+TEST(clsErrors, DetailFollowsTheTextAfterOneBlank) {
+    const VbError e =
+        clsErrors::error(clsErrors::AHCompOutOfRange, QStringLiteral(", (AHv = 12, Min = 400"));
+    EXPECT_EQ(e.number(), 1013);
+    EXPECT_EQ(e.text(), "AH comp factor is to high or to low , (AHv = 12, Min = 400");
+}
+
+}  // namespace
+}  // namespace TRIMKIT_NS::test

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/BuildVariant.h"
+#include "common/VbError.h"
+
+// The run-time rules the calibrations share: VB's errors for a missing object
+// and for a division, and the waits that let the event loop run.
+namespace TRIMKIT_NS::CalRunTime {
+
+inline constexpr int ObjectNotSet = 91;
+
+// 91 "Object variable or With block variable not set".
+VbError missingObject();
+
+// a / b in double precision, failing as VB does: 0 / 0 is the overflow error
+// 6, any other division by zero error 11.
+double divide(double a, double b);
+
+// Returns once more than `seconds` have passed on the clock in force,
+// sleeping in short slices and yielding between them.
+void waitMoreThan(double seconds);
+
+}  // namespace TRIMKIT_NS::CalRunTime

@@ -1,0 +1,1 @@
+#include "trimkit/voCalChannels.h"

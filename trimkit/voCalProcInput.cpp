@@ -1,0 +1,1 @@
+#include "trimkit/voCalProcInput.h"
