@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "histora/testwindow/Form1.h"
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+
+namespace {
+
+TEST(Form1, LoadWithoutADeviceShowsTheReadFailureThenTheSaveError) {
+    QTemporaryDir dir;
+    UserSettings::setStorageFolder(dir.filePath(QStringLiteral("settings")));
+    UserSettings::SaveSetting(QStringLiteral("Histora"), QStringLiteral("DumpFolder"), dir.path());
+    UserSettings::SaveSetting(QStringLiteral("Histora"), QStringLiteral("TestWindowFile"),
+                              dir.filePath(QStringLiteral("wesk.txt")));
+    qputenv("VENTORA_COM1", dir.filePath(QStringLiteral("no-device")).toLocal8Bit());
+    ScriptedDialogs dialogs;
+    ScopedDialogs scoped(dialogs);
+
+    histora::Form1 form;
+    form.Form_Load();
+
+    EXPECT_EQ(dialogs.prompts(),
+              (QStringList{QStringLiteral("LoggerError"), QStringLiteral("Invalid filepath")}));
+    auto* result = form.findChild<QLabel*>(QStringLiteral("lblResult"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->text(), QStringLiteral("Invalid filepath"));
+    EXPECT_EQ(histora::Form1::exportFilePath(), dir.filePath(QStringLiteral("wesk.txt")));
+
+    qunsetenv("VENTORA_COM1");
+    UserSettings::setStorageFolder(QString());
+}
+
+}  // namespace

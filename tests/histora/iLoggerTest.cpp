@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "histora/clsHistoraErrors.h"
+#include "histora/clsLoggDecoder.h"
+#include "histora/iLogger.h"
+#include "platform/Dialogs.h"
+
+using histora::iLogger;
+using histora::LogData;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void expectInvalidFilepath(iLogger& logger, const QString& path) {
+    try {
+        logger.SaveLogsToFile(path);
+        ADD_FAILURE() << "saved to " << path.toStdString();
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), histora::HistoraError::InvalidFilepath);
+        EXPECT_EQ(e.text(), QStringLiteral("Invalid filepath"));
+    }
+}
+
+class iLoggerExport : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    void addLog(iLogger& logger, LogData log) {
+        auto logs = logger.Loggs();
+        logs->Add(std::make_shared<LogData>(std::move(log)),
+                  QStringLiteral("Log%1").arg(logs->Count()));
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(iLoggerExport, EightWordRingExportsNewestLogFirstWithCrLfLines) {
+    iLogger logger;
+    const auto buffer = histora::clsLoggDecoder::bytesFromWords(
+        {0x8002, 0x0010, 0x0011, 0x8002, 0x0020, 0x0000, 0xFFFF, 0xFFFF});
+    *logger.Loggs() = *histora::clsLoggDecoder::getLogs(buffer, 10);
+
+    EXPECT_TRUE(logger.SaveLogsToFile(path("export.txt")));
+    EXPECT_EQ(readAll(path("export.txt")),
+              QByteArray("Log 1\r\n32\r\n\r\nLog 2\r\n16\r\n17\r\n\r\n"));
+}
+
+TEST_F(iLoggerExport, EmptyLogMarkerIsWrittenAsEmptyLog) {
+    iLogger logger;
+    addLog(logger, {32771});
+    addLog(logger, {32771, 5});
+    addLog(logger, {0});
+    EXPECT_TRUE(logger.SaveLogsToFile(path("export.txt")));
+    EXPECT_EQ(
+        readAll(path("export.txt")),
+        QByteArray("Log 1\r\nEmpty log\r\n\r\nLog 2\r\n32771\r\n5\r\n\r\nLog 3\r\n0\r\n\r\n"));
+}
+
+TEST_F(iLoggerExport, ReplacesAnExistingFile) {
+    {
+        QFile f(path("export.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+    }
+    iLogger logger;
+    addLog(logger, {7});
+    EXPECT_TRUE(logger.SaveLogsToFile(path("export.txt")));
+    EXPECT_EQ(readAll(path("export.txt")), QByteArray("Log 1\r\n7\r\n\r\n"));
+}
+
+TEST_F(iLoggerExport, WithoutLogsIsInvalidFilepathAndLeavesTheCreatedFileEmpty) {
+    iLogger logger;
+    expectInvalidFilepath(logger, path("nologs.txt"));
+    EXPECT_EQ(readAll(path("nologs.txt")), QByteArray());
+
+    // Once the collection has been asked for, there is something (nothing) to write.
+    logger.Loggs();
+    EXPECT_TRUE(logger.SaveLogsToFile(path("nologs.txt")));
+    EXPECT_EQ(readAll(path("nologs.txt")), QByteArray());
+}
+
+TEST_F(iLoggerExport, FileThatCannotBeCreatedIsInvalidFilepath) {
+    iLogger logger;
+    addLog(logger, {1});
+    expectInvalidFilepath(logger, QString());  // the cancelled file dialog
+    expectInvalidFilepath(logger, path("no/such/folder/export.txt"));
+    expectInvalidFilepath(logger, m_dir.path());
+}
+
+TEST(iLoggerTwaTime, IntervalCodesToSeconds) {
+    const std::pair<int32_t, int32_t> table[] = {
+        {INT32_MIN, 0}, {-1, 0},  {0, 0},       {1, 1},       {7, 1},   {8, 2},         {11, 2},
+        {12, 3},        {15, 3},  {16, 4},      {17, 4},      {18, 5},  {19, 5},        {20, 6},
+        {21, 6},        {22, 7},  {23, 7},      {24, 8},      {31, 15}, {32, 16},       {33, 18},
+        {40, 32},       {47, 60}, {120, 32768}, {127, 61440}, {128, 0}, {INT32_MAX, 0},
+    };
+    iLogger logger;
+    for (const auto& [code, seconds] : table) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(logger.GetTWATime(code), seconds);
+    }
+}
+
+TEST(iLoggerRead, BeforeInitShowsLoggerErrorAndLeavesNoLogs) {
+    ScriptedDialogs dialogs;
+    ScopedDialogs scoped(dialogs);
+    QTemporaryDir dir;
+    iLogger logger;
+    logger.getLogs(0);
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0].prompt, QStringLiteral("LoggerError"));
+    // A caller that exports all the same gets the export's own error.
+    expectInvalidFilepath(logger, dir.filePath(QStringLiteral("export.txt")));
+}
+
+}  // namespace
