@@ -1,0 +1,120 @@
+#include "FrameTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/ComPortTable.h"
+#include "platform/QtComPort.h"
+#include "platform/UserSettings.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/frmCom.h"
+#include "ventora/frame/frmMsg.h"
+
+using namespace ventora;
+
+emu::DeviceProfile profileOf(const FrameDevice& device) {
+    emu::DeviceProfile profile;
+    profile.part = device.part;
+    profile.platform = device.platform;
+    profile.commandSet = device.commandSet;
+    profile.eepromSize = device.eepromSize;
+    return profile;
+}
+
+void FrameTest::SetUp() {
+    ASSERT_TRUE(m_folder.isValid());
+    qputenv("VENTORA_DATA_DIR",
+            QDir(m_folder.path()).filePath(QStringLiteral("data")).toLocal8Bit());
+    UserSettings::setStorageFolder(QDir(m_folder.path()).filePath(QStringLiteral("settings")));
+    Dialogs::setCurrent(&m_dialogs);
+    ResetProgramState();
+    ClearImages(30);
+    ComLoggEnabled = false;
+    frmCom::setCommPort(1);
+}
+
+void FrameTest::TearDown() {
+    frmMsg::unload();
+    frmCom::closeComm1();
+    frmCom::ports().install(1, nullptr);
+    Dialogs::setCurrent(nullptr);
+    qunsetenv("VENTORA_DATA_DIR");
+}
+
+QByteArray FrameTest::bytes(std::initializer_list<int> values) {
+    QByteArray b;
+    for (const int v : values) b.append(static_cast<char>(v));
+    return b;
+}
+
+QStringList FrameTest::traceLines() {
+    QFile file(QDir(QString::fromLocal8Bit(qgetenv("VENTORA_DATA_DIR")))
+                   .filePath(QStringLiteral("ComLogg.txt")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+emu::DeviceEmulator& EmulatorTest::startDevice(const FrameDevice& d) {
+    m_device = std::make_unique<emu::DeviceEmulator>(profileOf(d));
+    const QString path = QString::fromStdString(m_device->devicePath());
+    frmCom::ports().install(1, std::make_unique<QtComPort>([path] { return path; }));
+    return *m_device;
+}
+
+void EmulatorTest::TearDown() {
+    FrameTest::TearDown();
+    m_device.reset();
+}
+
+namespace {
+
+QByteArray toBytes(const std::vector<std::uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+std::vector<QByteArray> requestsOf(const emu::FrameLog& log) {
+    std::vector<QByteArray> out;
+    for (const auto& entry : log.entries()) {
+        if (entry.direction != emu::Direction::Received || entry.note.rfind("select", 0) == 0 ||
+            entry.note == "ignored")
+            continue;
+        out.push_back(toBytes(entry.bytes));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<QByteArray> EmulatorTest::requests() const {
+    return requestsOf(m_device->frameLog());
+}
+
+std::vector<QByteArray> EmulatorTest::received() const {
+    std::vector<QByteArray> out;
+    for (const auto& frame : m_device->frameLog().frames(emu::Direction::Received))
+        out.push_back(toBytes(frame));
+    return out;
+}
+
+void VirtualLineTest::SetUp() {
+    FrameTest::SetUp();
+    Clock::setCurrent(&m_clock);
+}
+
+void VirtualLineTest::TearDown() {
+    FrameTest::TearDown();
+    Clock::setCurrent(nullptr);
+    m_port = nullptr;
+}
+
+VirtualLinePort& VirtualLineTest::startDevice(const FrameDevice& d) {
+    auto port = std::make_unique<VirtualLinePort>(m_clock, profileOf(d));
+    m_port = port.get();
+    frmCom::ports().install(1, std::move(port));
+    return *m_port;
+}
+
+std::vector<QByteArray> VirtualLineTest::requests() const {
+    return requestsOf(m_port->frameLog());
+}

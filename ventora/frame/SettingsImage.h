@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Settings files of the older device families on the memory images: one
+// block of a file into the image, a file merged into a connected device's
+// image under a block mask, and one block of the image into a file. Block
+// types: 1 platform-5 RAM, 10 platform-6/61 EEPROM 0..511, 15 masks, 20 RAM
+// cells 0..255 (see SetImageFile).
+namespace ventora {
+
+// Reads the block of type blockType (0: the first block of type 1 or 10, its
+// type written back) into SettingsBuffer and, with apply, into the image
+// (type 10 also sets the configuration byte, RAM cell 65, from EEPROM cell
+// 164; type 15 always sets BlockMask). True when a block was taken, or the
+// file holds no blocks. Failures replace StatusText: "File not found <name>",
+// "File is damaged <name>", "Setfile error"; with report, the description
+// of any other failure.
+bool ReadSetFile(const QString& fileName, uint8_t& blockType, bool report, bool apply);
+// The same on a file's first bytes (at most SetImageFile::ReadLimit of them)
+// and its length.
+bool ReadSetFileData(const QString& fileName, const QByteArray& bytes, qint64 fileLength,
+                     uint8_t& blockType, bool report, bool apply);
+
+// Merges a settings file into the connected device's image: the addresses
+// the file's masks (block 0) or predefined block `block` select take the bits
+// their mask byte marks from the file; the gas channels' stored words keep
+// their values. A file that does not fit the device ("This setfile can't be
+// used on this sensor") or cannot be read leaves the image, its valid flags
+// and the configuration byte as they were, and gives false. Platforms 7, 8
+// and 9 have no settings image here: nothing changes and the result is true.
+bool SettingsLoad(const QString& fileName, int32_t block);
+
+// Writes one block of the image into a settings file, keeping the file's
+// other blocks (the block of the same type is replaced in place). Block type
+// 0 becomes 1 on platform 5 and 10 on platforms 6 and 61 (written back);
+// ".Set" is appended to a name that does not end in ".set" (written back). A
+// damaged file, or one whose name ends in "last.set", is written anew. The
+// file is replaced only once complete: a failure keeps the old one, appends
+// its description and ", " to StatusText and gives false. A type without data
+// (0 on other platforms) writes nothing and gives false.
+bool SettingsSave(uint8_t& blockType, QString& fileName, uint8_t kind, bool masksFromImage);
+
+// "last.set" in the per-user data folder, where a closing device window
+// saves the image and a simulated start can take it from.
+QString LastSetPath();
+
+}  // namespace ventora

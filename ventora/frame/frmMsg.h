@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace ventora {
+
+// The wait window that every long action shows: up to three text lines, a
+// progress bar and a Cancel button. Its timer copies the direct protocol's
+// ActionText and ProgressPercent onto it every 100 ms; Cancel marks the
+// running action as cancelled ("Avbryt" in StatusText).
+class frmMsg : public QWidget {
+    Q_OBJECT
+
+public:
+    ~frmMsg() override;
+
+    // Loads, lays out and shows the window; an empty text closes it.
+    static void ShowMessage(const QString& text, bool noProgressBar, QWidget* caller,
+                            bool hideLine1, bool hideLine2, bool hideLine3);
+    // The loaded window, or null.
+    static frmMsg* instance();
+    // Loads the window without showing it, for callers that write into it
+    // from library events.
+    static frmMsg& load();
+    static void unload();
+
+    QLabel* Label1() const { return m_label1; }
+    QLabel* Label2() const { return m_label2; }
+    QLabel* Label3() const { return m_label3; }
+    QProgressBar* ProgressBar1() const { return m_progressBar1; }
+    QPushButton* Command1() const { return m_command1; }
+    QTimer* Timer1() const { return m_timer1; }
+
+private slots:
+    void Command1_Click();
+    void Timer1_Timer();
+
+private:
+    frmMsg();
+    void layOut(bool hideLine1, bool hideLine2, bool hideLine3);
+    void placeProgressBar(bool show);
+
+    QLabel* m_label1;
+    QLabel* m_label2;
+    QLabel* m_label3;
+    QProgressBar* m_progressBar1;
+    QPushButton* m_command1;
+    QTimer* m_timer1;
+    int m_layoutHeight;  // twips, without the progress bar's extra room
+
+    static QPointer<frmMsg> s_instance;
+};
+
+}  // namespace ventora
