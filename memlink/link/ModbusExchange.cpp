@@ -115,7 +115,7 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request) {
         if (attempt == 5) link.reopen();
         link.takeAll();
         link.send(request);
-        link.waitForExactly(4, 0.18);
+        link.waitFor(4, 0.18);
         const QByteArray reply = link.takeAll();
         switch (ModbusFrames::judgeCommand(reply)) {
             case ModbusFrames::CommandVerdict::Acknowledged:

@@ -1,8 +1,5 @@
 #include "memlink/link/SerialLink.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "common/Clock.h"
 #include "common/clsErrors.h"
 #include "memlink/link/mdlCom.h"
@@ -63,23 +60,6 @@ void SerialLink::sleepMs(int ms) {
 
 int SerialLink::waitFor(int count, double seconds) {
     return waitForBytes(port(), count, seconds, Clock::current(), true);
-}
-
-int SerialLink::waitForExactly(int count, double seconds) {
-    Clock& clock = Clock::current();
-    ComPort& p = port();
-    const double deadline = clock.monotonicSeconds() + seconds;
-    for (;;) {
-        clock.yield();
-        const int waiting = p.InBufferCount();
-        // More bytes than a good reply has: nothing that arrives can make
-        // the count right again.
-        if (waiting >= count) return waiting;
-        const double remaining = deadline - clock.monotonicSeconds();
-        if (remaining <= 0) return waiting;
-        const int slice = static_cast<int>(std::ceil(std::min(remaining, 0.01) * 1000.0));
-        p.waitForInput(std::max(slice, 1));
-    }
 }
 
 QByteArray SerialLink::takeAll() {

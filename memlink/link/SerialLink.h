@@ -39,8 +39,6 @@ public:
     // Waits until at least `count` bytes are waiting or `seconds` have passed
     // on the monotonic clock, yielding to the event loop at every look.
     int waitFor(int count, double seconds);
-    // Like waitFor, but stops only when exactly `count` bytes are waiting.
-    int waitForExactly(int count, double seconds);
     // Takes everything waiting.
     QByteArray takeAll();
     void send(const QByteArray& bytes);
