@@ -1,14 +1,14 @@
 #include <QApplication>
 
 #include "histora/testwindow/Form1.h"
-#include "histora/testwindow/MessageBoxDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
+#include "platform/widgets/QtDialogs.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(UserSettings::applicationName());
-    histora::MessageBoxDialogs dialogs;
+    QtDialogs dialogs;
     ScopedDialogs installed(dialogs);
     histora::Form1 form;
     form.Form_Load();

@@ -2,10 +2,8 @@
 
 #include "platform/Dialogs.h"
 
-namespace histora {
-
-// The dialogs of the test window program: Qt's standard boxes.
-class MessageBoxDialogs : public Dialogs {
+// The dialogs of the programs: Qt's standard message, input and file boxes.
+class QtDialogs : public Dialogs {
 public:
     Answer messageBox(const QString& prompt, Buttons buttons, Icon icon,
                       const QString& title) override;
@@ -16,5 +14,3 @@ public:
     std::optional<QString> saveFileName(const QString& title, const QString& filter,
                                         const QString& initialPath) override;
 };
-
-}  // namespace histora

@@ -1,11 +1,9 @@
-#include "histora/testwindow/MessageBoxDialogs.h"
+#include "platform/widgets/QtDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-
-namespace histora {
 
 namespace {
 // "Text files (*.txt)|*.txt|All files|*.*" as Qt writes filters.
@@ -36,8 +34,8 @@ QMessageBox::Icon qtIcon(Dialogs::Icon icon) {
 }
 }  // namespace
 
-Dialogs::Answer MessageBoxDialogs::messageBox(const QString& prompt, Buttons buttons, Icon icon,
-                                              const QString& title) {
+Dialogs::Answer QtDialogs::messageBox(const QString& prompt, Buttons buttons, Icon icon,
+                                      const QString& title) {
     struct Choice {
         QMessageBox::StandardButton button;
         Answer answer;
@@ -77,8 +75,8 @@ Dialogs::Answer MessageBoxDialogs::messageBox(const QString& prompt, Buttons but
     return choices.back().answer;
 }
 
-std::optional<QString> MessageBoxDialogs::inputBox(const QString& prompt, const QString& title,
-                                                   const QString& defaultText) {
+std::optional<QString> QtDialogs::inputBox(const QString& prompt, const QString& title,
+                                           const QString& defaultText) {
     bool ok = false;
     const QString text =
         QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultText, &ok);
@@ -86,20 +84,18 @@ std::optional<QString> MessageBoxDialogs::inputBox(const QString& prompt, const 
     return text;
 }
 
-std::optional<QString> MessageBoxDialogs::openFileName(const QString& title, const QString& filter,
-                                                       const QString& initialPath) {
+std::optional<QString> QtDialogs::openFileName(const QString& title, const QString& filter,
+                                               const QString& initialPath) {
     const QString name =
         QFileDialog::getOpenFileName(nullptr, title, initialPath, qtFilter(filter));
     if (name.isEmpty()) return std::nullopt;
     return name;
 }
 
-std::optional<QString> MessageBoxDialogs::saveFileName(const QString& title, const QString& filter,
-                                                       const QString& initialPath) {
+std::optional<QString> QtDialogs::saveFileName(const QString& title, const QString& filter,
+                                               const QString& initialPath) {
     const QString name =
         QFileDialog::getSaveFileName(nullptr, title, initialPath, qtFilter(filter));
     if (name.isEmpty()) return std::nullopt;
     return name;
 }
-
-}  // namespace histora
