@@ -37,7 +37,7 @@ uint8_t CByte(double x) {
 }
 
 float CSng(double x) {
-    if (std::isfinite(x) && std::fabs(x) > std::numeric_limits<float>::max())
+    if (!std::isfinite(x) || std::fabs(x) > std::numeric_limits<float>::max())
         throw VbError::overflow();
     return static_cast<float>(x);
 }

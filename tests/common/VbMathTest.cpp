@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "common/VbError.h"
 #include "common/VbMath.h"
 
@@ -50,6 +53,8 @@ TEST(VbMath, OverflowIsError6) {
     EXPECT_TRUE(overflows([] { vb::CByte(255.5); }));  // rounds to 256
     EXPECT_TRUE(overflows([] { vb::CLng(2147483647.5); }));
     EXPECT_TRUE(overflows([] { vb::CSng(1e39); }));
+    EXPECT_TRUE(overflows([] { vb::CSng(std::numeric_limits<double>::infinity()); }));
+    EXPECT_TRUE(overflows([] { vb::CSng(std::nan("")); }));
     EXPECT_TRUE(overflows([] { vb::ToInteger(40000); }));
     EXPECT_FALSE(overflows([] { vb::CByte(-0.5); }));  // -0.5 rounds to 0
 }
