@@ -55,9 +55,10 @@ std::optional<QByteArray> VoBusFrames::header(bool write, voMemTypes memType, in
             h.append(byteOf(address >> 8));
             h.append(byteOf(address));
         } else {
-            // Nine address bits: a block that reaches past them would wrap
-            // onto other bytes of the device.
-            if (last > 511) return std::nullopt;
+            // Nine address bits: on a short-address platform a block that
+            // reaches past them would wrap onto other bytes of the device; a
+            // long-address device reads on past 511 from the same frame.
+            if (!longAdress && last > 511) return std::nullopt;
             h.append(byteOf(base + 0x40 * ((address >> 8) & 1) + count));
             h.append(byteOf(address));
         }

@@ -508,8 +508,8 @@ VbVariant clsAdressLevel::readFromSensor(int32_t& lngStartAdr, int32_t& lngNrOfB
         const uint8_t platform = Platform();
         if (voMemType == voEEPROM && platform == 5) m_errors.Raise(clsErrors::CantAccessEEPROM);
         const bool longAdress = HasLongAdress();
-        const bool wordAligned = (voMemType == voEEPROM && !longAdress && gProtokoll == voVO) ||
-                                 (gProtokoll == voMB && isRegister(voMemType));
+        const bool wordAligned =
+            (voMemType == voEEPROM && !longAdress) || (gProtokoll == voMB && isRegister(voMemType));
         if (markedCount > 0) {
             int32_t firstMarked = start;
             while (!marked[static_cast<size_t>(firstMarked - start)]) ++firstMarked;
@@ -590,8 +590,8 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
         }
         call.platform = Platform();
         const bool longAdress = HasLongAdress();
-        call.wordAligned = (voMemType == voEEPROM && !longAdress && gProtokoll == voVO) ||
-                           (gProtokoll == voMB && isRegister(voMemType));
+        call.wordAligned =
+            (voMemType == voEEPROM && !longAdress) || (gProtokoll == voMB && isRegister(voMemType));
         call.unlockNeeded = true;
         emit Action(QStringLiteral("Searching"));
 

@@ -92,6 +92,22 @@ TEST_F(ModbusTransfer, EepromWriteIsUnlockedVerifiedAndLockedOverModbus) {
     EXPECT_THAT(traceLines, Contains("UnlockEEPROM"));
 }
 
+TEST_F(ModbusTransfer, WordAddressedEepromKeepsWholeWordsOverModbus) {
+    ready(6);
+    state.writeEeprom(4, std::vector<uint8_t>{40, 50});
+    image->setMask(5, voEEPROM, 1);
+    image->ReadFromSensor(0, 16, voEEPROM, voReadMaskedAdressesFromSensor);
+    EXPECT_THAT(requests(), ElementsAre("read EEPROM 4 x2"));
+    EXPECT_EQ(image->Value(4, 2, voEEPROM), 40 * 256 + 50);
+
+    log.clear();
+    program(5, {0x66}, voEEPROM);
+    image->WriteToSensor(0, 8, voEEPROM, voAutoWriteToSensor);
+    EXPECT_THAT(requests(), Contains("write EEPROM 4 x2"));
+    EXPECT_THAT(requests(), Contains("read EEPROM 4 x2"));
+    EXPECT_EQ(state.readEeprom(4, 2), (std::vector<uint8_t>{40, 0x66}));
+}
+
 TEST_F(ModbusTransfer, RegistersTravelAsWholeRegisters) {
     ready(8);
     state.setInputRegister(5, 0x1234);

@@ -120,6 +120,20 @@ TEST_F(SensorTransfer, CountZeroReadsTheWholeMemoryAndEepromStartsFold) {
     image->ReadFromSensor(start, count, voEEPROM);
     EXPECT_EQ(start, 8176);
     EXPECT_THAT(requests(), ElementsAre("read EEPROM 8176 x2"));
+
+    // The whole RAM of a long-address device: the block that starts just
+    // below 512 still takes the short form and carries on past it.
+    ready(7);
+    std::vector<uint8_t> ram(1024);
+    for (size_t i = 0; i < ram.size(); ++i) ram[i] = static_cast<uint8_t>(i * 3);
+    state.writeRam(0, ram);
+    start = 0;
+    count = 0;
+    image->ReadFromSensor(start, count, voRAM, voReadFromSensor);
+    EXPECT_EQ(count, 1024);
+    EXPECT_THAT(requests(), ::testing::Contains("read RAM 510 x6"));
+    EXPECT_EQ(image->Value(511, 3, voRAM), 0xFD'00'03);
+    EXPECT_EQ(image->Value(1023, 1, voRAM), (1023 * 3) & 0xFF);
 }
 
 TEST_F(SensorTransfer, TransfersTheOwnProtocolCannotCarryAreRefusedBeforeSending) {

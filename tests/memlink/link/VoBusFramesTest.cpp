@@ -25,6 +25,8 @@ TEST(VoBusFrames, RequestsAreByteExactPerAddressClass) {
          bytes({0xCC, 0x05, 0x10, 0xE1})},
         {"RAM 300 x2 on a long platform stays short", false, voRAM, 300, bytes({0, 0}), true,
          bytes({0xC2, 0x2C, 0xEE})},
+        {"RAM 510 x6 on a long platform reads on past 511", false, voRAM, 510, QByteArray(6, 0),
+         true, bytes({0xC6, 0xFE, 0xC4})},
         {"EEPROM 0xFF08 x6, long", false, voEEPROM, 0xFF08, QByteArray(6, 0), true,
          bytes({0x8E, 0xFF, 0x08, 0x95})},
         {"EEPROM 504 x6, word address", false, voEEPROM, 504, QByteArray(6, 0), false,
