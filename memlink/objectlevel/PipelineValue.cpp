@@ -10,10 +10,11 @@
 namespace MEMLINK_NS {
 
 namespace {
-// The shortest decimal text that reads back to the same float.
+// The shortest decimal text that reads back to the same float, in plain
+// digits (100000, not 1e+05), as enumeration values are written.
 QString shortestText(float f) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, f);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::fixed);
     return QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
 }
 
@@ -67,7 +68,10 @@ PipelineValue PipelineValue::dividedBy(int16_t n) const {
         if (m_value == 0) throw VbError::overflow();
         throw VbError::divisionByZero();
     }
-    if (m_form == Form::Single) return single(static_cast<float>(m_value) / static_cast<float>(n));
+    // A Single or a 16-bit whole number over a 16-bit number is a Single.
+    if (m_form == Form::Single || m_form == Form::Integer) {
+        return single(static_cast<float>(m_value) / static_cast<float>(n));
+    }
     return dbl(m_value / n);
 }
 

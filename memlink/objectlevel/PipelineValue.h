@@ -13,7 +13,7 @@ namespace MEMLINK_NS {
 // float, "sint" turns it into a 16-bit integer, the conversions hand back
 // floats, "twat" a whole number or nothing. Arithmetic follows VB's variant
 // rules: an integer result that overflows its type moves to the next wider
-// one, "/" makes a Double unless the dividend is a Single.
+// one, "/" makes a Double unless the dividend is a Single or an Integer.
 class PipelineValue {
 public:
     enum class Form { Empty, Integer, Long, Single, Double };

@@ -64,9 +64,10 @@ TEST_F(ObjectNodeTest, FormatsConvertBothWays) {
         {"+10", 0, 0, 5, 15, 15, 5},
         {"*4", 0, 0, 250, 1000, 1000, 250},
         {"*255", 0, 0, 2, 510, 510, 2},
-        {"/163 round1", 0, 0, 3500, 21.5, 21.5, 3504},  // 3504.5 to even
-        {" *4", 0, 0, 250, 1000, 1000, 250},            // empty position 0 is skipped
-        {"*2 *2 *2 *2 *2 *2", 0, 0, 1, 32, 32, 1},      // the sixth token never runs
+        {"/163 round1", 0, 0, 3500, 21.5, 21.5, 3504},    // 3504.5 to even
+        {"sint /3", 0, 0, 1, 0.33333334, 0.33333334, 1},  // a whole number over n is a Single
+        {" *4", 0, 0, 250, 1000, 1000, 250},              // empty position 0 is skipped
+        {"*2 *2 *2 *2 *2 *2", 0, 0, 1, 32, 32, 1},        // the sixth token never runs
         {"sbte", 0, 0, 200, -56, -56, 200},
         {"sbte", 0, 0, 100, 100, 100.7, 100},
         {"sint casechannel5", 1, 3, 1234, 12.3, 12.3, 1230},
@@ -185,6 +186,15 @@ TEST_F(ObjectNodeTest, EnumerationsNameRawValuesInsteadOfFormatting) {
     cells.set("raWord", 0);
     field->setValue("Twenty-six");
     EXPECT_EQ(cells.get("raWord"), 0x1A00);
+
+    // Round values of wide cells compare by their plain digits too.
+    const auto wide = node("", "raWide");
+    wide->Enums()->Add(100000, "Hundred thousand");
+    wide->Enums()->Add(3000000, "Three million");
+    cells.set("raWide", 100000);
+    EXPECT_EQ(wide->Value(), VbVariant("Hundred thousand"));
+    cells.set("raWide", 3000000);
+    EXPECT_EQ(wide->Value(), VbVariant("Three million"));
 }
 
 TEST_F(ObjectNodeTest, FailuresAndWhatTheyLeave) {
