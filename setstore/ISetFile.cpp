@@ -238,7 +238,8 @@ void ISetFile::SaveFile(voSaveFileOptions voSaveFileOption) {
 void ISetFile::refuseOversizedSave(voSaveFileOptions option, uint8_t platform) {
     if (!hasEepromImage(platform)) return;
     const SaveRow row = saveRow(option);
-    const qint64 size = sensor().MemSize(enmEEPROM);
+    // Only values and masks need the EEPROM size, which may cost a device read.
+    const qint64 size = row.values || row.masks ? sensor().MemSize(enmEEPROM) : 0;
     const auto conditions = [](int32_t count) -> qint64 {
         if (count < 1) return 0;
         return setfile::layout::kPackHeaderSize + setfile::kConditionCountSize +
@@ -292,7 +293,7 @@ void ISetFile::buildPacks(voSaveFileOptions option) {
         }
     } else if (hasEepromImage(platform)) {
         const SaveRow row = saveRow(option);
-        const int32_t size = sensor().MemSize(enmEEPROM);
+        const int32_t size = row.values || row.masks ? sensor().MemSize(enmEEPROM) : 0;
         if (row.values) {
             const auto items = m_packs.Add(setfile::EepromValues)->Items();
             for (int32_t i = 0; i < size; ++i) {

@@ -177,6 +177,31 @@ TEST_F(SaveFile, EepromBytesWithoutValueAreZeroAndNeverRead) {
     EXPECT_THAT(reads, ElementsAre("read EEPROM 65513 x1"));
 }
 
+TEST_F(SaveFile, ConditionPacksAloneNeedNoEepromSize) {
+    // Only the values and masks take their length from the EEPROM size; a
+    // file of locks or warnings costs the part byte and nothing else.
+    for (auto option : {voSaveFileLock, voSaveFileWarning}) {
+        SCOPED_TRACE(option);
+        plugPlatform7();
+        setFile.setSetFileLocks(std::make_shared<voSetFileLocks>());
+        setFile.setSetFileWarnings(std::make_shared<voSetFileWarnings>());
+        addConditions();
+        device->frameLog().clear();
+
+        setFile.setFileName(path("conditions.set"));
+        setFile.SaveFile(option);
+
+        const auto packs = packsOf(readFile(path("conditions.set")));
+        ASSERT_EQ(packs.size(), 1u);
+        EXPECT_EQ(packs.begin()->first, option == voSaveFileLock ? 13 : 14);
+        for (const auto& e : device->frameLog().entries()) {
+            if (e.direction == emu::Direction::Received) {
+                EXPECT_NE(e.note.rfind("read EEPROM", 0), 0u) << e.note;
+            }
+        }
+    }
+}
+
 TEST_F(SaveFile, RefusesValuesAndMasksOfA32KbEepromBeforeWriting) {
     emu::DeviceProfile profile = emu::DeviceProfile::ofPlatform(8);
     profile.eepromSize = 32768;
