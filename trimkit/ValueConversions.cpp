@@ -153,10 +153,11 @@ QString ValueConversions::ConvToUser(float& Value, uint8_t Ch, bool Komma) {
 }
 
 QString ValueConversions::singleText(float value) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(static_cast<double>(value), 'g', 7);
-    return text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    // Only the decimal separator is the user's: some locales write their own
+    // minus sign or digits, which getVal would drop when the text is read back.
+    QString text = QString::number(static_cast<double>(value), 'g', 7);
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 }  // namespace TRIMKIT_NS

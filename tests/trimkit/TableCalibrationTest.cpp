@@ -53,6 +53,13 @@ TEST_F(TableCalibrationTest, ReferenceTypedInTheUsersFormat) {
     table0Is(-10);
 }
 
+TEST_F(TableCalibrationTest, NegativeReferenceInALocaleWithItsOwnMinusSign) {
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    offsetAdjust(-5.5)->Run();
+    QLocale::setDefault(QLocale::c());
+    table0Is(-55 - 215);
+}
+
 TEST_F(TableCalibrationTest, ReferenceEqualToTheReadingSendsNothing) {
     const auto p = offsetAdjust(21.5);
     p->Run();

@@ -91,6 +91,14 @@ TEST_F(ChannelConversions, CommaOnlyWhenAskedFor) {
     EXPECT_EQ(p.ConvToUser(12345.0f, 5), "123.45");
 }
 
+TEST_F(ChannelConversions, OnlyTheDecimalSeparatorFollowsTheUser) {
+    // Swedish writes its minus as U+2212; the texts keep the plain "-".
+    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+    setCase(5, caseByte(3, 4));
+    EXPECT_EQ(p.ConvToUser(65535.0f, 5, true), "-0,1");
+    EXPECT_EQ(p.ConvToUser(65411.0f, 5), "-12.5");
+}
+
 TEST_F(ChannelConversions, ChannelNineTakesItsUnitFromChannelFour) {
     setCase(9, caseByte(0, 3));
     setCase(4, caseByte(0, 1));
