@@ -115,6 +115,41 @@ TEST_F(SettingsImageTest, SecondBlockIsAddedAndALaterSaveReplacesItsBlockInPlace
     EXPECT_EQ(word(updated, 1), dataSum(updated));
 }
 
+TEST_F(SettingsImageTest, UpdatedFileKeepsItsBlockOrderAndItsHeaderBytes) {
+    setRAM(65, 0xDD);
+    for (int i = 0; i < 512; ++i) EEImage[static_cast<size_t>(i)] = static_cast<float>(i & 0x7F);
+    // A file whose blocks are not in ascending type order, with bytes 7..16
+    // written by another tool.
+    QByteArray existing =
+        testfiles::setFile({{15, pattern(542, 2)}, {1, pattern(240, 3)}}, 1, 0xDD);
+    for (int i = 8; i < 17; ++i) existing[i] = static_cast<char>(0x40 + i);
+    testfiles::fixChecksum(existing);
+    const QString name = file(QStringLiteral("order.set"));
+    testfiles::writeFile(name, existing);
+
+    uint8_t eeprom = 10;
+    QString saved = name;
+    ASSERT_TRUE(SettingsSave(eeprom, saved, 1, false));
+    QByteArray bytes = testfiles::readFile(name);
+    ASSERT_EQ(bytes.size(), 17 + 546 + 244 + 516);
+    EXPECT_EQ(word(bytes, 5), 3);
+    EXPECT_EQ(bytes.mid(7, 10), existing.mid(7, 10));
+    EXPECT_EQ(bytes.mid(17, 546 + 244), existing.mid(17, 546 + 244));
+    EXPECT_EQ(word(bytes, 17 + 546 + 244), 10);
+    EXPECT_EQ(word(bytes, 1), dataSum(bytes));
+
+    // The block of its type is replaced where it stands.
+    BuildBlockMask(13);
+    uint8_t masks = 15;
+    ASSERT_TRUE(SettingsSave(masks, saved, 1, true));
+    const QByteArray updated = testfiles::readFile(name);
+    ASSERT_EQ(updated.size(), bytes.size());
+    EXPECT_EQ(word(updated, 17), 15);
+    EXPECT_EQ(static_cast<uint8_t>(updated[17 + 4 + 30 + 90]), 8);
+    EXPECT_EQ(updated.mid(17 + 546), bytes.mid(17 + 546));
+    EXPECT_EQ(updated.mid(7, 10), existing.mid(7, 10));
+}
+
 TEST_F(SettingsImageTest, DamagedFileIsRefusedByTheReaderAndWrittenAnewByTheWriter) {
     setRAM(65, 0xDD);
     QByteArray damaged = testfiles::setFile({{10, pattern(512, 1)}, {15, pattern(542, 2)}});

@@ -3,17 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "common/Clock.h"
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "platform/AppPaths.h"
 #include "setstore/format/FileSystemError.h"
-#include "setstore/format/SetFileReader.h"
-#include "setstore/format/SetFileWriter.h"
+#include "setstore/format/SetFileLayout.h"
 #include "ventora/frame/Co2Table.h"
 #include "ventora/frame/ImageCells.h"
 #include "ventora/frame/MemoryImages.h"
@@ -232,45 +231,67 @@ bool endsWith(const QString& name, const char* tail) {
     return name.endsWith(QLatin1String(tail), Qt::CaseInsensitive);
 }
 
-// The event loop gets a turn for every byte a file's checksum covers.
-setfile::SetFileHooks yieldingHooks() {
-    setfile::SetFileHooks hooks;
-    hooks.yield = [] { Clock::current().yield(); };
-    hooks.progress = [](int) { Clock::current().yield(); };
-    return hooks;
-}
-
-// The existing file's packs when it is to be kept: a sound settings file
-// whose blocks of this module's types have their lengths, and not a
+// The existing file's bytes (as far as its data count reaches) when it is to
+// be kept: a sound settings file whose blocks lie inside its data, and not a
 // "last.set", which is always written anew.
-std::optional<setfile::SetFileImage> existingToKeep(const QString& path) {
+std::optional<QByteArray> existingToKeep(const QString& path) {
     if (path.isEmpty() || endsWith(path, "last.set")) return std::nullopt;
-    try {
-        setfile::SetFileImage image = setfile::SetFileReader::read(path, yieldingHooks());
-        for (const setfile::SetFilePack& pack : image.packs()) {
-            const std::optional<int> length = SetImageFile::lengthOfType(pack.type);
-            if (length && *length != pack.content.size()) return std::nullopt;
-        }
-        return image;
-    } catch (const VbError&) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() <= SetImageFile::HeaderSize) return std::nullopt;
+    const int count = SetImageFile::word(bytes, setfile::layout::kByteCount);
+    if (count == 0 || count > bytes.size() - SetImageFile::HeaderSize) return std::nullopt;
+    if (SetImageFile::checksum(bytes, SetImageFile::HeaderSize, count) !=
+        SetImageFile::word(bytes, setfile::layout::kChecksum))
         return std::nullopt;
-    }
+    bytes.truncate(SetImageFile::HeaderSize + count);
+    return bytes;
 }
 
-// The file's packs with the block written: in place of the pack of its type,
-// or added; the part byte of a kept file stays.
-setfile::SetFileImage withBlock(const std::optional<setfile::SetFileImage>& existing, int type,
-                                const QByteArray& data, uint8_t kind) {
-    setfile::SetFileImage image;
-    image.formatByte = kind;
-    const auto t = static_cast<uint16_t>(type);
-    if (existing) {
-        image.partByte = existing->partByte;
-        for (const setfile::SetFilePack& pack : existing->packs())
-            image.addPack(pack.type, pack.type == t ? data : pack.content);
+void putWord(QByteArray& bytes, int offset, int value) {
+    bytes[offset] = static_cast<char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// The file with the block written: a kept file keeps its header bytes 7..16,
+// its other blocks and their order; the block replaces the one of its type
+// where that stands, or follows the last block. Nothing when a kept file's
+// blocks run past its data (it is then written anew).
+std::optional<QByteArray> withBlock(const std::optional<QByteArray>& existing, int type,
+                                    const QByteArray& data, uint8_t kind) {
+    QByteArray block(4, '\0');
+    putWord(block, 0, type);
+    putWord(block, 2, static_cast<int>(data.size()));
+    block += data;
+
+    QByteArray bytes = existing ? *existing : QByteArray(SetImageFile::HeaderSize, '\0');
+    int blocks = existing ? SetImageFile::blockCount(bytes) : 0;
+    int offset = SetImageFile::HeaderSize;
+    bool replaced = false;
+    for (int b = 0; b < blocks; ++b) {
+        if (offset + 4 > bytes.size()) return std::nullopt;
+        const int length = SetImageFile::word(bytes, offset + 2);
+        if (offset + 4 + length > bytes.size()) return std::nullopt;
+        if (SetImageFile::word(bytes, offset) == type) {
+            bytes.replace(offset, 4 + length, block);
+            replaced = true;
+            break;
+        }
+        offset += 4 + length;
     }
-    if (!image.pack(t)) image.addPack(t, data);
-    return image;
+    if (!replaced) {
+        bytes.replace(offset, std::min<qsizetype>(block.size(), bytes.size() - offset), block);
+        ++blocks;
+    }
+
+    const int count = static_cast<int>(bytes.size()) - SetImageFile::HeaderSize;
+    bytes[setfile::layout::kFormatByte] = static_cast<char>(kind);
+    putWord(bytes, setfile::layout::kChecksum,
+            SetImageFile::checksum(bytes, SetImageFile::HeaderSize, std::min(count, 65535)));
+    putWord(bytes, setfile::layout::kByteCount, count);
+    putWord(bytes, setfile::layout::kPackCount, blocks);
+    return bytes;
 }
 
 bool saveFailed(const QString& description) {
@@ -391,15 +412,14 @@ bool SettingsSave(uint8_t& blockType, QString& fileName, uint8_t kind, bool mask
 
     const QString found = existingFile(fileName);
     const QString path = found.isEmpty() ? fileName : found;
-    const setfile::SetFileImage image = withBlock(existingToKeep(found), blockType, *data, kind);
+    std::optional<QByteArray> bytes = withBlock(existingToKeep(found), blockType, *data, kind);
+    if (!bytes) bytes = withBlock(std::nullopt, blockType, *data, kind);
     // The reader would refuse a file whose data it cannot check.
-    if (setfile::SetFileWriter::packBytes(image) > SetImageFile::MaxDataCount)
+    if (bytes->size() - SetImageFile::HeaderSize > SetImageFile::MaxDataCount)
         return saveFailed(QStringLiteral("The settings file would be too large"));
-    try {
-        setfile::SetFileWriter::write(path, image, yieldingHooks());
-    } catch (const VbError& e) {
-        return saveFailed(e.text());
-    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        return saveFailed(setfile::fileSystemError(file, true).text());
     return true;
 }
 
