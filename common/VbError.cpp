@@ -21,6 +21,10 @@ VbError VbError::divisionByZero() {
 VbError VbError::typeMismatch() {
     return VbError(VbErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
 }
+VbError VbError::objectNotSet() {
+    return VbError(VbErrorNumber::ObjectNotSet,
+                   QStringLiteral("Object variable or With block variable not set"));
+}
 VbError VbError::duplicateKey() {
     return VbError(
         VbErrorNumber::DuplicateKey,

@@ -21,6 +21,7 @@ public:
     static VbError subscriptOutOfRange();  // 9
     static VbError divisionByZero();       // 11
     static VbError typeMismatch();         // 13
+    static VbError objectNotSet();         // 91
     static VbError duplicateKey();         // 457
 
 private:
@@ -35,5 +36,6 @@ inline constexpr int Overflow = 6;
 inline constexpr int SubscriptOutOfRange = 9;
 inline constexpr int DivisionByZero = 11;
 inline constexpr int TypeMismatch = 13;
+inline constexpr int ObjectNotSet = 91;
 inline constexpr int DuplicateKey = 457;
 }  // namespace VbErrorNumber

@@ -18,9 +18,6 @@ constexpr int32_t kClockAddress = 881;
 constexpr int32_t kClockBytes = 7;
 constexpr int32_t kClockMemoryType = 1;
 
-VbError objectNotSet() {
-    return VbError(91, QStringLiteral("Object variable or With block variable not set"));
-}
 VbError cannotCreateObject() {
     return VbError(429, QStringLiteral("ActiveX component can't create object"));
 }
@@ -87,11 +84,11 @@ void clsClockHandle::runStep() {
     switch (m_state) {
         case OpeningToSet:
         case OpeningToRead:
-            if (!co) throw objectNotSet();
+            if (!co) throw VbError::objectNotSet();
             co->Open(m_PortNr, kStation, kNetworkX, kNetworkY, kProtocol);
             break;
         case DateSent: {
-            if (!co) throw objectNotSet();
+            if (!co) throw VbError::objectNotSet();
             const QDate today = Clock::current().now().date();
             // Qt counts Monday 1 .. Sunday 7; the clock counts Sunday 0 .. Saturday 6.
             co->SetDate(vb::CByte(today.year() - 2000), vb::CByte(today.month()),
@@ -99,13 +96,13 @@ void clsClockHandle::runStep() {
             break;
         }
         case TimeSent: {
-            if (!co) throw objectNotSet();
+            if (!co) throw VbError::objectNotSet();
             const QTime now = Clock::current().now().time();
             co->SetTime(vb::CByte(now.hour()), vb::CByte(now.minute()), vb::CByte(now.second()));
             break;
         }
         case ClockRequested:
-            if (!co) throw objectNotSet();
+            if (!co) throw VbError::objectNotSet();
             co->Read(kClockAddress, kClockBytes, kClockMemoryType);
             break;
         default:

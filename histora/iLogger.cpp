@@ -87,8 +87,7 @@ void iLogger::getLogs(int16_t intLog) {
     bool statusKnown = false;
     bool statusRestored = false;
     try {
-        if (!m_sens)
-            throw VbError(91, QStringLiteral("Object variable or With block variable not set"));
+        if (!m_sens) throw VbError::objectNotSet();
         memlink::ISensMem& sens = *m_sens;
 
         status = node(sens, kStatusKey);

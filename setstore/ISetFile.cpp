@@ -76,10 +76,6 @@ bool hasEepromImage(uint8_t platform) {
     return platform == 61 || platform == 7 || platform == 8;
 }
 
-VbError missingObjectError() {
-    return VbError(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
 VbError dialogCancelError() {
     return VbError(32755, QStringLiteral("Cancel was selected"));
 }
@@ -186,7 +182,7 @@ void ISetFile::SelectFile(const QString& strInitDir, voFileBoxTypes voFileBoxTyp
 }
 
 ISensMem& ISetFile::sensor() const {
-    if (!m_sensor) throw missingObjectError();
+    if (!m_sensor) throw VbError::objectNotSet();
     return *m_sensor;
 }
 
@@ -228,11 +224,15 @@ void ISetFile::SaveFile(voSaveFileOptions voSaveFileOption) {
         emit Logg(QStringLiteral("OK"));
         emit Action(QString());
     } catch (const VbError& error) {
-        emit Action(QString());
-        emit Logg(error.text());
-        gSetCancel = 0;
+        reportFailure(error);
         throw;
     }
+}
+
+void ISetFile::reportFailure(const VbError& error) {
+    emit Action(QString());
+    emit Logg(error.text());
+    gSetCancel = 0;
 }
 
 void ISetFile::refuseOversizedSave(voSaveFileOptions option, uint8_t platform) {
@@ -363,9 +363,7 @@ void ISetFile::LoadFile(voLoadFileOptions voLoadFileOption, voFileLockOptions vo
         emit Logg(QStringLiteral("OK"));
         emit Action(QString());
     } catch (const VbError& error) {
-        emit Action(QString());
-        emit Logg(error.text());
-        gSetCancel = 0;
+        reportFailure(error);
         throw;
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/BuildVariant.h"
+#include "common/VbError.h"
 #include "memlink/link/ISensMem.h"
 #include "setstore/SetFileEnums.h"
 #include "setstore/colSetFilePacks.h"
@@ -93,6 +94,8 @@ private:
     void ReadSetFilePacks();
 
     void buildPacks(voSaveFileOptions option);
+    // How a save or load that failed ends, before the error goes on.
+    void reportFailure(const VbError& error);
     void refuseOversizedSave(voSaveFileOptions option, uint8_t platform);
     void testCancel() const;
 

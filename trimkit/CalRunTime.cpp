@@ -12,10 +12,6 @@ namespace {
 constexpr int kSliceMs = 50;
 }  // namespace
 
-VbError missingObject() {
-    return VbError(ObjectNotSet, QStringLiteral("Object variable or With block variable not set"));
-}
-
 double divide(double a, double b) {
     if (b == 0.0) {
         if (a == 0.0 || std::isnan(a)) throw VbError::overflow();

@@ -3,14 +3,9 @@
 #include "common/BuildVariant.h"
 #include "common/VbError.h"
 
-// The run-time rules the calibrations share: VB's errors for a missing object
-// and for a division, and the waits that let the event loop run.
+// The run-time rules the calibrations share: VB's errors for a division, and
+// the waits that let the event loop run.
 namespace TRIMKIT_NS::CalRunTime {
-
-inline constexpr int ObjectNotSet = 91;
-
-// 91 "Object variable or With block variable not set".
-VbError missingObject();
 
 // a / b in double precision, failing as VB does: 0 / 0 is the overflow error
 // 6, any other division by zero error 11.

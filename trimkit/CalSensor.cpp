@@ -17,26 +17,26 @@ using namespace MEMLINK_NS;
 QPointer<ISensMem> gCalSensor;
 
 ISensMem& CalSensor::sensor() {
-    if (gCalSensor.isNull()) throw CalRunTime::missingObject();
+    if (gCalSensor.isNull()) throw VbError::objectNotSet();
     return *gCalSensor;
 }
 
 std::shared_ptr<clsObjectLevel> CalSensor::objectLevel() {
     auto level = sensor().ObjectLevel();
-    if (!level) throw CalRunTime::missingObject();
+    if (!level) throw VbError::objectNotSet();
     return level;
 }
 
 std::shared_ptr<voObjectNode> CalSensor::commonNode(clsObjectLevel& level, voCommonNodes name,
                                                     int16_t index) {
     std::shared_ptr<voObjectNode> node = level.CommonNode(name, index);
-    if (!node) throw CalRunTime::missingObject();
+    if (!node) throw VbError::objectNotSet();
     return node;
 }
 
 std::shared_ptr<voArrayNode> CalSensor::arrayNode(const QString& key) {
     auto node = sensor().ArrayLevel()->GetNode(key);
-    if (!node) throw CalRunTime::missingObject();
+    if (!node) throw VbError::objectNotSet();
     return node;
 }
 

@@ -380,10 +380,7 @@ void MapBuilder::addRow(const Row& row) {
     const auto mask = static_cast<int32_t>(row.mask.eval(m_vars));
     const MapRow& s = *row.source;
     if (s.memType == voEEPROM && !m_eepromSize) {
-        if (!gAdressLevel) {
-            throw VbError(91, QStringLiteral("Object variable or With block variable not set"));
-        }
-        m_eepromSize = gAdressLevel->MemSize(voEEPROM, false);
+        m_eepromSize = currentAdressLevel().MemSize(voEEPROM, false);
     }
     m_named[s.name] =
         parent.addNode(name, adr, s.bytes, static_cast<uint8_t>(s.memType), s.byteOrder, mask, key,

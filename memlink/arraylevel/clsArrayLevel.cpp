@@ -12,13 +12,6 @@ namespace MEMLINK_NS {
 
 namespace {
 
-clsAdressLevel& image() {
-    if (!gAdressLevel) {
-        throw VbError(91, QStringLiteral("Object variable or With block variable not set"));
-    }
-    return *gAdressLevel;
-}
-
 // What the builders of platforms 7 and 8 read first: the six base pointers
 // and the first three words of the four logger parameter records where they
 // stand when Ba_TWAarray holds -2048, each as an offset from the top of the
@@ -72,13 +65,13 @@ void clsArrayLevel::Generate() {
     // Set first: the builders reach the top level through Nodes(), which
     // comes back here.
     m_generated = true;
-    switch (image().Platform()) {
+    switch (currentAdressLevel().Platform()) {
         case 5:
             BuildArrayMapP5();
             break;
         case 7:
             readBasePointers();
-            if (image().IsFlashProc()) {
+            if (currentAdressLevel().IsFlashProc()) {
                 BuildArrayMapFlash();
             } else {
                 BuildArrayMapP7();
@@ -106,7 +99,7 @@ void clsArrayLevel::readBasePointers() {
         int32_t start = p.offset;
         AddressToUnsigned(start);
         int32_t count = p.bytes;
-        image().ReadFromSensor(start, count, voEEPROM, voAutoReadFromSensor);
+        currentAdressLevel().ReadFromSensor(start, count, voEEPROM, voAutoReadFromSensor);
     }
 }
 

@@ -9,13 +9,6 @@ namespace MEMLINK_NS {
 
 namespace {
 
-clsAdressLevel& image() {
-    if (!gAdressLevel) {
-        throw VbError(91, QStringLiteral("Object variable or With block variable not set"));
-    }
-    return *gAdressLevel;
-}
-
 // The whole width of a cell: 255, 65535, 16777215 ...
 uint32_t widthMask(int32_t nrOfBytes) {
     return nrOfBytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * nrOfBytes)) - 1u;
@@ -62,14 +55,14 @@ void voArrayNode::setKey(const QString& value) {
 
 int32_t voArrayNode::Value(bool blnForce) const {
     if (m_nrOfBytes < 1) clsErrors::Raise(clsErrors::NoValue);
-    return image().Value(m_adr, m_nrOfBytes, static_cast<voMemTypes>(m_memType), blnForce,
-                         m_adrMask, static_cast<voByteOrders>(m_byteOrder));
+    return currentAdressLevel().Value(m_adr, m_nrOfBytes, static_cast<voMemTypes>(m_memType),
+                                      blnForce, m_adrMask, static_cast<voByteOrders>(m_byteOrder));
 }
 
 void voArrayNode::setValue(int32_t newValue, bool blnForce) {
     if (m_nrOfBytes < 1) clsErrors::Raise(clsErrors::CanNotBeChanged);
-    image().setValue(m_adr, m_nrOfBytes, static_cast<voMemTypes>(m_memType), blnForce, m_adrMask,
-                     static_cast<voByteOrders>(m_byteOrder), newValue);
+    currentAdressLevel().setValue(m_adr, m_nrOfBytes, static_cast<voMemTypes>(m_memType), blnForce,
+                                  m_adrMask, static_cast<voByteOrders>(m_byteOrder), newValue);
 }
 
 FlagState voArrayNode::Mask() const {
@@ -87,7 +80,7 @@ void voArrayNode::setFileLock(int32_t value) {
 
 FlagState voArrayNode::readFlags(Flags which) const {
     if (m_nrOfBytes < 1) return FlagState::empty();
-    clsAdressLevel& img = image();
+    clsAdressLevel& img = currentAdressLevel();
     const auto memType = static_cast<voMemTypes>(m_memType);
     uint32_t flags = 0;
     for (int32_t k = 0; k < m_nrOfBytes && k < 4; ++k) {
@@ -107,7 +100,7 @@ FlagState voArrayNode::readFlags(Flags which) const {
 
 void voArrayNode::writeFlags(Flags which, int32_t value) {
     if (m_nrOfBytes < 1) clsErrors::Raise(clsErrors::CanNotBeMasked);
-    clsAdressLevel& img = image();
+    clsAdressLevel& img = currentAdressLevel();
     const auto memType = static_cast<voMemTypes>(m_memType);
     const auto bits = static_cast<uint32_t>(value);
     for (int32_t k = 0; k < m_nrOfBytes && k < 4; ++k) {

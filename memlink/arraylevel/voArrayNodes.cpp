@@ -86,10 +86,7 @@ voArrayNodes::Ptr voArrayNodes::addNode(const QString& strName, int32_t& lngAdr,
         if (eepromSize) {
             size = *eepromSize;
         } else {
-            if (!gAdressLevel) {
-                throw VbError(91, QStringLiteral("Object variable or With block variable not set"));
-            }
-            size = gAdressLevel->MemSize(voEEPROM, false);
+            size = currentAdressLevel().MemSize(voEEPROM, false);
         }
         lngAdr &= size - 1;
     }

@@ -1,6 +1,7 @@
 #include "memlink/link/mdlCom.h"
 
 #include "common/Clock.h"
+#include "common/VbError.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "platform/ComPortTable.h"
@@ -25,6 +26,11 @@ ComPortTable& frmCom() {
 TimerSeconds& timerSeconds() {
     static TimerSeconds clock;
     return clock;
+}
+
+clsAdressLevel& currentAdressLevel() {
+    if (!gAdressLevel) throw VbError::objectNotSet();
+    return *gAdressLevel;
 }
 
 void resetLibraryState() {

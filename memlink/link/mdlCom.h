@@ -32,6 +32,8 @@ extern voProtokoll gProtokoll;
 // getters of the connection object that ran last.
 extern std::shared_ptr<clsAdressLevel> gAdressLevel;
 extern std::shared_ptr<clsArrayLevel> gArrayLevel;
+// gAdressLevel, or VB's error 91 while there is none.
+clsAdressLevel& currentAdressLevel();
 
 // The eight serial ports of this library build (COM1..COM8). Tests install
 // ports of their own here.

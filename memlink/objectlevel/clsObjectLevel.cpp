@@ -48,17 +48,13 @@ constexpr const char* kCommonNodeKeys[] = {
 // clang-format on
 constexpr int32_t kCommonNodeCount = sizeof kCommonNodeKeys / sizeof kCommonNodeKeys[0];
 
-VbError objectNotSet() {
-    return VbError(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
 clsAdressLevel& image() {
-    if (!gAdressLevel) throw objectNotSet();
+    if (!gAdressLevel) throw VbError::objectNotSet();
     return *gAdressLevel;
 }
 
 clsArrayLevel& registerMap() {
-    if (!gArrayLevel) throw objectNotSet();
+    if (!gArrayLevel) throw VbError::objectNotSet();
     return *gArrayLevel;
 }
 }  // namespace
