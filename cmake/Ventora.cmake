@@ -27,9 +27,20 @@ endfunction()
 # ventora_test(<name> SOURCES ... LINK ... [LEGACY] [LABELS ...])
 # One GoogleTest executable whose cases CTest lists one by one. LEGACY compiles
 # the test sources against the older builds' namespaces.
+#
+# The sanitizer build (VENTORA_SANITIZE) keeps only the tests labelled
+# "sanitize": those that feed outside input and device replies to the code.
+# The others, widget tests among them, run once in the normal build.
 function(ventora_test name)
   cmake_parse_arguments(ARG "LEGACY" "" "SOURCES;LINK;LABELS" ${ARGN})
+  if(VENTORA_SANITIZE AND NOT "sanitize" IN_LIST ARG_LABELS)
+    # Still a target, so that the area's own target_* lines apply, but
+    # neither built nor run.
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY VENTORA_TEST_TARGETS ${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} ventora_test_main GTest::gtest GTest::gmock)
   if(ARG_LEGACY)
     target_compile_definitions(${name} PRIVATE VENTORA_LEGACY_BUILD)
