@@ -45,6 +45,11 @@ function(ventora_test name)
   if(ARG_LEGACY)
     target_compile_definitions(${name} PRIVATE VENTORA_LEGACY_BUILD)
   endif()
+  if(NOT VENTORA_SANITIZE)
+    # The code under test is optimised; optimising the test cases themselves
+    # only costs compile time.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
