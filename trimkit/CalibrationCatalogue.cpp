@@ -17,7 +17,7 @@ namespace {
 // When a channel is added.
 enum class When {
     Always,
-    SpaceTempSensor,  // eaSpaceTemp_sensor > 0
+    SpaceTempSensor,  // eaSpaceTemp_sensor > 0, but 15 is "No temp"
     HumidityProbe,    // eaExtra_probe is 31 or 64
     COProbe,          // eaExtra_probe is 64
 };
@@ -39,6 +39,8 @@ struct CatalogueRow {
 
 using enum When;
 
+constexpr int32_t kNoSpaceTempSensor = 15;
+
 // clang-format off
 const CatalogueRow kFullCatalogue[] = {
     // channel key    channel name  added when        procedure key               procedure name              inputs (key, name)
@@ -54,12 +56,14 @@ const CatalogueRow kFullCatalogue[] = {
     {nullptr,         nullptr,      COProbe,          "cpCOZeroCal",              "Zero cal",                 {}},
 };
 
+// The zero and the span are the procedures of the full catalogue: they read
+// their inputs under the same keys, so they are listed under those keys here.
 const CatalogueRow kPlatform5Catalogue[] = {
     // channel key    channel name  added when  procedure key      procedure name    inputs (key, name)
-    {"ccSpaceCO2",    "SpaceCO2",   Always,     "cpCO2ZeroCal",    "Zero cal",       {}},
+    {"ccSpaceCO2",    "SpaceCO2",   Always,     "cpCO2ZeroCal",    "Zero cal",       {{"cvCO2ZeroCalOld", "Old"}}},
     {nullptr,         nullptr,      Always,     "cpCO2BackGround", "Background cal", {}},
     {nullptr,         nullptr,      Always,     "cpCO2Offset",     "Offset cal",     {{"cvCO2BGCalOld", "Old average"}, {"cpCO2OffsetGas", "Background concentration"}, {"cvCO2BGCalPreassure", "Preassure"}}},
-    {nullptr,         nullptr,      Always,     "cpCO2SpanCal",    "Span cal",       {{"cvCO2SpanCalOld", "Old average"}, {"cvCO2SpanCalGas", "Span gas concentration"}, {"cvCO2SpanCalPreassure", "Preassure"}}},
+    {nullptr,         nullptr,      Always,     "cpCO2SpanCal",    "Span cal",       {{"cvCO2SpanCalOld", "Old average"}, {"cvCO2SpanCalGas", "Span gas concentration"}, {"cvCO2SpanCalPressure", "Pressure"}, {"cvCO2SpanCalDT", "Detector temp"}}},
 };
 // clang-format on
 
@@ -98,8 +102,13 @@ void CalibrationCatalogue::BuildChannels(voCalChannels& channels) {
         switch (when) {
             case Always:
                 return true;
-            case SpaceTempSensor:
-                return CalSensor::arrayNode(QStringLiteral("eaSpaceTemp_sensor"))->Value(false) > 0;
+            case SpaceTempSensor: {
+                // Code 15 is a device without the sensor: its offset adjust
+                // would rewrite a table the device does not use.
+                const int32_t sensor =
+                    CalSensor::arrayNode(QStringLiteral("eaSpaceTemp_sensor"))->Value(false);
+                return sensor > 0 && sensor != kNoSpaceTempSensor;
+            }
             case HumidityProbe:
                 return probe() == 31 || probe() == 64;
             case COProbe:

@@ -1,6 +1,9 @@
 #include "trimkit/ValueConversions.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "common/VbMath.h"
 #include "memlink/arraylevel/voArrayNode.h"
@@ -131,10 +134,23 @@ QString ValueConversions::GetChanUnit(uint8_t Ch) {
 
 float ValueConversions::ConvFromUser(const QString& Txt, uint8_t Ch) {
     const int32_t cb = caseByte(Ch);
-    float v = getVal(Txt);
+    const float typed = getVal(Txt);
+    float v = typed;
     if (GetChanUnit(Ch) == fahrenheit()) v = vb::CSng((v - 32.0) / 1.8);
     v = vb::CSng(v * decimalsFactor(cb));
     v = vb::CSng(v * divisorFactor(cb));
+    // Degrees F are shown in hundredths, coarser than the words of a channel
+    // with three decimals or an extra divisor: the nearest word of what the
+    // last word shows can lie past it. That text stores the last word.
+    const double nearest = vb::RoundHalfEven(v);
+    for (const int16_t last : {std::numeric_limits<int16_t>::max(),
+                               std::numeric_limits<int16_t>::min()}) {
+        if ((last > 0 ? nearest > last : nearest < last)) {
+            float shown = static_cast<float>(SintToLng(last));
+            ConvToUser(shown, Ch, false);
+            if (shown == typed) return static_cast<float>(SintToLng(last));
+        }
+    }
     return static_cast<float>(SintToLng(vb::CInt(v)));
 }
 
@@ -155,8 +171,16 @@ QString ValueConversions::ConvToUser(float& Value, uint8_t Ch, bool Komma) {
 QString ValueConversions::singleText(float value) {
     // Only the decimal separator is the user's: some locales write their own
     // minus sign or digits, which getVal would drop when the text is read back.
+    // Plain digits for the same reason: getVal drops the letter of 6.1E-05.
     QString text = QString::number(static_cast<double>(value), 'g', 7);
-    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    if (text.contains(QLatin1Char('e'))) {
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        text = QString::number(static_cast<double>(value), 'f', std::max(0, 6 - exponent));
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+            if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+        }
+    }
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 

@@ -4,11 +4,13 @@
 #include <QLocale>
 
 #include "FrameTestSupport.h"
+#include "RoundTrip.h"
 #include "TestFiles.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProductDefinition.h"
 #include "ventora/frame/ProgramState.h"
+#include "ventora/frame/SnsInfo.h"
 #include "ventora/frame/SnsInfoChannels.h"
 
 using namespace ventora;
@@ -211,13 +213,17 @@ TEST_F(SnsInfoChannelsTest, TypedTextsAsRawValues) {
         float raw;
     };
     const Case table[] = {
-        {0xDD, 218 + 2, 0x8A, "70.7", 2, false, 7149},  // (70.7 − 32) / 1.8 = 21.4999…
+        {0xDD, 218 + 2, 0x8A, "70.7", 2, false, 7150},  // (70.7 − 32) / 1.8 = 21.4999…
+        {0xDD, 218 + 2, 0x8A, "70.68", 2, false, 7149},
+        {0xDD, 218 + 2, 0x8A, "70.701", 2, false, 7150},  // to the nearest word
         {0xDD, 218 + 2, 0x87, "-1,0 C", 2, false, 4990},
         {0xDD, 218 + 2, 0x87, "-1", 2, true, -10},
         {0xDD, 218 + 6, 0x36, "54.32", 6, false, 54320},
         {0xDD, 218 + 13, 0x00, "300", 13, false, 44},  // the error byte: its low byte
         {0xB8, 792 + 4, 0x03, "-10", 4, false, 65436},
         {0xB8, 792 + 5, 0x40, "62.5", 5, false, 1000},
+        {0xB8, 792 + 5, 0x40, "62", 5, false, 992},     // scale 16: the step shown as 62
+        {0xDD, 218 + 6, 0x2A, "70.7", 6, false, 21500},  // °F hundredths, scale 10: step 2150
         {0xA8, 7960 + 5, 0x11, "1.234", 5, false, 0},  // platform 8 has no conversion
     };
     for (const Case& c : table) {
@@ -306,8 +312,69 @@ TEST_F(SnsInfoChannelsTest, NumbersFollowTheSystemsDecimalSeparator) {
     const QString text = ValueToText(7150, 2);
     EXPECT_EQ(text, QStringLiteral("70,7"));
     EXPECT_FLOAT_EQ(Common::ParseNumber(text), 70.7f);
-    EXPECT_EQ(TextToValue(text, 2), 7149.0f);
+    EXPECT_EQ(TextToValue(text, 2), 7150.0f);
 }
+
+// The word the windows store for a converted value: its high and low byte.
+int64_t storedWord(float value) {
+    return Common::HiByte(value) * 256 + Common::LoByte(value);
+}
+
+// A channel's case byte on a platform: every decimals, unit, extra divisor
+// and offset flag.
+struct CaseByteCase {
+    int platform;
+    int caseByte;
+};
+
+class ShownValuesReadBack : public SnsInfoChannelsTest,
+                            public ::testing::WithParamInterface<CaseByteCase> {};
+
+TEST_P(ShownValuesReadBack, AsTheWordsTheyWereShownFrom) {
+    const auto [platform, caseByte] = GetParam();
+    const int config = platform == 7 ? 0xB8 : platform == 61 ? 0xD6 : 0xDD;
+    const int cell = platform == 7 ? 792 + 2 : 218 + 2;
+    setRAM(65, static_cast<float>(config));
+    setEE(cell, static_cast<float>(caseByte));
+    ASSERT_EQ(GetPlatform(), platform);
+    EXPECT_TRUE(roundtrip::roundTrips(
+        [](int64_t raw) { return ValueToText(static_cast<float>(raw), 2); },
+        [](const QString& text) { return storedWord(TextToValue(text, 2)); }));
+    EXPECT_EQ(StatusText, QString());
+}
+
+std::vector<CaseByteCase> everyCaseByte() {
+    std::vector<CaseByteCase> cases;
+    for (const int platform : {6, 61, 7}) {
+        // Bit 7 is the offset flag of platforms 6 and 61; platform 7 has none.
+        for (int b = 0; b < (platform == 7 ? 0x80 : 0x100); ++b) cases.push_back({platform, b});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCaseByte, ShownValuesReadBack, ::testing::ValuesIn(everyCaseByte()),
+                         [](const ::testing::TestParamInfo<CaseByteCase>& info) {
+                             const QString hex = QString::number(info.param.caseByte, 16);
+                             return "Platform" + std::to_string(info.param.platform) + "_Case" +
+                                    hex.toUpper().rightJustified(2, QLatin1Char('0')).toStdString();
+                         });
+
+class Platform5ShownValuesReadBack : public SnsInfoChannelsTest,
+                                     public ::testing::WithParamInterface<int> {};
+
+TEST_P(Platform5ShownValuesReadBack, AsTheWordsTheyWereShownFrom) {
+    platform5();
+    ChannelFormat[3] = static_cast<float>(GetParam());
+    EXPECT_TRUE(roundtrip::roundTrips(
+        [](int64_t raw) { return ValueToText(static_cast<float>(raw), 3); },
+        [](const QString& text) { return storedWord(TextToValue(text, 3)); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, Platform5ShownValuesReadBack,
+                         ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Format" + std::to_string(info.param);
+                         });
 
 class SnsInfoChannelsLineTest : public VirtualLineTest {};
 

@@ -235,18 +235,29 @@ TEST_F(CO2CalibrationPlatform5, SpanTakesTheCountFromTheProductDefinition) {
     device->set(QStringLiteral("raSpan_1"), 1000);
     device->set(QStringLiteral("raTs"), 127);  // no slope
     const auto p = procedure(QStringLiteral("cpCO2SpanCal"));
-    // The platform-5 catalogue lists no pressure and detector-temperature
-    // inputs under the keys the span reads: without them it stops at the
-    // lookup; a client adds them.
-    EXPECT_VB_ERROR(p->Run(), 5);
-    p->InputVariables()->Add(QStringLiteral("Pressure"), QStringLiteral("cvCO2SpanCalPressure"));
-    p->InputVariables()->Add(QStringLiteral("Detector temp"), QStringLiteral("cvCO2SpanCalDT"));
+    // The pressure is left to its default of 1012 hPa.
     setInput(*p, QStringLiteral("cvCO2SpanCalGas"), 59.0362);
     setInput(*p, QStringLiteral("cvCO2SpanCalOld"), 28672);
     setInput(*p, QStringLiteral("cvCO2SpanCalDT"), 0);
+    device->clearLog();
     p->Run();
     qunsetenv("VENTORA_PROGRAM_DIR");
     EXPECT_EQ(device->get(QStringLiteral("raSpan_1")), 2048);
+    EXPECT_EQ(device->get(QStringLiteral("raZero_1")), 4096) << "the span leaves the zero";
+    for (const char* key :
+         {"cvCO2SpanCalGas", "cvCO2SpanCalPressure", "cvCO2SpanCalOld", "cvCO2SpanCalDT"})
+        EXPECT_EQ(inputOf(*p, QString::fromLatin1(key)).toDouble(), -32767) << key;
+}
+
+TEST_F(CO2CalibrationPlatform5, ZeroWritesTheZeroOfTheOldReading) {
+    plug(5);
+    device->set(QStringLiteral("raZero_1"), 1);
+    const auto p = procedure(QStringLiteral("cpCO2ZeroCal"));
+    setInput(*p, QStringLiteral("cvCO2ZeroCalOld"), 30000);
+    p->Run();
+    EXPECT_EQ(device->get(QStringLiteral("raZero_1")), 4194);
+    EXPECT_EQ(inputOf(*p, QStringLiteral("cvCO2ZeroCalOld")).toDouble(), 30000)
+        << "the zero keeps its input";
 }
 
 }  // namespace

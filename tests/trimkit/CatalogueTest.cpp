@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueByDevice, ::testing::Values(
     CatalogueCase{7,        1,           255,         {CO2, Temp}},
     CatalogueCase{7,        2,           64,          {CO2, Temp, RH, CO}},
     CatalogueCase{8,        0,           64,          {CO2, RH, CO}},
-    CatalogueCase{8,        15,          31,          {CO2, Temp, RH}},
+    CatalogueCase{8,        14,          31,          {CO2, Temp, RH}},
+    CatalogueCase{8,        15,          31,          {CO2, RH}},
+    CatalogueCase{7,        15,          255,         {CO2}},
     CatalogueCase{8,        0,           30,          {CO2}},
     CatalogueCase{8,        0,           32,          {CO2}},
     CatalogueCase{8,        0,           63,          {CO2}}));
@@ -108,14 +110,14 @@ TEST_F(CatalogueByDevice, FullCatalogueListsProceduresAndInputsInOrder) {
 TEST_F(CatalogueByDevice, PlatformFiveCatalogueHasItsOwnInputs) {
     plug(5);
     const QStringList expected = {
-        "ccSpaceCO2/cpCO2ZeroCal Zero cal: ",
+        "ccSpaceCO2/cpCO2ZeroCal Zero cal: cvCO2ZeroCalOld=Old",
         "ccSpaceCO2/cpCO2BackGround Background cal: ",
         "ccSpaceCO2/cpCO2Offset Offset cal: cvCO2BGCalOld=Old average, cpCO2OffsetGas=Background "
         "concentration, "
         "cvCO2BGCalPreassure=Preassure",
         "ccSpaceCO2/cpCO2SpanCal Span cal: cvCO2SpanCalOld=Old average, cvCO2SpanCalGas=Span gas "
         "concentration, "
-        "cvCO2SpanCalPreassure=Preassure",
+        "cvCO2SpanCalPressure=Pressure, cvCO2SpanCalDT=Detector temp",
     };
     EXPECT_EQ(outline(*cal->Channels()), expected);
 }
@@ -143,6 +145,13 @@ TEST_F(CatalogueByDevice, COZeroCalIsTheProcedureOfTheCOChannel) {
     EXPECT_EQ(coZero->InputVariables()->Count(), 0);
     EXPECT_EQ(coZero.get(),
               cal->Channels()->Item(CO)->Procedures()->Item(QStringLiteral("cpCOZeroCal")).get());
+}
+
+TEST_F(CatalogueByDevice, DeviceWithoutSpaceTemperatureSensorHasNoOffsetAdjust) {
+    plug(8);
+    device->set(QStringLiteral("eaSpaceTemp_sensor"), 15);
+    device->set(QStringLiteral("eaExtra_probe"), 255);
+    EXPECT_VB_ERROR(procedure(QStringLiteral("cpSpaceTempOffsetAdjust")), 1000);
 }
 
 TEST_F(CatalogueByDevice, EmptyCatalogueFindsNothing) {

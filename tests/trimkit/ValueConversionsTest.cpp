@@ -1,6 +1,7 @@
 #include <QLocale>
 
 #include "CalibrationTest.h"
+#include "RoundTrip.h"
 #include "trimkit/ValueConversions.h"
 
 namespace TRIMKIT_NS::test {
@@ -115,6 +116,44 @@ TEST_F(ChannelConversions, ChannelNineTakesItsUnitFromChannelFour) {
 TEST_F(ChannelConversions, ChannelWithoutCaseByteIsNotFound) {
     EXPECT_VB_ERROR(p.GetChanUnit(16), 1110);
 }
+
+TEST_F(ChannelConversions, SmallValuesAreShownInPlainDigits) {
+    setCase(4, caseByte(1, 0, 2));  // thousandths after a divisor of 16.375
+    EXPECT_EQ(p.ConvToUser(1.0f, 4), "0.00006106871");
+    EXPECT_EQ(p.ConvFromUser(QStringLiteral("0.00006106871"), 4), 1);
+    EXPECT_EQ(p.ConvToUser(65535.0f, 4), "-0.00006106871");
+    EXPECT_EQ(p.ConvFromUser(QStringLiteral("-0.00006106871"), 4), 65535);
+}
+
+TEST_F(ChannelConversions, TextOfTheLastWordStoresTheLastWord) {
+    setCase(4, caseByte(1, 2, 1));  // degF of thousandths after a divisor of 10
+    // 32750 to 32767 all show 37.9, whose nearest word would be 32778.
+    EXPECT_EQ(p.ConvToUser(32767.0f, 4), "37.9");
+    EXPECT_EQ(p.ConvFromUser(QStringLiteral("37.9"), 4), 32767);
+    EXPECT_VB_ERROR(p.ConvFromUser(QStringLiteral("38"), 4), 6);  // past what any word shows
+}
+
+// Every decimals, unit and extra divisor of a case byte.
+class ShownValuesReadBack : public ChannelConversions, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShownValuesReadBack, AsTheWordsTheyWereShownFrom) {
+    setCase(4, GetParam());
+    EXPECT_TRUE(roundtrip::roundTrips(
+        [this](int64_t raw) { return p.ConvToUser(static_cast<float>(raw), 4); },
+        [this](const QString& text) -> int64_t {
+            try {
+                return static_cast<int64_t>(p.ConvFromUser(text, 4));
+            } catch (const VbError&) {
+                return -1;  // refused
+            }
+        }));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCaseByte, ShownValuesReadBack, ::testing::Range(0, 0x80),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             const QString hex = QString::number(info.param, 16).toUpper();
+                             return "Case" + hex.rightJustified(2, QLatin1Char('0')).toStdString();
+                         });
 
 }  // namespace
 }  // namespace TRIMKIT_NS::test

@@ -404,13 +404,16 @@ float TextToValue(const QString& text, float code, bool noOffset) {
         if (!k) return v;
         definitionReady();
         const P5Format* format = p5Format(p5FormatOf(*k));
-        v = format ? static_cast<float>(format->raw(v)) : 0.0f;
+        // The nearest raw word: (70.7 - 32) / 1.8 * 100 is 2149.9998 in
+        // Singles, and the text shown for 2150 must store 2150 again.
+        v = format ? static_cast<float>(vb::RoundHalfEven(format->raw(v))) : 0.0f;
         if (!noOffset) v += 5000.0f;
         return v;
     }
     if (!isOldFamily(platform) && platform != 7) return 0.0f;
     if (isOldFamily(platform) && code == 13) return Common::LoByte(v);
-    if (UnitText(code) == QLatin1String("F")) v = static_cast<float>((v - 32) / 1.8);
+    const bool fahrenheit = UnitText(code) == QLatin1String("F");
+    if (fahrenheit) v = static_cast<float>((v - 32) / 1.8);
     const float divisor = ChannelDivisor(code);
     const float scale = ChannelScale(code);
     if (divisor == 0 || scale == 0) {
@@ -418,7 +421,12 @@ float TextToValue(const QString& text, float code, bool noOffset) {
         return 0.0f;
     }
     v *= divisor;
-    v = static_cast<float>(vb::Fix(static_cast<double>(v) * scale));
+    // The nearest raw word, so that a value shown and typed back stores the
+    // word it was shown from. A value in degrees F is shown in whole
+    // decimals-steps (ValueToText rounds it so), which the extra divisor
+    // truncated into: the step is rounded before it is scaled up again.
+    v = static_cast<float>(fahrenheit ? vb::RoundHalfEven(v) * scale
+                                      : vb::RoundHalfEven(static_cast<double>(v) * scale));
     if (!noOffset) v += static_cast<float>(ChannelSigned(code)) * 5000.0f;
     if (platform == 7) v = Common::ToUnsigned16(v);
     return v;

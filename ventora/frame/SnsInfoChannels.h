@@ -33,8 +33,11 @@ QString UnitText(float code);
 // its fraction. Empty when the channel's case byte cannot be read (StatusText
 // then says why).
 QString ValueToText(float raw, float code, bool noOffset = false, bool keepFraction = false);
-// The raw value of a typed text (read with ParseNumber). 0 when the channel's
-// case byte cannot be read (StatusText then says why).
+// The raw value of a typed text (read with ParseNumber), rounded to the
+// nearest raw word: every text ValueToText gives (without keepFraction) reads
+// back as the word it was made from, or, where several words show alike, as
+// one that shows the same. 0 when the channel's case byte cannot be read
+// (StatusText then says why).
 float TextToValue(const QString& text, float code, bool noOffset = false);
 
 // The live raw value of a channel, read from the device (0 when that fails).
