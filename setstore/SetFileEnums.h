@@ -5,7 +5,8 @@
 #include "common/BuildVariant.h"
 
 // The enumerations of the settings-file object's interface. Unscoped, so
-// clients name the members as the type library does (voSaveWithMask ...).
+// clients name the members without the enumeration (voSaveWithMask ...), as
+// they always have.
 namespace SETSTORE_NS {
 
 enum voSaveFileOptions : int32_t {

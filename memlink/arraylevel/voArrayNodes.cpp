@@ -91,7 +91,8 @@ voArrayNodes::Ptr voArrayNodes::addNode(const QString& strName, int32_t& lngAdr,
         lngAdr &= size - 1;
     }
     if (strKey.isEmpty()) {
-        // The key was a fixed-length string in the original interface.
+        // Clients keep keys in 255-character fixed-length strings: a name
+        // that long leaves no room for the key and overflows.
         if (strName.size() >= 255) throw VbError::overflow();
         strKey = DefaultKey(bteMemType, strName);
     }

@@ -66,7 +66,7 @@ TEST_P(frmMsgLayoutTest, StacksTheVisibleLinesAndSizesTheWindow) {
               QStringLiteral("Reading sensor"));
 }
 
-// Twips of the layout table divided by 15.
+// The form's twips divided by 15.
 INSTANTIATE_TEST_SUITE_P(HideFlags, frmMsgLayoutTest,
                          ::testing::Values(LayoutCase{false, false, false, {8, 25, 42}, 68, 128},
                                            LayoutCase{false, false, true, {8, 25, -1}, 51, 111},

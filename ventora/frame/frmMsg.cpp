@@ -15,7 +15,8 @@ namespace ventora {
 
 namespace {
 
-// Geometry is kept in twips as the layout table gives it; 15 twips make a
+// Geometry is kept in twips, the unit the form was designed in, so the
+// numbers stay comparable with the form's other windows; 15 twips make a
 // pixel at 96 dpi.
 constexpr int px(int twips) {
     return twips / 15;
