@@ -78,9 +78,14 @@ TEST_P(M7310UnitTest, EveryKeyOfTheModelReadsItsCellFromTheUnit) {
     }
 }
 
-TEST_P(M7310UnitTest, ModbusCaseRegistersCarryTwoCases) {
-    if (GetParam() != emu::Protocol::Modbus) GTEST_SKIP() << "one case per cell";
+TEST(M7310UnitModbus, CaseRegisterCarriesTheTemp1AndCO2Cases) {
+    M7310Unit unit(emu::Protocol::Modbus);
+    snsM7310 settings;
+    settings.setProtocolInUse(snsM7310::ModbusProtocol);
     unit.setCell(settings.Temp1IRCase(), 0x0A04);
+    auto read = [&](const QString& key) {
+        return unit.sens().ArrayLevel()->GetNode(key)->Value(true);
+    };
     settings.setTemp1Case(read(settings.Temp1IRCase()));
     settings.setCO2Case(read(settings.CO2IRCase()));
     EXPECT_EQ(settings.Temp1Case(), 0x0A);
