@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LinkTestSupport.h"
-#include "memlink/link/VoBusFrames.h"
+#include "memlink/link/VoBusAddressing.h"
 
 namespace MEMLINK_NS::test {
 namespace {
@@ -16,7 +16,7 @@ struct RequestCase {
     QByteArray expected;
 };
 
-TEST(VoBusFrames, RequestsAreByteExactPerAddressClass) {
+TEST(VoBusAddressing, RequestsAreByteExactPerAddressClass) {
     const RequestCase cases[] = {
         {"part byte", false, voRAM, 65, bytes({0}), false, bytes({0x81, 0x41, 0xC2})},
         {"RAM 300 x2, nine-bit address", false, voRAM, 300, bytes({0, 0}), false,
@@ -42,79 +42,38 @@ TEST(VoBusFrames, RequestsAreByteExactPerAddressClass) {
     };
     for (const RequestCase& c : cases) {
         const auto frame =
-            c.write ? VoBusFrames::writeRequest(c.memType, c.address, c.data, c.longAdress)
-                    : VoBusFrames::readRequest(c.memType, c.address,
-                                               static_cast<int>(c.data.size()), c.longAdress);
+            c.write ? VoBusAddressing::writeRequest(c.memType, c.address, c.data, c.longAdress)
+                    : VoBusAddressing::readRequest(c.memType, c.address,
+                                                   static_cast<int>(c.data.size()), c.longAdress);
         ASSERT_TRUE(frame.has_value()) << c.name;
         EXPECT_EQ(frame->toHex(' '), c.expected.toHex(' ')) << c.name;
     }
 }
 
-TEST(VoBusFrames, BlocksTheProtocolCannotExpressHaveNoFrame) {
+TEST(VoBusAddressing, BlocksTheProtocolCannotExpressHaveNoFrame) {
     // Nine address bits cannot reach RAM 510..513 on a short-address platform.
-    EXPECT_FALSE(VoBusFrames::readRequest(voRAM, 510, 4, false));
+    EXPECT_FALSE(VoBusAddressing::readRequest(voRAM, 510, 4, false));
     // Word addresses: odd starts and odd counts cannot be sent.
-    EXPECT_FALSE(VoBusFrames::readRequest(voEEPROM, 5, 2, false));
-    EXPECT_FALSE(VoBusFrames::writeRequest(voEEPROM, 4, bytes({1}), false));
+    EXPECT_FALSE(VoBusAddressing::readRequest(voEEPROM, 5, 2, false));
+    EXPECT_FALSE(VoBusAddressing::writeRequest(voEEPROM, 4, bytes({1}), false));
     // Sixteen address bits at most.
-    EXPECT_FALSE(VoBusFrames::readRequest(voEEPROM, 0xFFFE, 4, true));
+    EXPECT_FALSE(VoBusAddressing::readRequest(voEEPROM, 0xFFFE, 4, true));
     // Block limits.
-    EXPECT_FALSE(VoBusFrames::readRequest(voRAM, 0, 7, true));
-    EXPECT_FALSE(VoBusFrames::writeRequest(voRAM, 0, QByteArray(5, 0), true));
+    EXPECT_FALSE(VoBusAddressing::readRequest(voRAM, 0, 7, true));
+    EXPECT_FALSE(VoBusAddressing::writeRequest(voRAM, 0, QByteArray(5, 0), true));
     // The own protocol has no frames for the other memory types.
     for (voMemTypes t : {voFLASH, voMBIR, voMBHR, voMBCOIL, voMBDI}) {
-        EXPECT_FALSE(VoBusFrames::readRequest(t, 0, 2, true)) << t;
-        EXPECT_FALSE(VoBusFrames::writeRequest(t, 0, bytes({1, 2}), true)) << t;
+        EXPECT_FALSE(VoBusAddressing::readRequest(t, 0, 2, true)) << t;
+        EXPECT_FALSE(VoBusAddressing::writeRequest(t, 0, bytes({1, 2}), true)) << t;
     }
 }
 
-TEST(VoBusFrames, SelectBytes) {
-    EXPECT_EQ(VoBusFrames::selectByte(-1), 0xFE);
-    EXPECT_EQ(VoBusFrames::selectByte(0), 0xE0);
-    EXPECT_EQ(VoBusFrames::selectByte(29), 0xFD);
-    EXPECT_FALSE(VoBusFrames::selectByte(30));
-    EXPECT_FALSE(VoBusFrames::selectByte(-2));
-}
-
-TEST(VoBusFrames, CommandsByVariant) {
-    const VoBusFrames::Guards guards{0x11, 0x22, 0x33};
-    struct Case {
-        int command;
-        int variant;
-        QByteArray expected;  // empty: refused
-    };
-    const Case cases[] = {
-        {0, 1, bytes({0x20, 0x00, 0x20})},
-        {1, 1, bytes({0xA1, 0x00, 0xA1})},
-        {2, 1, bytes({0x10, 0x00, 0x10})},
-        {3, 1, bytes({0x90, 0x00, 0x90})},
-        {4, 1, {}},
-        {5, 1, {}},
-        {0, 2, bytes({0x91, 0x00, 0x91})},
-        {1, 2, bytes({0x99, 0x11, 0xAA})},
-        {2, 2, bytes({0xA9, 0x22, 0xCB})},
-        {3, 2, bytes({0xB1, 0x33, 0xE4})},
-        {4, 2, bytes({0xA1, 0x00, 0xA1})},
-        {5, 2, bytes({0xB9, 0x01, 0xBA})},
-        {6, 2, {}},
-        {-1, 2, {}},
-    };
-    for (const Case& c : cases) {
-        const auto frame = VoBusFrames::commandRequest(c.command, c.variant, guards);
-        if (c.expected.isEmpty()) {
-            EXPECT_FALSE(frame.has_value()) << c.command << "/" << c.variant;
-        } else {
-            ASSERT_TRUE(frame.has_value()) << c.command << "/" << c.variant;
-            EXPECT_EQ(frame->toHex(' '), c.expected.toHex(' ')) << c.command << "/" << c.variant;
-        }
-    }
-}
-
-TEST(VoBusFrames, ReadReplyChecksumCountsTheAcknowledgeByte) {
-    EXPECT_TRUE(VoBusFrames::readReplyChecksumOk(bytes({0x06, 0xA0, 0xA6}), 1));
-    EXPECT_TRUE(VoBusFrames::readReplyChecksumOk(bytes({0x86, 0x01, 0x02, 0x89}), 2));
-    EXPECT_FALSE(VoBusFrames::readReplyChecksumOk(bytes({0x06, 0xA0, 0xA7}), 1));
-    EXPECT_FALSE(VoBusFrames::readReplyChecksumOk(bytes({0x06, 0xA0}), 1));
+TEST(VoBusAddressing, SelectBytes) {
+    EXPECT_EQ(VoBusAddressing::selectByte(-1), 0xFE);
+    EXPECT_EQ(VoBusAddressing::selectByte(0), 0xE0);
+    EXPECT_EQ(VoBusAddressing::selectByte(29), 0xFD);
+    EXPECT_FALSE(VoBusAddressing::selectByte(30));
+    EXPECT_FALSE(VoBusAddressing::selectByte(-2));
 }
 
 }  // namespace
