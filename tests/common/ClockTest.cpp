@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ TEST(TimerSeconds, ReadsTheInstalledClock) {
     EXPECT_NEAR(timer() - before, 2.0f, 0.01f);
 }
 
+namespace {
+
 // A clock that records every sleep, so the slices of a wait can be checked.
 class SleepLog : public VirtualClock {
 public:
@@ -53,6 +56,11 @@ struct WaitCase {
     std::vector<int> sleeps;  // the slices slept
     int yields;
 };
+
+// Printed by name, so the test names stay the same from run to run.
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClockWait : public ::testing::TestWithParam<WaitCase> {};
 
@@ -84,3 +92,5 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"PastEndsAMillisecondBeyond", 0.02, 50, true, {21}, 2},
         WaitCase{"PastOfZeroStillSleeps", 0.0, 50, true, {1}, 2}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

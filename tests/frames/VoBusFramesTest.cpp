@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 
 #include "VoBusDeviceFrames.h"
@@ -33,6 +34,11 @@ struct RequestCase {
     QByteArray data;  // write: the data; read: count bytes of anything
     QByteArray expected;
 };
+
+// Printed by name, so the test names stay the same from run to run.
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Requests : public ::testing::TestWithParam<RequestCase> {};
 
@@ -90,6 +96,11 @@ struct CommandCase {
     int variant;
     QByteArray expected;  // empty: the variant has no frame for the command
 };
+
+// Printed by name, so the test names stay the same from run to run.
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Commands : public ::testing::TestWithParam<CommandCase> {};
 
@@ -153,6 +164,11 @@ struct TextCase {
     const char* failureText;
 };
 
+// Printed by name, so the test names stay the same from run to run.
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CommandTextsOf : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(CommandTextsOf, TraceActionAndFailure) {
@@ -188,6 +204,11 @@ struct ReplyCase {
     int count;
     bool ok;
 };
+
+// Printed by name, so the test names stay the same from run to run.
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReadReplies : public ::testing::TestWithParam<ReplyCase> {};
 
