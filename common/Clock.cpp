@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 Clock* g_installed = nullptr;
@@ -14,6 +16,27 @@ Clock& Clock::current() {
 
 void Clock::setCurrent(Clock* clock) {
     g_installed = clock;
+}
+
+void Clock::waitUntil(double deadline, int sliceMs) {
+    for (;;) {
+        yield();
+        const double remaining = deadline - monotonicSeconds();
+        if (remaining <= 0) return;
+        const int ms = static_cast<int>(std::ceil(remaining * 1000.0));
+        sleepMs(std::clamp(ms, 1, std::max(sliceMs, 1)));
+    }
+}
+
+void Clock::waitPast(double deadline, int sliceMs) {
+    for (;;) {
+        yield();
+        const double remaining = deadline - monotonicSeconds();
+        if (remaining < 0) return;
+        // One millisecond beyond the remaining time, so the last sleep ends past it.
+        const int ms = static_cast<int>(remaining * 1000.0) + 1;
+        sleepMs(std::clamp(ms, 1, std::max(sliceMs, 1)));
+    }
 }
 
 RealClock::RealClock() {

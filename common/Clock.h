@@ -18,6 +18,20 @@ public:
     virtual void sleepMs(int ms) = 0;
     virtual void yield() = 0;
 
+    // Lets the event loop run until the monotonic clock reaches deadline:
+    // yields, then sleeps at most sliceMs, until the deadline has come, so a
+    // Cancel click is seen while the thread sleeps in between. Yields at
+    // least once. A virtual clock runs the whole wait at once.
+    void waitUntil(double deadline, int sliceMs = kWaitSliceMs);
+    // As waitUntil, but returns only once the clock has run strictly past
+    // the deadline: for waits of "more than" a time.
+    void waitPast(double deadline, int sliceMs = kWaitSliceMs);
+    void waitSeconds(double seconds, int sliceMs = kWaitSliceMs) {
+        waitUntil(monotonicSeconds() + seconds, sliceMs);
+    }
+
+    static constexpr int kWaitSliceMs = 10;
+
     // The clock in force: the real one unless a test installed another.
     static Clock& current();
     // Installs a clock (null restores the real one). The caller keeps ownership.

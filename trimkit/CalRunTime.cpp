@@ -1,6 +1,5 @@
 #include "trimkit/CalRunTime.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "common/Clock.h"
@@ -22,14 +21,7 @@ double divide(double a, double b) {
 
 void waitMoreThan(double seconds) {
     Clock& clock = Clock::current();
-    const double start = clock.monotonicSeconds();
-    for (;;) {
-        clock.yield();
-        const double left = seconds - (clock.monotonicSeconds() - start);
-        if (left < 0.0) return;
-        const int ms = std::clamp(static_cast<int>(left * 1000.0) + 1, 1, kSliceMs);
-        clock.sleepMs(ms);
-    }
+    clock.waitPast(clock.monotonicSeconds() + seconds, kSliceMs);
 }
 
 }  // namespace TRIMKIT_NS::CalRunTime

@@ -43,6 +43,9 @@ uint8_t DeviceConstants::guardLockEEPROM() {
 uint8_t DeviceConstants::guardUnlockEEPROM() {
     return byteSetting(QStringLiteral("GuardUnlockEEPROM"), 0x3C);
 }
+VoBusFrames::Guards DeviceConstants::voBusGuards() {
+    return {guardRAMtoEEPROM(), guardLockEEPROM(), guardUnlockEEPROM()};
+}
 uint8_t DeviceConstants::modbusLockEEPROM() {
     return byteSetting(QStringLiteral("ModbusLockEEPROM"), 0xA5);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/BuildVariant.h"
+#include "memlink/frames/VoBusFrames.h"
 
 namespace MEMLINK_NS {
 
@@ -18,6 +19,8 @@ public:
     static uint8_t guardRAMtoEEPROM();
     static uint8_t guardLockEEPROM();
     static uint8_t guardUnlockEEPROM();
+    // The three together, as the command frames take them.
+    static VoBusFrames::Guards voBusGuards();
 
     // Modbus variant: data of the lock and unlock commands and the ASCII words
     // of restart (7 bytes), transparent on (11 bytes) and power on (7 bytes).

@@ -3,8 +3,8 @@
 #include "common/Clock.h"
 #include "common/clsErrors.h"
 #include "memlink/link/mdlCom.h"
-#include "platform/ComPort.h"
 #include "platform/ComPortTable.h"
+#include "platform/SerialLine.h"
 
 namespace MEMLINK_NS {
 
@@ -14,15 +14,17 @@ ComPort& SerialLink::port() {
     return frmCom().port(gComPort);
 }
 
+SerialLine SerialLink::line() {
+    return SerialLine(port(), Clock::current());
+}
+
 void SerialLink::open() {
     if constexpr (legacy()) {
-        ComPort& p = port();
-        if (!p.PortOpen()) p.setPortOpen(true);
+        line().openIfClosed();
     } else {
         Clock::current().yield();
         if (!gOnLine) return;
-        ComPort& p = port();
-        if (!p.PortOpen()) p.setPortOpen(true);
+        line().openIfClosed();
     }
 }
 
@@ -30,16 +32,13 @@ void SerialLink::close() {
     if constexpr (!legacy()) {
         Clock::current().yield();
         if (!gOnLine) return;
-        ComPort& p = port();
-        if (p.PortOpen()) p.setPortOpen(false);
+        line().closeIfOpen();
     }
 }
 
 void SerialLink::reopen() {
     if constexpr (legacy()) {
-        ComPort& p = port();
-        if (p.PortOpen()) p.setPortOpen(false);
-        p.setPortOpen(true);
+        line().reopen();
     } else {
         close();
         open();
@@ -55,19 +54,19 @@ void SerialLink::trace(const QString& text) const {
 }
 
 void SerialLink::sleepMs(int ms) {
-    Clock::current().sleepMs(ms);
+    line().sleepMs(ms);
 }
 
 int SerialLink::waitFor(int count, double seconds) {
-    return waitForBytes(port(), count, seconds, Clock::current(), true);
+    return line().waitFor(count, seconds);
 }
 
 QByteArray SerialLink::takeAll() {
-    return port().Input();
+    return line().takeAll();
 }
 
 void SerialLink::send(const QByteArray& bytes) {
-    port().Output(bytes);
+    line().send(bytes);
 }
 
 }  // namespace MEMLINK_NS

@@ -7,6 +7,7 @@
 #include "common/BuildVariant.h"
 
 class ComPort;
+class SerialLine;
 
 namespace MEMLINK_NS {
 
@@ -46,6 +47,9 @@ public:
     static constexpr bool legacy() { return VENTORA_IS_LEGACY_BUILD; }
 
 private:
+    // The port and the clock in force, as they are now.
+    SerialLine line();
+
     Trace m_trace;
 };
 

@@ -4,7 +4,8 @@
 
 #include "common/clsErrors.h"
 #include "memlink/link/SerialLink.h"
-#include "memlink/link/VoBusFrames.h"
+#include "memlink/frames/VoBusFrames.h"
+#include "memlink/link/VoBusAddressing.h"
 #include "memlink/link/mdlCom.h"
 
 namespace MEMLINK_NS {
@@ -44,7 +45,7 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
         }
         ++counter;
 
-        const auto select = VoBusFrames::selectByte(gComID);
+        const auto select = VoBusAddressing::selectByte(gComID);
         if (!select) clsErrors::Raise(clsErrors::IllegalId);
         link.send(QByteArray(1, static_cast<char>(*select)));
         if (link.waitFor(1, timing == SlowTiming ? 0.8 : 0.1) < 1) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "common/Clock.h"
 
 TEST(TimerSeconds, GrowsAcrossMidnight) {
@@ -31,3 +35,62 @@ TEST(TimerSeconds, ReadsTheInstalledClock) {
     clock.advance(2.0);
     EXPECT_NEAR(timer() - before, 2.0f, 0.01f);
 }
+
+namespace {
+
+// A clock that records every sleep, so the slices of a wait can be checked.
+class SleepLog : public VirtualClock {
+public:
+    void sleepMs(int ms) override {
+        sleeps.push_back(ms);
+        VirtualClock::sleepMs(ms);
+    }
+    std::vector<int> sleeps;
+};
+
+struct WaitCase {
+    const char* name;
+    double seconds;
+    int sliceMs;
+    bool past;                // waitPast instead of waitUntil
+    std::vector<int> sleeps;  // the slices slept
+    int yields;
+};
+
+// Printed by name, so the test names stay the same from run to run.
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClockWait : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(ClockWait, SleepsInSlicesAndYieldsBeforeEveryLook) {
+    const WaitCase& c = GetParam();
+    SleepLog clock;
+    const double deadline = clock.monotonicSeconds() + c.seconds;
+    if (c.past) {
+        clock.waitPast(deadline, c.sliceMs);
+    } else {
+        clock.waitUntil(deadline, c.sliceMs);
+    }
+    EXPECT_EQ(clock.sleeps, c.sleeps);
+    EXPECT_EQ(clock.yieldCount(), c.yields);
+    if (c.past) {
+        EXPECT_GT(clock.monotonicSeconds(), deadline);
+    } else {
+        EXPECT_GE(clock.monotonicSeconds(), deadline);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, ClockWait,
+    ::testing::Values(
+        // name               seconds slice past  sleeps        yields
+        WaitCase{"ZeroYieldsOnce", 0.0, 10, false, {}, 1},
+        WaitCase{"ShortWaitIsOneSlice", 0.004, 10, false, {4}, 2},
+        WaitCase{"LastSliceIsTheRemainder", 0.625, 250, false, {250, 250, 125}, 4},
+        WaitCase{"PastEndsAMillisecondBeyond", 0.02, 50, true, {21}, 2},
+        WaitCase{"PastOfZeroStillSleeps", 0.0, 50, true, {1}, 2}),
+    [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

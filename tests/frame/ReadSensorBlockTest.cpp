@@ -201,7 +201,7 @@ TEST_P(PredefinedBlockReadTest, ReadsTheBlockWithThePlannedRequests) {
     const std::vector<uint8_t>& mask = *PredefinedBlocks::maskOf(b.block);
     const auto selected = RequestPlanner::readSelection(mask, b.eeprom);
     const auto planned = RequestPlanner::planReads(
-        selected, b.eeprom ? DirectFrames::MemoryForm::EEPROMWord : DirectFrames::MemoryForm::RAM);
+        selected, b.eeprom ? DirectAddressing::MemoryForm::EEPROMWord : DirectAddressing::MemoryForm::RAM);
     const auto sent = requests();
     ASSERT_EQ(sent.size(), planned.size());
     for (size_t i = 0; i < planned.size(); ++i)

@@ -5,7 +5,7 @@
 #include "ventora/frame/RequestPlanner.h"
 
 using namespace ventora;
-using DirectFrames::MemoryForm;
+using DirectAddressing::MemoryForm;
 using RequestPlanner::Span;
 
 namespace {

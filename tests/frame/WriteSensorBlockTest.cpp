@@ -201,7 +201,7 @@ TEST_P(PredefinedBlockWriteTest, WritesTheBlockWithThePlannedFrames) {
     std::vector<bool> selected(mask.size());
     for (size_t a = 0; a < mask.size(); ++a) selected[a] = mask[a] != 0;
     const auto form =
-        b.eeprom ? DirectFrames::MemoryForm::EEPROMWord : DirectFrames::MemoryForm::RAM;
+        b.eeprom ? DirectAddressing::MemoryForm::EEPROMWord : DirectAddressing::MemoryForm::RAM;
     if (b.eeprom) {
         std::vector<bool> valid(512, true);
         ASSERT_FALSE(RequestPlanner::completeWords(selected, valid));

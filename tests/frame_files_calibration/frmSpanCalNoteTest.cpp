@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include "common/Clock.h"
 #include "ventora/frame/ProgramState.h"
@@ -24,15 +25,15 @@ protected:
         Clock::setCurrent(nullptr);
     }
 
-    // Presses a button of the note once it is on screen.
-    void pressWhenShown(const char* button) {
-        m_clock.onYield = [button] {
+    // Presses a button of the note once the note's event loop runs.
+    static void pressWhenShown(const char* button) {
+        QTimer::singleShot(0, [button] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* note = qobject_cast<frmSpanCalNote*>(w);
                 if (note && note->isVisible())
                     note->findChild<QPushButton*>(QLatin1String(button))->click();
             }
-        };
+        });
     }
 
     VirtualClock m_clock;

@@ -1,10 +1,6 @@
 #include "ventora/frame/DirectLine.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "common/Clock.h"
-#include "platform/ComPort.h"
 #include "ventora/frame/frmCom.h"
 
 namespace ventora {
@@ -19,61 +15,56 @@ public:
     ~YieldScope() { --g_yieldDepth; }
 };
 
-constexpr double kSliceSeconds = 0.01;
-
 }  // namespace
 
-DirectLine::DirectLine() : m_port(frmCom::Comm1()), m_clock(Clock::current()) {}
+DirectLine::DirectLine() : m_line(frmCom::Comm1(), Clock::current()) {}
 
 bool DirectLine::yielding() {
     return g_yieldDepth > 0;
 }
 
 void DirectLine::openIfClosed() {
-    if (!m_port.PortOpen()) m_port.setPortOpen(true);
+    m_line.openIfClosed();
 }
 
 void DirectLine::closeQuietly() {
     try {
-        if (m_port.PortOpen()) m_port.setPortOpen(false);
+        m_line.closeIfOpen();
     } catch (...) {
     }
 }
 
 void DirectLine::reopen() {
-    if (m_port.PortOpen()) m_port.setPortOpen(false);
-    m_port.setPortOpen(true);
+    m_line.reopen();
 }
 
 void DirectLine::discardInput() {
-    if (m_port.InBufferCount() > 0) m_port.Input();
+    m_line.discardInput();
 }
 
 void DirectLine::send(const QByteArray& bytes) {
-    m_port.Output(bytes);
+    m_line.send(bytes);
 }
 
 void DirectLine::sendBytewise(const QByteArray& bytes) {
-    for (const char b : bytes) m_port.Output(QByteArray(1, b));
+    m_line.sendBytewise(bytes);
 }
 
 int DirectLine::waitForBytes(int count, int ms) {
     YieldScope scope;
-    return ::waitForBytes(m_port, count, ms / 1000.0, m_clock, true);
+    return m_line.waitFor(count, ms / 1000.0);
 }
 
 QByteArray DirectLine::takeInput() {
-    return m_port.Input();
+    return m_line.takeAll();
 }
 
 std::optional<uint8_t> DirectLine::takeFirstByte() {
-    const QByteArray input = takeInput();
-    if (input.isEmpty()) return std::nullopt;
-    return static_cast<uint8_t>(input.at(0));
+    return m_line.takeFirstByte();
 }
 
 double DirectLine::now() const {
-    return m_clock.monotonicSeconds();
+    return m_line.now();
 }
 
 void DirectLine::pause(int ms) {
@@ -81,18 +72,13 @@ void DirectLine::pause(int ms) {
 }
 
 void DirectLine::pauseUntil(double monotonicSeconds) {
-    for (;;) {
-        yield();
-        const double remaining = monotonicSeconds - now();
-        if (remaining <= 0) return;
-        const int slice = static_cast<int>(std::ceil(std::min(remaining, kSliceSeconds) * 1000.0));
-        m_clock.sleepMs(std::max(slice, 1));
-    }
+    YieldScope scope;
+    m_line.pauseUntil(monotonicSeconds);
 }
 
 void DirectLine::yield() {
     YieldScope scope;
-    m_clock.yield();
+    m_line.yield();
 }
 
 }  // namespace ventora

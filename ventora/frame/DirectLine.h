@@ -4,20 +4,18 @@
 #include <cstdint>
 #include <optional>
 
-class Clock;
-class ComPort;
+#include "platform/SerialLine.h"
 
 namespace ventora {
 
-// The serial line as one transfer of the direct protocol uses it: Comm1, the
-// clock in force, and the waits of the protocol. Every wait yields to the
-// event loop and ends by the monotonic clock, so a Cancel click is seen and
-// neither midnight nor a wrapping tick counter stretches it.
+// The serial line as one transfer of the direct protocol uses it: Comm1 and
+// the clock in force, with the protocol's waits in milliseconds. Marks every
+// wait, so that an event handler can tell a transfer is under way.
 class DirectLine {
 public:
     DirectLine();
 
-    ComPort& port() { return m_port; }
+    ComPort& port() { return m_line.port(); }
 
     void openIfClosed();
     // Close errors are of no interest once a transfer is over.
@@ -44,8 +42,7 @@ public:
     static bool yielding();
 
 private:
-    ComPort& m_port;
-    Clock& m_clock;
+    SerialLine m_line;
 };
 
 }  // namespace ventora

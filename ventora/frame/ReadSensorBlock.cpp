@@ -6,7 +6,7 @@
 #include "common/VbMath.h"
 #include "platform/ComPort.h"
 #include "ventora/frame/ComLoggTrace.h"
-#include "ventora/frame/DirectFrames.h"
+#include "ventora/frame/DirectAddressing.h"
 #include "ventora/frame/DirectLine.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/PredefinedBlocks.h"
@@ -19,8 +19,8 @@ namespace ventora {
 
 namespace {
 
-using DirectFrames::MemoryForm;
-using DirectFrames::MemoryRange;
+using DirectAddressing::MemoryForm;
+using DirectAddressing::MemoryRange;
 
 constexpr int kAttemptPauseMs = 5;
 constexpr int kReadyWaitMs = 100;
@@ -48,13 +48,13 @@ public:
         : m_line(line), m_trace(trace), m_eeprom(eeprom), m_maxTries(maxTries) {}
 
     bool run(int32_t block, float start, uint8_t count) {
-        const std::optional<uint8_t> select = DirectFrames::selectByte(SensorBusID);
+        const std::optional<uint8_t> select = DirectAddressing::selectByte(SensorBusID);
         if (!select) return false;
         m_select = *select;
 
-        MemoryRange range = DirectFrames::RAMRange;
+        MemoryRange range = DirectAddressing::RAMRange;
         if (m_eeprom) {
-            const std::optional<MemoryRange> eeprom = DirectFrames::EEPROMRangeOf(GetPlatform());
+            const std::optional<MemoryRange> eeprom = DirectAddressing::EEPROMRangeOf(GetPlatform());
             if (!eeprom) return false;
             range = *eeprom;
             // An on-demand read of the configuration byte has cleared it.
@@ -87,7 +87,7 @@ public:
 
 private:
     bool readRequest(const RequestPlanner::Span& span) {
-        const QByteArray request = DirectFrames::readRequest(m_form, span.start, span.count);
+        const QByteArray request = DirectAddressing::readRequest(m_form, span.start, span.count);
         int attempts = 0;
         bool wokenUp = false;
         bool reopened = false;
@@ -126,7 +126,7 @@ private:
             return false;
         }
         m_trace.add(QStringLiteral(" CTR(%1)").arg(*ready));
-        if (*ready != DirectFrames::ReadyByte) return false;
+        if (*ready != VoBusFrames::Ready) return false;
         m_line.pause(kRequestDelayMs);
         m_line.discardInput();
         m_line.sendBytewise(request);
@@ -144,12 +144,12 @@ private:
             m_trace.add(QStringLiteral(" DC()"));
             return false;
         }
-        if (!DirectFrames::isAcknowledge(static_cast<uint8_t>(reply.at(0)))) {
+        if (!VoBusFrames::isAck(static_cast<uint8_t>(reply.at(0)))) {
             m_trace.add(QStringLiteral(" DC(%1)").arg(static_cast<uint8_t>(reply.at(0))));
             return false;
         }
         m_trace.add(QStringLiteral(" DC(%1)").arg(byteList(reply)));
-        if (!DirectFrames::replyChecksumHolds(reply, n)) {
+        if (!VoBusFrames::readReplyChecksumOk(reply, n)) {
             m_trace.add(QStringLiteral(" %1").arg(static_cast<uint8_t>(reply.at(n + 1))));
             return false;
         }

@@ -4,7 +4,7 @@
 
 namespace ventora::RequestPlanner {
 
-using DirectFrames::MemoryForm;
+using DirectAddressing::MemoryForm;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <optional>
 
 #include "common/VbError.h"
-#include "ventora/frame/DirectFrames.h"
+#include "ventora/frame/DirectAddressing.h"
 #include "ventora/frame/DirectLine.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
@@ -21,11 +21,11 @@ constexpr int kUnlockEEPROM = 3;
 constexpr int kTMOCounterCell = 230;
 
 bool runCommand(DirectLine& line, int32_t command, const QString& actionText) {
-    const std::optional<uint8_t> select = DirectFrames::selectByte(SensorBusID);
+    const std::optional<uint8_t> select = DirectAddressing::selectByte(SensorBusID);
     if (!select) return false;
     // A command the device's command set cannot express is refused before
     // any traffic (an unknown set has put its own text into StatusText).
-    const std::optional<QByteArray> frame = DirectFrames::commandFrame(command, GetProtocol());
+    const std::optional<QByteArray> frame = DirectAddressing::commandFrame(command, GetProtocol());
     if (!frame) return false;
 
     if (command == kUnlockEEPROM && GetPlatform() == 6) {
@@ -49,7 +49,7 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText) {
         line.discardInput();
         line.send(QByteArray(1, static_cast<char>(*select)));
         if (line.waitForBytes(1, kReadyWaitMs) < 1) continue;
-        if (line.takeFirstByte() != DirectFrames::ReadyByte) continue;
+        if (line.takeFirstByte() != VoBusFrames::Ready) continue;
         line.pause(kCommandDelayMs);
         line.discardInput();
         ActionText = actionText;
@@ -57,14 +57,14 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText) {
         line.sendBytewise(*frame);
         if (line.waitForBytes(1, kReplyWaitMs) < 1) continue;
         const std::optional<uint8_t> reply = line.takeFirstByte();
-        if (reply && DirectFrames::isAcknowledge(*reply)) return true;
+        if (reply && VoBusFrames::isAck(*reply)) return true;
     }
 }
 
 }  // namespace
 
 bool SensorCommand(int32_t lngCommand, bool blnKeepOpen) {
-    const std::optional<DirectFrames::CommandText> texts = DirectFrames::commandTexts(lngCommand);
+    const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(lngCommand);
     if (!texts) throw VbError::invalidArgument();
     if (DirectLine::yielding()) return false;
     std::optional<DirectLine> line;

@@ -6,7 +6,7 @@
 #include "common/VbMath.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
-#include "ventora/frame/DirectFrames.h"
+#include "ventora/frame/DirectAddressing.h"
 #include "ventora/frame/DirectLine.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/PredefinedBlocks.h"
@@ -19,8 +19,8 @@ namespace ventora {
 
 namespace {
 
-using DirectFrames::MemoryForm;
-using DirectFrames::MemoryRange;
+using DirectAddressing::MemoryForm;
+using DirectAddressing::MemoryRange;
 using RequestPlanner::Span;
 
 constexpr int kAttemptPauseMs = 5;
@@ -51,18 +51,18 @@ public:
     SensorWrite(DirectLine& line, bool eeprom) : m_line(line), m_eeprom(eeprom) {}
 
     bool prepare(int32_t block, float start, uint8_t count, bool sendAll) {
-        const std::optional<uint8_t> select = DirectFrames::selectByte(SensorBusID);
+        const std::optional<uint8_t> select = DirectAddressing::selectByte(SensorBusID);
         if (!select) return false;
         m_select = *select;
 
         int platform = 0;
-        MemoryRange range = DirectFrames::RAMRange;
+        MemoryRange range = DirectAddressing::RAMRange;
         if (m_eeprom) {
             platform = GetPlatform();
             // The central unit's EEPROM is written through the device link
             // only; the direct protocol has no write form for it.
             const std::optional<MemoryRange> eeprom =
-                platform == 8 ? std::nullopt : DirectFrames::EEPROMRangeOf(platform);
+                platform == 8 ? std::nullopt : DirectAddressing::EEPROMRangeOf(platform);
             if (!eeprom) return false;
             range = *eeprom;
         }
@@ -147,7 +147,7 @@ private:
         QByteArray data;
         for (int i = 0; i < span.count; ++i)
             data.append(static_cast<char>(*byteOf(image(span.start + i))));
-        const QByteArray frame = DirectFrames::writeFrame(m_form, span.start, data);
+        const QByteArray frame = DirectAddressing::writeFrame(m_form, span.start, data);
 
         int attempts = 0;
         bool reopened = false;
@@ -176,14 +176,14 @@ private:
         m_line.discardInput();
         m_line.send(QByteArray(1, static_cast<char>(m_select)));
         if (m_line.waitForBytes(1, kReadyWaitMs) < 1) return false;
-        if (m_line.takeFirstByte() != DirectFrames::ReadyByte) return false;
+        if (m_line.takeFirstByte() != VoBusFrames::Ready) return false;
         const double readyAt = m_line.now();
         m_line.discardInput();
         m_line.pauseUntil(readyAt + kFrameDelayMs / 1000.0);
         m_line.send(frame);
         if (m_line.waitForBytes(1, kReplyWaitMs) < 1) return false;
         const std::optional<uint8_t> reply = m_line.takeFirstByte();
-        return reply && DirectFrames::isAcknowledge(*reply);
+        return reply && VoBusFrames::isAck(*reply);
     }
 
     DirectLine& m_line;

@@ -1,10 +1,10 @@
 #include "ventora/frame/frmSpanCalNote.h"
 
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "common/Clock.h"
 #include "ventora/frame/ProgramState.h"
 
 namespace ventora {
@@ -67,12 +67,10 @@ frmSpanCalNote::frmSpanCalNote(QWidget* owner)
 
 bool frmSpanCalNote::ShowAndWait(QWidget* owner) {
     frmSpanCalNote note(owner);
+    QEventLoop loop;
+    connect(&note, &QDialog::finished, &loop, &QEventLoop::quit);
     note.show();
-    Clock& clock = Clock::current();
-    while (note.isVisible()) {
-        clock.yield();
-        if (note.isVisible()) clock.sleepMs(10);
-    }
+    loop.exec();
     return StatusText.isEmpty();
 }
 
@@ -83,11 +81,11 @@ void frmSpanCalNote::showEvent(QShowEvent* event) {
 
 void frmSpanCalNote::Command1_Click() {
     StatusText = CancelText();
-    hide();
+    done(QDialog::Rejected);
 }
 
 void frmSpanCalNote::Command2_Click() {
-    hide();
+    done(QDialog::Accepted);
 }
 
 void frmSpanCalNote::reject() {

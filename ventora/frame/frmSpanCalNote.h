@@ -9,15 +9,15 @@ namespace ventora {
 
 // The note a sensor window shows before a CO2 span calibration: modeless,
 // "Next" goes on, "Cancel" marks the action as cancelled ("Avbryt" in
-// StatusText). Either button hides it.
+// StatusText). Either button closes it.
 class frmSpanCalNote : public QDialog {
     Q_OBJECT
 
 public:
     explicit frmSpanCalNote(QWidget* owner = nullptr);
 
-    // Shows the note over owner and lets the event loop run until a button
-    // hides it; true when the calibration may go on (StatusText still empty).
+    // Shows the note over owner and runs an event loop until a button
+    // closes it; true when the calibration may go on (StatusText still empty).
     static bool ShowAndWait(QWidget* owner);
 
     QLabel* Label1() const { return m_label1; }

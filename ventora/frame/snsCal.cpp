@@ -29,6 +29,7 @@ constexpr double kZeroCount = 61440.0;
 constexpr double kUnity = 2048.0;  // a word of 2048 is the factor 1
 constexpr int kFirstTableBlock = 32;
 constexpr double kSettleSeconds = 2.5;
+constexpr int kSettleSliceMs = 20;
 
 const QString kNoSignal = QStringLiteral("The sensor gives no signal, can't calibrate");
 const QString kNoGain = QStringLiteral("The sensor's gain is 0, can't calibrate");
@@ -198,12 +199,7 @@ QString unknownChannel(float code) {
 }
 
 void settle(double seconds) {
-    Clock& clock = Clock::current();
-    const double deadline = clock.monotonicSeconds() + seconds;
-    while (clock.monotonicSeconds() < deadline) {
-        clock.yield();
-        clock.sleepMs(20);
-    }
+    Clock::current().waitSeconds(seconds, kSettleSliceMs);
 }
 
 // The exponent L of the refitted model G(x) = F(x)^L through the measured span

@@ -4,7 +4,7 @@
 
 #include "LinkTestSupport.h"
 #include "memlink/link/ModbusFrames.h"
-#include "memlink/link/VoBusFrames.h"
+#include "memlink/frames/VoBusFrames.h"
 
 namespace MEMLINK_NS::test {
 namespace {
