@@ -38,7 +38,11 @@ std::optional<VbError> writeThrough(QFile& file, const QByteArray& bytes, bool t
 }
 
 std::filesystem::path nativePath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 
 }  // namespace

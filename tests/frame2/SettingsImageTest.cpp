@@ -515,6 +515,31 @@ TEST_F(SettingsImageTest, SaveOntoAFullDiskFailsAndKeepsTheOldFile) {
     }
 }
 
+TEST_F(SettingsImageTest, KilledSaveKeepsTheOldFileAndTheNextSaveRemovesItsLeftover) {
+    setRAM(65, 0xDD);
+    QString name = file(QStringLiteral("unit.set"));
+    uint8_t eeprom = 10;
+    ASSERT_TRUE(SettingsSave(eeprom, name, 1, false));
+    const QByteArray before = testfiles::readFile(name);
+
+    filelimit::run(
+        600,
+        [&] {
+            uint8_t masks = 15;
+            return saveResult(SettingsSave(masks, name, 1, true));
+        },
+        filelimit::AtLimit::ProcessDies);
+    EXPECT_EQ(testfiles::readFile(name), before);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2)
+        << "the killed save's leftover";
+
+    uint8_t masks = 15;
+    ASSERT_TRUE(SettingsSave(masks, name, 1, true));
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{"unit.set"});
+    uint8_t type = 15;
+    EXPECT_TRUE(ReadSetFile(name, type, true, false));
+}
+
 TEST_F(SettingsImageTest, SavePastTheLimitOfANewFileLeavesNoFile) {
     setRAM(65, 0xE0);
     QString name = file(QStringLiteral("new"));
