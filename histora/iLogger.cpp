@@ -1,9 +1,9 @@
 #include "histora/iLogger.h"
 
 #include <QDir>
-#include <QFile>
 #include <cstdint>
 
+#include "common/FileWriter.h"
 #include "common/VbMath.h"
 #include "histora/clsHistoraErrors.h"
 #include "histora/clsLoggDecoder.h"
@@ -86,6 +86,19 @@ void iLogger::getLogs(int16_t intLog) {
     int32_t savedStatus = 0;
     bool statusKnown = false;
     bool statusRestored = false;
+    // What was read goes to the dump, also when the read fails half-way. The
+    // dump is for diagnosis only: one that cannot be written never fails the
+    // read, and the previous dump then stays as it was.
+    QByteArray dump;
+    bool dumped = false;
+    const auto writeDump = [&] {
+        if (dumped || dump.isEmpty()) return;
+        dumped = true;
+        try {
+            FileWriter::replace(dumpFilePath(), dump);
+        } catch (const VbError&) {
+        }
+    };
     try {
         if (!m_sens) throw VbError::objectNotSet();
         memlink::ISensMem& sens = *m_sens;
@@ -102,13 +115,7 @@ void iLogger::getLogs(int16_t intLog) {
         const auto adress = sens.AdressLevel();
         adress->ReadFromSensor(start, byteCount, memlink::voEEPROM, memlink::voReadFromSensor);
 
-        // The dump is for diagnosis only: one that cannot be written never
-        // fails the read. Leaving the block closes it on every way out.
-        QFile dump(dumpFilePath());
-        const bool dumping = dump.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        const auto dumpLine = [&](const QString& text) {
-            if (dumping) dump.write(text.toLatin1() + kLineEnd);
-        };
+        const auto dumpLine = [&](const QString& text) { dump += text.toLatin1() + kLineEnd; };
         std::vector<uint8_t> bytes;
         bytes.reserve(static_cast<size_t>(byteCount));
         for (int32_t i = 0; i < byteCount; i += 2) {
@@ -118,14 +125,12 @@ void iLogger::getLogs(int16_t intLog) {
             bytes.push_back(static_cast<uint8_t>(low));
             dumpLine(QString::number(high * 256 + low));
         }
-
         const int32_t writePosition =
             adress->Value(kWritePositionBase + kWritePositionStride * intLog, 2, memlink::voRAM,
                           true, 0, memlink::voLSByteAtHighAdress);
         const int32_t index = writePosition - start;
         dumpLine(QStringLiteral("Termination byte index = ") + QString::number(index));
-        dump.close();
-
+        writeDump();
         clsLoggDecoder::CheckTerminationIndex(byteCount, index);
 
         status->setValue(savedStatus, true);
@@ -135,6 +140,7 @@ void iLogger::getLogs(int16_t intLog) {
         m_bytes = std::move(bytes);
         m_terminationIndex = static_cast<int16_t>(index);
     } catch (const VbError& e) {
+        writeDump();
         // The status is put back wherever the link still works; the logger
         // stays off only when even that fails.
         bool restoreFailed = false;
@@ -162,17 +168,12 @@ void iLogger::getLogs(int16_t intLog) {
 }
 
 bool iLogger::SaveLogsToFile(const QString& strFilename) {
-    QFile file(strFilename);
-    const auto fail = [&]() {
-        file.close();
+    // Nothing is touched until there is something to write: a failed export
+    // keeps the file that was there.
+    if (strFilename.isEmpty() || !m_logs)
         clsHistoraErrors::Raise(clsHistoraErrors::InvalidFilepath);
-    };
-    if (strFilename.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail();
-    if (!m_logs) fail();
-
-    const auto writeLine = [&](const QString& text) {
-        if (file.write(text.toLatin1() + kLineEnd) < 0) fail();
-    };
+    QByteArray text;
+    const auto writeLine = [&](const QString& line) { text += line.toLatin1() + kLineEnd; };
     int i = 1;
     for (const auto& log : *m_logs) {
         writeLine(QStringLiteral("Log ") + QString::number(i++));
@@ -183,8 +184,11 @@ bool iLogger::SaveLogsToFile(const QString& strFilename) {
         }
         writeLine(QString());
     }
-    if (!file.flush()) fail();
-    file.close();
+    try {
+        FileWriter::replace(strFilename, text);
+    } catch (const VbError&) {
+        clsHistoraErrors::Raise(clsHistoraErrors::InvalidFilepath);
+    }
     return true;
 }
 

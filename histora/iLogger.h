@@ -22,7 +22,8 @@ public:
     ~iLogger();
 
     // Writes the current logs as text, lines ending in CR LF. Error 2000 when
-    // the file cannot be written or there are no logs to write.
+    // the file cannot be written or there are no logs to write; the file
+    // that was there then stays as it was.
     bool SaveLogsToFile(const QString& strFilename);
 
     // The connection object getLogs reads through. Not owned: when it goes

@@ -1,10 +1,10 @@
 #include "trimkit/HeaterLog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-#include "common/VbError.h"
+#include "common/FileErrors.h"
+#include "common/FileWriter.h"
 
 namespace TRIMKIT_NS {
 
@@ -12,10 +12,6 @@ namespace {
 
 const QString kRule = QString(22, QLatin1Char('-'));
 const QString kEol = QStringLiteral("\r\n");
-
-VbError fileError() {
-    return VbError(75, QStringLiteral("Path/File access error"));
-}
 
 }  // namespace
 
@@ -30,24 +26,18 @@ QString HeaterLog::freePath(const QString& folder, const QDate& date) {
 }
 
 HeaterLog HeaterLog::create(const QString& folder, const QDate& date, const QString& serialNr) {
-    if (!QFileInfo(folder).isDir()) throw fileError();
+    if (!QFileInfo(folder).isDir()) throw FileErrors::pathFileAccess();
     HeaterLog log(freePath(folder, date));
-    log.write(QString() + kEol + kRule + kEol + serialNr + kEol + kRule + kEol, true);
+    log.write(QString() + kEol + kRule + kEol + serialNr + kEol + kRule + kEol);
     return log;
 }
 
 void HeaterLog::append(int32_t reading, int32_t setting, int32_t upper, int32_t lower) const {
-    write(QStringLiteral("%1\t%2\t%3\t%4").arg(reading).arg(setting).arg(upper).arg(lower) + kEol,
-          false);
+    write(QStringLiteral("%1\t%2\t%3\t%4").arg(reading).arg(setting).arg(upper).arg(lower) + kEol);
 }
 
-void HeaterLog::write(const QString& text, bool fresh) const {
-    QFile file(m_path);
-    const QIODevice::OpenMode mode =
-        QIODevice::WriteOnly | (fresh ? QIODevice::NewOnly : QIODevice::Append);
-    if (!file.open(mode)) throw fileError();
-    const QByteArray bytes = text.toLocal8Bit();
-    if (file.write(bytes) != bytes.size()) throw fileError();
+void HeaterLog::write(const QString& text) const {
+    FileWriter::append(m_path, text.toLocal8Bit());
 }
 
 }  // namespace TRIMKIT_NS

@@ -14,12 +14,14 @@ namespace TRIMKIT_NS {
 class HeaterLog {
 public:
     // Creates the file with its header: an empty line, 22 hyphens, the
-    // serial number, 22 hyphens. A folder that is missing or a file that
-    // cannot be created is error 75.
+    // serial number, 22 hyphens. A folder that is missing is error 75; a file
+    // that cannot be written gives the file system's error (61 for a full
+    // disk) and is not left behind.
     static HeaterLog create(const QString& folder, const QDate& date, const QString& serialNr);
 
     // Appends one reading line: reading, setting, upper and lower limit,
-    // separated by tabs.
+    // separated by tabs. A line that cannot be written whole gives the file
+    // system's error and leaves the log as it was.
     void append(int32_t reading, int32_t setting, int32_t upper, int32_t lower) const;
 
     const QString& path() const { return m_path; }
@@ -29,7 +31,7 @@ public:
 
 private:
     explicit HeaterLog(QString path) : m_path(std::move(path)) {}
-    void write(const QString& text, bool fresh) const;
+    void write(const QString& text) const;
 
     QString m_path;
 };

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "setstore/format/FileSystemError.h"
+#include "common/FileErrors.h"
 #include "setstore/format/SetFileFormatErrors.h"
 #include "setstore/format/SetFileLayout.h"
 
@@ -77,15 +77,15 @@ SetFileImage SetFileReader::decode(const QByteArray& bytes, const SetFileHooks& 
 
 SetFileImage SetFileReader::read(const QString& path, const SetFileHooks& hooks) {
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) throw fileNotFoundError();
+    if (!info.exists() || info.isDir()) throw FileErrors::fileNotFound();
     // Anything longer than the largest file the format can describe cannot add up.
     if (info.size() < layout::kHeaderSize ||
         info.size() > layout::kHeaderSize + layout::kMaxPackBytes)
         throw setFileError();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw fileSystemError(file, false);
+    if (!file.open(QIODevice::ReadOnly)) throw FileErrors::ofDevice(file, false);
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw fileSystemError(file, false);
+    if (file.error() != QFileDevice::NoError) throw FileErrors::ofDevice(file, false);
     file.close();
     return decode(bytes, hooks);
 }

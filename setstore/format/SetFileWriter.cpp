@@ -1,8 +1,6 @@
 #include "setstore/format/SetFileWriter.h"
 
-#include <QSaveFile>
-
-#include "setstore/format/FileSystemError.h"
+#include "common/FileWriter.h"
 #include "setstore/format/SetFileFormatErrors.h"
 #include "setstore/format/SetFileLayout.h"
 
@@ -61,15 +59,7 @@ QByteArray SetFileWriter::encode(const SetFileImage& image, const SetFileHooks& 
 
 void SetFileWriter::write(const QString& path, const SetFileImage& image,
                           const SetFileHooks& hooks) {
-    const QByteArray bytes = encode(image, hooks);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw fileSystemError(file, true);
-    if (file.write(bytes) != bytes.size()) {
-        const VbError error = fileSystemError(file, true);
-        file.cancelWriting();
-        throw error;
-    }
-    if (!file.commit()) throw fileSystemError(file, true);
+    FileWriter::replace(path, encode(image, hooks));
 }
 
 }  // namespace setfile

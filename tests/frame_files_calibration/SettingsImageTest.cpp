@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
+#include "FileSizeLimit.h"
 #include "FrameTestSupport.h"
 #include "TestFiles.h"
 #include "common/VbError.h"
@@ -249,6 +252,10 @@ TEST_F(SettingsImageTest, ReaderRefusals) {
                              {1, pattern(240, 3)},
                              {20, pattern(256, 4)}}),
          10, "File is damaged "},
+        {"RAM block of the RAM image's length", testfiles::setFile({{1, pattern(256, 1)}}), 1,
+         "File is damaged "},
+        {"mask block of the EEPROM's length", testfiles::setFile({{15, pattern(512, 1)}}), 15,
+         "File is damaged "},
         {"no block of the type", testfiles::setFile({{10, pattern(512, 1)}}), 1, "Setfile error"},
     };
     for (const Case& c : table) {
@@ -470,10 +477,215 @@ TEST_F(SettingsImageTest, SaveIntoAMissingFolderFails) {
     EXPECT_GT(StatusText.size(), 2);
 }
 
+// Status texts of SettingsSave in the child's exit code.
+int saveResult(bool saved) {
+    if (saved) return 0;
+    if (StatusText == QStringLiteral("Disk full, ")) return 61;
+    return 1;
+}
+
+TEST_F(SettingsImageTest, SaveOntoAFullDiskFailsAndKeepsTheOldFile) {
+    setRAM(65, 0xDD);
+    for (int i = 0; i < 512; ++i) EEImage[static_cast<size_t>(i)] = static_cast<float>(i & 0xFF);
+    BuildBlockMask(15);
+    // A settings file outgrows the limit by its second block; "last.set",
+    // written anew every time, by its only one.
+    const struct {
+        const char* fileName;
+        qint64 limit;
+        uint8_t type;
+    } cases[] = {{"unit.set", 600, 15}, {"last.set", 300, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        QString name = file(QString::fromLatin1(c.fileName));
+        uint8_t eeprom = 10;
+        ASSERT_TRUE(SettingsSave(eeprom, name, 1, false));
+        const QByteArray before = testfiles::readFile(name);
+
+        EEImage[3] = 0x77;
+        const int code = filelimit::run(c.limit, [&] {
+            uint8_t type = c.type;
+            StatusText.clear();
+            return saveResult(SettingsSave(type, name, 1, true));
+        });
+        EXPECT_EQ(code, 61);
+        EXPECT_EQ(testfiles::readFile(name), before);
+        EXPECT_FALSE(QFile::exists(name + QStringLiteral(".tmp")));
+        EEImage[3] = 3;
+    }
+}
+
+TEST_F(SettingsImageTest, KilledSaveKeepsTheOldFileAndTheNextSaveRemovesItsLeftover) {
+    setRAM(65, 0xDD);
+    QString name = file(QStringLiteral("unit.set"));
+    uint8_t eeprom = 10;
+    ASSERT_TRUE(SettingsSave(eeprom, name, 1, false));
+    const QByteArray before = testfiles::readFile(name);
+
+    filelimit::run(
+        600,
+        [&] {
+            uint8_t masks = 15;
+            return saveResult(SettingsSave(masks, name, 1, true));
+        },
+        filelimit::AtLimit::ProcessDies);
+    EXPECT_EQ(testfiles::readFile(name), before);
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files).size(), 2)
+        << "the killed save's leftover";
+
+    uint8_t masks = 15;
+    ASSERT_TRUE(SettingsSave(masks, name, 1, true));
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{"unit.set"});
+    uint8_t type = 15;
+    EXPECT_TRUE(ReadSetFile(name, type, true, false));
+}
+
+TEST_F(SettingsImageTest, SavePastTheLimitOfANewFileLeavesNoFile) {
+    setRAM(65, 0xE0);
+    QString name = file(QStringLiteral("new"));
+    const int code = filelimit::run(100, [&] {
+        uint8_t type = 1;
+        return saveResult(SettingsSave(type, name, 0xFF, false));
+    });
+    EXPECT_EQ(code, 61);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("new.Set"))));
+    EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(SettingsImageTest, ReadOnlyFileAndFolderAreReportedAsWhatTheyAre) {
+    setRAM(65, 0xE0);
+    QString readOnly = file(QStringLiteral("readonly.set"));
+    uint8_t type = 1;
+    ASSERT_TRUE(SettingsSave(type, readOnly, 0xFF, false));
+    const QByteArray before = testfiles::readFile(readOnly);
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+    RAMImage[5] = 9;
+    StatusText.clear();
+    EXPECT_FALSE(SettingsSave(type, readOnly, 0xFF, false));
+    EXPECT_EQ(StatusText, QStringLiteral("Permission denied, "));
+    EXPECT_EQ(testfiles::readFile(readOnly), before);
+
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder.set")));
+    QString folder = file(QStringLiteral("folder.set"));
+    StatusText.clear();
+    EXPECT_FALSE(SettingsSave(type, folder, 0xFF, false));
+    EXPECT_EQ(StatusText, QStringLiteral("Path/File access error, "));
+}
+
+TEST_F(SettingsImageTest, FileWhoseBlocksTheReaderRefusesIsWrittenAnewAndLoads) {
+    setRAM(65, 0xDD);
+    const std::vector<std::pair<const char*, QByteArray>> files = {
+        {"EEPROM block of the wrong length",
+         testfiles::setFile({{10, pattern(300, 1)}, {1, pattern(240, 2)}})},
+        {"more blocks counted than there are",
+         [] {
+             QByteArray bytes = testfiles::setFile({{1, pattern(240, 2)}});
+             bytes[5] = 3;
+             return bytes;
+         }()},
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const QString name = file(QStringLiteral("refused.set"));
+        testfiles::writeFile(name, bytes);
+        uint8_t masks = 15;
+        QString saved = name;
+        ASSERT_TRUE(SettingsSave(masks, saved, 1, true));
+        const QByteArray written = testfiles::readFile(name);
+        EXPECT_EQ(written.size(), 17 + 4 + 542);
+        uint8_t type = 15;
+        EXPECT_TRUE(ReadSetFile(name, type, true, false)) << StatusText.toStdString();
+    }
+}
+
 TEST_F(SettingsImageTest, LastSetLivesInTheDataFolder) {
     EXPECT_EQ(QFileInfo(LastSetPath()).fileName(), QStringLiteral("last.set"));
     EXPECT_EQ(QFileInfo(LastSetPath()).absolutePath(),
               QFileInfo(QDir(m_folder.path()).filePath(QStringLiteral("data"))).absoluteFilePath());
 }
+
+// One save of a window or of the frame: block type, kind byte, masks from
+// the image.
+struct Save {
+    uint8_t type;
+    uint8_t kind;
+    bool masksFromImage;
+};
+
+struct WriterCase {
+    const char* name;
+    uint8_t configByte;    // the platform the image belongs to
+    const char* fileName;  // as the caller passes it
+    std::vector<Save> saves;
+};
+
+class SettingsImageWriterTest : public SettingsImageTest,
+                                public ::testing::WithParamInterface<WriterCase> {};
+
+// Every file the module writes, for every platform and block type it writes,
+// is taken by its own reader: block by block, with the automatic type of a
+// simulated start, and under the names "Last.set" and ".sim" that the start
+// reads.
+TEST_P(SettingsImageWriterTest, EveryFileItWritesItsReaderTakes) {
+    const WriterCase& c = GetParam();
+    setRAM(65, c.configByte);
+    for (int i = 0; i < 256; ++i)
+        if (i != 65) setRAM(i, static_cast<float>((i * 7) & 0xFF));
+    for (int i = 0; i < 512; ++i) setEE(i, static_cast<float>((i * 3) & 0xFF));
+    BuildBlockMask(15);
+    for (int i = 0; i < 542; ++i) SettingsBuffer[static_cast<size_t>(i)] = (i * 5) & 0xFF;
+
+    QString name = file(QString::fromLatin1(c.fileName));
+    std::vector<uint8_t> types;
+    for (Save save : c.saves) {
+        ASSERT_TRUE(SettingsSave(save.type, name, save.kind, save.masksFromImage))
+            << StatusText.toStdString();
+        types.push_back(save.type);
+    }
+
+    const QByteArray bytes = testfiles::readFile(name);
+    ASSERT_TRUE(SetImageFile::headerHolds(bytes, bytes.size()));
+    ASSERT_TRUE(SetImageFile::blocksHold(bytes));
+    EXPECT_EQ(SetImageFile::blockCount(bytes), static_cast<int>(types.size()));
+    for (uint8_t type : types) {
+        SCOPED_TRACE(type);
+        uint8_t asked = type;
+        EXPECT_TRUE(ReadSetFile(name, asked, true, false)) << StatusText.toStdString();
+    }
+    // A simulated start takes the file's first image block.
+    const bool hasImage =
+        std::any_of(types.begin(), types.end(), [](uint8_t t) { return t == 1 || t == 10; });
+    QStringList starts{file(QStringLiteral("Image.sim"))};
+    testfiles::writeFile(starts[0], bytes);
+    if (QString::fromLatin1(c.fileName) == QStringLiteral("last.set"))
+        starts << file(QStringLiteral("Last.set"));
+    for (const QString& start : starts) {
+        SCOPED_TRACE(start.toStdString());
+        uint8_t automatic = 0;
+        StatusText.clear();
+        EXPECT_EQ(ReadSetFile(start, automatic, true, true), true) << StatusText.toStdString();
+        EXPECT_EQ(automatic == 1 || automatic == 10, hasImage);
+    }
+}
+
+// clang-format off
+const WriterCase kWriterCases[] = {
+    {"Platform5Window",        0xE0, "unit5",    {{1, 0xFF, false}}},
+    {"Platform61Window",       0xD0, "unit61",   {{10, 1, false}, {15, 1, true}}},
+    {"Platform7Window",        0xB8, "unit7",    {{10, 1, false}, {15, 1, true}}},
+    {"Platform6Window",        0xDD, "unit6",    {{15, 1, true}, {10, 1, false}}},
+    {"Platform5LastSet",       0xE0, "last.set", {{0, 1, false}}},
+    {"Platform6LastSet",       0xDD, "last.set", {{0, 1, false}}},
+    {"Platform61LastSet",      0xD0, "last.set", {{0, 1, false}}},
+    {"MasksFromTheBuffer",     0xDD, "buffer",   {{10, 1, false}, {15, 1, false}}},
+    {"RAMCellsBlock",          0xDD, "ram",      {{20, 1, false}, {10, 1, false}}},
+    {"RAMMasksAndCells",       0xE0, "all",      {{1, 1, false}, {15, 1, true}, {20, 1, false}}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Writers, SettingsImageWriterTest, ::testing::ValuesIn(kWriterCases),
+                         [](const ::testing::TestParamInfo<WriterCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "DeviceEmulator.h"
+#include "FileSizeLimit.h"
 #include "VoBusDeviceFrames.h"
 #include "common/Clock.h"
 #include "histora/iLogger.h"
@@ -275,6 +276,30 @@ TEST_F(iLoggerDevice, DumpThatCannotBeWrittenNeverFailsTheRead) {
     m_logger.getLogs(0);
     EXPECT_EQ(logs(), (std::vector<LogData>{{32}, {16, 17}}));
     EXPECT_TRUE(m_dialogs.prompts().isEmpty());
+}
+
+TEST_F(iLoggerDevice, DumpThatDoesNotFitKeepsThePreviousDumpWholeAndTheReadGoesOn) {
+    const QString dump = QDir(dumpFolder()).filePath(QStringLiteral("LoggerData.txt"));
+    const QByteArray before("32770\r\nTermination byte index = 0\r\n");
+    {
+        QFile file(dump);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    // A dump of some 300 bytes, against a limit that leaves room for the
+    // serial port's lock file but not for the dump.
+    std::vector<uint16_t> words{0x8002, 0x7001, 0x7002, 0x8002, 0x7003, 0x0000};
+    for (uint16_t w = 0x7004; w < 0x7004 + 34; ++w) words.push_back(w);
+    setLogger(0, {0x1000, words});
+
+    const int code = filelimit::run(200, [&] {
+        m_logger.getLogs(0);
+        if (!m_dialogs.prompts().isEmpty()) return 2;
+        return logs().size() == 3 && logs().front() == LogData{0x7003} ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(dump), before);
+    EXPECT_EQ(QDir(dumpFolder()).entryList(QDir::Files), QStringList{"LoggerData.txt"});
 }
 
 TEST_F(iLoggerDevice, LostDeviceIsLoggerErrorAndKeepsThePreviousLogs) {

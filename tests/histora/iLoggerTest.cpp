@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "FileSizeLimit.h"
 #include "histora/clsHistoraErrors.h"
 #include "histora/clsLoggDecoder.h"
 #include "histora/iLogger.h"
@@ -74,15 +76,55 @@ TEST_F(iLoggerExport, ReplacesAnExistingFile) {
     EXPECT_EQ(readAll(path("export.txt")), QByteArray("Log 1\r\n7\r\n\r\n"));
 }
 
-TEST_F(iLoggerExport, WithoutLogsIsInvalidFilepathAndLeavesTheCreatedFileEmpty) {
+TEST_F(iLoggerExport, WithoutLogsIsInvalidFilepathAndTouchesNoFile) {
     iLogger logger;
+    {
+        QFile f(path("old.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Log 1\r\n7\r\n\r\n");
+    }
+    expectInvalidFilepath(logger, path("old.txt"));
+    EXPECT_EQ(readAll(path("old.txt")), QByteArray("Log 1\r\n7\r\n\r\n"));
     expectInvalidFilepath(logger, path("nologs.txt"));
-    EXPECT_EQ(readAll(path("nologs.txt")), QByteArray());
+    EXPECT_FALSE(QFile::exists(path("nologs.txt")));
 
     // Once the collection has been asked for, there is something (nothing) to write.
     logger.Loggs();
     EXPECT_TRUE(logger.SaveLogsToFile(path("nologs.txt")));
     EXPECT_EQ(readAll(path("nologs.txt")), QByteArray());
+}
+
+TEST_F(iLoggerExport, ExportOntoAFullDiskIsInvalidFilepathAndKeepsTheOldFile) {
+    iLogger logger;
+    addLog(logger, {7});
+    ASSERT_TRUE(logger.SaveLogsToFile(path("export.txt")));
+    const QByteArray before = readAll(path("export.txt"));
+    LogData big;
+    for (int i = 0; i < 500; ++i) big.push_back(10000 + i);
+    addLog(logger, big);
+
+    const int code = filelimit::run(1000, [&] {
+        try {
+            logger.SaveLogsToFile(path("export.txt"));
+            return 0;
+        } catch (const VbError& e) {
+            return e.number() == histora::HistoraError::InvalidFilepath ? 1 : 2;
+        }
+    });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(readAll(path("export.txt")), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"export.txt"});
+}
+
+TEST_F(iLoggerExport, ReadOnlyFileIsInvalidFilepathAndKeptAsItWas) {
+    iLogger logger;
+    addLog(logger, {7});
+    ASSERT_TRUE(logger.SaveLogsToFile(path("export.txt")));
+    const QByteArray before = readAll(path("export.txt"));
+    ASSERT_TRUE(QFile::setPermissions(path("export.txt"), QFileDevice::ReadOwner));
+    addLog(logger, {8});
+    expectInvalidFilepath(logger, path("export.txt"));
+    EXPECT_EQ(readAll(path("export.txt")), before);
 }
 
 TEST_F(iLoggerExport, FileThatCannotBeCreatedIsInvalidFilepath) {

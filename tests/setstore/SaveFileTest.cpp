@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <map>
 
+#include "FileSizeLimit.h"
 #include "SetFileTestSupport.h"
 #include "setstore/format/SetFileReader.h"
 #include "setstore/mdlSetFile.h"
@@ -254,6 +257,36 @@ TEST_F(SaveFile, CancelStopsAtTheNextByteAndKeepsTheOldFile) {
     EXPECT_VB_ERROR(setFile.SaveFile(voSaveWithMask), 32755);
     EXPECT_EQ(readFile(path("kept.set")), before);
     EXPECT_EQ(gSetCancel, 0);
+}
+
+TEST_F(SaveFile, FullDiskIsReportedAndKeepsTheOldFile) {
+    plugPlatform7();
+    readEepromWithMasks();
+    setFile.setFileName(path("kept.set"));
+    setFile.SaveFile(voSaveWithoutMask);
+    const QByteArray before = readFile(path("kept.set"));
+
+    // The 2-KB file with masks does not fit under the limit.
+    const int code = filelimit::run(
+        1500, [this] { return errorOf([this] { setFile.SaveFile(voSaveWithMask); }); });
+    EXPECT_EQ(code, 61);
+    EXPECT_EQ(readFile(path("kept.set")), before);
+    EXPECT_EQ(QFileInfo(path("kept.set")).absoluteDir().entryList(QDir::Files), QStringList{"kept.set"});
+}
+
+TEST_F(SaveFile, ReadOnlyFileAndFolderAreNotDiskFull) {
+    plugPlatform7();
+    readEepromWithMasks();
+    setFile.setFileName(path("readonly.set"));
+    setFile.SaveFile(voSaveWithoutMask);
+    const QByteArray before = readFile(path("readonly.set"));
+    ASSERT_TRUE(QFile::setPermissions(path("readonly.set"), QFileDevice::ReadOwner));
+    EXPECT_VB_ERROR(setFile.SaveFile(voSaveWithMask), 70);
+    EXPECT_EQ(readFile(path("readonly.set")), before);
+
+    ASSERT_TRUE(QDir().mkdir(path("folder.set")));
+    setFile.setFileName(path("folder.set"));
+    EXPECT_VB_ERROR(setFile.SaveFile(voSaveWithMask), 75);
 }
 
 TEST_F(SaveFile, EventsAndProgressOfASave) {

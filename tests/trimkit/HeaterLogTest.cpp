@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "CalibrationTest.h"
+#include "FileSizeLimit.h"
 #include "trimkit/HeaterLog.h"
 
 namespace TRIMKIT_NS::test {
@@ -49,6 +50,32 @@ TEST(HeaterLog, MissingFolderIsAFileError) {
     EXPECT_VB_ERROR(
         HeaterLog::create(folder.filePath(QStringLiteral("absent")), QDate(2026, 3, 9), QString()),
         75);
+}
+
+TEST(HeaterLog, LineThatDoesNotFitIsDiskFullAndLeavesTheLogAsItWas) {
+    QTemporaryDir folder;
+    const HeaterLog log =
+        HeaterLog::create(folder.path(), QDate(2026, 3, 9), QStringLiteral("16000042"));
+    log.append(26800, 11034, 26914, 26740);
+    const QByteArray before = contents(log.path());
+
+    const int code = filelimit::run(before.size() + 10, [&] {
+        return errorOf([&] { log.append(26801, 11035, 26915, 26741); });
+    });
+    EXPECT_EQ(code, 61);
+    EXPECT_EQ(contents(log.path()), before);
+
+    // A log whose header does not fit is not left behind.
+    EXPECT_EQ(filelimit::run(10,
+                             [&] {
+                                 return errorOf([&] {
+                                     HeaterLog::create(folder.path(), QDate(2026, 3, 10),
+                                                       QStringLiteral("1"));
+                                 });
+                             }),
+              61);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              QStringList{QFileInfo(log.path()).fileName()});
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "common/VbError.h"
 
 namespace ventora {
 
@@ -20,13 +23,15 @@ public:
     void newLine();
     void add(const QString& entry);
     // Appends the collected text to the file; also done by the destructor.
-    void flush();
+    // A failure (the file system's error) is logged as a warning and
+    // returned; the file then stays as it was.
+    std::optional<VbError> flush();
 
     const QString& text() const { return m_text; }
 
     static QString filePath();
-    // Appends one line on its own (errors ignored).
-    static void appendLine(const QString& line);
+    // Appends one line on its own; failures as for flush.
+    static std::optional<VbError> appendLine(const QString& line);
 
 private:
     bool m_enabled;

@@ -62,4 +62,14 @@ std::optional<SetImageFile::Block> SetImageFile::blockAt(const QByteArray& bytes
     return block;
 }
 
+bool SetImageFile::blocksHold(const QByteArray& bytes) {
+    int offset = HeaderSize;
+    for (int b = 0; b < blockCount(bytes); ++b) {
+        const std::optional<Block> block = blockAt(bytes, offset);
+        if (!block) return false;
+        offset = block->end();
+    }
+    return true;
+}
+
 }  // namespace ventora

@@ -55,6 +55,9 @@ public:
     // The block at offset when it lies inside the data and has its type's
     // length; nothing otherwise.
     static std::optional<Block> blockAt(const QByteArray& bytes, int offset);
+    // Whether every block the header counts is one blockAt takes, one after
+    // another from the end of the header.
+    static bool blocksHold(const QByteArray& bytes);
 };
 
 }  // namespace ventora

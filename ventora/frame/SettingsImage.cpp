@@ -3,15 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <optional>
 
+#include "common/FileErrors.h"
+#include "common/FileWriter.h"
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "platform/AppPaths.h"
-#include "setstore/format/FileSystemError.h"
 #include "setstore/format/SetFileLayout.h"
 #include "ventora/frame/Co2Table.h"
 #include "ventora/frame/ImageCells.h"
@@ -232,8 +232,9 @@ bool endsWith(const QString& name, const char* tail) {
 }
 
 // The existing file's bytes (as far as its data count reaches) when it is to
-// be kept: a sound settings file whose blocks lie inside its data, and not a
-// "last.set", which is always written anew.
+// be kept: a settings file whose header and blocks the reader takes, and not
+// a "last.set", which is always written anew. A file the reader refuses is
+// written anew, as keeping its blocks would give a file that cannot be loaded.
 std::optional<QByteArray> existingToKeep(const QString& path) {
     if (path.isEmpty() || endsWith(path, "last.set")) return std::nullopt;
     QFile file(path);
@@ -246,6 +247,7 @@ std::optional<QByteArray> existingToKeep(const QString& path) {
         SetImageFile::word(bytes, setfile::layout::kChecksum))
         return std::nullopt;
     bytes.truncate(SetImageFile::HeaderSize + count);
+    if (!SetImageFile::blocksHold(bytes)) return std::nullopt;
     return bytes;
 }
 
@@ -256,10 +258,9 @@ void putWord(QByteArray& bytes, int offset, int value) {
 
 // The file with the block written: a kept file keeps its header bytes 7..16,
 // its other blocks and their order; the block replaces the one of its type
-// where that stands, or follows the last block. Nothing when a kept file's
-// blocks run past its data (it is then written anew).
-std::optional<QByteArray> withBlock(const std::optional<QByteArray>& existing, int type,
-                                    const QByteArray& data, uint8_t kind) {
+// where that stands, or follows the last block.
+QByteArray withBlock(const std::optional<QByteArray>& existing, int type, const QByteArray& data,
+                     uint8_t kind) {
     QByteArray block(4, '\0');
     putWord(block, 0, type);
     putWord(block, 2, static_cast<int>(data.size()));
@@ -270,9 +271,7 @@ std::optional<QByteArray> withBlock(const std::optional<QByteArray>& existing, i
     int offset = SetImageFile::HeaderSize;
     bool replaced = false;
     for (int b = 0; b < blocks; ++b) {
-        if (offset + 4 > bytes.size()) return std::nullopt;
         const int length = SetImageFile::word(bytes, offset + 2);
-        if (offset + 4 + length > bytes.size()) return std::nullopt;
         if (SetImageFile::word(bytes, offset) == type) {
             bytes.replace(offset, 4 + length, block);
             replaced = true;
@@ -310,7 +309,7 @@ bool ReadSetFile(const QString& fileName, uint8_t& blockType, bool report, bool 
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (report) StatusText = setfile::fileSystemError(file, false).text();
+        if (report) StatusText = FileErrors::ofDevice(file, false).text();
         return false;
     }
     const qint64 length = file.size();
@@ -412,14 +411,18 @@ bool SettingsSave(uint8_t& blockType, QString& fileName, uint8_t kind, bool mask
 
     const QString found = existingFile(fileName);
     const QString path = found.isEmpty() ? fileName : found;
-    std::optional<QByteArray> bytes = withBlock(existingToKeep(found), blockType, *data, kind);
-    if (!bytes) bytes = withBlock(std::nullopt, blockType, *data, kind);
+    const QByteArray bytes = withBlock(existingToKeep(found), blockType, *data, kind);
     // The reader would refuse a file whose data it cannot check.
-    if (bytes->size() - SetImageFile::HeaderSize > SetImageFile::MaxDataCount)
+    if (bytes.size() - SetImageFile::HeaderSize > SetImageFile::MaxDataCount)
         return saveFailed(QStringLiteral("The settings file would be too large"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-        return saveFailed(setfile::fileSystemError(file, true).text());
+    // A save is reported only for a file that loads again.
+    if (!SetImageFile::headerHolds(bytes, bytes.size()) || !SetImageFile::blocksHold(bytes))
+        return saveFailed(QStringLiteral("File is damaged ") + fileName);
+    try {
+        FileWriter::replace(path, bytes);
+    } catch (const VbError& e) {
+        return saveFailed(e.text());
+    }
     return true;
 }
 

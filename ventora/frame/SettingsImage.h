@@ -37,10 +37,11 @@ bool SettingsLoad(const QString& fileName, int32_t block);
 // other blocks (the block of the same type is replaced in place). Block type
 // 0 becomes 1 on platform 5 and 10 on platforms 6 and 61 (written back);
 // ".Set" is appended to a name that does not end in ".set" (written back). A
-// damaged file, or one whose name ends in "last.set", is written anew. The
-// file is replaced only once complete: a failure keeps the old one, appends
-// its description and ", " to StatusText and gives false. A type without data
-// (0 on other platforms) writes nothing and gives false.
+// file the reader would refuse as damaged, or one whose name ends in
+// "last.set", is written anew. The file is replaced only once complete and
+// only with a file the reader takes: a failure keeps the old one, appends its
+// description and ", " to StatusText and gives false. A type without data (0
+// on other platforms) writes nothing and gives false.
 bool SettingsSave(uint8_t& blockType, QString& fileName, uint8_t kind, bool masksFromImage);
 
 // "last.set" in the per-user data folder, where a closing device window
