@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "DeviceEmulator.h"
+#include "ScriptedDialogs.h"
 #include "VoBusDeviceFrames.h"
 #include "common/Clock.h"
 #include "histora/iLogger.h"
@@ -12,7 +13,6 @@
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/mdlCom.h"
-#include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 
 using histora::iLogger;

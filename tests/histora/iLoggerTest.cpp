@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ScriptedDialogs.h"
 #include "histora/clsHistoraErrors.h"
 #include "histora/clsLoggDecoder.h"
 #include "histora/iLogger.h"
-#include "platform/Dialogs.h"
 
 using histora::iLogger;
 using histora::LogData;
