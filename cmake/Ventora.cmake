@@ -42,16 +42,37 @@ function(ventora_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY VENTORA_TEST_TARGETS ${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} ventora_test_main GTest::gtest GTest::gmock)
+  set(variant_args)
   if(ARG_LEGACY)
     target_compile_definitions(${name} PRIVATE VENTORA_LEGACY_BUILD)
+    # The older build runs the same cases: its names carry a prefix so that
+    # each name stands for one case of one build.
+    set(variant_args TEST_PREFIX "legacy:")
   endif()
   if(NOT VENTORA_SANITIZE)
     # The code under test is optimised; optimising the test cases themselves
     # only costs compile time.
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  # Parameterised cases are named by their own name generators: the printed
+  # parameter stays out of the CTest name, since a struct without a printer
+  # prints as a dump of its bytes, padding included, which changes per run.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+    NO_PRETTY_VALUES
+    ${variant_args}
+    TEST_LIST ${name}_TESTS
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # The labels are set by a script CTest runs after the discovery: passed as a
+  # test property, a list of labels would be split into separate arguments
+  # and only its first label kept.
+  if(ARG_LABELS)
+    set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${label_script}"
+         "if(${name}_TESTS)\n"
+         "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
+  endif()
 endfunction()

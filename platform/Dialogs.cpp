@@ -1,76 +1,18 @@
 #include "platform/Dialogs.h"
 
+#include <utility>
+
+#include "common/VbError.h"
+
 namespace {
 Dialogs* g_installed = nullptr;
-
-Dialogs::Answer firstButton(Dialogs::Buttons buttons) {
-    switch (buttons) {
-        case Dialogs::Buttons::AbortRetryIgnore:
-            return Dialogs::Answer::Abort;
-        case Dialogs::Buttons::YesNo:
-        case Dialogs::Buttons::YesNoCancel:
-            return Dialogs::Answer::Yes;
-        case Dialogs::Buttons::RetryCancel:
-            return Dialogs::Answer::Retry;
-        default:
-            return Dialogs::Answer::Ok;
-    }
-}
 }  // namespace
 
 Dialogs& Dialogs::current() {
-    static ScriptedDialogs fallback;
-    return g_installed ? *g_installed : fallback;
+    if (!g_installed) throw VbError::objectNotSet();
+    return *g_installed;
 }
 
-void Dialogs::setCurrent(Dialogs* dialogs) {
-    g_installed = dialogs;
-}
-
-QStringList ScriptedDialogs::prompts() const {
-    QStringList list;
-    for (const auto& q : m_questions) list << q.prompt;
-    return list;
-}
-
-void ScriptedDialogs::clear() {
-    m_script.clear();
-    m_questions.clear();
-}
-
-std::optional<QString> ScriptedDialogs::nextText() {
-    if (m_script.empty()) return std::nullopt;
-    const Reply r = m_script.front();
-    m_script.pop_front();
-    return r.isAnswer ? std::nullopt : r.text;
-}
-
-Dialogs::Answer ScriptedDialogs::messageBox(const QString& prompt, Buttons buttons, Icon,
-                                            const QString& title) {
-    m_questions.push_back(
-        {Question::Kind::Message, prompt, title, QString::number(static_cast<int>(buttons))});
-    if (m_script.empty()) return firstButton(buttons);
-    const Reply r = m_script.front();
-    m_script.pop_front();
-    return r.isAnswer ? r.answer : firstButton(buttons);
-}
-
-std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
-                                                 const QString& defaultText) {
-    m_questions.push_back({Question::Kind::Input, prompt, title, defaultText});
-    return nextText();
-}
-
-std::optional<QString> ScriptedDialogs::openFileName(const QString& title, const QString& filter,
-                                                     const QString& initialPath) {
-    m_questions.push_back(
-        {Question::Kind::OpenFile, title, title, filter + QLatin1Char('|') + initialPath});
-    return nextText();
-}
-
-std::optional<QString> ScriptedDialogs::saveFileName(const QString& title, const QString& filter,
-                                                     const QString& initialPath) {
-    m_questions.push_back(
-        {Question::Kind::SaveFile, title, title, filter + QLatin1Char('|') + initialPath});
-    return nextText();
+Dialogs* Dialogs::setCurrent(Dialogs* dialogs) {
+    return std::exchange(g_installed, dialogs);
 }

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <deque>
 #include <optional>
-#include <vector>
 
 // Message boxes, input boxes and file dialogs. The libraries and the program
 // ask through the dialog in force: the Qt one in the program, a scripted one
@@ -29,58 +26,24 @@ public:
     virtual std::optional<QString> saveFileName(const QString& title, const QString& filter,
                                                 const QString& initialPath = QString()) = 0;
 
+    // The dialogs in force. With none installed it raises error 91 (object
+    // not set) rather than answer for a person nobody asked: a made-up "Yes"
+    // or an empty input could let a calibration or a write go ahead unseen.
     static Dialogs& current();
-    // Installs the dialogs in force (null restores the scripted default). The
-    // caller keeps ownership.
-    static void setCurrent(Dialogs* dialogs);
+    // Installs the dialogs in force (null uninstalls them) and returns the
+    // ones it replaces. The caller keeps ownership.
+    static Dialogs* setCurrent(Dialogs* dialogs);
 };
 
-// Answers from a script, in order, and records every question. With the
-// script used up, a message box answers its first button and every other
-// dialog is cancelled.
-class ScriptedDialogs : public Dialogs {
-public:
-    struct Question {
-        enum class Kind { Message, Input, OpenFile, SaveFile } kind;
-        QString prompt;
-        QString title;
-        QString extra;  // buttons, default text, filter or initial path
-    };
-
-    void answer(Answer a) { m_script.push_back({true, a, std::nullopt}); }
-    void type(const QString& text) { m_script.push_back({false, Answer::Ok, text}); }
-    void choose(const QString& path) { type(path); }
-    void cancel() { m_script.push_back({false, Answer::Cancel, std::nullopt}); }
-
-    const std::vector<Question>& questions() const { return m_questions; }
-    QStringList prompts() const;
-    void clear();
-
-    Answer messageBox(const QString& prompt, Buttons buttons, Icon icon,
-                      const QString& title) override;
-    std::optional<QString> inputBox(const QString& prompt, const QString& title,
-                                    const QString& defaultText) override;
-    std::optional<QString> openFileName(const QString& title, const QString& filter,
-                                        const QString& initialPath) override;
-    std::optional<QString> saveFileName(const QString& title, const QString& filter,
-                                        const QString& initialPath) override;
-
-private:
-    struct Reply {
-        bool isAnswer;
-        Answer answer;
-        std::optional<QString> text;
-    };
-    std::optional<QString> nextText();
-    std::deque<Reply> m_script;
-    std::vector<Question> m_questions;
-};
-
-// Scoped installation of a dialog implementation.
+// Installs a dialog implementation for the life of a scope, then restores the
+// one that was in force before.
 class ScopedDialogs {
 public:
-    explicit ScopedDialogs(Dialogs& d) { Dialogs::setCurrent(&d); }
-    ~ScopedDialogs() { Dialogs::setCurrent(nullptr); }
+    explicit ScopedDialogs(Dialogs& d) : m_previous(Dialogs::setCurrent(&d)) {}
+    ~ScopedDialogs() { Dialogs::setCurrent(m_previous); }
     ScopedDialogs(const ScopedDialogs&) = delete;
     ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    Dialogs* m_previous;
 };

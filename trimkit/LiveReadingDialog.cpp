@@ -1,6 +1,8 @@
 #include "trimkit/LiveReadingDialog.h"
 
-#include "trimkit/ScriptedLiveReading.h"
+#include <utility>
+
+#include "common/VbError.h"
 
 namespace TRIMKIT_NS {
 
@@ -9,12 +11,12 @@ LiveReadingDialog* installed = nullptr;
 }  // namespace
 
 LiveReadingDialog& LiveReadingDialog::current() {
-    static ScriptedLiveReading fallback;
-    return installed ? *installed : fallback;
+    if (!installed) throw VbError::objectNotSet();
+    return *installed;
 }
 
-void LiveReadingDialog::setCurrent(LiveReadingDialog* dialog) {
-    installed = dialog;
+LiveReadingDialog* LiveReadingDialog::setCurrent(LiveReadingDialog* dialog) {
+    return std::exchange(installed, dialog);
 }
 
 }  // namespace TRIMKIT_NS

@@ -24,19 +24,27 @@ public:
     // "Cancel".
     virtual bool showReadings(const QString& firstLine, const Reader& read) = 0;
 
-    // The dialog in force for this library build.
+    // The dialog in force for this library build. With none installed it
+    // raises error 91 (object not set), as the dialogs do: a calibration
+    // must not go on from a reading that nobody watched settle.
     static LiveReadingDialog& current();
-    // Installs one (null restores the scripted default); the caller keeps ownership.
-    static void setCurrent(LiveReadingDialog* dialog);
+    // Installs one (null uninstalls it) and returns the one it replaces; the
+    // caller keeps ownership.
+    static LiveReadingDialog* setCurrent(LiveReadingDialog* dialog);
 };
 
-// Installs a live-reading dialog for the life of a scope.
+// Installs a live-reading dialog for the life of a scope, then restores the
+// one that was in force before.
 class ScopedLiveReading {
 public:
-    explicit ScopedLiveReading(LiveReadingDialog& d) { LiveReadingDialog::setCurrent(&d); }
-    ~ScopedLiveReading() { LiveReadingDialog::setCurrent(nullptr); }
+    explicit ScopedLiveReading(LiveReadingDialog& d)
+        : m_previous(LiveReadingDialog::setCurrent(&d)) {}
+    ~ScopedLiveReading() { LiveReadingDialog::setCurrent(m_previous); }
     ScopedLiveReading(const ScopedLiveReading&) = delete;
     ScopedLiveReading& operator=(const ScopedLiveReading&) = delete;
+
+private:
+    LiveReadingDialog* m_previous;
 };
 
 }  // namespace TRIMKIT_NS

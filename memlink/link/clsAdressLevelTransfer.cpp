@@ -329,7 +329,7 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
                 int32_t command = kLockEEPROM;
                 SendCommandVO(command, 0);
             } catch (const VbError&) {
-                // The original error is the one the caller needs.
+                // The write's error is the one the caller needs, not the lock's.
             }
         }
         emit Action(QString());

@@ -8,6 +8,7 @@ using namespace ventora;
 namespace {
 
 struct ParseCase {
+    const char* name;
     const char* text;
     float expected;
 };
@@ -18,13 +19,22 @@ TEST_P(ParseNumberTest, ReadsTheLeadingNumberOfTheCleanedText) {
     EXPECT_FLOAT_EQ(Common::ParseNumber(QString::fromUtf8(GetParam().text)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(TypedTexts, ParseNumberTest,
-                         ::testing::Values(ParseCase{"12,5", 12.5f}, ParseCase{"1.2.3", 1.2f},
-                                           ParseCase{"-7 C", -7.0f}, ParseCase{"5-3", 5.0f},
-                                           ParseCase{"abc", 0.0f}, ParseCase{"", 0.0f},
-                                           ParseCase{"1a2", 12.0f}, ParseCase{"400 ppm", 400.0f},
-                                           ParseCase{" 3,25 °C", 3.25f}, ParseCase{"-", 0.0f},
-                                           ParseCase{",5", 0.5f}, ParseCase{"--5", 0.0f}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(TypedTexts, ParseNumberTest, ::testing::Values(
+    ParseCase{"DecimalComma",               "12,5",     12.5f},
+    ParseCase{"SecondPointEndsTheNumber",   "1.2.3",    1.2f},
+    ParseCase{"NegativeWithUnit",           "-7 C",     -7.0f},
+    ParseCase{"InnerMinusEndsTheNumber",    "5-3",      5.0f},
+    ParseCase{"NoDigits",                   "abc",      0.0f},
+    ParseCase{"Empty",                      "",         0.0f},
+    ParseCase{"LetterBetweenDigitsDropped", "1a2",      12.0f},
+    ParseCase{"UnitAfterSpace",             "400 ppm",  400.0f},
+    ParseCase{"LeadingSpaceAndDegrees",     " 3,25 °C", 3.25f},
+    ParseCase{"LoneMinus",                  "-",        0.0f},
+    ParseCase{"LeadingComma",               ",5",       0.5f},
+    ParseCase{"DoubleMinus",                "--5",      0.0f}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CommonTest, SignConversionsFollowTheRoundedBits) {
     EXPECT_DOUBLE_EQ(Common::ToSigned16(65535.0f), -1.0);

@@ -10,9 +10,9 @@
 
 #include "DeviceEmulator.h"
 #include "DeviceProfile.h"
+#include "ScriptedDialogs.h"
 #include "VirtualLinePort.h"
 #include "common/Clock.h"
-#include "platform/Dialogs.h"
 #include "ventora/frame/MemoryImages.h"
 
 // Part bytes as the frame decodes them, with the emulator profile of a device

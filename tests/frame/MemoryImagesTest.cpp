@@ -124,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{31, 511, 32 + 2 + 4 + 8 + 3 + 2 + 1 + 1 + 8 + 1},
                       BlockCase{39, 511, 8 + 2 + 2 + 2 + 14},
                       BlockCase{40, 511, 4 + 5 + 1 + 4 + 4 + 1},
-                      BlockCase{41, 255, 30 + 5 + 1 + 4 + 1 + 3 + 4}));
+                      BlockCase{41, 255, 30 + 5 + 1 + 4 + 1 + 3 + 4}),
+    [](const ::testing::TestParamInfo<BlockCase>& info) {
+        return "Block" + std::to_string(info.param.block);
+    });
 
 }  // namespace

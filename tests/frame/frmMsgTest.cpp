@@ -74,7 +74,15 @@ INSTANTIATE_TEST_SUITE_P(HideFlags, frmMsgLayoutTest,
                                            LayoutCase{false, true, true, {8, -1, -1}, 34, 94},
                                            LayoutCase{true, false, false, {-1, 8, 25}, 51, 111},
                                            LayoutCase{true, false, true, {-1, 8, -1}, 34, 94},
-                                           LayoutCase{true, true, false, {-1, -1, 8}, 34, 94}));
+                                           LayoutCase{true, true, false, {-1, -1, 8}, 34, 94}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             const LayoutCase& c = info.param;
+                             std::string name = "ShowsLines";
+                             if (!c.hide1) name += '1';
+                             if (!c.hide2) name += '2';
+                             if (!c.hide3) name += '3';
+                             return name;
+                         });
 
 class frmMsgTest : public FrameTest {};
 

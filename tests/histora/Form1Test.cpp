@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "ScriptedDialogs.h"
 #include "histora/testwindow/Form1.h"
-#include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "DeviceEmulator.h"
 #include "FileSizeLimit.h"
+#include "ScriptedDialogs.h"
 #include "VoBusDeviceFrames.h"
 #include "common/Clock.h"
 #include "histora/iLogger.h"
@@ -13,7 +14,6 @@
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/mdlCom.h"
-#include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 
 using histora::iLogger;

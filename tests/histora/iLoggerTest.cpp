@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 
 #include "FileSizeLimit.h"
+#include "ScriptedDialogs.h"
 #include "histora/clsHistoraErrors.h"
 #include "histora/clsLoggDecoder.h"
 #include "histora/iLogger.h"
-#include "platform/Dialogs.h"
 
 using histora::iLogger;
 using histora::LogData;

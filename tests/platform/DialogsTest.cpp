@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Dialogs.h"
+#include "ScriptedDialogs.h"
+#include "VbErrorAssertions.h"
 
 TEST(ScriptedDialogs, AnswersInOrderAndRecordsTheQuestions) {
     ScriptedDialogs script;
@@ -18,4 +19,28 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsTheQuestions) {
               Dialogs::Answer::Retry);
     EXPECT_EQ(d.saveFileName(QStringLiteral("Save"), QStringLiteral("*.set")), std::nullopt);
     EXPECT_EQ(script.prompts(), (QStringList{"Continue?", "Gas value", "Open", "Retry?", "Save"}));
+}
+
+// Nobody to ask means no answer: a made-up "Yes" or an empty input would let
+// the caller go on as if a person had agreed.
+TEST(Dialogs, WithNoneInstalledAskingRaisesError91) {
+    ASSERT_EQ(Dialogs::setCurrent(nullptr), nullptr);
+    EXPECT_VB_ERROR(Dialogs::current(), VbErrorNumber::ObjectNotSet);
+    EXPECT_VB_ERROR(
+        Dialogs::current().messageBox(QStringLiteral("Write?"), Dialogs::Buttons::YesNo),
+        VbErrorNumber::ObjectNotSet);
+}
+
+TEST(Dialogs, ScopedInstallationRestoresTheOneBefore) {
+    ScriptedDialogs outer;
+    ScriptedDialogs inner;
+    {
+        ScopedDialogs outerScope(outer);
+        {
+            ScopedDialogs innerScope(inner);
+            EXPECT_EQ(&Dialogs::current(), &inner);
+        }
+        EXPECT_EQ(&Dialogs::current(), &outer);
+    }
+    EXPECT_VB_ERROR(Dialogs::current(), VbErrorNumber::ObjectNotSet);
 }

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "DeviceEmulator.h"
+#include "ScriptedDialogs.h"
 #include "VbErrorAssertions.h"
 #include "common/Clock.h"
 #include "common/VbError.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/clsAdressLevel.h"
-#include "platform/Dialogs.h"
 #include "setstore/ISetFile.h"
 
 namespace SETSTORE_NS::test {

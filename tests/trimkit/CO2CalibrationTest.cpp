@@ -138,6 +138,16 @@ TEST_F(CO2CalibrationTest, OffsetPromptWithoutANumberIsACancel) {
               VENTORA_IS_LEGACY_BUILD ? VbVariant(30000) : VbVariant(-32767));
 }
 
+TEST_F(CO2CalibrationTest, OffsetWithNoDialogInstalledRefusesAndWritesNothing) {
+    Dialogs::setCurrent(nullptr);
+    const auto p = procedure(QStringLiteral("cpCO2OffsetCal"));
+    setInput(*p, QStringLiteral("cvCO2OCOffsetCalOld"), 30000);
+    setInput(*p, QStringLiteral("cvCO2OffsetCalDT"), 0);
+    EXPECT_VB_ERROR(p->Run(), VbErrorNumber::ObjectNotSet);
+    EXPECT_TRUE(device->writes().empty());
+    EXPECT_EQ(zero(), 2048);
+}
+
 TEST_F(CO2CalibrationTest, OffsetThatNoZeroMeetsWritesNothing) {
     const auto p = procedure(QStringLiteral("cpCO2OffsetCal"));
     setInput(*p, QStringLiteral("cvCO2OffsetCalGas"), 1000);

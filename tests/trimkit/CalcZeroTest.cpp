@@ -7,6 +7,7 @@ namespace TRIMKIT_NS::test {
 namespace {
 
 struct ZeroCase {
+    const char* name;
     float N1;
     float startZero;
     float wanted;
@@ -29,13 +30,14 @@ TEST_P(CalcZeroSearch, FindsTheZeroOfTheWantedCount) {
     EXPECT_EQ(clock.yieldCount(), c.passes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CalcZero, CalcZeroSearch,
-    ::testing::Values(
-        // N1     start  wanted  found            passes
-        ZeroCase{30000, 0, 61440, 4194.3037109375f, 52},  // 52 adjustments down to 2^-39
-        ZeroCase{30720, 0, 61440, 4096, 3},               // 6144 then 4096, which meets the count
-        ZeroCase{30720, 4096, 61440, 4096, 1}));          // the start already meets it
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(CalcZero, CalcZeroSearch, ::testing::Values(
+    //       name                     N1     start wanted found             passes
+    ZeroCase{"HalvesTheStepToTheEnd", 30000, 0,    61440, 4194.3037109375f, 52},  // down to 2^-39
+    ZeroCase{"MeetsTheCountEarly",    30720, 0,    61440, 4096,             3},   // 6144, then 4096
+    ZeroCase{"StartMeetsTheCount",    30720, 4096, 61440, 4096,             1}),
+    [](const ::testing::TestParamInfo<ZeroCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(CalcZero, SearchThatCannotMeetTheCountRaises1012) {
     VirtualClock clock;

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "CalibrationDevice.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedLiveReading.h"
 #include "VbErrorAssertions.h"
 #include "common/Clock.h"
 #include "common/VbError.h"
 #include "memlink/link/ISensMem.h"
-#include "platform/Dialogs.h"
 #include "trimkit/ISensCalibration.h"
-#include "trimkit/ScriptedLiveReading.h"
 #include "trimkit/voCalProcInputs.h"
 #include "trimkit/voCalProcedure.h"
 

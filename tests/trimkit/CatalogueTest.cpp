@@ -68,7 +68,14 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, CatalogueByDevice, ::testing::Values(
     CatalogueCase{7,        15,          255,         {CO2}},
     CatalogueCase{8,        0,           30,          {CO2}},
     CatalogueCase{8,        0,           32,          {CO2}},
-    CatalogueCase{8,        0,           63,          {CO2}}));
+    CatalogueCase{8,        0,           63,          {CO2}}),
+    [](const ::testing::TestParamInfo<CatalogueCase>& info) {
+        const CatalogueCase& c = info.param;
+        std::string name = "Platform" + std::to_string(c.platform);
+        if (c.spaceTempSensor >= 0) name += "_TempSensor" + std::to_string(c.spaceTempSensor);
+        if (c.extraProbe >= 0) name += "_ExtraProbe" + std::to_string(c.extraProbe);
+        return name;
+    });
 // clang-format on
 
 TEST_F(CatalogueByDevice, FullCatalogueListsProceduresAndInputsInOrder) {

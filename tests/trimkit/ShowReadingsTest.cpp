@@ -45,6 +45,14 @@ TEST_F(ShowReadingsTest, CancelIsError32755) {
     }
 }
 
+// Without a dialog nobody watches the reading settle, so the procedure must
+// not go on as if "Next" had been clicked.
+TEST_F(ShowReadingsTest, WithNoDialogInstalledTheProcedureRefuses) {
+    LiveReadingDialog::setCurrent(nullptr);
+    EXPECT_VB_ERROR(procedure(QStringLiteral("cpCO2ZeroCal"))->ShowReadings(),
+                    VbErrorNumber::ObjectNotSet);
+}
+
 TEST_F(ShowReadingsTest, OtherProceduresShowNothing) {
     device->set(QStringLiteral("eaExtra_probe"), 64);
     liveReading.cancel();

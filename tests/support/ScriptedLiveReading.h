@@ -10,7 +10,8 @@ namespace TRIMKIT_NS {
 
 // Answers the live-reading dialog from a script and records what it was
 // shown: each answer takes its number of readings first. With the script
-// used up it answers "Next" at once.
+// used up it answers "Next" at once. Tests only: in the program a technician
+// watches the readings.
 class ScriptedLiveReading : public LiveReadingDialog {
 public:
     void next(int readings = 0) { m_script.push_back({true, readings}); }

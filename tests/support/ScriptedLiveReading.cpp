@@ -1,4 +1,4 @@
-#include "trimkit/ScriptedLiveReading.h"
+#include "ScriptedLiveReading.h"
 
 namespace TRIMKIT_NS {
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+// Answers from a script, in order, and records every question. With the
+// script used up, a message box answers its first button and every other
+// dialog is cancelled. Tests only: the program asks a person.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Question {
+        enum class Kind { Message, Input, OpenFile, SaveFile } kind;
+        QString prompt;
+        QString title;
+        QString extra;  // buttons, default text, filter or initial path
+    };
+
+    void answer(Answer a) { m_script.push_back({true, a, std::nullopt}); }
+    void type(const QString& text) { m_script.push_back({false, Answer::Ok, text}); }
+    void choose(const QString& path) { type(path); }
+    void cancel() { m_script.push_back({false, Answer::Cancel, std::nullopt}); }
+
+    const std::vector<Question>& questions() const { return m_questions; }
+    QStringList prompts() const;
+    void clear();
+
+    Answer messageBox(const QString& prompt, Buttons buttons, Icon icon,
+                      const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override;
+    std::optional<QString> openFileName(const QString& title, const QString& filter,
+                                        const QString& initialPath) override;
+    std::optional<QString> saveFileName(const QString& title, const QString& filter,
+                                        const QString& initialPath) override;
+
+private:
+    struct Reply {
+        bool isAnswer;
+        Answer answer;
+        std::optional<QString> text;
+    };
+    std::optional<QString> nextText();
+    std::deque<Reply> m_script;
+    std::vector<Question> m_questions;
+};
