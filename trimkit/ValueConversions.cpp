@@ -143,9 +143,9 @@ float ValueConversions::ConvFromUser(const QString& Txt, uint8_t Ch) {
     // with three decimals or an extra divisor: the nearest word of what the
     // last word shows can lie past it. That text stores the last word.
     const double nearest = vb::RoundHalfEven(v);
-    for (const int16_t last : {std::numeric_limits<int16_t>::max(),
-                               std::numeric_limits<int16_t>::min()}) {
-        if ((last > 0 ? nearest > last : nearest < last)) {
+    for (const int16_t last :
+         {std::numeric_limits<int16_t>::max(), std::numeric_limits<int16_t>::min()}) {
+        if (last > 0 ? nearest > last : nearest < last) {
             float shown = static_cast<float>(SintToLng(last));
             ConvToUser(shown, Ch, false);
             if (shown == typed) return static_cast<float>(SintToLng(last));

@@ -1,5 +1,7 @@
 #include "memlink/objectlevel/voObjectNode.h"
 
+#include <exception>
+
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "common/clsErrors.h"
@@ -159,7 +161,10 @@ void voObjectNode::GetFormats(const QString& strFormat) {
 }
 
 VbVariant voObjectNode::Value(bool blnForce) {
-    const int32_t raw = arrayNode(m_arrayNodeKey)->Value(blnForce);
+    return decode(arrayNode(m_arrayNodeKey)->Value(blnForce));
+}
+
+VbVariant voObjectNode::decode(int32_t raw) {
     PipelineValue v = PipelineValue::single(static_cast<float>(raw));
     if (m_bitMask > 0) {
         const int32_t field = (vb::CLng(v.number()) & m_bitMask) / mTools::LowestSetBit(m_bitMask);
@@ -265,11 +270,57 @@ bool voObjectNode::encode(const VbVariant& value, int32_t& raw) {
     return true;
 }
 
-void voObjectNode::setValue(const VbVariant& value, bool blnForce) {
-    int32_t raw = 0;
-    if (!encode(value, raw)) return;
+bool voObjectNode::lastWordShowing(const VbVariant& value, int32_t cellBytes, int32_t& raw) {
+    if (m_bitMask > 0 || (m_enums && m_enums->Count() > 0)) return false;
+    if (cellBytes < 1 || cellBytes > 3) return false;
+    const int32_t last = (int32_t{1} << (8 * cellBytes)) - 1;
+    const float wanted = vb::CSng(PipelineValue::fromVariant(value).number());
+    for (const int32_t word : {int32_t{0x7FFF}, int32_t{0x8000}, int32_t{0}, last}) {
+        if (word > last) continue;
+        try {
+            const VbVariant shown = decode(word);
+            if (!shown.isEmpty() && vb::CSng(shown.toDouble()) == wanted) {
+                raw = word;
+                return true;
+            }
+        } catch (const VbError&) {
+            // a word that cannot be shown cannot have been shown
+        }
+    }
+    return false;
+}
 
-    const std::shared_ptr<voArrayNode> cell = arrayNode(m_arrayNodeKey);
+void voObjectNode::setValue(const VbVariant& value, bool blnForce) {
+    // A shown value is rounded, so the text of a channel's last word can
+    // encode to a number past it (32767 on a channel of tenths after a
+    // divisor of 10 shows 3277, which encodes to 32770). Such a text stores
+    // the word that shows it.
+    int32_t raw = 0;
+    std::exception_ptr overflow;
+    try {
+        if (!encode(value, raw)) return;
+    } catch (const VbError& e) {
+        if (e.number() != VbError::overflow().number()) throw;
+        overflow = std::current_exception();
+    }
+
+    std::shared_ptr<voArrayNode> cell;
+    try {
+        cell = arrayNode(m_arrayNodeKey);
+    } catch (const VbError&) {
+        if (overflow) std::rethrow_exception(overflow);
+        throw;
+    }
+    const int32_t bytes = cell->NrOfBytes();
+    const bool outside = bytes >= 1 && bytes <= 3 && (raw < 0 || raw >= int32_t{1} << (8 * bytes));
+    if (overflow || outside) {
+        int32_t last = 0;
+        if (lastWordShowing(value, bytes, last)) {
+            raw = last;
+        } else if (overflow) {
+            std::rethrow_exception(overflow);
+        }
+    }
     if (m_bitMask <= 0) {
         cell->setValue(raw, blnForce);
         return;

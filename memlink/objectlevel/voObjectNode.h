@@ -105,6 +105,11 @@ private:
     // The raw number a value in user units encodes to; false for a value
     // name the node does not know.
     bool encode(const VbVariant& value, int32_t& raw);
+    // The value in user units of a raw cell value.
+    VbVariant decode(int32_t raw);
+    // The end word of the cell (or of its signed reading) that shows the
+    // number given, if one does.
+    bool lastWordShowing(const VbVariant& value, int32_t cellBytes, int32_t& raw);
 
     std::shared_ptr<voObjectNodes> m_nodes;
     QString m_name;

@@ -222,9 +222,9 @@ TEST_F(SnsInfoChannelsTest, TypedTextsAsRawValues) {
         {0xDD, 218 + 13, 0x00, "300", 13, false, 44},  // the error byte: its low byte
         {0xB8, 792 + 4, 0x03, "-10", 4, false, 65436},
         {0xB8, 792 + 5, 0x40, "62.5", 5, false, 1000},
-        {0xB8, 792 + 5, 0x40, "62", 5, false, 992},     // scale 16: the step shown as 62
+        {0xB8, 792 + 5, 0x40, "62", 5, false, 992},      // scale 16: the step shown as 62
         {0xDD, 218 + 6, 0x2A, "70.7", 6, false, 21500},  // °F hundredths, scale 10: step 2150
-        {0xA8, 7960 + 5, 0x11, "1.234", 5, false, 0},  // platform 8 has no conversion
+        {0xA8, 7960 + 5, 0x11, "1.234", 5, false, 0},    // platform 8 has no conversion
     };
     for (const Case& c : table) {
         ClearImages(30);

@@ -110,6 +110,26 @@ TEST_F(ObjectNodeTest, FahrenheitFollowsTheNodesUnitText) {
     EXPECT_EQ(cells.get("raWord"), 65136);  // -400 tenths of degC
 }
 
+TEST_F(ObjectNodeTest, TextOfTheLastWordStoresTheLastWord) {
+    // 32767 after a divisor of 10 shows 3277, which encodes to 32770.
+    cells.setCaseByte("eaCaseChannel", 5, 1, 0);
+    const auto channel = node("sint casechannel5");
+    cells.set("raWord", 32767);
+    EXPECT_EQ(channel->Value(), VbVariant(3277));
+    cells.set("raWord", 0);
+    channel->setValue(QStringLiteral("3277"));
+    EXPECT_EQ(cells.get("raWord"), 32767);
+    channel->setValue(QStringLiteral("-3277"));
+    EXPECT_EQ(cells.get("raWord"), 32768);
+    EXPECT_EQ(errorOf([&] { channel->setValue(3278); }), 6);  // no word shows it
+    EXPECT_EQ(cells.get("raWord"), 32768);
+
+    // 65535 over 163 shows 402.1, which encodes to 65542.
+    const auto over163 = node("/163 round1");
+    over163->setValue(QStringLiteral("402.1"));
+    EXPECT_EQ(cells.get("raWord"), 65535);
+}
+
 TEST_F(ObjectNodeTest, TableTokensApplyTheirCorrectionCells) {
     const auto target = node("target2 eawPar_9 sint casechannel5");
     const auto sample = node("sample2 eawPar_9 eawPar_7 sint casechannel5");
