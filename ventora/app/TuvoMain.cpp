@@ -166,7 +166,7 @@ bool TuvoMain::identifyLive() {
     SensorBusID = dialog.networkMode() ? static_cast<float>(dialog.busId().value_or(0))
                                        : SingleSensorID;
     pleaseWait();
-    if (!OpenComPort(ListenSeconds)) {
+    if (!OpenComPort(listenSeconds)) {
         if (StatusText == QLatin1String("This port is locked by other devise"))
             reportPortProblem(frmCom::CommPort());
         return false;

@@ -42,7 +42,8 @@ public:
     // How frmSim is shown; the program runs it modally.
     std::function<void(frmSim&)> showSimDialog;
 
-    static constexpr float ListenSeconds = 2.0f;
+    // How long the line is watched for another master before identification.
+    float listenSeconds = 2.0f;
 
 signals:
     void startDialogShown();
