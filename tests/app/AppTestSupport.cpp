@@ -30,6 +30,8 @@ void setUpIdentity(emu::DeviceEmulator& e, const AppDevice& d) {
     if (d.part == 154 || (platform == 8 && d.eepromSize == 8192)) {
         e.setEeprom(8184, {0x10, 0x00});  // Ba_UserInfo: 4096
         e.setEeprom(4096 + 28, {byte(d.productCode), byte(d.variant)});
+        // The central units keep a copy of their part byte near the EEPROM's top.
+        e.setEeprom(8163, {d.part});
         return;
     }
     switch (platform) {
