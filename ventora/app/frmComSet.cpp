@@ -70,18 +70,18 @@ frmComSet::frmComSet(QWidget* parent) : QDialog(parent) {
         connect(m_optStartMode[i], &QRadioButton::clicked, this, &frmComSet::optStartMode_Click);
     }
     m_optStartMode[0]->setChecked(true);
-    m_lblID = place(new QLabel(QStringLiteral("ID"), this), "lblID", 2580, 1455, 300, 255);
-    m_txbID = place(new QLineEdit(QStringLiteral("1"), this), "txbID", 2940, 1410, 615, 315);
+    m_lblID = place(new QLabel(QStringLiteral("ID"), this), "lblID", 4380, 1155, 300, 255);
+    m_txbID = place(new QLineEdit(QStringLiteral("1"), this), "txbID", 4620, 1080, 615, 315);
     m_lblID->hide();
     m_txbID->hide();
 
-    m_label5 = place(new QLabel(QStringLiteral("Com protocol"), this), "Label5", 240, 2100, 1080, 255);
+    m_label5 = place(new QLabel(QStringLiteral("Com protocol"), this), "Label5", 240, 2100, 1320, 255);
     m_protocols = new QButtonGroup(this);
     const char* protNames[] = {"optComProt(0)", "optComProt(1)"};
     const char* protCaptions[] = {"VoBus", "ModBus"};
     for (int i = 0; i < 2; ++i) {
         m_optComProt[i] = place(new QRadioButton(QString::fromLatin1(protCaptions[i]), this),
-                                protNames[i], 1320 + i * 1320, 2085, 1200, 285);
+                                protNames[i], 1680 + i * 1320, 2085, 1200, 285);
         m_protocols->addButton(m_optComProt[i], i);
     }
     m_optComProt[0]->setChecked(true);
