@@ -121,11 +121,13 @@ int main(int argc, char** argv) {
     const double threadShare = (threadCpuSeconds() - thread0) / idleWall;
     const double processShare = (processCpuSeconds() - process0) / idleWall;
 
-    std::printf("start to window:  %.3f s (line floor %.3f s: 2 s listen + %zu bytes), ratio %.2f\n",
-                startSeconds, floorSeconds, lineBytes, startSeconds / floorSeconds);
-    std::printf("idle over %.1f s: program thread %.3f %% of a core, whole process %.3f %% "
-                "(emulator included), %d polls\n",
-                idleWall, threadShare * 100.0, processShare * 100.0, window->polls);
+    std::printf(
+        "start to window:  %.3f s (line floor %.3f s: 2 s listen + %zu bytes), ratio %.2f\n",
+        startSeconds, floorSeconds, lineBytes, startSeconds / floorSeconds);
+    std::printf(
+        "idle over %.1f s: program thread %.3f %% of a core, whole process %.3f %% "
+        "(emulator included), %d polls\n",
+        idleWall, threadShare * 100.0, processShare * 100.0, window->polls);
     Dialogs::setCurrent(nullptr);
     return 0;
 }

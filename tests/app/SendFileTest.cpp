@@ -69,7 +69,8 @@ protected:
             image->setValue(a, 1, memlink::voEEPROM, false, 0, memlink::voLSByteAtHighAdress,
                             eeprom[static_cast<size_t>(a)]);
         for (int a = 100; a < 104; ++a) {
-            image->setValue(a, 1, memlink::voEEPROM, false, 0, memlink::voLSByteAtHighAdress, a - 60);
+            image->setValue(a, 1, memlink::voEEPROM, false, 0, memlink::voLSByteAtHighAdress,
+                            a - 60);
             image->setMask(a, memlink::voEEPROM, 255);
         }
         setstore::ISetFile file;
@@ -124,7 +125,8 @@ TEST_F(SendFileTest, APlatform7DeviceHasNoFileSending) {
     plug(AppDevice{"p7", 0xB8, 1024, 1});
     program->Main();
     send(file);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Unknown sensor type, can't connect to sensor.")});
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Unknown sensor type, can't connect to sensor.")});
 }
 
 TEST_F(SendFileTest, ACentralUnitEndsHoldingTheFilesValues) {

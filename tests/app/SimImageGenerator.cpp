@@ -49,7 +49,8 @@ void fillFactorySettings(emu::DeviceEmulator& device, int platform, uint8_t part
         return;
     }
     std::vector<std::uint8_t> eeprom(512, 0);
-    for (int channel = 0; channel < 14; ++channel) eeprom[static_cast<size_t>(218 + channel)] = 0x07;
+    for (int channel = 0; channel < 14; ++channel)
+        eeprom[static_cast<size_t>(218 + channel)] = 0x07;
     device.setEeprom(0, eeprom);
 }
 
@@ -72,7 +73,8 @@ QString fromEmulatedDevice(const SimImage& image, const QString& folder) {
     QFile::remove(file);
     uint8_t blockType = 0;
     if (!SettingsSave(blockType, file, 1, false)) return StatusText;
-    const QString target = QDir(folder).filePath(QString::fromLatin1(image.name) + QStringLiteral(".sim"));
+    const QString target =
+        QDir(folder).filePath(QString::fromLatin1(image.name) + QStringLiteral(".sim"));
     QFile::remove(target);
     if (!QFile::rename(file, target)) return QStringLiteral("cannot write ") + target;
     return {};

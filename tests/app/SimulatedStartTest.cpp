@@ -34,7 +34,8 @@ protected:
         setEE(90, 0);
         QString file = QDir(programFolder()).filePath(QStringLiteral("image.set"));
         ASSERT_TRUE(SettingsSave(blockType, file, 1, false)) << StatusText.toStdString();
-        ASSERT_TRUE(QFile::rename(file, QDir(programFolder()).filePath(name + QStringLiteral(".sim"))));
+        ASSERT_TRUE(
+            QFile::rename(file, QDir(programFolder()).filePath(name + QStringLiteral(".sim"))));
         ClearImages(30);
     }
     void startSimulated(const QString& entry) {
@@ -145,7 +146,8 @@ TEST_F(SimulatedStartTest, APlatform8ImageHasNoSimulatedWindow) {
     QFile::rename(file, QDir(programFolder()).filePath(QStringLiteral("Central.sim")));
     startSimulated(QStringLiteral("Central"));
     EXPECT_TRUE(atStartDialog());
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Unknown sensor type, can't connect to sensor.")});
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Unknown sensor type, can't connect to sensor.")});
 }
 
 }  // namespace

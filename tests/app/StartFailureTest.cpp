@@ -44,7 +44,6 @@ protected:
     VirtualClock clock;
 };
 
-
 TEST_F(StartFailureTest, AnotherMasterOnTheLineIsReported) {
     VirtualLinePort& port = virtualDevice(AppDevice{"p61", 0xD6, 512, 1});
     port.inject(QByteArray(1, '\x01'), 1.9);
@@ -69,14 +68,16 @@ TEST_F(StartFailureTest, ALibraryErrorIsShownWithItsNumber) {
     // The part byte comes over the program's own protocol; the device link
     // then finds nobody on its line.
     virtualDevice(AppDevice{"p9", 0x9A, 8192, 1});
-    auto silent = std::make_unique<VirtualLinePort>(clock, profileOf(AppDevice{"p9", 0x9A, 8192, 1}));
+    auto silent =
+        std::make_unique<VirtualLinePort>(clock, profileOf(AppDevice{"p9", 0x9A, 8192, 1}));
     silent->setSilent(true);
     memlink::frmCom().install(1, std::move(silent));
     program->Main();
     clickStart();
     EXPECT_TRUE(atStartDialog());
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].endsWith(QLatin1String("(error 1000)"))) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].endsWith(QLatin1String("(error 1000)")))
+        << messages()[0].toStdString();
 }
 
 TEST_F(StartFailureTest, AWindowThatRefusesReturnsWithItsOwnText) {
@@ -113,7 +114,8 @@ TEST_F(PortFailureTest, APortThatCannotBeOpenedIsReported) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(atStartDialog());
     EXPECT_EQ(messages(), QStringList{QStringLiteral("This port is locked by other devise")});
-    EXPECT_NE(err.find("/nonexistent/ventora-no-such-port does not exist"), std::string::npos) << err;
+    EXPECT_NE(err.find("/nonexistent/ventora-no-such-port does not exist"), std::string::npos)
+        << err;
 }
 
 TEST_F(PortFailureTest, APortWithoutPermissionSaysSoOnStandardErrorAndInTheTrace) {

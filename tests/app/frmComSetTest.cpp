@@ -60,7 +60,8 @@ TEST_F(frmComSetTest, TheStartKeysSurviveARestart) {
 }
 
 TEST_F(frmComSetTest, SimulationIsNeverTheRememberedStartMode) {
-    UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("StartMode2"), QStringLiteral("True"));
+    UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("StartMode2"),
+                              QStringLiteral("True"));
     frmComSet d;
     EXPECT_EQ(d.startMode(), 0);
 }
@@ -137,8 +138,10 @@ TEST_F(frmComSetTest, ThePortBoxNamesItsDevice) {
     EXPECT_EQ(d.txbComPort()->toolTip(),
               QStringLiteral("COM2 is /dev/ttyUSB7 (environment variable VENTORA_COM2)"));
     qunsetenv("VENTORA_COM2");
-    UserSettings::SaveSetting(QStringLiteral("Ports"), QStringLiteral("COM2"), QStringLiteral("/dev/ttyACM0"));
-    EXPECT_EQ(frmComSet::portToolTip(2), QStringLiteral("COM2 is /dev/ttyACM0 (setting Ports/COM2)"));
+    UserSettings::SaveSetting(QStringLiteral("Ports"), QStringLiteral("COM2"),
+                              QStringLiteral("/dev/ttyACM0"));
+    EXPECT_EQ(frmComSet::portToolTip(2),
+              QStringLiteral("COM2 is /dev/ttyACM0 (setting Ports/COM2)"));
     EXPECT_EQ(frmComSet::portToolTip(3), QStringLiteral("COM3 is /dev/ttyS2 (default)"));
 }
 

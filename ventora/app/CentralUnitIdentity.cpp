@@ -18,7 +18,8 @@ ventora::CentralUnitIdentity IdentifyCentralUnit(int16_t port, int16_t deviceId,
         sensor->Connect(port, deviceId, 0, 0);
         if (modbus) sensor->setProtokoll(voMB);
         QString parent;
-        identity.variant = sensor->ArrayLevel()->GetNode(QStringLiteral("eaUserInfo_29"), parent)->Value(false);
+        identity.variant =
+            sensor->ArrayLevel()->GetNode(QStringLiteral("eaUserInfo_29"), parent)->Value(false);
         parent.clear();
         identity.productCode =
             sensor->ArrayLevel()->GetNode(QStringLiteral("eaUserInfo_28"), parent)->Value(false);

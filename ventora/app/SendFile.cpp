@@ -57,7 +57,8 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
         case 61:
             if (!readForSending(30, true)) return false;
             variant = GetVariant();
-            if (variant < 0 || variant > (platform == 6 ? 5 : 1) || variant != static_cast<int>(variant)) {
+            if (variant < 0 || variant > (platform == 6 ? 5 : 1) ||
+                variant != static_cast<int>(variant)) {
                 StatusText = unknownType();
                 return false;
             }
@@ -75,8 +76,8 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
 // Platforms 8 and 9 through the libraries; the wait window shows their texts
 // and its Cancel reaches their transfers.
 void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialog) {
-    const int16_t id = dialog.networkMode() ? static_cast<int16_t>(dialog.busId().value_or(0))
-                                            : int16_t{-1};
+    const int16_t id =
+        dialog.networkMode() ? static_cast<int16_t>(dialog.busId().value_or(0)) : int16_t{-1};
     LibrarySendHooks hooks;
     hooks.action = [](const QString& text) {
         frmMsg& wait = frmMsg::load();

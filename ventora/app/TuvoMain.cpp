@@ -71,9 +71,9 @@ constexpr EepromRead kPlatform7Reads[] = {{16, 1}, {834, 24}, {998, 3}, {925, 8}
 }  // namespace
 
 TuvoMain::TuvoMain(WindowTable& windows, QObject* parent)
-    : QObject(parent), m_windows(windows), m_loop(std::make_unique<CommandLoop>([this] {
-          CloseSensorForm();
-      })) {
+    : QObject(parent),
+      m_windows(windows),
+      m_loop(std::make_unique<CommandLoop>([this] { CloseSensorForm(); })) {
     showSimDialog = [](frmSim& dialog) { dialog.exec(); };
 }
 
@@ -118,7 +118,6 @@ void TuvoMain::retry() {
     if (m_ended) return;
     frmComSet& dialog = startDialog();
     dialog.show();
-    dialog.raise();
     emit startDialogShown();
 }
 
@@ -163,8 +162,8 @@ bool TuvoMain::chooseSimulationImage() {
 
 bool TuvoMain::identifyLive() {
     frmComSet& dialog = startDialog();
-    SensorBusID = dialog.networkMode() ? static_cast<float>(dialog.busId().value_or(0))
-                                       : SingleSensorID;
+    SensorBusID =
+        dialog.networkMode() ? static_cast<float>(dialog.busId().value_or(0)) : SingleSensorID;
     pleaseWait();
     if (!OpenComPort(listenSeconds)) {
         if (StatusText == QLatin1String("This port is locked by other devise"))
@@ -188,8 +187,9 @@ void TuvoMain::reportPortProblem(int comNumber) {
     if (!QFileInfo::exists(device)) {
         line = QStringLiteral("COM%1: %2 does not exist").arg(comNumber).arg(device);
     } else if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
-        line = QStringLiteral("COM%1: no permission to open %2 (%3); the user needs read and "
-                              "write access to it, on most systems through the group \"dialout\"")
+        line = QStringLiteral(
+                   "COM%1: no permission to open %2 (%3); the user needs read and "
+                   "write access to it, on most systems through the group \"dialout\"")
                    .arg(comNumber)
                    .arg(device, QString::fromLocal8Bit(std::strerror(EACCES)));
     } else {
@@ -253,8 +253,8 @@ SensorWindow* TuvoMain::chooseWindow(bool simulated) {
             if (!simulated) {
                 readingSensor();
                 for (const EepromRead& r : kPlatform7Reads)
-                    if (!ReadSensorBlock(0, static_cast<float>(r.address), static_cast<uint8_t>(r.count),
-                                         true, false, kTries, true))
+                    if (!ReadSensorBlock(0, static_cast<float>(r.address),
+                                         static_cast<uint8_t>(r.count), true, false, kTries, true))
                         return nullptr;
             }
             break;
@@ -276,8 +276,9 @@ SensorWindow* TuvoMain::chooseWindow(bool simulated) {
     }
     SensorWindow* window = m_windows.window(row->window);
     if (!window) {
-        StatusText = QStringLiteral("The window for this sensor (%1) is not part of this version "
-                                    "of the program yet.")
+        StatusText = QStringLiteral(
+                         "The window for this sensor (%1) is not part of this version "
+                         "of the program yet.")
                          .arg(row->window);
     }
     return window;

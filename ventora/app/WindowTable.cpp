@@ -33,9 +33,9 @@ const WindowTable::Row* WindowTable::find(int platform, int variant, bool simula
     for (const Row& row : rows()) {
         if (row.platform != platform) continue;
         if (simulated && row.liveOnly) continue;
-        const bool variantFits = (simulated && row.anyVariantSimulated) ||
-                                 std::find(row.variants.begin(), row.variants.end(), variant) !=
-                                     row.variants.end();
+        const bool variantFits =
+            (simulated && row.anyVariantSimulated) ||
+            std::find(row.variants.begin(), row.variants.end(), variant) != row.variants.end();
         if (variantFits) return &row;
     }
     return nullptr;

@@ -31,7 +31,7 @@ public:
         int platform;
         std::vector<int> variants;
         Reads reads;
-        QString window;           // the window's class name
+        QString window;            // the window's class name
         bool anyVariantSimulated;  // simulated starts skip the variant test
         bool liveOnly;             // never chosen in simulated mode
     };

@@ -57,7 +57,8 @@ frmComSet::frmComSet(QWidget* parent) : QDialog(parent) {
     m_label2 = place(new QLabel(this), "Label2", 240, 480, 5040, 255);
 
     m_label4 = place(new QLabel(QStringLiteral("Com port"), this), "Label4", 240, 855, 1080, 255);
-    m_txbComPort = place(new QLineEdit(QStringLiteral("1"), this), "txbComPort", 1320, 810, 615, 315);
+    m_txbComPort =
+        place(new QLineEdit(QStringLiteral("1"), this), "txbComPort", 1320, 810, 615, 315);
 
     const char* modeNames[] = {"optStartMode(0)", "optStartMode(1)", "optStartMode(2)"};
     const char* modeCaptions[] = {"Single sensor", "Network sensor", "Simulated mode"};
@@ -75,7 +76,8 @@ frmComSet::frmComSet(QWidget* parent) : QDialog(parent) {
     m_lblID->hide();
     m_txbID->hide();
 
-    m_label5 = place(new QLabel(QStringLiteral("Com protocol"), this), "Label5", 240, 2100, 1320, 255);
+    m_label5 =
+        place(new QLabel(QStringLiteral("Com protocol"), this), "Label5", 240, 2100, 1320, 255);
     m_protocols = new QButtonGroup(this);
     const char* protNames[] = {"optComProt(0)", "optComProt(1)"};
     const char* protCaptions[] = {"VoBus", "ModBus"};
@@ -89,24 +91,29 @@ frmComSet::frmComSet(QWidget* parent) : QDialog(parent) {
     m_cbxLoggcom = place(new QCheckBox(QStringLiteral("Logg communication"), this), "cbxLoggcom",
                          240, 2520, 3000, 285);
     connect(m_cbxLoggcom, &QCheckBox::toggled, this, &frmComSet::cbxLoggcom_Toggled);
-    m_cbxDontShow = place(new QCheckBox(QStringLiteral("Don't show this dialog in the future"), this),
-                          "cbxDontShow", 240, 2880, 4500, 285);
+    m_cbxDontShow =
+        place(new QCheckBox(QStringLiteral("Don't show this dialog in the future"), this),
+              "cbxDontShow", 240, 2880, 4500, 285);
 
-    m_label3 = place(new QLabel(QStringLiteral("File name:"), this), "Label3", 240, 3345, 1080, 255);
+    m_label3 =
+        place(new QLabel(QStringLiteral("File name:"), this), "Label3", 240, 3345, 1080, 255);
     m_txbFileName = place(new QLineEdit(this), "txbFileName", 1320, 3300, 3360, 315);
-    m_command5 = place(new QPushButton(QStringLiteral("..."), this), "Command5", 4740, 3300, 495, 315);
+    m_command5 =
+        place(new QPushButton(QStringLiteral("..."), this), "Command5", 4740, 3300, 495, 315);
     connect(m_command5, &QPushButton::clicked, this, &frmComSet::Command5_Click);
     m_cmdSendFile = place(new QPushButton(QStringLiteral("Send file to sensor"), this),
                           "cmdSendFile", 1320, 3720, 2400, 375);
     connect(m_cmdSendFile, &QPushButton::clicked, this, &frmComSet::cmdSendFile_Click);
 
-    m_btnHelp = place(new QPushButton(QStringLiteral("Help"), this), "btnHelp", 240, 4440, 1455, 435);
+    m_btnHelp =
+        place(new QPushButton(QStringLiteral("Help"), this), "btnHelp", 240, 4440, 1455, 435);
     connect(m_btnHelp, &QPushButton::clicked, this, &frmComSet::btnHelp_Click);
     m_btnStartTuvo = place(new QPushButton(QStringLiteral("Start Tuvo"), this), "btnStartTuvo",
                            1920, 4440, 1455, 435);
     m_btnStartTuvo->setDefault(true);
     connect(m_btnStartTuvo, &QPushButton::clicked, this, &frmComSet::btnStartTuvo_Click);
-    m_btnExit = place(new QPushButton(QStringLiteral("Exit"), this), "btnExit", 3600, 4440, 1455, 435);
+    m_btnExit =
+        place(new QPushButton(QStringLiteral("Exit"), this), "btnExit", 3600, 4440, 1455, 435);
     connect(m_btnExit, &QPushButton::clicked, this, &frmComSet::btnExit_Click);
 
     connect(m_txbComPort, &QLineEdit::textChanged, this, &frmComSet::txbComPort_Changed);
@@ -124,14 +131,15 @@ void frmComSet::loadSettings() {
     auto get = [&](const char* key) {
         return UserSettings::GetSetting(section, QString::fromLatin1(key), QString());
     };
-    const QString com = UserSettings::GetSetting(section, QStringLiteral("Com"), QStringLiteral("1"));
+    const QString com =
+        UserSettings::GetSetting(section, QStringLiteral("Com"), QStringLiteral("1"));
     m_txbComPort->setText(com);
     // Every mode follows its own key, so a store without them selects none.
     m_startModes->setExclusive(false);
     for (int i = 0; i < 3; ++i) {
         const QString key = QStringLiteral("StartMode%1").arg(i);
-        m_optStartMode[i]->setChecked(
-            UserSettings::GetSetting(section, key, QString()) == QLatin1String("True"));
+        m_optStartMode[i]->setChecked(UserSettings::GetSetting(section, key, QString()) ==
+                                      QLatin1String("True"));
     }
     // Simulation is never the remembered start mode.
     if (m_optStartMode[2]->isChecked()) {
@@ -155,11 +163,13 @@ void frmComSet::saveSettings(bool withProtocol) {
         UserSettings::SaveSetting(section, QStringLiteral("StartMode%1").arg(i),
                                   boolText(m_optStartMode[i]->isChecked()));
     UserSettings::SaveSetting(section, QStringLiteral("ID"), m_txbID->text());
-    UserSettings::SaveSetting(section, QStringLiteral("Dont"),
-                              m_cbxDontShow->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    UserSettings::SaveSetting(
+        section, QStringLiteral("Dont"),
+        m_cbxDontShow->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     if (withProtocol)
-        UserSettings::SaveSetting(section, QStringLiteral("Prot"),
-                                  protocol() == 1 ? QStringLiteral("ModBus") : QStringLiteral("VoBus"));
+        UserSettings::SaveSetting(
+            section, QStringLiteral("Prot"),
+            protocol() == 1 ? QStringLiteral("ModBus") : QStringLiteral("VoBus"));
 }
 
 int16_t frmComSet::comPortNumber() const {
@@ -201,13 +211,15 @@ std::optional<int> frmComSet::busId() const {
 
 QString frmComSet::portToolTip(int comNumber) {
     if (comNumber < 1 || comNumber > ComPortTable::Size)
-        return QStringLiteral("COM%1 does not exist: use 1 to %2").arg(comNumber).arg(ComPortTable::Size);
+        return QStringLiteral("COM%1 does not exist: use 1 to %2")
+            .arg(comNumber)
+            .arg(ComPortTable::Size);
     const QString device = ComPortTable::deviceName(comNumber);
     QString source;
     if (!qEnvironmentVariable(qPrintable(QStringLiteral("VENTORA_COM%1").arg(comNumber))).isEmpty())
         source = QStringLiteral("environment variable VENTORA_COM%1").arg(comNumber);
-    else if (!UserSettings::GetSetting(QStringLiteral("Ports"), QStringLiteral("COM%1").arg(comNumber),
-                                       QString())
+    else if (!UserSettings::GetSetting(QStringLiteral("Ports"),
+                                       QStringLiteral("COM%1").arg(comNumber), QString())
                   .isEmpty())
         source = QStringLiteral("setting Ports/COM%1").arg(comNumber);
     else
@@ -260,9 +272,8 @@ void frmComSet::reject() {
 }
 
 void frmComSet::btnHelp_Click() {
-    const QString page = AppPaths::findCaseInsensitive(AppPath.isEmpty() ? AppPaths::programFolder()
-                                                                         : AppPath,
-                                                       QStringLiteral("helpComSet.html"));
+    const QString page = AppPaths::findCaseInsensitive(
+        AppPath.isEmpty() ? AppPaths::programFolder() : AppPath, QStringLiteral("helpComSet.html"));
     AppPaths::openDocument(page.isEmpty() ? AppPath + QStringLiteral("helpComSet.html") : page);
 }
 

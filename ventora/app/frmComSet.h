@@ -62,7 +62,8 @@ public:
     // comes from, as the port box's tooltip shows it.
     static QString portToolTip(int comNumber);
 
-    static constexpr const char* BusIdText = "Please enter an ID from 0 to 29 for a network sensor.";
+    static constexpr const char* BusIdText =
+        "Please enter an ID from 0 to 29 for a network sensor.";
 
 signals:
     // Start was clicked and the settings saved: the dialog is hidden.
