@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -115,8 +116,10 @@ int main(int argc, char** argv) {
     const double process0 = processCpuSeconds();
     QElapsedTimer idle;
     idle.start();
-    QTimer::singleShot(idleSeconds * 1000, &application, &QApplication::quit);
-    QApplication::exec();
+    // A loop of its own: the end may come while a poll waits on the line.
+    QEventLoop idleLoop;
+    QTimer::singleShot(idleSeconds * 1000, &idleLoop, &QEventLoop::quit);
+    idleLoop.exec();
     const double idleWall = idle.nsecsElapsed() / 1e9;
     const double threadShare = (threadCpuSeconds() - thread0) / idleWall;
     const double processShare = (processCpuSeconds() - process0) / idleWall;
