@@ -68,4 +68,4 @@ protected:
     bool simCancel = false;
 };
 
-void resetLegacyLink();
+#include "LegacySide.h"

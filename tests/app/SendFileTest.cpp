@@ -94,9 +94,11 @@ TEST_F(SendFileTest, AnEmptyBoxAsksForAName) {
     EXPECT_TRUE(dialog().isVisible());
 }
 
-TEST_F(SendFileTest, AnOlderDeviceEndsHoldingTheFilesValues) {
-    const QString file = olderDeviceFile(kMonitor);
-    emu::DeviceEmulator& d = plug(kMonitor);
+class OlderDeviceSendTest : public SendFileTest, public ::testing::WithParamInterface<AppDevice> {};
+
+TEST_P(OlderDeviceSendTest, TheDeviceEndsHoldingTheFilesValues) {
+    const QString file = olderDeviceFile(GetParam());
+    emu::DeviceEmulator& d = plug(GetParam());
     program->Main();
     // Typed by hand, not chosen through "...".
     send(file);
@@ -106,6 +108,9 @@ TEST_F(SendFileTest, AnOlderDeviceEndsHoldingTheFilesValues) {
     EXPECT_TRUE(d.eepromLocked());
     EXPECT_EQ(frmMsg::instance(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, OlderDeviceSendTest, ::testing::Values(kMonitor, kController),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SendFileTest, ASecondSendingIdentifiesItsOwnDevice) {
     const QString file = olderDeviceFile(kMonitor);
@@ -137,6 +142,17 @@ TEST_F(SendFileTest, ACentralUnitEndsHoldingTheFilesValues) {
     send(file);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(d.eeprom(100, 4), (std::vector<std::uint8_t>{40, 41, 42, 43}));
+}
+
+TEST_F(SendFileTest, APlatform8UnitTakesTheFileThroughTheOlderLibraries) {
+    emu::DeviceEmulator& d = plug(AppDevice{"p8", 0xA8, 8192, 1});
+    const QString file =
+        legacySettingsFile(path("p8.set"), d.eeprom(0, 8192), 100, {50, 51, 52, 53});
+    d.setEeprom(100, {0, 0, 0, 0});
+    program->Main();
+    send(file);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d.eeprom(100, 4), (std::vector<std::uint8_t>{50, 51, 52, 53}));
 }
 
 TEST_F(SendFileTest, CancelReachesTheLibraryTransfers) {
