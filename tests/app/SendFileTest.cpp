@@ -94,6 +94,31 @@ TEST_F(SendFileTest, AnEmptyBoxAsksForAName) {
     EXPECT_TRUE(dialog().isVisible());
 }
 
+TEST_F(SendFileTest, APlatform5SensorTakesTheFileIntoItsRam) {
+    const AppDevice sensor{"p5", 0xE8, 512, 1};
+    ClearImages(30);
+    RAMImage[65] = sensor.part;
+    RAMValid[65] = true;
+    RAMImage[226] = sensor.variant;
+    RAMValid[226] = true;
+    for (int cell = 59; cell < 63; ++cell) {
+        RAMImage[static_cast<size_t>(cell)] = static_cast<float>(cell - 39);
+        RAMValid[static_cast<size_t>(cell)] = true;
+        BlockMask[static_cast<size_t>(cell)] = 255;
+    }
+    QString file = path("p5.set");
+    uint8_t ram = 1;
+    uint8_t masks = 15;
+    ASSERT_TRUE(SettingsSave(ram, file, 1, false));
+    ASSERT_TRUE(SettingsSave(masks, file, 1, true));
+    ClearImages(30);
+    emu::DeviceEmulator& d = plug(sensor);
+    program->Main();
+    send(file);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d.ram(59, 4), (std::vector<std::uint8_t>{20, 21, 22, 23}));
+}
+
 class OlderDeviceSendTest : public SendFileTest, public ::testing::WithParamInterface<AppDevice> {};
 
 TEST_P(OlderDeviceSendTest, TheDeviceEndsHoldingTheFilesValues) {
