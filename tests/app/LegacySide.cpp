@@ -22,7 +22,8 @@ QString legacySettingsFile(const QString& fileName, const std::vector<std::uint8
                         memlink2::voLSByteAtHighAdress, eeprom[a]);
     for (size_t i = 0; i < marked.size(); ++i) {
         const auto a = static_cast<int32_t>(firstMarked + static_cast<int>(i));
-        image->setValue(a, 1, memlink2::voEEPROM, false, 0, memlink2::voLSByteAtHighAdress, marked[i]);
+        image->setValue(a, 1, memlink2::voEEPROM, false, 0, memlink2::voLSByteAtHighAdress,
+                        marked[i]);
         image->setMask(a, memlink2::voEEPROM, 255);
     }
     setstore2::ISetFile file;

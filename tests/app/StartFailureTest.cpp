@@ -1,4 +1,7 @@
+#include <QDir>
+#include <QFile>
 #include <QTest>
+#include <cerrno>
 #include <cstdio>
 
 #include "../frame/VirtualLinePort.h"
@@ -6,6 +9,7 @@
 #include "common/Clock.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
+#include "ventora/app/PortProblem.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/frmCom.h"
@@ -133,6 +137,24 @@ TEST_F(PortFailureTest, APortWithoutPermissionSaysSoOnStandardErrorAndInTheTrace
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("This port is locked by other devise")});
     EXPECT_NE(err.find("no permission to open"), std::string::npos) << err;
+    const QStringList trace = [] {
+        QFile file(
+            QDir(qEnvironmentVariable("VENTORA_DATA_DIR")).filePath(QStringLiteral("ComLogg.txt")));
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    }();
+    EXPECT_TRUE(trace.join(QLatin1Char('|')).contains(QLatin1String("no permission to open")));
+}
+
+TEST(PortProblemText, NamesTheDeviceAndTheReason) {
+    EXPECT_EQ(PortProblemText(2, QStringLiteral("/dev/ttyUSB0"), false, 0),
+              QStringLiteral("COM2: /dev/ttyUSB0 does not exist"));
+    const QString denied = PortProblemText(1, QStringLiteral("/dev/ttyS0"), true, EACCES);
+    EXPECT_TRUE(denied.startsWith(QLatin1String("COM1: no permission to open /dev/ttyS0")));
+    EXPECT_TRUE(denied.contains(QLatin1String("dialout")));
+    // A port in use by another program says nothing more than the message box.
+    EXPECT_TRUE(PortProblemText(1, QStringLiteral("/dev/ttyS0"), true, 0).isEmpty());
+    EXPECT_TRUE(PortProblemText(1, QStringLiteral("/dev/ttyS0"), true, EBUSY).isEmpty());
 }
 
 }  // namespace

@@ -1,30 +1,23 @@
 #include "ventora/app/TuvoMain.h"
 
-#include <unistd.h>
-
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "platform/AppPaths.h"
-#include "platform/ComPortTable.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/CentralUnitIdentity.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/ErrorText.h"
+#include "ventora/app/PortProblem.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/app/frmSim.h"
-#include "ventora/frame/ComLoggTrace.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProductDefinition.h"
@@ -167,7 +160,7 @@ bool TuvoMain::identifyLive() {
     pleaseWait();
     if (!OpenComPort(listenSeconds)) {
         if (StatusText == QLatin1String("This port is locked by other devise"))
-            reportPortProblem(frmCom::CommPort());
+            ReportPortProblem(frmCom::CommPort());
         return false;
     }
     switch (dialog.protocol()) {
@@ -178,25 +171,6 @@ bool TuvoMain::identifyLive() {
         default:
             return true;
     }
-}
-
-void TuvoMain::reportPortProblem(int comNumber) {
-    const QString device = ComPortTable::deviceName(comNumber);
-    const QByteArray path = QFile::encodeName(device);
-    QString line;
-    if (!QFileInfo::exists(device)) {
-        line = QStringLiteral("COM%1: %2 does not exist").arg(comNumber).arg(device);
-    } else if (::access(path.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
-        line = QStringLiteral(
-                   "COM%1: no permission to open %2 (%3); the user needs read and "
-                   "write access to it, on most systems through the group \"dialout\"")
-                   .arg(comNumber)
-                   .arg(device, QString::fromLocal8Bit(std::strerror(EACCES)));
-    } else {
-        return;
-    }
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    if (ComLoggEnabled) ComLoggTrace::appendLine(line);
 }
 
 bool TuvoMain::readCentralUnit(int platform, int& variant) {

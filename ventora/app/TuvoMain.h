@@ -64,7 +64,6 @@ private:
     SensorWindow* chooseWindow(bool simulated);
     bool readCentralUnit(int platform, int& variant);
     void openWindow(SensorWindow* window, bool simulated);
-    void reportPortProblem(int comNumber);
     void endProgram();
 
     WindowTable& m_windows;
