@@ -1,6 +1,8 @@
+#include <QAction>
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "platform/UserSettings.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
 
@@ -112,6 +114,19 @@ TEST_F(WindowTableTest, NetworkStartAddressesTheStationOfTheIdBox) {
     clickStart();
     ASSERT_NE(shownWindow(), nullptr) << messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(SensorBusID, 7.0f);
+}
+
+TEST_F(WindowTableTest, WithTheDialogSwitchedOffTheStoredSettingsStartAtOnce) {
+    UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("Dont"), QStringLiteral("1"));
+    UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("StartMode0"),
+                              QStringLiteral("True"));
+    plug(AppDevice{"p61", 0xD6, 512, 0});
+    bool dialogShown = false;
+    QObject::connect(program.get(), &TuvoMain::startDialogShown, [&] { dialogShown = true; });
+    program->Main();
+    ASSERT_NE(shownWindow(), nullptr) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(dialogShown);
+    EXPECT_FALSE(shownWindow()->mComSet()->isChecked());
 }
 
 TEST_F(WindowTableTest, ModbusStartReadsThePartByteThroughTheDeviceLink) {
