@@ -94,6 +94,14 @@ TEST_F(SendFileTest, AnEmptyBoxAsksForAName) {
     EXPECT_TRUE(dialog().isVisible());
 }
 
+TEST_F(SendFileTest, ANetworkSendingNeedsAnIdToo) {
+    program->Main();
+    QTest::mouseClick(dialog().optStartMode(1), Qt::LeftButton);
+    dialog().txbID()->clear();
+    send(path("any.set"));
+    EXPECT_EQ(messages(), QStringList{QString::fromLatin1(frmComSet::BusIdText)});
+}
+
 TEST_F(SendFileTest, APlatform5SensorTakesTheFileIntoItsRam) {
     const AppDevice sensor{"p5", 0xE8, 512, 1};
     ClearImages(30);

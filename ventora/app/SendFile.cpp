@@ -110,6 +110,8 @@ void SendFileToSensor(frmComSet& dialog) {
     CancelFlag = false;
     if (fileName.isEmpty()) {
         StatusText = QStringLiteral("Please enter file name in the textbox.");
+    } else if (dialog.networkMode() && !dialog.busId()) {
+        StatusText = QString::fromLatin1(frmComSet::BusIdText);
     } else {
         Common::ShowMessage(QStringLiteral("Loading settings"), true, &dialog, false, true, true);
         frmCom::setCommPort(dialog.comPortNumber());
