@@ -1,0 +1,155 @@
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "AppTestSupport.h"
+#include "platform/UserSettings.h"
+#include "ventora/app/ActionCodes.h"
+#include "ventora/app/CommandLoop.h"
+#include "ventora/frame/ProgramState.h"
+
+using namespace ventora;
+
+namespace {
+
+// The loop on its own, around one test window.
+class CommandLoopTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        window = std::make_unique<TestWindow>(QStringLiteral("test"));
+        loop = std::make_unique<CommandLoop>([this] { ++closes; });
+        window->show();
+        loop->attach(window.get());
+    }
+    void TearDown() override {
+        loop.reset();
+        window.reset();
+        AppTest::TearDown();
+    }
+    void post(int code) {
+        window->PostAction(code);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<CommandLoop> loop;
+    int closes = 0;
+};
+
+TEST_F(CommandLoopTest, APostedCodeRunsItsActionOnce) {
+    post(ActionCodes::ReadFromSensor);
+    EXPECT_EQ(window->actions, std::vector<int>{1});
+    EXPECT_EQ(ActionCode, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->actions.size(), 1u);
+}
+
+TEST_F(CommandLoopTest, TheStatusTextIsShownAfterTheActionUnlessCancelled) {
+    window->onAction = [](int code) {
+        StatusText = code == 1 ? QStringLiteral("Can't read from sensor") : CancelText();
+    };
+    post(ActionCodes::ReadFromSensor);
+    post(ActionCodes::SendToSensor);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Can't read from sensor")});
+    EXPECT_TRUE(StatusText.isEmpty());
+}
+
+TEST_F(CommandLoopTest, ACodePostedDuringAnActionIsLost) {
+    window->onAction = [this](int code) {
+        if (code != ActionCodes::ReadFromSensor) return;
+        // The technician clicks Send while the read waits on the line.
+        QTest::mouseClick(window->btnSendToSensor(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    post(ActionCodes::ReadFromSensor);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->actions, std::vector<int>{1});
+    EXPECT_EQ(ActionCode, 0);
+}
+
+TEST_F(CommandLoopTest, CodeFourteenRunsTheClosingSequence) {
+    QTest::mouseClick(window->btnReadFromSensor(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    window->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(window->actions, std::vector<int>{1});
+}
+
+TEST_F(CommandLoopTest, AnIdleLiveWindowIsPolledEveryTwoSeconds) {
+    EXPECT_EQ(loop->tickTimer().interval(), 2000);
+    EXPECT_TRUE(loop->tickTimer().isActive());
+    loop->tick();
+    EXPECT_EQ(window->polls, 1);
+    EXPECT_EQ(window->simulations, 0);
+    EXPECT_EQ(loop->tickTimer().interval(), 2000);
+}
+
+TEST_F(CommandLoopTest, AFailedPollSwitchesToSimulatedMode) {
+    window->pollResult = false;
+    loop->tick();
+    EXPECT_EQ(messages(), QStringList{QString::fromLatin1(CommandLoop::NoSensorText)});
+    EXPECT_TRUE(window->cbxSimulated()->isChecked());
+    EXPECT_EQ(window->simModes, std::vector<bool>{true});
+    loop->tick();
+    EXPECT_EQ(window->simulations, 1);
+    EXPECT_EQ(window->polls, 1);
+}
+
+TEST_F(CommandLoopTest, APollCancelledByTheTechnicianSaysNothing) {
+    window->pollResult = false;
+    StatusText = CancelText();
+    loop->tick();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(window->cbxSimulated()->isChecked());
+}
+
+TEST_F(CommandLoopTest, ADetachedWindowRunsNothing) {
+    loop->detach();
+    post(ActionCodes::ReadFromSensor);
+    EXPECT_TRUE(window->actions.empty());
+    EXPECT_FALSE(loop->tickTimer().isActive());
+}
+
+// The closing sequence through the program, from a simulated start.
+class CloseSensorFormTest : public AppTest {
+protected:
+    void openSimulated() {
+        simEntry = QStringLiteral("Zelvan");
+        QFile file(QDir(programFolder()).filePath(QStringLiteral("Zelvan.sim")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        program->Main();
+        QTest::mouseClick(dialog().optStartMode(2), Qt::LeftButton);
+        clickStart();
+        ASSERT_NE(shownWindow(), nullptr);
+    }
+};
+
+TEST_F(CloseSensorFormTest, ClosingReadsTheWindowBackAndShowsTheStartDialog) {
+    openSimulated();
+    TestWindow* window = shownWindow();
+    window->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->readCalls, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(atStartDialog());
+    EXPECT_FALSE(ended);
+    // The window is reused for the next start.
+    clickStart();
+    EXPECT_EQ(shownWindow(), window);
+    EXPECT_EQ(window->initCalls, 2);
+}
+
+TEST_F(CloseSensorFormTest, WithTheDialogSwitchedOffClosingEndsTheProgram) {
+    openSimulated();
+    dialog().cbxDontShow()->setChecked(true);
+    shownWindow()->PostAction(ActionCodes::Close);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(dialog().isVisible());
+}
+
+}  // namespace

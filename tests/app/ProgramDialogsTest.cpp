@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "platform/Dialogs.h"
+#include "platform/widgets/QtDialogs.h"
+#include "trimkit/ui/QtLiveReading.h"
+#include "ventora/app/ProgramDialogs.h"
+
+namespace {
+
+// The program answers its questions with Qt's boxes and the calibration
+// library's live reading with its window, for as long as it runs.
+TEST(ProgramDialogs, InstallsTheQtImplementationsForTheirLifetime) {
+    {
+        ventora::ProgramDialogs dialogs;
+        EXPECT_NE(dynamic_cast<QtDialogs*>(&Dialogs::current()), nullptr);
+        EXPECT_NE(dynamic_cast<trimkit::QtLiveReading*>(&trimkit::LiveReadingDialog::current()),
+                  nullptr);
+    }
+    EXPECT_EQ(dynamic_cast<QtDialogs*>(&Dialogs::current()), nullptr);
+    EXPECT_EQ(dynamic_cast<trimkit::QtLiveReading*>(&trimkit::LiveReadingDialog::current()),
+              nullptr);
+}
+
+}  // namespace

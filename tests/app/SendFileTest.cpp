@@ -1,0 +1,210 @@
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "AppTestSupport.h"
+#include "memlink/link/ISensMem.h"
+#include "memlink/link/clsAdressLevel.h"
+#include "memlink/link/mdlCom.h"
+#include "setstore/ISetFile.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/SettingsImage.h"
+#include "ventora/frame/frmMsg.h"
+
+using namespace ventora;
+
+namespace {
+
+const AppDevice kMonitor{"p61", 0xD6, 512, 1};
+const AppDevice kController{"p6", 0xD8, 512, 1};
+const AppDevice kCentralUnit{"p9", 0x9A, 8192, 1};
+
+void setEE(int address, float value) {
+    EEImage[static_cast<size_t>(address)] = value;
+    EEValid[static_cast<size_t>(address)] = true;
+}
+
+class SendFileTest : public AppTest {
+protected:
+    QString path(const char* name) const {
+        return QDir(programFolder()).filePath(QString::fromLatin1(name));
+    }
+    // A platform-61 settings file that sets EEPROM 300..303 (and only them)
+    // for a device of that identity.
+    QString olderDeviceFile(const AppDevice& d) {
+        ClearImages(30);
+        RAMImage[65] = d.part;
+        RAMValid[65] = true;
+        for (int a = 0; a < 512; ++a) setEE(a, 0xFF);
+        setEE(164, d.part);
+        setEE(173, d.variant);
+        setEE(165, 1);
+        setEE(90, 0);
+        for (int a = 300; a < 304; ++a) {
+            setEE(a, a - 290);
+            BlockMask[static_cast<size_t>(a)] = 255;
+        }
+        QString file = path("unit.set");
+        uint8_t eeprom = 10;
+        uint8_t masks = 15;
+        EXPECT_TRUE(SettingsSave(eeprom, file, 1, false));
+        EXPECT_TRUE(SettingsSave(masks, file, 1, true));
+        ClearImages(30);
+        return file;
+    }
+    // A central-unit settings file saved through the settings-file library
+    // from the device itself, with EEPROM 100..103 marked.
+    QString centralUnitFile() {
+        memlink::ISensMem sensor;
+        sensor.Connect(1, -1, 0, 0);
+        auto image = sensor.AdressLevel();
+        image->Part(true);
+        // As a window saves it, with the whole EEPROM in the image.
+        const std::vector<std::uint8_t> eeprom = device->eeprom(0, 8192);
+        for (int a = 0; a < 8192; ++a)
+            image->setValue(a, 1, memlink::voEEPROM, false, 0, memlink::voLSByteAtHighAdress,
+                            eeprom[static_cast<size_t>(a)]);
+        for (int a = 100; a < 104; ++a) {
+            image->setValue(a, 1, memlink::voEEPROM, false, 0, memlink::voLSByteAtHighAdress,
+                            a - 60);
+            image->setMask(a, memlink::voEEPROM, 255);
+        }
+        setstore::ISetFile file;
+        file.setSensor(&sensor);
+        file.setFileName(path("central.set"));
+        file.SaveFile(setstore::voSaveWithMask);
+        sensor.ClosePort(1);
+        memlink::resetLibraryState();
+        return file.FileName();
+    }
+    void send(const QString& file) {
+        dialog().txbFileName()->setText(file);
+        QTest::mouseClick(dialog().cmdSendFile(), Qt::LeftButton);
+    }
+};
+
+TEST_F(SendFileTest, AnEmptyBoxAsksForAName) {
+    program->Main();
+    send(QStringLiteral("   "));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Please enter file name in the textbox.")});
+    EXPECT_TRUE(dialog().isVisible());
+}
+
+TEST_F(SendFileTest, ANetworkSendingNeedsAnIdToo) {
+    program->Main();
+    QTest::mouseClick(dialog().optStartMode(1), Qt::LeftButton);
+    dialog().txbID()->clear();
+    send(path("any.set"));
+    EXPECT_EQ(messages(), QStringList{QString::fromLatin1(frmComSet::BusIdText)});
+}
+
+TEST_F(SendFileTest, APlatform5SensorTakesTheFileIntoItsRam) {
+    const AppDevice sensor{"p5", 0xE8, 512, 1};
+    ClearImages(30);
+    RAMImage[65] = sensor.part;
+    RAMValid[65] = true;
+    RAMImage[226] = sensor.variant;
+    RAMValid[226] = true;
+    for (int cell = 59; cell < 63; ++cell) {
+        RAMImage[static_cast<size_t>(cell)] = static_cast<float>(cell - 39);
+        RAMValid[static_cast<size_t>(cell)] = true;
+        BlockMask[static_cast<size_t>(cell)] = 255;
+    }
+    QString file = path("p5.set");
+    uint8_t ram = 1;
+    uint8_t masks = 15;
+    ASSERT_TRUE(SettingsSave(ram, file, 1, false));
+    ASSERT_TRUE(SettingsSave(masks, file, 1, true));
+    ClearImages(30);
+    emu::DeviceEmulator& d = plug(sensor);
+    program->Main();
+    send(file);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d.ram(59, 4), (std::vector<std::uint8_t>{20, 21, 22, 23}));
+}
+
+class OlderDeviceSendTest : public SendFileTest, public ::testing::WithParamInterface<AppDevice> {};
+
+TEST_P(OlderDeviceSendTest, TheDeviceEndsHoldingTheFilesValues) {
+    const QString file = olderDeviceFile(GetParam());
+    emu::DeviceEmulator& d = plug(GetParam());
+    program->Main();
+    // Typed by hand, not chosen through "...".
+    send(file);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d.eeprom(300, 4), (std::vector<std::uint8_t>{10, 11, 12, 13}));
+    EXPECT_EQ(d.eeprom(304), 0xFF);
+    EXPECT_TRUE(d.eepromLocked());
+    EXPECT_EQ(frmMsg::instance(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OlderDeviceSendTest, ::testing::Values(kMonitor, kController),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SendFileTest, ASecondSendingIdentifiesItsOwnDevice) {
+    const QString file = olderDeviceFile(kMonitor);
+    plug(kMonitor);
+    program->Main();
+    send(file);
+    ASSERT_TRUE(messages().isEmpty());
+    // Another device on the same port: the file does not fit it.
+    emu::DeviceEmulator& other = plug(kController);
+    send(file);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("This setfile can't be used on this sensor")});
+    EXPECT_EQ(other.eeprom(300), 0xFF);
+}
+
+TEST_F(SendFileTest, APlatform7DeviceHasNoFileSending) {
+    const QString file = olderDeviceFile(kMonitor);
+    plug(AppDevice{"p7", 0xB8, 1024, 1});
+    program->Main();
+    send(file);
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Unknown sensor type, can't connect to sensor.")});
+}
+
+TEST_F(SendFileTest, ACentralUnitEndsHoldingTheFilesValues) {
+    emu::DeviceEmulator& d = plug(kCentralUnit);
+    const QString file = centralUnitFile();
+    d.setEeprom(100, {0, 0, 0, 0});
+    program->Main();
+    send(file);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d.eeprom(100, 4), (std::vector<std::uint8_t>{40, 41, 42, 43}));
+}
+
+TEST_F(SendFileTest, APlatform8UnitTakesTheFileThroughTheOlderLibraries) {
+    emu::DeviceEmulator& d = plug(AppDevice{"p8", 0xA8, 8192, 1});
+    const QString file =
+        legacySettingsFile(path("p8.set"), d.eeprom(0, 8192), 100, {50, 51, 52, 53});
+    d.setEeprom(100, {0, 0, 0, 0});
+    program->Main();
+    send(file);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d.eeprom(100, 4), (std::vector<std::uint8_t>{50, 51, 52, 53}));
+}
+
+TEST_F(SendFileTest, CancelReachesTheLibraryTransfers) {
+    emu::DeviceEmulator& d = plug(kCentralUnit);
+    const QString file = centralUnitFile();
+    d.setEeprom(100, {0, 0, 0, 0});
+    program->Main();
+    // The technician clicks Cancel as soon as the wait window shows.
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [] {
+        if (frmMsg* wait = frmMsg::instance(); wait && wait->isVisible())
+            QTest::mouseClick(wait->Command1(), Qt::LeftButton);
+    });
+    canceller.start(1);
+    send(file);
+    canceller.stop();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d.eeprom(100, 4), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    EXPECT_FALSE(CancelFlag);
+}
+
+}  // namespace

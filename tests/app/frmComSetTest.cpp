@@ -1,0 +1,159 @@
+#include <QTest>
+
+#include "AppTestSupport.h"
+#include "platform/UserSettings.h"
+#include "ventora/frame/MemoryImages.h"
+
+using namespace ventora;
+
+namespace {
+
+class frmComSetTest : public AppTest {
+protected:
+    static QString stored(const char* key) {
+        return UserSettings::GetSetting(QStringLiteral("Start"), QString::fromLatin1(key),
+                                        QStringLiteral("<absent>"));
+    }
+};
+
+TEST_F(frmComSetTest, AStoreWithoutKeysGivesTheDefaults) {
+    frmComSet d;
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Communication setup"));
+    EXPECT_EQ(d.Label1()->text(), QStringLiteral("Ventora Safety System"));
+    EXPECT_EQ(d.Label2()->text(), QStringLiteral("Version 2.1.0"));
+    EXPECT_EQ(d.txbComPort()->text(), QStringLiteral("1"));
+    EXPECT_EQ(d.startMode(), -1);
+    EXPECT_TRUE(d.txbID()->text().isEmpty());
+    EXPECT_FALSE(d.dontShow());
+    EXPECT_EQ(d.protocol(), 0);
+    EXPECT_EQ(d.btnStartTuvo()->text(), QStringLiteral("Start Tuvo"));
+    EXPECT_EQ(d.cmdSendFile()->text(), QStringLiteral("Send file to sensor"));
+}
+
+TEST_F(frmComSetTest, TheStartKeysSurviveARestart) {
+    {
+        frmComSet d;
+        d.show();
+        d.txbComPort()->setText(QStringLiteral("3"));
+        QTest::mouseClick(d.optStartMode(1), Qt::LeftButton);
+        d.txbID()->setText(QStringLiteral("12"));
+        QTest::mouseClick(d.optComProt(1), Qt::LeftButton);
+        d.cbxDontShow()->setChecked(true);
+        QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+    }
+    EXPECT_EQ(stored("Com"), QStringLiteral("3"));
+    EXPECT_EQ(stored("StartMode0"), QStringLiteral("False"));
+    EXPECT_EQ(stored("StartMode1"), QStringLiteral("True"));
+    EXPECT_EQ(stored("StartMode2"), QStringLiteral("False"));
+    EXPECT_EQ(stored("ID"), QStringLiteral("12"));
+    EXPECT_EQ(stored("Dont"), QStringLiteral("1"));
+    EXPECT_EQ(stored("Prot"), QStringLiteral("ModBus"));
+
+    frmComSet again;
+    EXPECT_EQ(again.txbComPort()->text(), QStringLiteral("3"));
+    EXPECT_EQ(again.startMode(), 1);
+    EXPECT_FALSE(again.txbID()->isHidden());
+    EXPECT_EQ(again.txbID()->text(), QStringLiteral("12"));
+    EXPECT_TRUE(again.dontShow());
+    EXPECT_EQ(again.protocol(), 1);
+}
+
+TEST_F(frmComSetTest, SimulationIsNeverTheRememberedStartMode) {
+    UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("StartMode2"),
+                              QStringLiteral("True"));
+    frmComSet d;
+    EXPECT_EQ(d.startMode(), 0);
+}
+
+TEST_F(frmComSetTest, TheIdBoxShowsOnlyForANetworkSensor) {
+    frmComSet d;
+    d.show();
+    const int simulatedTop = d.optStartMode(2)->y();
+    QTest::mouseClick(d.optStartMode(1), Qt::LeftButton);
+    EXPECT_TRUE(d.txbID()->isVisible());
+    EXPECT_TRUE(d.lblID()->isVisible());
+    EXPECT_EQ(d.optStartMode(2)->y(), simulatedTop + 150 / 15);
+    QTest::mouseClick(d.optStartMode(0), Qt::LeftButton);
+    EXPECT_FALSE(d.txbID()->isVisible());
+    EXPECT_EQ(d.optStartMode(2)->y(), simulatedTop);
+}
+
+class BusIdTest : public frmComSetTest, public ::testing::WithParamInterface<const char*> {};
+
+// An empty box would address station 0, a foreign one nothing at all.
+TEST_P(BusIdTest, ANetworkStartNeedsAnIdFrom0To29) {
+    frmComSet d;
+    d.show();
+    bool started = false;
+    QObject::connect(&d, &frmComSet::started, [&] { started = true; });
+    QTest::mouseClick(d.optStartMode(1), Qt::LeftButton);
+    d.txbID()->setText(QString::fromLatin1(GetParam()));
+    QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(messages(), QStringList{QString::fromLatin1(frmComSet::BusIdText)});
+    EXPECT_EQ(stored("ID"), QStringLiteral("<absent>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, BusIdTest, ::testing::Values("", "30", "-1", "abc", "2.5"),
+                         [](const auto& info) {
+                             const std::string text = info.param;
+                             return text.empty() ? std::string("Empty")
+                                                 : "Text" + std::to_string(info.index);
+                         });
+
+TEST_F(frmComSetTest, ExitSavesSixKeysAndEndsTheProgram) {
+    program->Main();
+    dialog().txbComPort()->setText(QStringLiteral("4"));
+    QTest::mouseClick(dialog().optComProt(1), Qt::LeftButton);
+    QTest::mouseClick(dialog().btnExit(), Qt::LeftButton);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(stored("Com"), QStringLiteral("4"));
+    EXPECT_EQ(stored("Dont"), QStringLiteral("0"));
+    EXPECT_EQ(stored("Prot"), QStringLiteral("<absent>"));
+}
+
+TEST_F(frmComSetTest, TheCloseBoxEndsTheProgramToo) {
+    program->Main();
+    dialog().close();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(stored("Com"), QStringLiteral("1"));
+}
+
+TEST_F(frmComSetTest, TheTraceFollowsTheBoxFromTheKeyboard) {
+    frmComSet d;
+    d.show();
+    d.cbxLoggcom()->setFocus();
+    QTest::keyClick(d.cbxLoggcom(), Qt::Key_Space);
+    EXPECT_TRUE(ComLoggEnabled);
+    QTest::mouseClick(d.cbxLoggcom(), Qt::LeftButton);
+    EXPECT_FALSE(ComLoggEnabled);
+}
+
+TEST_F(frmComSetTest, ThePortBoxNamesItsDevice) {
+    qputenv("VENTORA_COM2", "/dev/ttyUSB7");
+    frmComSet d;
+    d.txbComPort()->setText(QStringLiteral("2"));
+    EXPECT_EQ(d.txbComPort()->toolTip(),
+              QStringLiteral("COM2 is /dev/ttyUSB7 (environment variable VENTORA_COM2)"));
+    qunsetenv("VENTORA_COM2");
+    UserSettings::SaveSetting(QStringLiteral("Ports"), QStringLiteral("COM2"),
+                              QStringLiteral("/dev/ttyACM0"));
+    EXPECT_EQ(frmComSet::portToolTip(2),
+              QStringLiteral("COM2 is /dev/ttyACM0 (setting Ports/COM2)"));
+    EXPECT_EQ(frmComSet::portToolTip(3), QStringLiteral("COM3 is /dev/ttyS2 (default)"));
+}
+
+TEST_F(frmComSetTest, TheFileButtonPutsTheChosenFileIntoTheBox) {
+    frmComSet d;
+    dialogs.choose(QStringLiteral("/tmp/unit.set"));
+    QTest::mouseClick(d.Command5(), Qt::LeftButton);
+    EXPECT_EQ(d.txbFileName()->text(), QStringLiteral("/tmp/unit.set"));
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_TRUE(dialogs.questions()[0].extra.startsWith(QStringLiteral("(*.Set)|*.Set")));
+    QTest::mouseClick(d.Command5(), Qt::LeftButton);
+    EXPECT_EQ(d.txbFileName()->text(), QStringLiteral("/tmp/unit.set"));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "ventora/app/CommandLoop.h"
+
+#include <QCheckBox>
+
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+#include "ventora/app/ActionCodes.h"
+#include "ventora/app/SensorWindow.h"
+#include "ventora/frame/Common.h"
+#include "ventora/frame/ProgramState.h"
+
+namespace ventora {
+
+namespace {
+
+bool shown(const QString& status, const SensorWindow* window) {
+    if (status.isEmpty() || status == CancelText()) return false;
+    return !(window && window->PassesOver(status));
+}
+
+}  // namespace
+
+CommandLoop::CommandLoop(std::function<void()> close, QObject* parent)
+    : QObject(parent), m_close(std::move(close)) {
+    m_tick.setSingleShot(true);
+    connect(&m_tick, &QTimer::timeout, this, &CommandLoop::tick);
+}
+
+CommandLoop::~CommandLoop() = default;
+
+void CommandLoop::attach(SensorWindow* window) {
+    detach();
+    m_window = window;
+    Common::ShowMessage(QString());
+    m_posted = connect(window, &SensorWindow::actionPosted, this, &CommandLoop::runPostedAction,
+                       Qt::QueuedConnection);
+    scheduleTick();
+}
+
+void CommandLoop::detach() {
+    if (m_posted) disconnect(m_posted);
+    m_posted = {};
+    m_tick.stop();
+    m_window = nullptr;
+}
+
+void CommandLoop::scheduleTick() {
+    if (!m_window) return;
+    m_tick.start(m_window->isSimulated() ? m_window->SimulatePeriodMs() : m_window->PollPeriodMs());
+}
+
+void CommandLoop::runPostedAction() {
+    if (m_inAction || m_polling || ActionCode == ActionCodes::None) return;
+    QPointer<SensorWindow> window = m_window;
+    if (!window) {
+        ActionCode = ActionCodes::None;
+        return;
+    }
+    m_inAction = true;
+    m_tick.stop();
+    const int code = ActionCode;
+    StatusText.clear();
+    if (code == ActionCodes::Close)
+        m_close();
+    else
+        window->RunAction(code);
+    ActionCode = ActionCodes::None;
+    if (shown(StatusText, window))
+        Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                      UserSettings::applicationName());
+    StatusText.clear();
+    Common::ShowMessage(QString());
+    // The closing sequence may have put another window in place, or none.
+    if (window && window == m_window) {
+        window->AfterAction();
+        scheduleTick();
+    }
+    m_inAction = false;
+}
+
+void CommandLoop::tick() {
+    QPointer<SensorWindow> window = m_window;
+    if (!window || m_inAction || m_polling) return;
+    m_polling = true;
+    if (window->isSimulated()) {
+        window->Simulate();
+    } else if (!window->Poll() && window == m_window && StatusText != CancelText()) {
+        Dialogs::current().messageBox(QString::fromLatin1(NoSensorText), Dialogs::Buttons::Ok,
+                                      Dialogs::Icon::None, UserSettings::applicationName());
+        // The window switches itself over when its check box changes.
+        if (QCheckBox* box = window->cbxSimulated()) box->setChecked(true);
+    }
+    m_polling = false;
+    if (window != m_window) return;
+    scheduleTick();
+    // A code posted while the poll waited on the line runs now.
+    if (ActionCode != ActionCodes::None)
+        QMetaObject::invokeMethod(this, &CommandLoop::runPostedAction, Qt::QueuedConnection);
+}
+
+}  // namespace ventora

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+namespace ventora {
+
+class SensorWindow;
+
+// The device window's command loop on the Qt event loop: nothing runs while
+// nothing happens. A posted code (ActionCode) runs at once unless an action
+// is running, in which case it is lost, since ActionCode goes back to 0 when
+// the action ends. After each action the status text is shown unless it is
+// empty or "Avbryt". Between actions a timer polls the live device every
+// PollPeriodMs, or drives Simulate while the window is simulated; a failed
+// poll switches the window to simulated mode.
+class CommandLoop : public QObject {
+    Q_OBJECT
+
+public:
+    // close runs for code 14 (the closing sequence).
+    explicit CommandLoop(std::function<void()> close, QObject* parent = nullptr);
+    ~CommandLoop() override;
+
+    // Makes the window the one whose loop runs; the previous one's stops.
+    void attach(SensorWindow* window);
+    void detach();
+    SensorWindow* window() const { return m_window; }
+    bool actionRunning() const { return m_inAction; }
+    // The poll / simulation timer (tests read its interval).
+    const QTimer& tickTimer() const { return m_tick; }
+
+    // Runs the posted code, if any (also called when a window posts one).
+    void runPostedAction();
+    // One poll or simulation step.
+    void tick();
+
+    static constexpr const char* NoSensorText = "No sensor detected, entering simulated mode.";
+
+private:
+    void scheduleTick();
+
+    std::function<void()> m_close;
+    QPointer<SensorWindow> m_window;
+    QMetaObject::Connection m_posted;
+    QTimer m_tick;
+    bool m_inAction = false;
+    bool m_polling = false;
+};
+
+}  // namespace ventora

@@ -1,0 +1,56 @@
+// Compiled twice: as is for Setstore and Memlink, and through
+// LibrarySendFile2.cpp for Setstore2 and Memlink2.
+#include "ventora/app/LibrarySendFile.h"
+
+#include <memory>
+
+#include "common/VbError.h"
+#include "memlink/link/ISensMem.h"
+#include "memlink/link/clsAdressLevel.h"
+#include "setstore/ISetFile.h"
+
+namespace SETSTORE_NS {
+
+void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
+                      const ventora::LibrarySendHooks& hooks) {
+    auto file = std::make_unique<ISetFile>();
+    auto sensor = std::make_unique<MEMLINK_NS::ISensMem>();
+    bool cancelSent = false;
+    auto checkCancel = [&] {
+        if (cancelSent || !hooks.cancelled || !hooks.cancelled()) return;
+        cancelSent = true;
+        sensor->Cancel();
+        file->Cancel();
+    };
+    QObject::connect(sensor.get(), &MEMLINK_NS::ISensMem::Action, [&](const QString& text) {
+        if (hooks.action) hooks.action(text);
+        checkCancel();
+    });
+    QObject::connect(sensor.get(), &MEMLINK_NS::ISensMem::Progress, [&](int) { checkCancel(); });
+    QObject::connect(file.get(), &ISetFile::Action, [&](const QString& text) {
+        if (hooks.action) hooks.action(text);
+        checkCancel();
+    });
+    QObject::connect(file.get(), &ISetFile::Progress, [&](int value) {
+        if (hooks.progress) hooks.progress(value);
+        checkCancel();
+    });
+
+    file->setFileName(fileName);
+    sensor->Connect(port, deviceId, 0, 0);
+    try {
+        file->setSensor(sensor.get());
+        file->LoadFile(voLoadMasked, voUseFileLock, voUseFileWarning, false);
+        sensor->AdressLevel()->WriteToSensor(0, 0, MEMLINK_NS::voEEPROM,
+                                             MEMLINK_NS::voAutoWriteMaskedAdressesToSensor);
+    } catch (const VbError&) {
+        try {
+            sensor->ClosePort(sensor->ComPort());
+        } catch (const VbError&) {
+        }
+        throw;
+    }
+    sensor->ClosePort(sensor->ComPort());
+}
+
+}  // namespace SETSTORE_NS

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// Sending a settings file through the settings-file library into a central
+// unit: the file is loaded masked into a connection object's image and the
+// masked EEPROM cells that differ are written. One implementation, compiled
+// for both library builds. Library errors are thrown (VbError).
+namespace ventora {
+
+struct LibrarySendHooks {
+    std::function<void(const QString&)> action;  // status texts of the libraries
+    std::function<void(int)> progress;           // 0..100
+    // Asked at every event; true makes both objects stop with their cancel error.
+    std::function<bool()> cancelled;
+};
+
+}  // namespace ventora
+
+namespace setstore {
+void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
+                      const ventora::LibrarySendHooks& hooks);
+}
+namespace setstore2 {
+void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
+                      const ventora::LibrarySendHooks& hooks);
+}

@@ -1,0 +1,144 @@
+#include "ventora/app/SendFile.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
+
+#include "common/VbError.h"
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+#include "ventora/app/ErrorText.h"
+#include "ventora/app/LibrarySendFile.h"
+#include "ventora/app/frmComSet.h"
+#include "ventora/frame/Common.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/PredefinedBlocks.h"
+#include "ventora/frame/ProductDefinition.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/SettingsImage.h"
+#include "ventora/frame/SnsInfo.h"
+#include "ventora/frame/frmCom.h"
+#include "ventora/frame/frmMsg.h"
+#include "ventora/frame/snscom.h"
+
+namespace ventora {
+
+namespace {
+
+constexpr int kTries = 100;
+constexpr int kProgressWindowTwips = 1700;
+
+const QString& unknownType() {
+    static const QString text = QStringLiteral("Unknown sensor type, can't connect to sensor.");
+    return text;
+}
+
+bool readForSending(int32_t block, bool eeprom) {
+    Common::ShowMessage(QStringLiteral("Reading sensor"), false, nullptr, false, true, true);
+    return ReadSensorBlock(block, 0, 0, eeprom, false, kTries, true);
+}
+
+// Platforms 5, 6 and 61: the device's own image is read first, so that the
+// file can be checked against it and only changed cells are written.
+bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialog) {
+    float variant = 0;
+    switch (platform) {
+        case 5:
+            if (!LoadProductDefinition()) return false;
+            if (!readForSending(8, false)) return false;
+            variant = GetVariant();
+            if (variant != 0 && variant != 1 && variant != 2) {
+                StatusText = unknownType();
+                return false;
+            }
+            break;
+        case 6:
+        case 61:
+            if (!readForSending(30, true)) return false;
+            variant = GetVariant();
+            if (variant < 0 || variant > (platform == 6 ? 5 : 1) ||
+                variant != static_cast<int>(variant)) {
+                StatusText = unknownType();
+                return false;
+            }
+            break;
+        default:
+            StatusText = unknownType();
+            return false;
+    }
+    if (!SettingsLoad(fileName, 0)) return false;
+    Common::ShowMessage(QStringLiteral("Saving to sensor"), false, &dialog, false, true, true);
+    if (platform == 5) return WriteSensorBlock(6, 0, 0, false, true, false, true, true, true);
+    return WriteSensorBlock(30, 0, 0, true, true, false, true, true, false);
+}
+
+// Platforms 8 and 9 through the libraries; the wait window shows their texts
+// and its Cancel reaches their transfers.
+void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialog) {
+    const int16_t id =
+        dialog.networkMode() ? static_cast<int16_t>(dialog.busId().value_or(0)) : int16_t{-1};
+    LibrarySendHooks hooks;
+    hooks.action = [](const QString& text) {
+        frmMsg& wait = frmMsg::load();
+        wait.Timer1()->stop();
+        wait.Label1()->setText(text);
+    };
+    hooks.progress = [](int value) {
+        frmMsg& wait = frmMsg::load();
+        wait.Timer1()->stop();
+        wait.setFixedHeight(kProgressWindowTwips / 15);
+        wait.ProgressBar1()->show();
+        wait.ProgressBar1()->setValue(value);
+    };
+    hooks.cancelled = [] { return CancelFlag; };
+    try {
+        if (platform == 9)
+            setstore::SendSettingsFile(fileName, frmCom::CommPort(), id, hooks);
+        else
+            setstore2::SendSettingsFile(fileName, frmCom::CommPort(), id, hooks);
+    } catch (const VbError& e) {
+        // A cancel from the wait window already says "Avbryt".
+        if (StatusText != CancelText()) StatusText = ErrorText(e);
+    }
+}
+
+}  // namespace
+
+void SendFileToSensor(frmComSet& dialog) {
+    const QString fileName = dialog.txbFileName()->text().trimmed();
+    CancelFlag = false;
+    if (fileName.isEmpty()) {
+        StatusText = QStringLiteral("Please enter file name in the textbox.");
+    } else if (dialog.networkMode() && !dialog.busId()) {
+        StatusText = QString::fromLatin1(frmComSet::BusIdText);
+    } else {
+        Common::ShowMessage(QStringLiteral("Loading settings"), true, &dialog, false, true, true);
+        frmCom::setCommPort(dialog.comPortNumber());
+        // Each sending identifies its device afresh: the last one may have
+        // been another device.
+        ClearImages(static_cast<uint8_t>(SensorBusID));
+        bool ok = true;
+        if (dialog.protocol() == 1) ok = ReadModbusPart(frmCom::CommPort(), true);
+        if (ok) {
+            const uint8_t platform = GetPlatform();
+            if (platform == 8 || platform == 9) {
+                StatusText.clear();
+                sendCentralUnit(platform, fileName, dialog);
+            } else if (platform == 0 && StatusText != QLatin1String("Unknown product")) {
+                // The configuration byte could not be read; its text stands.
+            } else {
+                if (platform == 0) StatusText.clear();
+                sendOlderDevice(platform, fileName, dialog);
+            }
+        }
+    }
+    if (!StatusText.isEmpty() && StatusText != CancelText())
+        Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                      UserSettings::applicationName());
+    StatusText.clear();
+    CancelFlag = false;
+    Common::ShowMessage(QString(), false, &dialog);
+}
+
+}  // namespace ventora

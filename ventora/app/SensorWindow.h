@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+
+namespace ventora {
+
+// What the start-up sequence and the command loop need of a device window.
+// A window derives from this class, builds its controls under the names below
+// (menu items as QAction children, buttons as QAbstractButton children) and
+// is entered in the window table (ProgramWindows.cpp) with one line.
+//
+// Start-up calls FormUpdateInit, FormUpdate and SimMode, then shows the
+// window; closing it calls FormRead. The command loop calls RunAction for
+// every code posted with PostAction, Poll every PollPeriodMs while the window
+// is live and Simulate every SimulatePeriodMs while it is simulated.
+class SensorWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit SensorWindow(QWidget* parent = nullptr);
+    ~SensorWindow() override;
+
+    // Prepares the window for the identified device; false (with a reason in
+    // StatusText, when there is one) abandons the start.
+    virtual bool FormUpdateInit() = 0;
+    // Fills the controls from the device data; false abandons the start.
+    virtual bool FormUpdate() = 0;
+    // Switches between live and simulated mode.
+    virtual void SimMode(bool SimOn) = 0;
+    // Copies the controls back into the device data before "last.set" is saved.
+    virtual bool FormRead() = 0;
+
+    // Runs the action of a posted code; codes the window has no action for
+    // do nothing. Outcome in StatusText. Code 14 never reaches it: the command
+    // loop closes the window itself.
+    virtual void RunAction(int code) = 0;
+    // Reads the live measurements; false when the device did not answer.
+    virtual bool Poll() { return true; }
+    // One step of the simulated measurements.
+    virtual void Simulate() {}
+    virtual int PollPeriodMs() const { return 2000; }
+    virtual int SimulatePeriodMs() const { return 1000; }
+    // Status texts that are not shown after an action besides "Avbryt" (the
+    // central units add the libraries' "Cancel was selected").
+    virtual bool PassesOver(const QString& status) const;
+    // Runs after every action and its message (the central units close their
+    // connection object's port and clear CancelFlag here).
+    virtual void AfterAction() {}
+
+    // The controls the start-up sequence sets; null when a window has none.
+    QCheckBox* cbxSimulated() const;
+    QAction* mReadfromsensor() const;
+    QAction* mSendtosensor() const;
+    QAction* mCalibrate() const;
+    QAction* mComSet() const;
+    QAbstractButton* btnReadFromSensor() const;
+    QAbstractButton* btnSendToSensor() const;
+
+    // The window is live when cbxSimulated is missing or not ticked.
+    bool isSimulated() const;
+
+    // The caption, the enabled state of the read, send and calibrate commands,
+    // cbxSimulated's visibility and SimMode for a start in that mode; mComSet
+    // ticked unless the start dialog is switched off.
+    void ApplyStartMode(bool simulated, bool startDialogSwitchedOff);
+    // The program title, with " Simulated mode" after it when simulated.
+    static QString CaptionFor(bool simulated);
+
+    // Posts an action code for the command loop: the one way menus and
+    // buttons start actions. A code posted while an action runs is lost.
+    void PostAction(int code);
+
+signals:
+    void actionPosted();
+
+protected:
+    // The close box asks for code 14, like the windows' Exit items.
+    void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace ventora

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ventora {
+
+// The start dialog "Communication setup": port, start mode, bus ID, protocol,
+// communication trace, whether it shows at the next start, and sending a
+// settings file straight into a device. It stays loaded for the whole run;
+// the start-up sequence and the device windows read its controls. The
+// per-user section "Start" is read when it is created and written on Start,
+// Exit and close.
+class frmComSet : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmComSet(QWidget* parent = nullptr);
+    ~frmComSet() override;
+
+    static constexpr const char* Section = "Start";
+
+    QLabel* Label1() const { return m_label1; }
+    QLabel* Label2() const { return m_label2; }
+    QLineEdit* txbComPort() const { return m_txbComPort; }
+    QRadioButton* optStartMode(int index) const { return m_optStartMode.at(index); }
+    QLabel* lblID() const { return m_lblID; }
+    QLineEdit* txbID() const { return m_txbID; }
+    QRadioButton* optComProt(int index) const { return m_optComProt.at(index); }
+    QCheckBox* cbxLoggcom() const { return m_cbxLoggcom; }
+    QCheckBox* cbxDontShow() const { return m_cbxDontShow; }
+    QLineEdit* txbFileName() const { return m_txbFileName; }
+    QPushButton* Command5() const { return m_command5; }
+    QPushButton* cmdSendFile() const { return m_cmdSendFile; }
+    QPushButton* btnHelp() const { return m_btnHelp; }
+    QPushButton* btnStartTuvo() const { return m_btnStartTuvo; }
+    QPushButton* btnExit() const { return m_btnExit; }
+
+    // What the rest of the program reads of the dialog.
+    int16_t comPortNumber() const;
+    // 0, 1 or 2; -1 when no start mode is selected.
+    int startMode() const;
+    bool networkMode() const;
+    bool simulatedMode() const;
+    // 0 VoBus, 1 ModBus, -1 neither.
+    int protocol() const;
+    bool dontShow() const;
+    // The bus ID of a network start, 0..29, or nothing when the box does not
+    // hold one.
+    std::optional<int> busId() const;
+
+    // The device behind the port box's COM number and where that mapping
+    // comes from, as the port box's tooltip shows it.
+    static QString portToolTip(int comNumber);
+
+    static constexpr const char* BusIdText =
+        "Please enter an ID from 0 to 29 for a network sensor.";
+
+signals:
+    // Start was clicked and the settings saved: the dialog is hidden.
+    void started();
+    // Exit or the close box: the program ends.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Escape closes the dialog like its close box.
+    void reject() override;
+
+private slots:
+    void optStartMode_Click();
+    void btnStartTuvo_Click();
+    void btnExit_Click();
+    void btnHelp_Click();
+    void cbxLoggcom_Toggled(bool on);
+    void Command5_Click();
+    void cmdSendFile_Click();
+    void txbComPort_Changed();
+
+private:
+    void loadSettings();
+    void saveSettings(bool withProtocol);
+
+    QLabel* m_label1;
+    QLabel* m_label2;
+    QLabel* m_label3;
+    QLabel* m_label4;
+    QLabel* m_label5;
+    QLineEdit* m_txbComPort;
+    std::array<QRadioButton*, 3> m_optStartMode{};
+    QButtonGroup* m_startModes;
+    QLabel* m_lblID;
+    QLineEdit* m_txbID;
+    std::array<QRadioButton*, 2> m_optComProt{};
+    QButtonGroup* m_protocols;
+    QCheckBox* m_cbxLoggcom;
+    QCheckBox* m_cbxDontShow;
+    QLineEdit* m_txbFileName;
+    QPushButton* m_command5;
+    QPushButton* m_cmdSendFile;
+    QPushButton* m_btnHelp;
+    QPushButton* m_btnStartTuvo;
+    QPushButton* m_btnExit;
+    bool m_exiting = false;
+};
+
+}  // namespace ventora
