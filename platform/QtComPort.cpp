@@ -1,5 +1,12 @@
 #include "platform/QtComPort.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "common/VbError.h"
 
 namespace {
@@ -17,28 +24,63 @@ QSerialPort::Parity toQtParity(char parity) {
             return QSerialPort::NoParity;
     }
 }
+
+// The ports of this process, of either library build, that hold a device
+// after being closed.
+std::vector<QtComPort*>& holders() {
+    static std::vector<QtComPort*> ports;
+    return ports;
+}
 }  // namespace
 
-QtComPort::QtComPort(std::function<QString()> deviceName) : m_deviceName(std::move(deviceName)) {}
-
-QtComPort::~QtComPort() {
-    if (m_port.isOpen()) m_port.close();
+QtComPort::QtComPort(std::function<QString()> deviceName) : m_deviceName(std::move(deviceName)) {
+    m_port.setReadBufferSize(ReadBufferSize);
+    m_holdTimer.setSingleShot(true);
+    QObject::connect(&m_holdTimer, &QTimer::timeout, &m_holdTimer, [this] { release(); });
 }
 
-bool QtComPort::PortOpen() const {
-    return m_port.isOpen();
+QtComPort::~QtComPort() {
+    release();
 }
 
 void QtComPort::setPortOpen(bool open) {
-    if (open == m_port.isOpen()) {
+    if (open == m_open) {
         if (open) throw VbError(8005, QStringLiteral("Port already open"));
         return;
     }
     if (!open) {
-        m_port.close();
+        m_open = false;
+        if (!m_port.isOpen()) return;
+        // Without an event loop nothing would end the hold.
+        if (!QCoreApplication::instance()) {
+            release();
+            return;
+        }
+        holders().push_back(this);
+        m_holdTimer.start(HoldMs);
         return;
     }
     const QString device = m_deviceName();
+    if (m_port.isOpen()) {
+        m_port.waitForReadyRead(0);
+        if (device == m_device && !deviceGone()) {
+            m_holdTimer.stop();
+            std::erase(holders(), this);
+            // Whatever came while the port was closed is not for the next
+            // transfer: a closed port would not have received it.
+            m_port.clear(QSerialPort::AllDirections);
+            applySettings();
+            applyLines();
+            m_open = true;
+            return;
+        }
+        release();
+    }
+    openDevice(device);
+}
+
+void QtComPort::openDevice(const QString& device) {
+    releaseOtherHolds(device);
     m_port.setPortName(device);
     applySettings();
     if (!m_port.open(QIODevice::ReadWrite)) {
@@ -46,14 +88,34 @@ void QtComPort::setPortOpen(bool open) {
         m_port.clearError();
         throw VbError(8002, QStringLiteral("Cannot open serial port %1: %2").arg(device, reason));
     }
+    m_device = device;
     applySettings();
     m_port.setFlowControl(QSerialPort::NoFlowControl);
+    applyLines();
+    m_open = true;
+}
+
+void QtComPort::applyLines() {
     // A closed port cannot take the modem lines, so they are applied after
     // every open. Pseudo-terminals and some adapters have no modem lines at
     // all; the state is kept regardless.
     m_port.setRequestToSend(m_rts);
     m_port.setDataTerminalReady(m_dtr);
     m_port.clearError();
+}
+
+void QtComPort::release() {
+    m_holdTimer.stop();
+    std::erase(holders(), this);
+    if (m_port.isOpen()) m_port.close();
+    m_port.clearError();
+}
+
+void QtComPort::releaseOtherHolds(const QString& device) {
+    const std::vector<QtComPort*> held = holders();
+    for (QtComPort* other : held) {
+        if (other != this && other->m_device == device) other->release();
+    }
 }
 
 void QtComPort::setSettings(const QString& settings) {
@@ -71,8 +133,7 @@ void QtComPort::applySettings() {
 }
 
 void QtComPort::requireOpen() const {
-    if (!m_port.isOpen())
-        throw VbError(8018, QStringLiteral("Operation valid only when the port is open"));
+    if (!m_open) throw VbError(8018, QStringLiteral("Operation valid only when the port is open"));
 }
 
 void QtComPort::Output(const QByteArray& bytes) {
@@ -87,37 +148,51 @@ void QtComPort::Output(const QByteArray& bytes) {
     failIfGone();
 }
 
-int QtComPort::InBufferCount() {
-    requireOpen();
-    // Take what the driver holds without waiting.
+void QtComPort::pull() {
     m_port.waitForReadyRead(0);
     failIfGone();
+}
+
+int QtComPort::InBufferCount() {
+    requireOpen();
+    pull();
     return static_cast<int>(m_port.bytesAvailable());
 }
 
 QByteArray QtComPort::Input() {
     requireOpen();
-    m_port.waitForReadyRead(0);
-    failIfGone();
-    return m_port.readAll();
+    pull();
+    // A full buffer means the device sent more than anyone took: what the
+    // driver still holds belongs to the same stale stream.
+    const bool overflowed = m_port.bytesAvailable() >= ReadBufferSize;
+    QByteArray bytes = m_port.readAll();
+    if (overflowed) m_port.clear(QSerialPort::Input);
+    return bytes;
+}
+
+bool QtComPort::deviceGone() const {
+    // An adapter that is pulled fails its reads with a resource error; a line
+    // whose far side hung up (a pseudo-terminal's master closed) reads an end
+    // of file, which Qt reports as a read error. Either way every later wait
+    // would return at once.
+    const QSerialPort::SerialPortError error = m_port.error();
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
 }
 
 void QtComPort::failIfGone() {
-    // A device that went away (an adapter pulled, a pseudo-terminal's far side
-    // closed) makes every wait return at once; without this a waiting caller
-    // would spin until its time-out. The port is closed, so that the next open
-    // finds the device again once it is back.
-    if (m_port.error() != QSerialPort::ResourceError) return;
+    // The port is closed, so that the next open finds the device again once
+    // it is back; without this a waiting caller would spin until its time-out.
+    if (!deviceGone()) return;
     const QString reason = m_port.errorString();
     const QString name = m_port.portName();
-    m_port.close();
-    m_port.clearError();
+    m_open = false;
+    release();
     throw VbError(8020, QStringLiteral("Serial port %1 is gone: %2").arg(name, reason));
 }
 
 void QtComPort::setRTSEnable(bool enable) {
     m_rts = enable;
-    if (m_port.isOpen()) {
+    if (m_open) {
         m_port.setRequestToSend(enable);
         m_port.clearError();
     }
@@ -125,7 +200,7 @@ void QtComPort::setRTSEnable(bool enable) {
 
 void QtComPort::setDTREnable(bool enable) {
     m_dtr = enable;
-    if (m_port.isOpen()) {
+    if (m_open) {
         m_port.setDataTerminalReady(enable);
         m_port.clearError();
     }
@@ -138,4 +213,29 @@ bool QtComPort::waitForInput(int msecs) {
     m_port.waitForReadyRead(msecs);
     failIfGone();
     return m_port.bytesAvailable() > 0;
+}
+
+int QtComPort::waitForCount(int count, int msecs) {
+    requireOpen();
+    const QDeadlineTimer deadline(std::max(msecs, 0));
+    for (;;) {
+        pull();
+        const qint64 waiting = m_port.bytesAvailable();
+        if (waiting >= count) return static_cast<int>(waiting);
+        const qint64 leftNs = deadline.remainingTimeNSecs();
+        if (leftNs <= 0) return static_cast<int>(waiting);
+        const qint64 missing = count - waiting;
+        if (waiting > 0 && missing >= 2) {
+            // A reply is under way, and the rest of it cannot come sooner than
+            // its line time: sleep through that instead of waking for every
+            // byte.
+            const double lineNs =
+                static_cast<double>(missing) * m_settings.characterSeconds() * 1e9;
+            const qint64 sleepNs = std::min(leftNs, static_cast<qint64>(std::min(lineNs, 1e9)));
+            QThread::usleep(static_cast<unsigned long>(std::max<qint64>(sleepNs / 1000, 1)));
+            continue;
+        }
+        m_port.waitForReadyRead(static_cast<int>(std::max<qint64>((leftNs + 999999) / 1000000, 1)));
+        failIfGone();
+    }
 }
