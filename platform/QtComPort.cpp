@@ -69,7 +69,6 @@ void QtComPort::setPortOpen(bool open) {
             // Whatever came while the port was closed is not for the next
             // transfer: a closed port would not have received it.
             m_port.clear(QSerialPort::AllDirections);
-            applySettings();
             applyLines();
             m_open = true;
             return;
@@ -119,9 +118,15 @@ void QtComPort::releaseOtherHolds(const QString& device) {
 }
 
 void QtComPort::setSettings(const QString& settings) {
-    m_settings = LineSettings::parse(settings);
+    const LineSettings parsed = LineSettings::parse(settings);
+    const bool same = parsed.baud == m_settings.baud && parsed.parity == m_settings.parity &&
+                      parsed.dataBits == m_settings.dataBits &&
+                      parsed.stopBits == m_settings.stopBits;
+    m_settings = parsed;
     m_settingsText = settings;
-    applySettings();
+    // The device link sets the line before every block; the same settings
+    // again would cost the driver calls for nothing.
+    if (!same) applySettings();
 }
 
 void QtComPort::applySettings() {
