@@ -28,8 +28,9 @@ QSerialPort::Parity toQtParity(char parity) {
 // The ports of this process, of either library build, that hold a device
 // after being closed.
 std::vector<QtComPort*>& holders() {
-    static std::vector<QtComPort*> ports;
-    return ports;
+    // Never destroyed: ports in tables of static life still leave it at exit.
+    static auto* ports = new std::vector<QtComPort*>();
+    return *ports;
 }
 }  // namespace
 
@@ -224,7 +225,8 @@ int QtComPort::waitForCount(int count, int msecs) {
     requireOpen();
     const QDeadlineTimer deadline(std::max(msecs, 0));
     for (;;) {
-        pull();
+        // As fresh as the caller's last look (waitForBytes looks just before
+        // it waits); the waits below take in what came since.
         const qint64 waiting = m_port.bytesAvailable();
         if (waiting >= count) return static_cast<int>(waiting);
         const qint64 leftNs = deadline.remainingTimeNSecs();
@@ -238,6 +240,7 @@ int QtComPort::waitForCount(int count, int msecs) {
                 static_cast<double>(missing) * m_settings.characterSeconds() * 1e9;
             const qint64 sleepNs = std::min(leftNs, static_cast<qint64>(std::min(lineNs, 1e9)));
             QThread::usleep(static_cast<unsigned long>(std::max<qint64>(sleepNs / 1000, 1)));
+            pull();
             continue;
         }
         m_port.waitForReadyRead(static_cast<int>(std::max<qint64>((leftNs + 999999) / 1000000, 1)));
