@@ -4,10 +4,16 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "common/VbError.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 QSerialPort::Parity toQtParity(char parity) {
@@ -70,7 +76,6 @@ void QtComPort::setPortOpen(bool open) {
             // Whatever came while the port was closed is not for the next
             // transfer: a closed port would not have received it.
             m_port.clear(QSerialPort::AllDirections);
-            applyLines();
             m_open = true;
             return;
         }
@@ -144,7 +149,34 @@ void QtComPort::requireOpen() const {
 
 void QtComPort::Output(const QByteArray& bytes) {
     requireOpen();
-    if (m_port.write(bytes) != bytes.size()) {
+    qsizetype sent = 0;
+#ifdef Q_OS_UNIX
+    // Straight to the driver when Qt holds nothing unsent: Qt's own way arms
+    // and disarms a write notifier for every frame, waking the event loop
+    // twice. What the driver has no room for goes Qt's way below.
+    if (m_port.bytesToWrite() == 0) {
+        while (sent < bytes.size()) {
+            const ssize_t n = ::write(m_port.handle(), bytes.constData() + sent,
+                                      static_cast<size_t>(bytes.size() - sent));
+            if (n > 0) {
+                sent += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+                const QString name = m_port.portName();
+                m_open = false;
+                release();
+                throw VbError(8020, QStringLiteral("Serial port %1 is gone: %2").arg(name, reason));
+            } else {
+                break;
+            }
+        }
+        if (sent == bytes.size()) return;
+    }
+#endif
+    const QByteArray rest = bytes.mid(sent);
+    if (m_port.write(rest) != rest.size()) {
         throw VbError(8020, QStringLiteral("Error writing to serial port %1: %2")
                                 .arg(m_port.portName(), m_port.errorString()));
     }
@@ -198,7 +230,8 @@ void QtComPort::failIfGone() {
 
 void QtComPort::setRTSEnable(bool enable) {
     m_rts = enable;
-    if (m_open) {
+    // A held device keeps the lines its port is given meanwhile.
+    if (m_port.isOpen()) {
         m_port.setRequestToSend(enable);
         m_port.clearError();
     }
@@ -206,7 +239,7 @@ void QtComPort::setRTSEnable(bool enable) {
 
 void QtComPort::setDTREnable(bool enable) {
     m_dtr = enable;
-    if (m_open) {
+    if (m_port.isOpen()) {
         m_port.setDataTerminalReady(enable);
         m_port.clearError();
     }
@@ -235,9 +268,9 @@ int QtComPort::waitForCount(int count, int msecs) {
         if (waiting > 0 && missing >= 2) {
             // A reply is under way, and the rest of it cannot come sooner than
             // its line time: sleep through that instead of waking for every
-            // byte.
+            // byte, all but the last, whose coming the wait below sees at once.
             const double lineNs =
-                static_cast<double>(missing) * m_settings.characterSeconds() * 1e9;
+                static_cast<double>(missing - 1) * m_settings.characterSeconds() * 1e9;
             const qint64 sleepNs = std::min(leftNs, static_cast<qint64>(std::min(lineNs, 1e9)));
             QThread::usleep(static_cast<unsigned long>(std::max<qint64>(sleepNs / 1000, 1)));
             pull();
