@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 
 #include "FrameTestSupport.h"
@@ -25,6 +26,10 @@ struct UnplugCase {
     int answer;
     std::size_t bytesFirst;
 };
+
+void PrintTo(const UnplugCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The moment the device went, seen from the test process.
 struct Moment {

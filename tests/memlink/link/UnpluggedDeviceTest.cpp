@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 
 #include "ProcessUsage.h"
@@ -19,6 +20,10 @@ struct UnplugCase {
     // waiting, some leave it in the middle of a reply.
     std::size_t bytesFirst;
 };
+
+void PrintTo(const UnplugCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnpluggedDevice : public PtyLink, public ::testing::WithParamInterface<UnplugCase> {};
 
