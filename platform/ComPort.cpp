@@ -31,6 +31,10 @@ LineSettings LineSettings::parse(const QString& text) {
     return s;
 }
 
+int ComPort::waitForCount(int /*count*/, int msecs) {
+    return waitForInput(msecs) ? InBufferCount() : 0;
+}
+
 int waitForBytes(ComPort& port, int count, double seconds, Clock& clock, bool yieldEachPoll) {
     const double deadline = clock.monotonicSeconds() + seconds;
     for (;;) {
@@ -42,6 +46,6 @@ int waitForBytes(ComPort& port, int count, double seconds, Clock& clock, bool yi
         // Short slices so the event loop still runs often enough for a Cancel
         // button, while the thread sleeps in the kernel in between.
         const int slice = static_cast<int>(std::ceil(std::min(remaining, 0.01) * 1000.0));
-        port.waitForInput(std::max(slice, 1));
+        port.waitForCount(count, std::max(slice, 1));
     }
 }

@@ -33,6 +33,12 @@ public:
     // Blocks until more input has arrived or msecs have passed; true when
     // input is waiting. Never spins.
     virtual bool waitForInput(int msecs) = 0;
+
+    // Blocks until at least `count` bytes are waiting or msecs have passed;
+    // returns the number waiting. A port that knows its line speed may sleep
+    // through the line time of the bytes still to come rather than wake for
+    // each of them. Never spins.
+    virtual int waitForCount(int count, int msecs);
 };
 
 // Line settings parsed from the control's text form "baud,parity,data,stop".

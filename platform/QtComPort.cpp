@@ -1,6 +1,19 @@
 #include "platform/QtComPort.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "common/VbError.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 QSerialPort::Parity toQtParity(char parity) {
@@ -17,28 +30,62 @@ QSerialPort::Parity toQtParity(char parity) {
             return QSerialPort::NoParity;
     }
 }
+
+// The ports of this process, of either library build, that hold a device
+// after being closed.
+std::vector<QtComPort*>& holders() {
+    // Never destroyed: ports in tables of static life still leave it at exit.
+    static auto* ports = new std::vector<QtComPort*>();
+    return *ports;
+}
 }  // namespace
 
-QtComPort::QtComPort(std::function<QString()> deviceName) : m_deviceName(std::move(deviceName)) {}
-
-QtComPort::~QtComPort() {
-    if (m_port.isOpen()) m_port.close();
+QtComPort::QtComPort(std::function<QString()> deviceName) : m_deviceName(std::move(deviceName)) {
+    m_port.setReadBufferSize(ReadBufferSize);
+    m_holdTimer.setSingleShot(true);
+    QObject::connect(&m_holdTimer, &QTimer::timeout, &m_holdTimer, [this] { release(); });
 }
 
-bool QtComPort::PortOpen() const {
-    return m_port.isOpen();
+QtComPort::~QtComPort() {
+    release();
 }
 
 void QtComPort::setPortOpen(bool open) {
-    if (open == m_port.isOpen()) {
+    if (open == m_open) {
         if (open) throw VbError(8005, QStringLiteral("Port already open"));
         return;
     }
     if (!open) {
-        m_port.close();
+        m_open = false;
+        if (!m_port.isOpen()) return;
+        // Without an event loop nothing would end the hold.
+        if (!QCoreApplication::instance()) {
+            release();
+            return;
+        }
+        holders().push_back(this);
+        m_holdTimer.start(HoldMs);
         return;
     }
     const QString device = m_deviceName();
+    if (m_port.isOpen()) {
+        m_port.waitForReadyRead(0);
+        if (device == m_device && !deviceGone()) {
+            m_holdTimer.stop();
+            std::erase(holders(), this);
+            // Whatever came while the port was closed is not for the next
+            // transfer: a closed port would not have received it.
+            m_port.clear(QSerialPort::AllDirections);
+            m_open = true;
+            return;
+        }
+        release();
+    }
+    openDevice(device);
+}
+
+void QtComPort::openDevice(const QString& device) {
+    releaseOtherHolds(device);
     m_port.setPortName(device);
     applySettings();
     if (!m_port.open(QIODevice::ReadWrite)) {
@@ -46,8 +93,14 @@ void QtComPort::setPortOpen(bool open) {
         m_port.clearError();
         throw VbError(8002, QStringLiteral("Cannot open serial port %1: %2").arg(device, reason));
     }
+    m_device = device;
     applySettings();
     m_port.setFlowControl(QSerialPort::NoFlowControl);
+    applyLines();
+    m_open = true;
+}
+
+void QtComPort::applyLines() {
     // A closed port cannot take the modem lines, so they are applied after
     // every open. Pseudo-terminals and some adapters have no modem lines at
     // all; the state is kept regardless.
@@ -56,10 +109,30 @@ void QtComPort::setPortOpen(bool open) {
     m_port.clearError();
 }
 
+void QtComPort::release() {
+    m_holdTimer.stop();
+    std::erase(holders(), this);
+    if (m_port.isOpen()) m_port.close();
+    m_port.clearError();
+}
+
+void QtComPort::releaseOtherHolds(const QString& device) {
+    const std::vector<QtComPort*> held = holders();
+    for (QtComPort* other : held) {
+        if (other != this && other->m_device == device) other->release();
+    }
+}
+
 void QtComPort::setSettings(const QString& settings) {
-    m_settings = LineSettings::parse(settings);
+    const LineSettings parsed = LineSettings::parse(settings);
+    const bool same = parsed.baud == m_settings.baud && parsed.parity == m_settings.parity &&
+                      parsed.dataBits == m_settings.dataBits &&
+                      parsed.stopBits == m_settings.stopBits;
+    m_settings = parsed;
     m_settingsText = settings;
-    applySettings();
+    // The device link sets the line before every block; the same settings
+    // again would cost the driver calls for nothing.
+    if (!same) applySettings();
 }
 
 void QtComPort::applySettings() {
@@ -71,13 +144,39 @@ void QtComPort::applySettings() {
 }
 
 void QtComPort::requireOpen() const {
-    if (!m_port.isOpen())
-        throw VbError(8018, QStringLiteral("Operation valid only when the port is open"));
+    if (!m_open) throw VbError(8018, QStringLiteral("Operation valid only when the port is open"));
 }
 
 void QtComPort::Output(const QByteArray& bytes) {
     requireOpen();
-    if (m_port.write(bytes) != bytes.size()) {
+    qsizetype sent = 0;
+#ifdef Q_OS_UNIX
+    // Straight to the driver when Qt holds nothing unsent: Qt's own way arms
+    // and disarms a write notifier for every frame, waking the event loop
+    // twice. What the driver has no room for goes Qt's way below.
+    if (m_port.bytesToWrite() == 0) {
+        while (sent < bytes.size()) {
+            const ssize_t n = ::write(m_port.handle(), bytes.constData() + sent,
+                                      static_cast<size_t>(bytes.size() - sent));
+            if (n > 0) {
+                sent += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+                const QString name = m_port.portName();
+                m_open = false;
+                release();
+                throw VbError(8020, QStringLiteral("Serial port %1 is gone: %2").arg(name, reason));
+            } else {
+                break;
+            }
+        }
+        if (sent == bytes.size()) return;
+    }
+#endif
+    const QByteArray rest = bytes.mid(sent);
+    if (m_port.write(rest) != rest.size()) {
         throw VbError(8020, QStringLiteral("Error writing to serial port %1: %2")
                                 .arg(m_port.portName(), m_port.errorString()));
     }
@@ -87,36 +186,51 @@ void QtComPort::Output(const QByteArray& bytes) {
     failIfGone();
 }
 
-int QtComPort::InBufferCount() {
-    requireOpen();
-    // Take what the driver holds without waiting.
+void QtComPort::pull() {
     m_port.waitForReadyRead(0);
     failIfGone();
+}
+
+int QtComPort::InBufferCount() {
+    requireOpen();
+    pull();
     return static_cast<int>(m_port.bytesAvailable());
 }
 
 QByteArray QtComPort::Input() {
     requireOpen();
-    m_port.waitForReadyRead(0);
-    failIfGone();
-    return m_port.readAll();
+    pull();
+    // A full buffer means the device sent more than anyone took: what the
+    // driver still holds belongs to the same stale stream.
+    const bool overflowed = m_port.bytesAvailable() >= ReadBufferSize;
+    QByteArray bytes = m_port.readAll();
+    if (overflowed) m_port.clear(QSerialPort::Input);
+    return bytes;
+}
+
+bool QtComPort::deviceGone() const {
+    // An adapter that is pulled fails its reads with a resource error; a line
+    // whose far side hung up (a pseudo-terminal's master closed) reads an end
+    // of file, which Qt reports as a read error. Either way every later wait
+    // would return at once.
+    const QSerialPort::SerialPortError error = m_port.error();
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
 }
 
 void QtComPort::failIfGone() {
-    // A device that went away (an adapter pulled, a pseudo-terminal's far side
-    // closed) makes every wait return at once; without this a waiting caller
-    // would spin until its time-out. The port is closed, so that the next open
-    // finds the device again once it is back.
-    if (m_port.error() != QSerialPort::ResourceError) return;
+    // The port is closed, so that the next open finds the device again once
+    // it is back; without this a waiting caller would spin until its time-out.
+    if (!deviceGone()) return;
     const QString reason = m_port.errorString();
     const QString name = m_port.portName();
-    m_port.close();
-    m_port.clearError();
+    m_open = false;
+    release();
     throw VbError(8020, QStringLiteral("Serial port %1 is gone: %2").arg(name, reason));
 }
 
 void QtComPort::setRTSEnable(bool enable) {
     m_rts = enable;
+    // A held device keeps the lines its port is given meanwhile.
     if (m_port.isOpen()) {
         m_port.setRequestToSend(enable);
         m_port.clearError();
@@ -138,4 +252,31 @@ bool QtComPort::waitForInput(int msecs) {
     m_port.waitForReadyRead(msecs);
     failIfGone();
     return m_port.bytesAvailable() > 0;
+}
+
+int QtComPort::waitForCount(int count, int msecs) {
+    requireOpen();
+    const QDeadlineTimer deadline(std::max(msecs, 0));
+    for (;;) {
+        // As fresh as the caller's last look (waitForBytes looks just before
+        // it waits); the waits below take in what came since.
+        const qint64 waiting = m_port.bytesAvailable();
+        if (waiting >= count) return static_cast<int>(waiting);
+        const qint64 leftNs = deadline.remainingTimeNSecs();
+        if (leftNs <= 0) return static_cast<int>(waiting);
+        const qint64 missing = count - waiting;
+        if (waiting > 0 && missing >= 2) {
+            // A reply is under way, and the rest of it cannot come sooner than
+            // its line time: sleep through that instead of waking for every
+            // byte, all but the last, whose coming the wait below sees at once.
+            const double lineNs =
+                static_cast<double>(missing - 1) * m_settings.characterSeconds() * 1e9;
+            const qint64 sleepNs = std::min(leftNs, static_cast<qint64>(std::min(lineNs, 1e9)));
+            QThread::usleep(static_cast<unsigned long>(std::max<qint64>(sleepNs / 1000, 1)));
+            pull();
+            continue;
+        }
+        m_port.waitForReadyRead(static_cast<int>(std::max<qint64>((leftNs + 999999) / 1000000, 1)));
+        failIfGone();
+    }
 }

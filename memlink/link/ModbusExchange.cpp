@@ -81,26 +81,33 @@ void ModbusExchange::write(SerialLink& link, const QByteArray& request) {
             case ModbusFrames::WriteVerdict::Echoed:
                 return;
             case ModbusFrames::WriteVerdict::NoReply:
-            case ModbusFrames::WriteVerdict::Short:
                 link.trace(QStringLiteral("No ACK"));
-                break;
-            case ModbusFrames::WriteVerdict::ErrorReply:
-                refused = true;
-                link.trace(static_cast<uint8_t>(reply[0]) == static_cast<uint8_t>(request[1])
-                               ? QStringLiteral("MB error %1").arg(static_cast<uint8_t>(reply[1]))
-                               : QStringLiteral("MB function error"));
                 break;
             case ModbusFrames::WriteVerdict::Refused:
                 refused = true;
                 link.trace(QStringLiteral("MB function error, NotAck"));
                 break;
             case ModbusFrames::WriteVerdict::WrongAck:
-            case ModbusFrames::WriteVerdict::Unproven:
                 refused = true;
                 link.trace(QStringLiteral("MB function error"));
                 break;
+            case ModbusFrames::WriteVerdict::Unproven:
+                if (readBackMatches(link, request)) return;
+                refused = true;
+                link.trace(QStringLiteral("MB write not confirmed"));
+                break;
         }
     }
+}
+
+bool ModbusExchange::readBackMatches(SerialLink& link, const QByteArray& request) {
+    const auto readBack = ModbusFrames::readBackRequest(request);
+    // A request that cannot be read back is taken as written, as the device
+    // gave no refusal.
+    if (!readBack) return true;
+    const QByteArray data = ModbusFrames::writtenData(request);
+    const QByteArray reply = read(link, *readBack, static_cast<int>(data.size()));
+    return reply.mid(3, data.size()) == data;
 }
 
 void ModbusExchange::command(SerialLink& link, const QByteArray& request) {

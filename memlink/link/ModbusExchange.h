@@ -15,12 +15,18 @@ class ModbusExchange {
 public:
     // Returns the accepted read reply (count data bytes from byte 3).
     static QByteArray read(SerialLink& link, const QByteArray& request, int count);
-    // Returns when the device has proved the write.
+    // Returns when the device has proved the write: by its acknowledgement,
+    // by the echo of a standard device, or, when it answered otherwise, by
+    // the written bytes read back once.
     static void write(SerialLink& link, const QByteArray& request);
     // Returns when the device has acknowledged the command.
     static void command(SerialLink& link, const QByteArray& request);
 
     static constexpr int Attempts = 10;
+
+private:
+    // Reads the bytes a write request stored and compares them with its data.
+    static bool readBackMatches(SerialLink& link, const QByteArray& request);
 };
 
 }  // namespace MEMLINK_NS

@@ -214,17 +214,56 @@ bool ModbusFrames::mayEcho(const QByteArray& request) {
 ModbusFrames::WriteVerdict ModbusFrames::judgeWrite(const QByteArray& reply,
                                                     const QByteArray& request) {
     const qsizetype size = reply.size();
-    const uint8_t function = at(request, 1);
     if (size == 0) return WriteVerdict::NoReply;
-    if (size == 2) return WriteVerdict::ErrorReply;
-    if (size < 4) return WriteVerdict::Short;
     if (size == 4) {
-        return at(reply, 1) == function && crcOk(reply, 4) ? WriteVerdict::Acknowledged
-                                                           : WriteVerdict::WrongAck;
+        return at(reply, 0) == at(request, 0) && at(reply, 1) == at(request, 1)
+                   ? WriteVerdict::Acknowledged
+                   : WriteVerdict::WrongAck;
     }
     if (size == 5) return WriteVerdict::Refused;
     if (size == 8 && mayEcho(request) && reply == request) return WriteVerdict::Echoed;
     return WriteVerdict::Unproven;
+}
+
+namespace {
+
+// Where the data of a write request begins, by its function; 0 for a
+// request that is not a write.
+qsizetype writtenDataStart(const QByteArray& request) {
+    if (request.size() < 7) return 0;
+    switch (at(request, 1)) {
+        case 0x41:
+        case 0x43:
+            return 5;
+        case 6:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+QByteArray ModbusFrames::writtenData(const QByteArray& writeRequest) {
+    const qsizetype start = writtenDataStart(writeRequest);
+    if (start == 0) return QByteArray();
+    return writeRequest.mid(start, writeRequest.size() - start - 2);
+}
+
+std::optional<QByteArray> ModbusFrames::readBackRequest(const QByteArray& writeRequest) {
+    const QByteArray data = writtenData(writeRequest);
+    if (data.isEmpty()) return std::nullopt;
+    const uint8_t slave = at(writeRequest, 0);
+    const int32_t address = at(writeRequest, 2) << 8 | at(writeRequest, 3);
+    const int count = static_cast<int>(data.size());
+    switch (at(writeRequest, 1)) {
+        case 0x41:
+            return readRequest(slave, voRAM, address, count);
+        case 0x43:
+            return readRequest(slave, voEEPROM, address, count);
+        default:
+            return readRequest(slave, voMBHR, 2 * address, count);
+    }
 }
 
 ModbusFrames::CommandVerdict ModbusFrames::judgeCommand(const QByteArray& reply) {

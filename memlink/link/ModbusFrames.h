@@ -74,20 +74,26 @@ public:
     };
     static ReadVerdict judgeRead(const QByteArray& reply, int count, uint8_t function);
 
-    // How a write reply is judged. A write counts as done only when the reply
-    // proves it: the 4-byte acknowledgement of the function with a good CRC,
-    // or, for a standard single-register write, the 8-byte echo of the request.
+    // How a write reply is judged. The device acknowledges a write with four
+    // bytes: its slave address and the request's function, then two bytes
+    // that not every firmware fills with a standard CRC, so they are not
+    // compared. A standard device echoes a single-register write. Answers of
+    // any other length carry no verdict of their own: the write may well be
+    // done, and only reading the written bytes back tells.
     enum class WriteVerdict {
         NoReply,       // nothing
-        Short,         // 1 or 3 bytes
-        ErrorReply,    // 2 bytes: a short error reply
-        Acknowledged,  // 4-byte acknowledgement of the function, good CRC
+        Acknowledged,  // 4 bytes of the request's slave address and function
         Echoed,        // the 8-byte echo of a standard function-6 write
-        WrongAck,      // 4 bytes of another function, or with a bad CRC
+        WrongAck,      // 4 bytes of another slave address or function
         Refused,       // 5 bytes
-        Unproven,      // anything else
+        Unproven,      // any other length
     };
     static WriteVerdict judgeWrite(const QByteArray& reply, const QByteArray& request);
+    // The read that asks for exactly the bytes or registers a write request
+    // stored; none for a request that is not a write.
+    static std::optional<QByteArray> readBackRequest(const QByteArray& writeRequest);
+    // The data bytes a write request carries.
+    static QByteArray writtenData(const QByteArray& writeRequest);
     // Whether a function-6 request could still be answered by an echo.
     static bool mayEcho(const QByteArray& request);
 

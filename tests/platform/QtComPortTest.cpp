@@ -2,6 +2,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "PtyPair.h"
 #include "common/Clock.h"
 #include "common/VbError.h"
@@ -99,4 +103,53 @@ TEST_F(QtComPortTest, UnpluggedDeviceFailsTheNextOpen) {
     linked.reopen();
     viaLink.setPortOpen(true);
     EXPECT_TRUE(viaLink.PortOpen());
+}
+
+TEST_F(QtComPortTest, AHangUpEndsTheWaitAtOnceAndClosesThePort) {
+    port.setPortOpen(true);
+    pty.close();
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        waitForBytes(port, 4, 2.0, Clock::current(), true);
+        ADD_FAILURE() << "the wait outlived the line";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), 8020) << e.text().toStdString();
+    }
+    EXPECT_LT(timer.elapsed(), 1000) << "not at the end of the wait's time-out";
+    EXPECT_FALSE(port.PortOpen());
+    EXPECT_FALSE(port.holdsDevice());
+}
+
+TEST_F(QtComPortTest, AClosedPortHoldsItsDeviceBrieflyAndYieldsItToAnotherPort) {
+    port.setPortOpen(true);
+    port.setPortOpen(false);
+    EXPECT_FALSE(port.PortOpen());
+    EXPECT_THROW(port.Output(QByteArray(1, '\x01')), VbError) << "closed for its user";
+    EXPECT_TRUE(port.holdsDevice());
+
+    // A byte that comes while the port is closed is not for the next user.
+    writeMaster(pty.masterFd(), QByteArray(1, '\x07'));
+    QThread::msleep(20);
+    port.setPortOpen(true);
+    EXPECT_EQ(port.InBufferCount(), 0);
+    port.setPortOpen(false);
+
+    // The other library build's port on the same device takes the hold over.
+    QtComPort other{[this] { return QString::fromStdString(pty.devicePath()); }};
+    other.setPortOpen(true);
+    EXPECT_FALSE(port.holdsDevice());
+    other.Output(QByteArray("ok"));
+    EXPECT_EQ(readMaster(pty.masterFd(), 2), QByteArray("ok"));
+    other.setPortOpen(false);
+    EXPECT_TRUE(other.holdsDevice());
+
+    QElapsedTimer timer;
+    timer.start();
+    while (other.holdsDevice() && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    EXPECT_FALSE(other.holdsDevice()) << "let go once the event loop has run";
+    EXPECT_GE(timer.elapsed(), QtComPort::HoldMs / 2);
 }

@@ -45,6 +45,7 @@ DeviceEmulator::DeviceEmulator(DeviceProfile profile, std::filesystem::path link
 }
 
 DeviceEmulator::~DeviceEmulator() {
+    stopStreaming();
     stop();
     ::close(m_wake[0]);
     ::close(m_wake[1]);
@@ -76,9 +77,65 @@ void DeviceEmulator::plugBack() {
     {
         std::lock_guard lock(m_mutex);
         if (m_pty->isOpen()) return;
+    }
+    // A device that hung up by itself left its line thread ended, not joined.
+    stop();
+    {
+        std::lock_guard lock(m_mutex);
         m_pty->reopen();
     }
     start();
+}
+
+void DeviceEmulator::unplugDuringAnswer(int answer, std::size_t bytesFirst,
+                                        std::function<void()> onHangUp) {
+    std::lock_guard lock(m_mutex);
+    m_answersBeforeHangUp = answer;
+    m_hangUpAfterBytes = bytesFirst;
+    m_onHangUp = std::move(onHangUp);
+}
+
+bool DeviceEmulator::hangUpDuring(const Transmission& answer) {
+    std::function<void()> onHangUp;
+    Transmission first = answer;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_answersBeforeHangUp <= 0 || --m_answersBeforeHangUp > 0) return false;
+        first.bytes.resize(std::min(first.bytes.size(), m_hangUpAfterBytes));
+        onHangUp = std::move(m_onHangUp);
+    }
+    if (!first.bytes.empty()) transmit(first);
+    {
+        std::lock_guard lock(m_mutex);
+        m_responder->lineQuiet();
+        m_pty->close();
+    }
+    if (onHangUp) onHangUp();
+    return true;
+}
+
+void DeviceEmulator::startStreaming(std::chrono::microseconds interval, std::uint8_t byte) {
+    stopStreaming();
+    m_streamStop = false;
+    m_streamThread = std::thread(&DeviceEmulator::stream, this, interval, byte);
+}
+
+void DeviceEmulator::stopStreaming() {
+    if (!m_streamThread.joinable()) return;
+    m_streamStop = true;
+    m_streamThread.join();
+}
+
+void DeviceEmulator::stream(std::chrono::microseconds interval, std::uint8_t byte) {
+    Clock::time_point next = Clock::now();
+    while (!m_streamStop) {
+        next += interval;
+        std::this_thread::sleep_until(next);
+        // Under the lock, so that an unplug cannot close the line under the write.
+        std::lock_guard lock(m_mutex);
+        if (!m_pty->isOpen()) continue;
+        if (::write(m_pty->masterFd(), &byte, 1) == 1) ++m_streamed;
+    }
 }
 
 bool DeviceEmulator::isPlugged() const {
@@ -213,6 +270,7 @@ void DeviceEmulator::serve() {
                 reply = m_responder->receive(buffer[i]);
             }
             if (!reply) continue;
+            if (hangUpDuring(*reply)) return;
             if (!transmit(*reply)) return;
             lastByte = Clock::now();
         }

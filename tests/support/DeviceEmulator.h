@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,20 @@ public:
     // The device comes back on a new pseudo-terminal under the same name.
     void plugBack();
     bool isPlugged() const;
+    // The device goes away in the middle of an exchange: its answer number
+    // `answer` from now (1: the next) ends after its first `bytesFirst`
+    // bytes (0: before it begins, so the other side is left waiting), and
+    // the line hangs up as if the adapter were pulled. onHangUp runs on the
+    // line thread right after. plugBack() brings the device back.
+    void unplugDuringAnswer(int answer, std::size_t bytesFirst = 0,
+                            std::function<void()> onHangUp = {});
+
+    // The device sends `byte` every `interval`, unasked, beside its answers,
+    // until stopStreaming(); bytes the far side has no room for are lost.
+    void startStreaming(std::chrono::microseconds interval, std::uint8_t byte = 0x55);
+    void stopStreaming();
+    // Bytes the stream put on the line so far.
+    std::size_t streamedBytes() const { return m_streamed; }
 
     DeviceProfile profile() const;
     void setBusAddress(int busAddress);
@@ -96,6 +111,10 @@ private:
     // Sleeps until the deadline; false when asked to stop meanwhile.
     bool sleepUntil(Clock::time_point deadline);
     std::chrono::microseconds characterTime() const;
+    // Cuts the answer as unplugDuringAnswer() asked; true when it did, and
+    // the line is gone.
+    bool hangUpDuring(const Transmission& answer);
+    void stream(std::chrono::microseconds interval, std::uint8_t byte);
 
     mutable std::mutex m_mutex;  // guards m_state, m_profile, m_faults and the responder
     DeviceProfile m_profile;
@@ -109,6 +128,13 @@ private:
     int m_wake[2] = {-1, -1};  // a pipe that interrupts the thread's waits
     std::atomic<bool> m_pacing{false};
     Clock::time_point m_lineFreeAt{};
+
+    int m_answersBeforeHangUp = 0;  // guarded by m_mutex; 0: no hang-up planned
+    std::size_t m_hangUpAfterBytes = 0;
+    std::function<void()> m_onHangUp;
+    std::thread m_streamThread;
+    std::atomic<bool> m_streamStop{false};
+    std::atomic<std::size_t> m_streamed{0};
 };
 
 }  // namespace emu

@@ -108,12 +108,15 @@ TEST(ModbusFrames, RepliesAreJudgedByLength) {
     ModbusFrames::appendCrc(otherAck);
     EXPECT_EQ(ModbusFrames::judgeWrite(ack, ramWrite), W::Acknowledged);
     EXPECT_EQ(ModbusFrames::judgeWrite(otherAck, ramWrite), W::WrongAck);
-    EXPECT_EQ(ModbusFrames::judgeWrite(bytes({0xFE, 0x41, 0, 0}), ramWrite), W::WrongAck)
-        << "an acknowledgement with a bad CRC proves nothing";
+    EXPECT_EQ(ModbusFrames::judgeWrite(bytes({0xFE, 0x41, 0, 0}), ramWrite), W::Acknowledged)
+        << "the two bytes after the function are not a CRC every firmware fills";
+    EXPECT_EQ(ModbusFrames::judgeWrite(bytes({0x01, 0x41, 0, 0}), ramWrite), W::WrongAck)
+        << "another slave's acknowledgement";
     EXPECT_EQ(ModbusFrames::judgeWrite(QByteArray(5, 0), ramWrite), W::Refused);
     EXPECT_EQ(ModbusFrames::judgeWrite(QByteArray(7, 0), ramWrite), W::Unproven);
-    EXPECT_EQ(ModbusFrames::judgeWrite(bytes({0x41, 0x02}), ramWrite), W::ErrorReply);
-    EXPECT_EQ(ModbusFrames::judgeWrite(bytes({0xFE, 0x41, 0x00}), ramWrite), W::Short);
+    EXPECT_EQ(ModbusFrames::judgeWrite(bytes({0x41, 0x02}), ramWrite), W::Unproven);
+    EXPECT_EQ(ModbusFrames::judgeWrite(bytes({0xFE, 0x41, 0x00}), ramWrite), W::Unproven);
+    EXPECT_EQ(ModbusFrames::judgeWrite(QByteArray(), ramWrite), W::NoReply);
 
     const QByteArray regWrite = *ModbusFrames::writeRequest(1, voMBHR, 2, bytes({0, 3}));
     EXPECT_EQ(ModbusFrames::judgeWrite(regWrite, regWrite), W::Echoed);
@@ -130,6 +133,32 @@ TEST(ModbusFrames, RepliesAreJudgedByLength) {
     EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x47, 0x03})), C::ErrorCode);
     EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x46, 0x03})), C::FunctionError);
     EXPECT_EQ(ModbusFrames::judgeCommand(QByteArray(5, 0)), C::Other);
+}
+
+TEST(ModbusFrames, AWriteIsReadBackFromWhereItStored) {
+    struct Case {
+        const char* name;
+        voMemTypes type;
+        int32_t address;
+        QByteArray data;
+        QByteArray readBack;  // without the CRC
+    };
+    const Case cases[] = {
+        {"RAM", voRAM, 0x0102, bytes({7, 8, 9}), bytes({0xFE, 0x44, 0x01, 0x02, 3})},
+        {"EEPROM", voEEPROM, 40, bytes({1}), bytes({0xFE, 0x46, 0x00, 40, 1})},
+        {"one register", voMBHR, 20, bytes({0, 3}), bytes({0xFE, 3, 0, 10, 0, 1})},
+        {"four registers", voMBHR, 20, QByteArray(8, 1), bytes({0xFE, 3, 0, 10, 0, 4})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray request = *ModbusFrames::writeRequest(254, c.type, c.address, c.data);
+        EXPECT_EQ(ModbusFrames::writtenData(request), c.data);
+        QByteArray want = c.readBack;
+        ModbusFrames::appendCrc(want);
+        EXPECT_EQ(ModbusFrames::readBackRequest(request), want);
+    }
+    EXPECT_FALSE(ModbusFrames::readBackRequest(bytes({0xFE, 0x47, 0xFF, 0x00, 0xC0, 0x29})))
+        << "a command is no write";
 }
 
 }  // namespace

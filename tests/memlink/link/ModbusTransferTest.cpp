@@ -162,19 +162,18 @@ TEST_F(ModbusTransfer, ReadGiveUpErrorsAfterTenAttempts) {
     }
 }
 
-TEST_F(ModbusTransfer, WriteIsDoneOnlyWhenTheReplyProvesIt) {
+TEST_F(ModbusTransfer, WriteFailsAfterTenAnswersThatRefuseIt) {
     struct Case {
         const char* name;
         emu::FaultKind fault;
         int expected;
+        const char* trace;
     };
     const Case cases[] = {
-        {"silence", emu::FaultKind::NoReply, 1000},
-        {"acknowledgement with a bad CRC", emu::FaultKind::BadChecksum, 1200},
-        {"acknowledgement of another function", emu::FaultKind::WrongAck, 1200},
-        {"refusal", emu::FaultKind::Exception, 1200},
-        {"short error", emu::FaultKind::ShortError, 1200},
-        {"acknowledgement and more", emu::FaultKind::LongReply, 1200},
+        {"silence", emu::FaultKind::NoReply, 1000, "No ACK"},
+        {"acknowledgement of another function", emu::FaultKind::WrongAck, 1200,
+         "MB function error"},
+        {"5-byte error answer", emu::FaultKind::Exception, 1200, "MB function error, NotAck"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +182,7 @@ TEST_F(ModbusTransfer, WriteIsDoneOnlyWhenTheReplyProvesIt) {
         faults.push({c.fault}, 10);
         EXPECT_VB_ERROR(image->WriteToSensor(0, 1, voRAM, voAutoWriteToSensor), c.expected);
         EXPECT_EQ(requestsSent(), 10);
+        EXPECT_EQ(traceLines.count(c.trace), 10);
         EXPECT_FALSE(image->AdressGotValueS(0, voRAM)) << "nothing proved the write";
     }
     ready(8);
@@ -191,6 +191,74 @@ TEST_F(ModbusTransfer, WriteIsDoneOnlyWhenTheReplyProvesIt) {
     image->WriteToSensor(0, 1, voRAM, voAutoWriteToSensor);
     EXPECT_EQ(requestsSent(), 10) << "the tenth attempt may still succeed";
     EXPECT_TRUE(image->AdressGotValueS(0, voRAM));
+}
+
+TEST_F(ModbusTransfer, AnswersOfOtherLengthsAreProvedByReadingBack) {
+    struct Case {
+        const char* name;
+        emu::Fault fault;
+        voMemTypes type;
+        int32_t address;
+        std::vector<std::string> requests;
+    };
+    const Case cases[] = {
+        {"acknowledgement with a foreign CRC",
+         {emu::FaultKind::BadChecksum},
+         voRAM,
+         0,
+         {"write RAM 0 x2"}},
+        {"6-byte answer",
+         {emu::FaultKind::LongReply, {}, {0x00, 0x00}},
+         voRAM,
+         0,
+         {"write RAM 0 x2", "read RAM 0 x2"}},
+        {"2-byte answer",
+         {emu::FaultKind::ShortError},
+         voRAM,
+         0,
+         {"write RAM 0 x2", "read RAM 0 x2"}},
+        {"6-byte answer to registers",
+         {emu::FaultKind::LongReply, {}, {0x00, 0x00}},
+         voMBHR,
+         20,
+         {"write HR 10 x1", "read HR 10 x1"}},
+        {"2-byte answer to registers",
+         {emu::FaultKind::ShortError},
+         voMBHR,
+         20,
+         {"write HR 10 x1", "read HR 10 x1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ready(8);
+        program(c.address, {0x12, 0x34}, c.type);
+        faults.push(c.fault, 1);
+        image->WriteToSensor(c.address, 2, c.type, voWriteToSensor);
+        EXPECT_EQ(requests(), c.requests) << "written once, read back at most once";
+        EXPECT_TRUE(image->AdressGotValueS(c.address, c.type));
+        if (c.type == voRAM) {
+            EXPECT_EQ(state.readRam(0, 2), (std::vector<uint8_t>{0x12, 0x34}));
+        } else {
+            EXPECT_EQ(state.holdingRegister(10), 0x1234);
+        }
+        EXPECT_EQ(traceLines.last(), "OK");
+    }
+}
+
+TEST_F(ModbusTransfer, AWriteThatReadsBackOtherwiseIsRepeated) {
+    ready(8);
+    program(40, {0x5A}, voEEPROM);
+    // The unlock passes; the write is answered with two bytes and stores
+    // its byte inverted, so the read-back differs and the write is repeated.
+    faults.push({emu::FaultKind::None}, 1);
+    faults.push({emu::FaultKind::ShortError}, 1);
+    faults.push({emu::FaultKind::VerifyMismatch}, 1);
+    image->WriteToSensor(40, 1, voEEPROM, voWriteToSensor);
+    EXPECT_EQ(requests(), (std::vector<std::string>{"command UnlockEEPROM", "write EEPROM 40 x1",
+                                                    "read EEPROM 40 x1", "write EEPROM 40 x1",
+                                                    "read EEPROM 40 x1", "command LockEEPROM"}));
+    EXPECT_EQ(state.eeprom(40), 0x5A);
+    EXPECT_EQ(traceLines.count("MB write not confirmed"), 1);
 }
 
 TEST_F(ModbusTransfer, CommandsAcknowledgedOnlyWithAGoodCrc) {
