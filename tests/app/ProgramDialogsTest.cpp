@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/VbError.h"
 #include "platform/Dialogs.h"
 #include "platform/widgets/QtDialogs.h"
 #include "trimkit/ui/QtLiveReading.h"
@@ -16,9 +17,9 @@ TEST(ProgramDialogs, InstallsTheQtImplementationsForTheirLifetime) {
         EXPECT_NE(dynamic_cast<trimkit::QtLiveReading*>(&trimkit::LiveReadingDialog::current()),
                   nullptr);
     }
-    EXPECT_EQ(dynamic_cast<QtDialogs*>(&Dialogs::current()), nullptr);
-    EXPECT_EQ(dynamic_cast<trimkit::QtLiveReading*>(&trimkit::LiveReadingDialog::current()),
-              nullptr);
+    // Afterwards nothing answers: asking is refused instead of answered.
+    EXPECT_THROW(Dialogs::current(), VbError);
+    EXPECT_THROW(trimkit::LiveReadingDialog::current(), VbError);
 }
 
 }  // namespace
