@@ -1,0 +1,148 @@
+#include "ventora/central/m7310/Functions.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "common/Clock.h"
+#include "common/VbError.h"
+#include "common/VbMath.h"
+#include "memlink/arraylevel/clsArrayLevel.h"
+#include "memlink/arraylevel/voArrayNode.h"
+#include "ventora/central/m7310/VerifiedWrite.h"
+#include "ventora/central/m7310/snsM7310.h"
+#include "ventora/frame/Common.h"
+
+namespace ventora::Functions {
+
+namespace {
+
+// Decimals code (case bits 0-1): digits shown and the divisor of the raw value.
+struct DecimalsRow {
+    int digits;
+    double divisor;
+};
+// clang-format off
+constexpr std::array<DecimalsRow, 4> kDecimals{{
+    {0, 1.0},
+    {0, 1.0},
+    {2, 100.0},
+    {1, 10.0},
+}};
+// clang-format on
+
+// Scale code (case bits 5-6).
+constexpr std::array<double, 4> kScales{1.0, 10.0, 16375.0, 1.0};
+
+// Unit code (case bits 2-4).
+constexpr std::array<const char*, 8> kUnits{"w/o", "C", "F", "V", "ppm", "%", "", ""};
+
+const DecimalsRow& decimalsOf(int32_t caseValue) {
+    return kDecimals[static_cast<size_t>(caseValue & 0x3)];
+}
+double scaleOf(int32_t caseValue) {
+    return kScales[static_cast<size_t>((caseValue & 0x60) >> 5)];
+}
+bool showsFahrenheit(int32_t caseValue) {
+    return UnitName(caseValue) == QLatin1String("F");
+}
+
+constexpr int kLastIntervalCode = 127;
+constexpr int32_t kIntervalCodeFlag = 128;
+
+constexpr int kTableWords = 17;
+constexpr int kTemp2Reads = 3;
+constexpr int kTemp2ReadPauseMs = 1500;
+
+QString temp2TableKey(int index) {
+    return QStringLiteral("eaTable3_%1").arg(index);
+}
+
+int32_t signed16(int32_t raw) {
+    return static_cast<int32_t>(Common::ToSigned16(static_cast<float>(raw)));
+}
+
+int32_t readForced(memlink::ISensMem& sens, const QString& key) {
+    return sens.ArrayLevel()->GetNode(key)->Value(true);
+}
+
+}  // namespace
+
+int32_t LoggerIntervalSeconds(int32_t code) {
+    const int exponent = (code & 0xF8) >> 3;
+    const int mantissa = code & 0x7;
+    const double seconds = 2.0 * ((8 + mantissa) * std::pow(2.0, exponent + 1) / 16.0);
+    return vb::CLng(seconds);
+}
+
+int32_t LoggerIntervalCode(int16_t minutes) {
+    int32_t code = 0;
+    for (int i = 0; i <= kLastIntervalCode; ++i) {
+        if (LoggerIntervalSeconds(i) / 60.0 > minutes) break;
+        code = i;
+    }
+    return code | kIntervalCodeFlag;
+}
+
+QString UnitName(int32_t caseValue) {
+    return QString::fromLatin1(kUnits[static_cast<size_t>((caseValue & 0x1C) >> 2)]);
+}
+
+double RawToValue(int32_t raw, int32_t caseValue) {
+    const DecimalsRow& decimals = decimalsOf(caseValue);
+    double v = signed16(raw) / scaleOf(caseValue) / decimals.divisor;
+    if (showsFahrenheit(caseValue)) v = CelsiusToFahrenheit(v);
+    return vb::Round(v, decimals.digits);
+}
+
+int32_t ValueToRaw(double value, int32_t caseValue) {
+    if (showsFahrenheit(caseValue)) value = FahrenheitToCelsius(value);
+    return vb::CLng(scaleOf(caseValue) * value * decimalsOf(caseValue).divisor);
+}
+
+double CelsiusToFahrenheit(double x) {
+    return 9.0 / 5.0 * x + 32.0;
+}
+
+double FahrenheitToCelsius(double x) {
+    return (x - 32.0) * (5.0 / 9.0);
+}
+
+int16_t IndexOfText(const QStringList& list, const QString& text) {
+    const qsizetype i = list.indexOf(text);
+    return vb::ToInteger(i < 0 ? list.size() : i);
+}
+
+bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
+                         double correctTemperature, int32_t caseValue) {
+    const int32_t reference = ValueToRaw(correctTemperature, caseValue);
+
+    // Readings below 0 degrees arrive as 16-bit two's complement words.
+    double sum = 0.0;
+    for (int i = 0; i < kTemp2Reads; ++i) {
+        if (i > 0) Clock::current().sleepMs(kTemp2ReadPauseMs);
+        sum += signed16(readForced(sens, settings.Temp2IRValue()));
+    }
+    const double offset = reference - sum / kTemp2Reads;
+
+    // The table holds two's complement words like the reading it produces.
+    // Every word is shifted and checked first, so that a word that would not
+    // fit leaves the whole table as it was rather than half shifted.
+    std::vector<int32_t> shifted;
+    shifted.reserve(kTableWords);
+    for (int i = 0; i < kTableWords; ++i) {
+        const double word = signed16(readForced(sens, temp2TableKey(i))) + offset;
+        const double rounded = vb::RoundHalfEven(word);
+        if (rounded < -32768.0 || rounded > 32767.0) return false;
+        shifted.push_back(static_cast<int32_t>(rounded) & 0xFFFF);
+    }
+
+    for (int i = 0; i < kTableWords; ++i) {
+        if (!VerifiedWrite::WriteToSensor(
+                sens, temp2TableKey(i), static_cast<float>(shifted[static_cast<size_t>(i)]), true))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace ventora::Functions

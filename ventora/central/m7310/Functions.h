@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "memlink/link/ISensMem.h"
+
+namespace ventora {
+class snsM7310;
+}
+
+// Helpers the M7310 window and its dialogs share: the logger interval code,
+// the unit text and the conversions between the unit's raw 16-bit values and
+// shown values by a channel's case byte, the temperature scales, the TEMP 2
+// table calibration and the search of a text in a list.
+//
+// Case byte: bits 0-1 decimals code (0 and 1 none, 2 hundredths, 3 tenths),
+// bits 2-4 unit code ("w/o", "C", "F", "V", "ppm", "%", two without text),
+// bits 5-6 scale code (1, 10, 16375, 1); higher bits are ignored. The unit's
+// raw temperatures are always Celsius; unit code 2 only shows them in
+// Fahrenheit.
+namespace ventora::Functions {
+
+// Logger interval codes of the M7310's logger dialog: bits 3-6 exponent E,
+// bits 0-2 mantissa m, (8 + m) * 2^(E - 2) seconds rounded halves to even.
+// The object map and the logger library code their intervals in their own way.
+int32_t LoggerIntervalSeconds(int32_t code);
+// 128 (the bit the unit expects) + the longest interval code that does not
+// exceed the minutes.
+int32_t LoggerIntervalCode(int16_t minutes);
+
+QString UnitName(int32_t caseValue);
+// The shown value of a raw value (read as a signed 16-bit number), rounded
+// to the case's decimals.
+double RawToValue(int32_t raw, int32_t caseValue);
+// The raw value of a shown value, rounded halves to even; not limited to 16
+// bits (callers wrap negatives), error 6 beyond 32 bits.
+int32_t ValueToRaw(double value, int32_t caseValue);
+double CelsiusToFahrenheit(double x);
+double FahrenheitToCelsius(double x);
+
+// The index of the first element equal to text (case-sensitive), else the
+// list's length.
+int16_t IndexOfText(const QStringList& list, const QString& text);
+
+// Shifts the unit's TEMP 2 table so that TEMP 2 reads correctTemperature
+// (shown in the unit of caseValue, the TEMP 2 case byte). Three forced reads
+// of TEMP 2, 1.5 s apart, give the reading; all 17 table words are read,
+// shifted and checked before the first is written. False, with nothing
+// written, when a shifted word does not fit a 16-bit word; False when a
+// word does not stick (the words before it stay written). Read and transfer
+// failures are raised.
+bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
+                         double correctTemperature, int32_t caseValue);
+
+}  // namespace ventora::Functions
