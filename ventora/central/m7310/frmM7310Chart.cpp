@@ -557,11 +557,16 @@ bool frmM7310Chart::FormRead(bool Force) {
     try {
         snsM7310& m = *m_settings;
         bool allWritten = true;
-        auto writeLevel = [&](int box, const QString& key, int32_t caseValue) {
-            const int32_t raw = Functions::ValueToRaw(
-                Common::ParseNumber(m_txbTolvanLevel[box]->text()), caseValue);
-            if (!WriteToSensor(key, Common::ToUnsigned16(static_cast<float>(raw)), Force))
+        // A level that no 16-bit cell can hold is reported as not written
+        // rather than sent: the cell would keep only its low bytes.
+        auto writeWord = [&](const QString& key, int32_t raw) {
+            const float word = Common::ToUnsigned16(static_cast<float>(raw));
+            if (word < 0.0f || word > 65535.0f || !WriteToSensor(key, word, Force))
                 allWritten = false;
+        };
+        auto writeLevel = [&](int box, const QString& key, int32_t caseValue) {
+            writeWord(key, Functions::ValueToRaw(Common::ParseNumber(m_txbTolvanLevel[box]->text()),
+                                                 caseValue));
         };
         writeLevel(3, m.Temp1HRCOMP_B(), m.Temp1Case());
         writeLevel(4, m.Temp1HRCOMP_A(), m.Temp1Case());
@@ -584,8 +589,7 @@ bool frmM7310Chart::FormRead(bool Force) {
                     raw = m.WeightHysteresis();
                     m_txbTolvanLevel[box]->setText(QStringLiteral("0"));
                 }
-                if (!WriteToSensor(key, Common::ToUnsigned16(static_cast<float>(raw)), Force))
-                    allWritten = false;
+                writeWord(key, raw);
             }
         }
         const int32_t p0 =
