@@ -90,6 +90,8 @@ protected:
         unit.setCell(QStringLiteral("eaCountPar_9"), 2153);
         unit.setCell(QStringLiteral("eaCountPar_10"), 2153);  // &H0869
         unit.setCell(QStringLiteral("eaCountPar_11"), 0xE0F9);
+        // Serial number 12345, least significant byte first.
+        unit.device().setEeprom((M7310Unit::kEepromSize - 1) & 0xFFE6, {0x39, 0x30, 0x00});
     }
 
     void open() {
@@ -168,7 +170,8 @@ TEST_P(frmM7310ChartTest, ReadingTheUnitFillsEveryControlFromItsCells) {
     };
     for (auto it = shown.begin(); it != shown.end(); ++it)
         EXPECT_EQ(text(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_TRUE(text(QStringLiteral("txbSN")).startsWith(QStringLiteral("154")));
+    EXPECT_EQ(text(QStringLiteral("txbSN")), unit.sens().SerialNr(true));
+    EXPECT_TRUE(text(QStringLiteral("txbSN")).endsWith(QStringLiteral("12345")));
     EXPECT_TRUE(window.findChild<QCheckBox*>(QStringLiteral("cbxTWAonP0"))->isChecked());
 
     // Relay 1 &H0869: free slot, CO2 pre-alarm, TWA, code 9. Relay 2 &HE0F9:
@@ -273,11 +276,16 @@ TEST_P(frmM7310ChartTest, APollShowsLiveValuesAndAlarmColours) {
 TEST_P(frmM7310ChartTest, AUnitThatStopsAnsweringEndsThePollWithFalse) {
     open();
     ASSERT_TRUE(window.FormUpdate(true));
-    unit.device().injectFault({modbus ? emu::FaultKind::NoReply : emu::FaultKind::NoReady}, 1000);
+    const QString before = text(idx("txbCHact", 0));
+    // The unit's line is unplugged: COM1 leads nowhere from now on. (A unit
+    // that stays silent on a live line fails the same way, after the
+    // library's retries on real time.)
+    qputenv("VENTORA_COM1", "/dev/null/ventora-unplugged");
+    unit.setCell(keys.Temp1IRValue(), 999);
     EXPECT_FALSE(window.FormUpdate(true));
+    EXPECT_EQ(text(idx("txbCHact", 0)), before);
     EXPECT_FALSE(window.Poll());
     EXPECT_EQ(ventora::StatusText, QStringLiteral("Communication error"));
-    unit.device().clearFaults();
 }
 
 TEST_P(frmM7310ChartTest, AnAbsentTemp2RowIsDisabledAndLeftOutOfPollsAndWrites) {
