@@ -282,9 +282,9 @@ void frmM7310Chart::buildAlarmPanel(QWidget* central) {
         l->setGeometry(twips(left, 300, width, 240));
         setColours(l, Qt::white, QColor());
     };
-    header("RELAY 1", 4020, 660);
-    header("RELAY 2", 4740, 660);
-    header("STATUS", 5460, 1080);
+    header("RELAY 1", 3960, 840);
+    header("RELAY 2", 4800, 840);
+    header("STATUS", 5700, 900);
 
     for (int r = 0; r < 9; ++r) {
         const AlarmRow& row = kAlarmRows[r];
@@ -304,7 +304,7 @@ void frmM7310Chart::buildAlarmPanel(QWidget* central) {
         unit->setGeometry(twips(3540, top + 60, 480, 300));
         setColours(unit, Qt::white, QColor());
         auto* status = named(new QLineEdit(m_pctTolvan), indexed("txbStatus", row.status));
-        status->setGeometry(twips(5460, top, 1080, 390));
+        status->setGeometry(twips(5700, top, 900, 390));
         status->setReadOnly(true);
         status->setAlignment(Qt::AlignCenter);
         setColours(status, Qt::black, idleStatusColour());
@@ -321,7 +321,7 @@ void frmM7310Chart::buildAlarmPanel(QWidget* central) {
             int rowIndex = 0;
             for (int r = 0; r < 9; ++r)
                 if (kAlarmRows[r].relay == j) rowIndex = r;
-            box->setGeometry(twips(relay == 1 ? 4200 : 4920, 600 + rowIndex * 480 + 60, 300, 300));
+            box->setGeometry(twips(relay == 1 ? 4260 : 5100, 600 + rowIndex * 480 + 60, 300, 300));
             box->setVisible(j != RelayBoxes::HiddenBox);
             if (j != RelayBoxes::HiddenBox)
                 connect(box, &QCheckBox::clicked, this,
@@ -331,16 +331,16 @@ void frmM7310Chart::buildAlarmPanel(QWidget* central) {
     }
     const int below = 600 + 9 * 480 + 120;
     auto* tempLabel = new QLabel(QStringLiteral("Temp alarm on central unit:"), m_pctTolvan);
-    tempLabel->setGeometry(twips(120, below + 60, 2400, 300));
+    tempLabel->setGeometry(twips(120, below + 60, 2580, 300));
     setColours(tempLabel, Qt::white, QColor());
     m_txbTOLVANActTempAenable =
         named(new QLineEdit(m_pctTolvan), QStringLiteral("txbTOLVANActTempAenable"));
-    m_txbTOLVANActTempAenable->setGeometry(twips(2580, below, 1440, 390));
+    m_txbTOLVANActTempAenable->setGeometry(twips(2700, below, 1320, 390));
     m_txbTOLVANActTempAenable->setReadOnly(true);
     setColours(m_txbTOLVANActTempAenable, okColour(), panelColour());
     m_cbxTWAonP0 = named(new QCheckBox(QStringLiteral("TWA on P0"), m_pctTolvan),
                          QStringLiteral("cbxTWAonP0"));
-    m_cbxTWAonP0->setGeometry(twips(4200, below, 2340, 390));
+    m_cbxTWAonP0->setGeometry(twips(4260, below, 2340, 390));
     setColours(m_cbxTWAonP0, Qt::white, QColor());
 }
 
