@@ -229,6 +229,43 @@ TEST_P(frmM7310ChartTest, ALevelNoWordHoldsIsReportedOnceAndTheRestIsWritten) {
     EXPECT_EQ(unit.cell(keys.CO2HRCOMP_A()), 400);
 }
 
+TEST_P(frmM7310ChartTest, AFullRelayRefusesAnotherAlarmAndKeepsItsWord) {
+    open();
+    // Relay 1 &H0869 has one free slot: TEMP 1 takes it with both its boxes.
+    QTest::mouseClick(box("cbxTolvanrelay", 3), Qt::LeftButton);
+    EXPECT_TRUE(box("cbxTolvanrelay", 4)->isChecked());
+    const int32_t full = window.SensorSettings().GetRelay1();
+    QTest::mouseClick(box("cbxTolvanrelay", 7), Qt::LeftButton);
+    EXPECT_FALSE(box("cbxTolvanrelay", 7)->isChecked());
+    EXPECT_EQ(window.SensorSettings().GetRelay1(), full);
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{"Only 3 channels can be chosen at the same time for each relay"});
+    // Clearing either TEMP 1 box frees the slot again.
+    QTest::mouseClick(box("cbxTolvanrelay", 4), Qt::LeftButton);
+    EXPECT_FALSE(box("cbxTolvanrelay", 3)->isChecked());
+    EXPECT_EQ(window.SensorSettings().GetRelay1(), 2153);
+}
+
+TEST_P(frmM7310ChartTest, AWeightLevelBelowZeroIsSentAsTheHysteresis) {
+    open();
+    auto* pre = window.findChild<QLineEdit*>(idx("txbTolvanLevel", 5));
+    pre->setText(QStringLiteral("-5"));
+    ASSERT_TRUE(window.FormRead(true));
+    EXPECT_EQ(unit.cell(keys.WeightHRCOMP_A()), 10);
+    EXPECT_EQ(pre->text(), QStringLiteral("0"));
+}
+
+TEST_P(frmM7310ChartTest, EnterInALevelBoxKeepsTheLevelForTheNextSend) {
+    open();
+    auto* level = window.findChild<QLineEdit*>(idx("txbTolvanLevel", 1));
+    level->setText(QStringLiteral("3.456"));
+    QTest::keyClick(level, Qt::Key_Return);
+    EXPECT_EQ(unit.writesReceived(), 0);
+    // Shown again as the unit would hold it, hundredths of a percent.
+    EXPECT_EQ(level->text(), QStringLiteral("3.46"));
+    EXPECT_EQ(unit.cell(keys.CO2HRCOMP_A()), 300);
+}
+
 TEST_P(frmM7310ChartTest, APollShowsLiveValuesAndAlarmColours) {
     open();
     unit.setCell(keys.Temp1IRValue(), 215);
