@@ -325,6 +325,16 @@ TEST_P(frmM7310ChartTest, AUnitThatStopsAnsweringEndsThePollWithFalse) {
     EXPECT_EQ(ventora::StatusText, QStringLiteral("Communication error"));
 }
 
+TEST_P(frmM7310ChartTest, GoingLiveWithoutAnAnsweringUnitStaysSimulated) {
+    ASSERT_TRUE(window.FormUpdateInit());
+    qputenv("VENTORA_COM1", "/dev/null/ventora-unplugged");
+    window.ApplyStartMode(false, false);
+    EXPECT_TRUE(window.SimulatedMode());
+    EXPECT_TRUE(window.isSimulated());
+    EXPECT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_TRUE(window.FormUpdate(true));
+}
+
 TEST_P(frmM7310ChartTest, AnAbsentTemp2RowIsDisabledAndLeftOutOfPollsAndWrites) {
     unit.setCell(keys.Temp2IRValue(), 9999);
     open();

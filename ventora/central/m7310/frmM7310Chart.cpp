@@ -165,6 +165,11 @@ frmM7310Chart::frmM7310Chart(QWidget* parent)
 }
 
 frmM7310Chart::~frmM7310Chart() {
+    // The controls outlive the model while QObject deletes them; a focus
+    // change then must not reach the handlers.
+    for (QObject* watched : m_txbTolvanLevel) watched->removeEventFilter(this);
+    for (QObject* watched : m_lblDisplayMode) watched->removeEventFilter(this);
+    for (QObject* watched : m_lblCH_Type) watched->removeEventFilter(this);
     // The calibration library keeps the sensor library-wide.
     if (m_cal) m_cal->setSensor(nullptr);
 }
@@ -774,10 +779,15 @@ void frmM7310Chart::SimMode(bool SimOn) {
     m_cbxSimulated->setChecked(simulated);
     if (!simulated) {
         if (auto* item = findChild<QAction*>(QStringLiteral("m_Temp2"))) item->setEnabled(true);
+        // A unit that cannot be read leaves the window simulated, with the
+        // reason shown once, rather than live on values it never read.
         try {
             GetAllStaticValues(true);
         } catch (const VbError& e) {
-            StatusText = e.text();
+            Dialogs::current().messageBox(e.text(), Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                          UserSettings::applicationName());
+            m_simulatedMode = true;
+            m_cbxSimulated->setChecked(true);
         }
     }
     m_inSimMode = false;
