@@ -13,6 +13,8 @@
 #include "M7310Unit.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
+#include "ventora/app/ProgramWindows.h"
+#include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
 #include "ventora/frame/ProgramState.h"
@@ -204,6 +206,24 @@ TEST(frmM7310ChartSimulated, ANetworkStartConnectsWithTheDialogsID) {
     EXPECT_FALSE(w.FormUpdateInit());
     EXPECT_FALSE(ventora::StatusText.isEmpty());
     UserSettings::setStorageFolder(QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(frmM7310ChartRegistration, ThePlatform9RowsOpenTheM7310Window) {
+    ventora::WindowTable table;
+    ventora::RegisterProgramWindows(table);
+    for (int variant : {1, 3, 5, 6, 7}) {
+        const ventora::WindowTable::Row* row = ventora::WindowTable::find(9, variant, false);
+        ASSERT_NE(row, nullptr) << variant;
+        EXPECT_EQ(row->window, QStringLiteral("frmM7310Chart"));
+    }
+    const ventora::WindowTable::Row* simulated = ventora::WindowTable::find(9, 2, true);
+    ASSERT_NE(simulated, nullptr);
+    EXPECT_EQ(simulated->window, QStringLiteral("frmM7310Chart"));
+    EXPECT_NE(qobject_cast<frmM7310Chart*>(table.window(QStringLiteral("frmM7310Chart"))), nullptr);
 }
 
 }  // namespace
