@@ -437,7 +437,9 @@ bool frmM7310Chart::FormUpdateInit() {
             sens->setProtokoll(memlink::voMB);
             m_settings->setProtocolInUse(snsM7310::ModbusProtocol);
         }
+        // The old connection object goes below; nothing may keep pointing at it.
         if (m_cal) m_cal->setSensor(nullptr);
+        if (m_file) m_file->setSensor(nullptr);
         if (m_simulatedMode) {
             m_settings->setProtocolInUse(snsM7310::ModbusProtocol);
             sens.reset();
