@@ -3,8 +3,9 @@
 //
 //   ventora-screens <folder>
 //
-// The start dialog (single and network sensor), the simulation choice with
-// the shipped images, and the wait window with and without its progress bar.
+// The start dialog (single and network sensor), the M7310 window in simulated
+// mode, the simulation choice with the shipped images, and the wait window
+// with and without its progress bar.
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/app/frmSim.h"
+#include "ventora/central/m7310/frmM7310Chart.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/frmMsg.h"
@@ -58,6 +60,17 @@ int main(int argc, char** argv) {
     start.txbID()->setText(QStringLiteral("5"));
     ok &= save(start, folder, "frmComSet-network");
     start.hide();
+
+    // The M7310 window on its simulated presets (the device windows' live
+    // screens need a unit on the line).
+    start.optStartMode(2)->click();
+    frmM7310Chart m7310;
+    m7310.setStartDialog(&start);
+    ok &= m7310.FormUpdateInit();
+    m7310.ApplyStartMode(true, false);
+    ok &= save(m7310, folder, "frmM7310Chart-simulated");
+    m7310.hide();
+    start.optStartMode(0)->click();
 
     frmSim sim;
     sim.fillFrom(QString::fromLocal8Bit(argv[2]));

@@ -1,6 +1,7 @@
 #include "ventora/app/ProgramWindows.h"
 
 #include "ventora/app/WindowTable.h"
+#include "ventora/central/m7310/frmM7310Chart.h"
 
 namespace ventora {
 
@@ -9,7 +10,8 @@ namespace ventora {
 // Rows whose window is not entered here end the start with a text that says
 // so, and the start dialog comes back.
 void RegisterProgramWindows(WindowTable& table) {
-    (void)table;
+    table.registerWindow(QStringLiteral("frmM7310Chart"),
+                         [] { return std::make_unique<frmM7310Chart>(); });
 }
 
 }  // namespace ventora

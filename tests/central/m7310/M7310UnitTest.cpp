@@ -92,6 +92,25 @@ TEST(M7310UnitModbus, CaseRegisterCarriesTheTemp1AndCO2Cases) {
     EXPECT_EQ(settings.CO2Case(), 0x04);
 }
 
+TEST(M7310UnitModbus, KeysReadTheRegistersOfTheirNumbers) {
+    M7310Unit unit(emu::Protocol::Modbus);
+    snsM7310 settings;
+    settings.setProtocolInUse(snsM7310::ModbusProtocol);
+    auto read = [&](const QString& key) {
+        return unit.sens().ArrayLevel()->GetNode(key)->Value(true);
+    };
+    unit.device().withState([](emu::DeviceState& s) {
+        s.setInputRegister(7, 215);
+        s.setInputRegister(9, 0xFFF6);
+        s.setHoldingRegister(13, 10);
+        s.setHoldingRegister(30, 0x1234);
+    });
+    EXPECT_EQ(read(settings.Temp1IRValue()), 215);
+    EXPECT_EQ(read(settings.Temp2IRValue()), 0xFFF6);
+    EXPECT_EQ(read(settings.WeightHRHysteresis()), 10);
+    EXPECT_EQ(read(settings.Temp2HRCOMP_B()), 0x1234);
+}
+
 TEST_P(M7310UnitTest, VerifiedWriteRoundsAndReadsBack) {
     EXPECT_TRUE(WriteToSensor(unit.sens(), QStringLiteral("eaSensorID_0"), 7.5f, true));
     EXPECT_EQ(unit.cell(QStringLiteral("eaSensorID_0")), 8);

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+#include "M7310Unit.h"
+#include "memlink/arraylevel/clsArrayLevel.h"
+#include "memlink/arraylevel/voArrayNode.h"
+#include "platform/Dialogs.h"
+#include "ventora/app/frmComSet.h"
+#include "ventora/central/m7310/frmM7310Chart.h"
+#include "ventora/frame/ProgramState.h"
+
+using ventora::frmComSet;
+using ventora::frmM7310Chart;
+using ventora::snsM7310;
+
+namespace {
+
+QString idx(const char* name, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+std::string protocolName(const ::testing::TestParamInfo<emu::Protocol>& info) {
+    return info.param == emu::Protocol::Modbus ? "Modbus" : "OwnProtocol";
+}
+
+// Case bytes: TEMP 1 and TEMP 2 tenths of degrees C, WEIGHT whole numbers
+// without unit, TWA whole ppm, CO2 hundredths of a percent.
+constexpr int32_t kTempCase = 0x07;
+constexpr int32_t kWeightCase = 0x00;
+constexpr int32_t kTwaCase = 0x10;
+constexpr int32_t kCo2Case = 0x16;
+
+// A window started live on COM1 against an emulated M7310 unit, with the
+// start dialog set to a single sensor on the unit's protocol.
+class frmM7310ChartTest : public ::testing::TestWithParam<emu::Protocol> {
+protected:
+    frmM7310ChartTest() {
+        ventora::ResetProgramState();
+        modbus = GetParam() == emu::Protocol::Modbus;
+        keys.setProtocolInUse(modbus ? snsM7310::ModbusProtocol : snsM7310::OwnProtocol);
+        start = std::make_unique<frmComSet>();
+        start->txbComPort()->setText(QStringLiteral("1"));
+        start->optStartMode(0)->setChecked(true);
+        start->optComProt(modbus ? 1 : 0)->setChecked(true);
+        window.setStartDialog(start.get());
+        fillUnit();
+    }
+
+    void fillUnit() {
+        unit.setCell(QStringLiteral("eaUserInfo_29"), 1);
+        unit.setCell(keys.Temp2IRValue(), 250);
+        unit.setCell(keys.WeightIRValue(), 500);
+        unit.setCell(QStringLiteral("eaSensorID_0"), 12);
+        unit.setCell(snsM7310::P0Algorithm(), snsM7310::TWAonP0Value());
+        unit.setCell(snsM7310::Temp1CaseNode(), kTempCase);
+        unit.setCell(snsM7310::Temp2CaseNode(), kTempCase);
+        if (modbus) {
+            // TEMP 1 shares its register with CO2, in the high byte.
+            unit.setCell(keys.Temp1IRCase(), kTempCase << 8 | kCo2Case);
+            unit.setCell(keys.Temp2IRCase(), kTempCase << 8);
+        } else {
+            unit.setCell(keys.CO2IRCase(), kCo2Case);
+        }
+        unit.setCell(keys.WeightIRCase(), kWeightCase);
+        unit.setCell(keys.TWAIRCase(), kTwaCase);
+        unit.setCell(keys.Temp1HRCOMP_A(), 300);
+        unit.setCell(keys.Temp1HRCOMP_B(), 50);
+        unit.setCell(keys.Temp2HRCOMP_A(), 250);
+        unit.setCell(keys.Temp2HRCOMP_B(), 65516);  // -2.0
+        unit.setCell(keys.WeightHRCOMP_A(), 130);
+        unit.setCell(keys.WeightHRCOMP_B(), 200);
+        unit.setCell(keys.WeightHRHysteresis(), 10);
+        unit.setCell(keys.TWAHRCOMP_A(), 5000);
+        unit.setCell(keys.TWAHRCOMP_B(), 5000);
+        unit.setCell(keys.CO2HRCOMP_A(), 300);
+        unit.setCell(keys.CO2HRCOMP_B(), 150);
+        const int32_t display[4] = {5, 4, 8, 11};
+        for (int i = 0; i < 4; ++i) {
+            unit.setCell(QStringLiteral("eaMenuItemMPar%1_0").arg(i + 1), display[i]);
+            unit.setCell(QStringLiteral("eaMenuItemMPar%1_1").arg(i + 1), 9);
+        }
+        unit.setCell(QStringLiteral("eaCountPar_9"), 2153);
+        unit.setCell(QStringLiteral("eaCountPar_10"), 2153);  // &H0869
+        unit.setCell(QStringLiteral("eaCountPar_11"), 0xE0F9);
+        // Serial number 12345, least significant byte first.
+        unit.device().setEeprom((M7310Unit::kEepromSize - 1) & 0xFFE6, {0x39, 0x30, 0x00});
+    }
+
+    void open() {
+        ASSERT_TRUE(window.FormUpdateInit()) << ventora::StatusText.toStdString();
+        ASSERT_TRUE(window.GetAllStaticValues(true));
+    }
+
+    QString text(const QString& name) {
+        if (auto* e = window.findChild<QLineEdit*>(name)) return e->text();
+        if (auto* l = window.findChild<QLabel*>(name)) return l->text();
+        ADD_FAILURE() << "no control " << name.toStdString();
+        return {};
+    }
+    QCheckBox* box(const char* name, int i) { return window.findChild<QCheckBox*>(idx(name, i)); }
+    QAction* action(const QString& name) { return window.findChild<QAction*>(name); }
+    QColor background(const QString& name) {
+        return window.findChild<QWidget*>(name)->palette().color(QPalette::Base);
+    }
+
+    // Every settings cell the window reads or writes, as the unit holds it.
+    QMap<QString, int32_t> settingsCells() {
+        QStringList list{keys.Temp1HRCOMP_A(),
+                         keys.Temp1HRCOMP_B(),
+                         keys.Temp2HRCOMP_A(),
+                         keys.Temp2HRCOMP_B(),
+                         keys.WeightHRCOMP_A(),
+                         keys.WeightHRCOMP_B(),
+                         keys.WeightHRHysteresis(),
+                         keys.TWAHRCOMP_A(),
+                         keys.TWAHRCOMP_B(),
+                         keys.CO2HRCOMP_A(),
+                         keys.CO2HRCOMP_B(),
+                         snsM7310::P0Algorithm(),
+                         snsM7310::Temp1CaseNode(),
+                         snsM7310::Temp2CaseNode(),
+                         QStringLiteral("eaSensorID_0"),
+                         QStringLiteral("eaCountPar_9"),
+                         QStringLiteral("eaCountPar_10"),
+                         QStringLiteral("eaCountPar_11")};
+        for (int step = 1; step <= 4; ++step)
+            for (int set = 0; set <= 1; ++set)
+                list << QStringLiteral("eaMenuItemMPar%1_%2").arg(step).arg(set);
+        QMap<QString, int32_t> cells;
+        for (const QString& key : list) cells[key] = unit.cell(key);
+        return cells;
+    }
+
+    bool modbus = false;
+    M7310Unit unit{GetParam()};
+    snsM7310 keys;
+    std::unique_ptr<frmComSet> start;
+    ScriptedDialogs dialogs;
+    ScopedDialogs scopedDialogs{dialogs};
+    frmM7310Chart window;
+};
+
+TEST_P(frmM7310ChartTest, ReadingTheUnitFillsEveryControlFromItsCells) {
+    open();
+    EXPECT_EQ(window.SENS()->ComID(), -1);
+    EXPECT_EQ(window.SensorSettings().ProtocolInUse(), modbus ? 1 : 0);
+    EXPECT_EQ(ventora::UpdatePeriod, 2);
+    EXPECT_EQ(window.DeviceVariant(), 1);
+    EXPECT_EQ(window.TempUnitText(), QStringLiteral("C"));
+
+    const QMap<QString, QString> shown{
+        {idx("txbTolvanLevel", 0), "1.5"},    {idx("txbTolvanLevel", 1), "3"},
+        {idx("txbTolvanLevel", 2), "5000"},   {idx("txbTolvanLevel", 3), "5"},
+        {idx("txbTolvanLevel", 4), "30"},     {idx("txbTolvanLevel", 5), "120"},
+        {idx("txbTolvanLevel", 6), "190"},    {idx("txbTolvanLevel", 7), "25"},
+        {idx("txbTolvanLevel", 8), "-2"},     {idx("lblCH_Type", 0), "C"},
+        {idx("lblCH_Type", 6), "C"},          {idx("lblCH_Type", 5), "w/o"},
+        {idx("lblFTolvanunit", 3), "C"},      {idx("lblFTolvanunit", 8), "C"},
+        {idx("lblFTolvanunit", 5), "w/o"},    {idx("lblDisplayMode", 0), "CO2"},
+        {idx("lblDisplayMode", 1), "TEMP 1"}, {idx("lblDisplayMode", 2), "TWA CO2"},
+        {idx("lblDisplayMode", 3), "WEIGHT"}, {"txbID", "12"},
+    };
+    for (auto it = shown.begin(); it != shown.end(); ++it)
+        EXPECT_EQ(text(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(text(QStringLiteral("txbSN")), unit.sens().SerialNr(true));
+    EXPECT_TRUE(text(QStringLiteral("txbSN")).endsWith(QStringLiteral("12345")));
+    EXPECT_TRUE(window.findChild<QCheckBox*>(QStringLiteral("cbxTWAonP0"))->isChecked());
+
+    // Relay 1 &H0869: free slot, CO2 pre-alarm, TWA, code 9. Relay 2 &HE0F9:
+    // TEMP 1 (both limits), free slot, TEMP 2 (both limits), code 9.
+    const QList<int> relay1{0, 2, 5}, relay2{3, 4, 5, 8, 9};
+    for (int j = 0; j < 10; ++j) {
+        EXPECT_EQ(box("cbxTolvanrelay", j)->isChecked(), relay1.contains(j)) << j;
+        EXPECT_EQ(box("cbxTolvanrelay2", j)->isChecked(), relay2.contains(j)) << j;
+    }
+}
+
+TEST_P(frmM7310ChartTest, EditsReachExactlyTheirCellsWhenSent) {
+    open();
+    const QMap<QString, int32_t> before = settingsCells();
+
+    window.findChild<QLineEdit*>(idx("txbTolvanLevel", 4))->setText(QStringLiteral("31.5"));
+    QTest::mouseClick(box("cbxTolvanrelay", 7), Qt::LeftButton);  // WEIGHT main: the free slot
+    EXPECT_TRUE(box("cbxTolvanrelay", 6)->isChecked());           // its sibling row
+    QTest::mouseClick(window.findChild<QLabel*>(idx("lblDisplayMode", 3)), Qt::LeftButton);
+    action(idx("mDisplayMode", 9))->trigger();
+    EXPECT_EQ(text(idx("lblDisplayMode", 3)), QStringLiteral("TEMP 2"));
+    action(QStringLiteral("mTempUnitFahrenheit"))->trigger();
+    EXPECT_EQ(text(idx("txbTolvanLevel", 4)), QStringLiteral("88.7"));
+    EXPECT_EQ(text(idx("lblCH_Type", 0)), QStringLiteral("F"));
+
+    ASSERT_TRUE(window.FormRead(true));
+    EXPECT_TRUE(dialogs.questions().empty());
+
+    snsM7310 relays;
+    relays.InitRelay1(2153);
+    relays.AddRelay1(snsM7310::RegWeightMain());
+    QMap<QString, int32_t> expected = before;
+    expected[keys.Temp1HRCOMP_A()] = 315;
+    expected[QStringLiteral("eaCountPar_9")] = relays.GetRelay1();
+    expected[QStringLiteral("eaCountPar_10")] = relays.GetRelay1();
+    expected[QStringLiteral("eaMenuItemMPar4_0")] = 9;
+    expected[snsM7310::Temp1CaseNode()] = (kTempCase & ~0x1C) | 2 << 2;
+    expected[snsM7310::Temp2CaseNode()] = (kTempCase & ~0x1C) | 2 << 2;
+    EXPECT_EQ(settingsCells(), expected);
+}
+
+TEST_P(frmM7310ChartTest, ALevelNoWordHoldsIsReportedOnceAndTheRestIsWritten) {
+    open();
+    const int32_t low = unit.cell(keys.Temp1HRCOMP_B());
+    window.findChild<QLineEdit*>(idx("txbTolvanLevel", 3))->setText(QStringLiteral("99999"));
+    window.findChild<QLineEdit*>(idx("txbTolvanLevel", 1))->setText(QStringLiteral("4"));
+
+    EXPECT_TRUE(window.FormRead(true));
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0].title, QStringLiteral("Write to Meter Failed"));
+    EXPECT_EQ(dialogs.questions()[0].prompt,
+              QStringLiteral("Writing one or more values to Sensor FAILED.\r\n\r\n"
+                             "Please try to send the values one more time."));
+    EXPECT_EQ(unit.cell(keys.Temp1HRCOMP_B()), low);
+    EXPECT_EQ(unit.cell(keys.CO2HRCOMP_A()), 400);
+}
+
+TEST_P(frmM7310ChartTest, AFullRelayRefusesAnotherAlarmAndKeepsItsWord) {
+    open();
+    // Relay 1 &H0869 has one free slot: TEMP 1 takes it with both its boxes.
+    QTest::mouseClick(box("cbxTolvanrelay", 3), Qt::LeftButton);
+    EXPECT_TRUE(box("cbxTolvanrelay", 4)->isChecked());
+    const int32_t full = window.SensorSettings().GetRelay1();
+    QTest::mouseClick(box("cbxTolvanrelay", 7), Qt::LeftButton);
+    EXPECT_FALSE(box("cbxTolvanrelay", 7)->isChecked());
+    EXPECT_EQ(window.SensorSettings().GetRelay1(), full);
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{"Only 3 channels can be chosen at the same time for each relay"});
+    // Clearing either TEMP 1 box frees the slot again.
+    QTest::mouseClick(box("cbxTolvanrelay", 4), Qt::LeftButton);
+    EXPECT_FALSE(box("cbxTolvanrelay", 3)->isChecked());
+    EXPECT_EQ(window.SensorSettings().GetRelay1(), 2153);
+}
+
+TEST_P(frmM7310ChartTest, AWeightLevelBelowZeroIsSentAsTheHysteresis) {
+    open();
+    auto* pre = window.findChild<QLineEdit*>(idx("txbTolvanLevel", 5));
+    pre->setText(QStringLiteral("-5"));
+    ASSERT_TRUE(window.FormRead(true));
+    EXPECT_EQ(unit.cell(keys.WeightHRCOMP_A()), 10);
+    EXPECT_EQ(pre->text(), QStringLiteral("0"));
+}
+
+TEST_P(frmM7310ChartTest, EnterInALevelBoxKeepsTheLevelForTheNextSend) {
+    open();
+    auto* level = window.findChild<QLineEdit*>(idx("txbTolvanLevel", 1));
+    level->setText(QStringLiteral("3.456"));
+    QTest::keyClick(level, Qt::Key_Return);
+    EXPECT_EQ(unit.writesReceived(), 0);
+    // Shown again as the unit would hold it, hundredths of a percent.
+    EXPECT_EQ(level->text(), QStringLiteral("3.46"));
+    EXPECT_EQ(unit.cell(keys.CO2HRCOMP_A()), 300);
+}
+
+TEST_P(frmM7310ChartTest, APollShowsLiveValuesAndAlarmColours) {
+    open();
+    unit.setCell(keys.Temp1IRValue(), 215);
+    unit.setCell(keys.CO2IRValue(), 123);
+    unit.setCell(keys.TWAIRValue(), 450);
+    unit.setCell(keys.Temp2IRValue(), 65521);  // -1.5
+    unit.setCell(keys.WeightIRValue(), 77);
+    if (modbus) {
+        unit.setCell(QStringLiteral("miIR_10"), 0x0002);  // CO2 status nibble 2
+        unit.setCell(QStringLiteral("miIR_15"), 0);
+        unit.setCell(QStringLiteral("miIR_1"), 0x0002);  // weight main alarm
+        unit.setCell(QStringLiteral("miIR_2"), 0x0004);  // TWA alarm
+    } else {
+        unit.setCell(QStringLiteral("raChanStat_5"), 2);
+        unit.setCell(QStringLiteral("raRegStat_13"), 0x08);
+        unit.setCell(QStringLiteral("raRegStat_6"), 0x01);
+    }
+    unit.device().setRam(383, {0x80});
+
+    ASSERT_TRUE(window.FormUpdate(true));
+    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
+    EXPECT_EQ(text(idx("txbCHact", 1)), QStringLiteral("1.23"));
+    EXPECT_EQ(text(idx("txbCHact", 2)), QStringLiteral("450"));
+    EXPECT_EQ(text(idx("txbCHact", 6)), QStringLiteral("-1.5"));
+    EXPECT_EQ(text(idx("txbCHact", 5)), QStringLiteral("77"));
+
+    const QColor yellow(255, 255, 0), red(255, 0, 0), green(0, 255, 0);
+    struct Expect {
+        int box;
+        const char* text;
+        QColor colour;
+    };
+    const Expect rows[] = {{0, "ERR", yellow}, {1, "ERR", yellow}, {2, "ALARM", red},
+                           {3, "OK", green},   {4, "OK", green},   {5, "OK", green},
+                           {6, "ALARM", red},  {7, "OK", green},   {8, "OK", green}};
+    for (const Expect& e : rows) {
+        EXPECT_EQ(text(idx("txbStatus", e.box)), QLatin1String(e.text)) << e.box;
+        EXPECT_EQ(background(idx("txbStatus", e.box)), e.colour) << e.box;
+    }
+    auto* temp = window.findChild<QLineEdit*>(QStringLiteral("txbTOLVANActTempAenable"));
+    EXPECT_EQ(temp->text(), QStringLiteral("Enabled"));
+    EXPECT_EQ(temp->palette().color(QPalette::Text), green);
+}
+
+TEST_P(frmM7310ChartTest, AUnitThatStopsAnsweringEndsThePollWithFalse) {
+    open();
+    ASSERT_TRUE(window.FormUpdate(true));
+    const QString before = text(idx("txbCHact", 0));
+    // The unit's line is unplugged: COM1 leads nowhere from now on. (A unit
+    // that stays silent on a live line fails the same way, after the
+    // library's retries on real time.)
+    qputenv("VENTORA_COM1", "/dev/null/ventora-unplugged");
+    unit.setCell(keys.Temp1IRValue(), 999);
+    EXPECT_FALSE(window.FormUpdate(true));
+    EXPECT_EQ(text(idx("txbCHact", 0)), before);
+    EXPECT_FALSE(window.Poll());
+    EXPECT_EQ(ventora::StatusText, QStringLiteral("Communication error"));
+}
+
+TEST_P(frmM7310ChartTest, GoingLiveWithoutAnAnsweringUnitStaysSimulated) {
+    ASSERT_TRUE(window.FormUpdateInit());
+    qputenv("VENTORA_COM1", "/dev/null/ventora-unplugged");
+    window.ApplyStartMode(false, false);
+    EXPECT_TRUE(window.SimulatedMode());
+    EXPECT_TRUE(window.isSimulated());
+    EXPECT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_TRUE(window.FormUpdate(true));
+}
+
+TEST_P(frmM7310ChartTest, AnAbsentTemp2RowIsDisabledAndLeftOutOfPollsAndWrites) {
+    unit.setCell(keys.Temp2IRValue(), 9999);
+    open();
+    EXPECT_FALSE(window.findChild<QLineEdit*>(idx("txbCHact", 6))->isEnabled());
+    EXPECT_FALSE(window.findChild<QLineEdit*>(idx("txbTolvanLevel", 7))->isEnabled());
+    EXPECT_EQ(text(idx("txbStatus", 7)), QStringLiteral("N/A"));
+    EXPECT_EQ(text(idx("txbTolvanLevel", 7)), QStringLiteral("25"));  // still read
+    EXPECT_FALSE(action(QStringLiteral("m_Temp2"))->isEnabled());
+
+    const QString shown = text(idx("txbCHact", 6));
+    unit.setCell(keys.Temp2IRValue(), 123);
+    ASSERT_TRUE(window.FormUpdate(true));
+    EXPECT_EQ(text(idx("txbCHact", 6)), shown);
+    EXPECT_EQ(text(idx("txbStatus", 7)), QStringLiteral("N/A"));
+
+    window.findChild<QLineEdit*>(idx("txbTolvanLevel", 7))->setText(QStringLiteral("40"));
+    ASSERT_TRUE(window.FormRead(true));
+    EXPECT_EQ(unit.cell(keys.Temp2HRCOMP_A()), 250);
+}
+
+TEST_P(frmM7310ChartTest, ALevelEditDuringATransferWaitsForItsEnd) {
+    open();
+    auto* level = window.findChild<QLineEdit*>(idx("txbTolvanLevel", 4));
+    level->setText(QStringLiteral("33"));
+    int nestedWrites = -1;
+    // The library lets events run while it waits for the unit: a level box
+    // losing the focus then must not start a second transfer on the line.
+    QObject::connect(window.SENS(), &memlink::ISensMem::Progress, &window, [&](int) {
+        if (nestedWrites >= 0 || !window.TransferRunning()) return;
+        QEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(level, &out);
+        nestedWrites = unit.writesReceived();
+    });
+    ASSERT_TRUE(window.FormUpdate(true));
+    ASSERT_GE(nestedWrites, 0) << "no progress event during the poll";
+    EXPECT_EQ(nestedWrites, 0);
+    EXPECT_EQ(unit.cell(keys.Temp1HRCOMP_A()), 300);
+    // The queued edit runs once the poll is over, into the image only.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(unit.writesReceived(), 0);
+    EXPECT_EQ(window.SENS()->ArrayLevel()->GetNode(keys.Temp1HRCOMP_A())->Value(false), 330);
+    EXPECT_EQ(level->text(), QStringLiteral("33"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProtocols, frmM7310ChartTest,
+                         ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),
+                         protocolName);
+
+}  // namespace

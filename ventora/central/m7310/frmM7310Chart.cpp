@@ -1,0 +1,955 @@
+#include "ventora/central/m7310/frmM7310Chart.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "common/VbError.h"
+#include "common/VbMath.h"
+#include "memlink/arraylevel/clsArrayLevel.h"
+#include "memlink/arraylevel/voArrayNode.h"
+#include "memlink/link/ISensMem.h"
+#include "memlink/link/clsAdressLevel.h"
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+#include "setstore/ISetFile.h"
+#include "trimkit/ISensCalibration.h"
+#include "ventora/app/frmComSet.h"
+#include "ventora/central/m7310/Functions.h"
+#include "ventora/central/m7310/RelayBoxes.h"
+#include "ventora/central/m7310/VerifiedWrite.h"
+#include "ventora/frame/Common.h"
+#include "ventora/frame/ProgramState.h"
+
+namespace ventora {
+
+namespace {
+
+// Geometry is designed in twips; 15 twips make one pixel at 96 dpi.
+QRect twips(int left, int top, int width, int height) {
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+template <typename W>
+W* named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QString indexed(const char* name, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+void setColours(QWidget* w, const QColor& text, const QColor& back) {
+    QPalette p = w->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+        if (text.isValid()) p.setColor(role, text);
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
+        if (back.isValid()) p.setColor(role, back);
+    w->setPalette(p);
+    w->setAutoFillBackground(back.isValid());
+}
+
+// A number as the window shows it: up to 15 significant digits, no trailing
+// zeros, the system's decimal separator.
+QString numberText(double value) {
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+// A box's text as a number, "." and "," both the decimal point; anything
+// else is a type mismatch.
+double strictNumber(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok) throw VbError::typeMismatch();
+    return value;
+}
+
+int16_t integerOf(const QString& text) {
+    return vb::CInt(strictNumber(text));
+}
+
+const QString kAbsent = QStringLiteral("N/A");
+constexpr int32_t kAbsentValue = 9999;
+
+// Alarm rows from top to bottom: caption, level box, status box, relay box.
+struct AlarmRow {
+    const char* caption;
+    int level;
+    int status;
+    int relay;
+};
+// clang-format off
+constexpr AlarmRow kAlarmRows[] = {
+    {"CO2 PRE ALARM:",     0, 0, 0},
+    {"CO2 MAIN ALARM:",    1, 1, 1},
+    {"CO2 TWA ALARM:",     2, 2, 2},
+    {"TEMP 1 ALARM LOW:",  3, 3, 3},
+    {"TEMP 1 ALARM HIGH:", 4, 4, 4},
+    {"TEMP 2 ALARM LOW:",  8, 7, 9},
+    {"TEMP 2 ALARM HIGH:", 7, 8, 8},
+    {"WEIGHT PRE ALARM:",  5, 5, 6},
+    {"WEIGHT MAIN ALARM:", 6, 6, 7},
+};
+
+// Channel rows: caption, name label, unit label at design time, the slot
+// (top to bottom) where the row sits; rows 3 and 4 carry no channel.
+struct ChannelRow {
+    const char* caption;
+    int nameLabel;
+    const char* unit;
+    int slot;
+    bool visible;
+};
+constexpr ChannelRow kChannelRows[] = {
+    {"TEMP 1:",      0, "C",   0, true},
+    {"Momentary:",   1, "%",   1, true},
+    {"8 - hrs TWA:", 2, "ppm", 2, true},
+    {"CH3:",         3, "",    5, false},
+    {"CH4",          4, "",    6, false},
+    {"WEIGHT",       6, "",    3, true},
+    {"TEMP 2:",      7, "C",   4, true},
+};
+// clang-format on
+
+// Level and value boxes' texts as designed (temperatures in degrees F).
+const char* const kDesignedValues[7] = {"36", "0.06", "400", "", "", "85", "36"};
+const char* const kDesignedLevels[9] = {"1.5", "3", "5000", "33.8", "41", "30", "10", "41", "33.8"};
+
+}  // namespace
+
+// Counts the window's transfers on the line; the queued level edit runs once
+// the outermost one has ended.
+class frmM7310Chart::Transfer {
+public:
+    explicit Transfer(frmM7310Chart& w) : m_w(w) { ++m_w.m_transferDepth; }
+    ~Transfer() {
+        if (--m_w.m_transferDepth == 0 && m_w.m_levelEditQueued)
+            QTimer::singleShot(0, &m_w, [w = &m_w] { w->runQueuedLevelEdit(); });
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+private:
+    frmM7310Chart& m_w;
+};
+
+frmM7310Chart::frmM7310Chart(QWidget* parent)
+    : SensorWindow(parent), m_settings(std::make_unique<snsM7310>()) {
+    setObjectName(QStringLiteral("frmM7310Chart"));
+    setWindowTitle(CaptionFor(false));
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+    central->setFixedSize(twips(0, 0, 10740, 7260).size());
+    buildMenus();
+    buildChannels(central);
+    buildAlarmPanel(central);
+    buildGeneralPanels(central);
+}
+
+frmM7310Chart::~frmM7310Chart() {
+    // The controls outlive the model while QObject deletes them; a focus
+    // change then must not reach the handlers.
+    for (QObject* watched : m_txbTolvanLevel) watched->removeEventFilter(this);
+    for (QObject* watched : m_lblDisplayMode) watched->removeEventFilter(this);
+    for (QObject* watched : m_lblCH_Type) watched->removeEventFilter(this);
+    // The calibration library keeps the sensor library-wide.
+    if (m_cal) m_cal->setSensor(nullptr);
+}
+
+void frmM7310Chart::buildMenus() {
+    auto item = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    auto submenu = [](QMenu* parent, const char* name, const QString& caption) {
+        QMenu* m = parent->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("m_File"));
+    item(file, "m_LoadSettings", QStringLiteral("Load Settings"));
+    item(file, "m_SaveSettins", QStringLiteral("Save Settings"));
+    QMenu* options = submenu(file, "m_VentoraOptions", QStringLiteral("Ventora Options"));
+    QAction* comSet = item(options, "mComSet",
+                           QStringLiteral("Show communication setup dialog when Ventora starts"));
+    comSet->setCheckable(true);
+    connect(item(file, "m_Exit", QStringLiteral("Exit")), &QAction::triggered, this, [this] {
+        StatusText = CancelText();
+        PostAction(14);
+    });
+
+    QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
+    sensor->setObjectName(QStringLiteral("m_Sensor"));
+    connect(item(sensor, "mReadfromsensor", QStringLiteral("Read from sensor")),
+            &QAction::triggered, this, [this] { PostAction(1); });
+    connect(item(sensor, "mSendtosensor", QStringLiteral("Send to sensor")), &QAction::triggered,
+            this, [this] { PostAction(3); });
+    QMenu* calibrate = submenu(sensor, "mCalibrate", QStringLiteral("Calibrate"));
+    item(calibrate, "m_Temp1", QStringLiteral("Temp 1"));
+    item(calibrate, "m_Temp2", QStringLiteral("Temp 2"));
+    QMenu* co2 = submenu(calibrate, "m_CO2", QStringLiteral("CO2"));
+    item(co2, "m_Zero", QStringLiteral("Zero"));
+    QMenu* weight = submenu(calibrate, "m_Weight", QStringLiteral("Weight"));
+    item(weight, "m_EmptyTank", QStringLiteral("Empty tank"));
+    item(weight, "m_FullTank", QStringLiteral("Full tank"));
+    QMenu* abc = submenu(sensor, "m_ABC", QStringLiteral("ABC"));
+    item(abc, "m_ConfigureABC", QStringLiteral("Configure..."));
+    QMenu* logger = submenu(sensor, "m_Logger", QStringLiteral("Logger"));
+    item(logger, "m_ExportLogger1", QStringLiteral("Export logger1 to .txt file"));
+    item(logger, "m_ExportLogger2", QStringLiteral("Export logger2 to .txt file"));
+    item(logger, "m_ConfigureLogger", QStringLiteral("Configure..."));
+    item(sensor, "m_ConfigureSensor", QStringLiteral("Configure..."));
+
+    QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("m_Tools"));
+    item(tools, "m_OptionsTools", QStringLiteral("Options..."));
+    QMenu* about = bar->addMenu(QStringLiteral("About"));
+    about->setObjectName(QStringLiteral("m_About"));
+    item(about, "m_Help", QStringLiteral("Help"));
+    item(about, "m_AboutVentora", QStringLiteral("About Ventora"));
+
+    // Popups only; the item's number is the unit's channel number.
+    m_mDisplayModes = new QMenu(QStringLiteral("DisplayModes"), this);
+    m_mDisplayModes->setObjectName(QStringLiteral("mDisplayModes"));
+    for (int channel : {4, 5, 8, 9, 11}) {
+        QAction* a = m_mDisplayModes->addAction(snsM7310::DisplayModes().at(channel));
+        a->setObjectName(indexed("mDisplayMode", channel));
+        connect(a, &QAction::triggered, this, [this, channel] { displayModeChosen(channel); });
+    }
+    m_mTempUnit = new QMenu(QStringLiteral("TempUnit"), this);
+    m_mTempUnit->setObjectName(QStringLiteral("mTempUnit"));
+    connect(item(m_mTempUnit, "mTempUnitCelsius", QStringLiteral("Celcius")), &QAction::triggered,
+            this, [this] { temperatureUnitChosen(true); });
+    connect(item(m_mTempUnit, "mTempUnitFahrenheit", QStringLiteral("Fahrenheit")),
+            &QAction::triggered, this, [this] { temperatureUnitChosen(false); });
+}
+
+void frmM7310Chart::buildChannels(QWidget* central) {
+    m_lblCH_Name[5] = named(new QLabel(QStringLiteral("CH5:"), central), indexed("lblCH_Name", 5));
+    m_lblCH_Name[5]->hide();
+    for (int i = 0; i < 7; ++i) {
+        const ChannelRow& row = kChannelRows[i];
+        auto* frame = named(new QFrame(central), indexed("pctChannel", i));
+        frame->setGeometry(twips(120, 120 + row.slot * 600, 3600, 540));
+        setColours(frame, QColor(), panelColour());
+        auto* name = named(new QLabel(QLatin1String(row.caption), frame),
+                           indexed("lblCH_Name", row.nameLabel));
+        name->setGeometry(twips(60, 120, 1440, 300));
+        setColours(name, Qt::white, QColor());
+        auto* value =
+            named(new QLineEdit(QLatin1String(kDesignedValues[i]), frame), indexed("txbCHact", i));
+        value->setGeometry(twips(1560, 60, 1200, 420));
+        value->setReadOnly(true);
+        setColours(value, okColour(), panelColour());
+        auto* unit = named(new QLabel(QLatin1String(row.unit), frame), indexed("lblCH_Type", i));
+        unit->setGeometry(twips(2820, 120, 700, 300));
+        // Yellow marks the unit labels that open the temperature-unit popup.
+        setColours(unit, (i == 0 || i == 6) ? errorColour() : QColor(Qt::white), QColor());
+        unit->installEventFilter(this);
+        frame->setVisible(row.visible);
+        m_pctChannel[i] = frame;
+        m_txbCHact[i] = value;
+        m_lblCH_Name[row.nameLabel] = name;
+        m_lblCH_Type[i] = unit;
+    }
+}
+
+void frmM7310Chart::buildAlarmPanel(QWidget* central) {
+    m_pctTolvan =
+        named(new QGroupBox(QStringLiteral("Central Unit"), central), QStringLiteral("pctTolvan"));
+    m_pctTolvan->setGeometry(twips(3900, 120, 6720, 6000));
+    m_pctTolvan->setAutoFillBackground(true);
+    setColours(m_pctTolvan, Qt::white, panelColour());
+    auto header = [this](const char* caption, int left, int width) {
+        auto* l = new QLabel(QLatin1String(caption), m_pctTolvan);
+        l->setGeometry(twips(left, 300, width, 240));
+        setColours(l, Qt::white, QColor());
+    };
+    header("RELAY 1", 3960, 840);
+    header("RELAY 2", 4800, 840);
+    header("STATUS", 5700, 900);
+
+    for (int r = 0; r < 9; ++r) {
+        const AlarmRow& row = kAlarmRows[r];
+        const int top = 600 + r * 480;
+        auto* caption = named(new QLabel(QLatin1String(row.caption), m_pctTolvan),
+                              indexed("lblTolvanName", row.level));
+        caption->setGeometry(twips(120, top + 60, 2400, 300));
+        setColours(caption, Qt::white, QColor());
+        auto* level = named(new QLineEdit(QLatin1String(kDesignedLevels[row.level]), m_pctTolvan),
+                            indexed("txbTolvanLevel", row.level));
+        level->setGeometry(twips(2580, top, 900, 390));
+        setColours(level, errorColour(), panelColour());
+        level->installEventFilter(this);
+        const char* unitText = row.level <= 1 ? "%" : row.level == 2 ? "ppm" : "";
+        auto* unit = named(new QLabel(QLatin1String(unitText), m_pctTolvan),
+                           indexed("lblFTolvanunit", row.level));
+        unit->setGeometry(twips(3540, top + 60, 480, 300));
+        setColours(unit, Qt::white, QColor());
+        auto* status = named(new QLineEdit(m_pctTolvan), indexed("txbStatus", row.status));
+        status->setGeometry(twips(5700, top, 900, 390));
+        status->setReadOnly(true);
+        status->setAlignment(Qt::AlignCenter);
+        setColours(status, Qt::black, idleStatusColour());
+        m_lblTolvanRow[row.level] = caption;
+        m_txbTolvanLevel[row.level] = level;
+        m_lblFTolvanunit[row.level] = unit;
+        m_txbStatus[row.status] = status;
+    }
+    for (int relay = 1; relay <= 2; ++relay) {
+        auto& boxes = relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2;
+        for (int j = 0; j < RelayBoxes::BoxCount; ++j) {
+            auto* box = named(new QCheckBox(m_pctTolvan),
+                              indexed(relay == 1 ? "cbxTolvanrelay" : "cbxTolvanrelay2", j));
+            int rowIndex = 0;
+            for (int r = 0; r < 9; ++r)
+                if (kAlarmRows[r].relay == j) rowIndex = r;
+            box->setGeometry(twips(relay == 1 ? 4260 : 5100, 600 + rowIndex * 480 + 60, 300, 300));
+            box->setVisible(j != RelayBoxes::HiddenBox);
+            if (j != RelayBoxes::HiddenBox)
+                connect(box, &QCheckBox::clicked, this,
+                        [this, relay, j] { relayBoxClicked(relay, j); });
+            boxes[j] = box;
+        }
+    }
+    const int below = 600 + 9 * 480 + 120;
+    auto* tempLabel = new QLabel(QStringLiteral("Temp alarm on central unit:"), m_pctTolvan);
+    tempLabel->setGeometry(twips(120, below + 60, 2580, 300));
+    setColours(tempLabel, Qt::white, QColor());
+    m_txbTOLVANActTempAenable =
+        named(new QLineEdit(m_pctTolvan), QStringLiteral("txbTOLVANActTempAenable"));
+    m_txbTOLVANActTempAenable->setGeometry(twips(2700, below, 1320, 390));
+    m_txbTOLVANActTempAenable->setReadOnly(true);
+    setColours(m_txbTOLVANActTempAenable, okColour(), panelColour());
+    m_cbxTWAonP0 = named(new QCheckBox(QStringLiteral("TWA on P0"), m_pctTolvan),
+                         QStringLiteral("cbxTWAonP0"));
+    m_cbxTWAonP0->setGeometry(twips(4260, below, 2340, 390));
+    setColours(m_cbxTWAonP0, Qt::white, QColor());
+}
+
+void frmM7310Chart::buildGeneralPanels(QWidget* central) {
+    auto* general = named(new QFrame(central), QStringLiteral("pctGeneral"));
+    general->setGeometry(twips(120, 3240, 3600, 960));
+    setColours(general, Qt::white, panelColour());
+    auto* idLabel = new QLabel(QStringLiteral("ID:"), general);
+    idLabel->setGeometry(twips(120, 120, 600, 300));
+    m_txbID = named(new QLineEdit(general), QStringLiteral("txbID"));
+    m_txbID->setGeometry(twips(960, 60, 1200, 390));
+    m_txbID->setReadOnly(true);
+    auto* snLabel = new QLabel(QStringLiteral("SN:"), general);
+    snLabel->setGeometry(twips(120, 540, 600, 300));
+    m_txbSN = named(new QLineEdit(general), QStringLiteral("txbSN"));
+    m_txbSN->setGeometry(twips(960, 480, 2400, 390));
+    m_txbSN->setReadOnly(true);
+
+    auto* display = named(new QFrame(central), QStringLiteral("pctDisplay"));
+    display->setGeometry(twips(120, 4320, 3600, 1800));
+    setColours(display, Qt::white, panelColour());
+    auto* title = new QLabel(QStringLiteral("Display sequence:"), display);
+    title->setGeometry(twips(120, 60, 3000, 300));
+    for (int i = 0; i < 4; ++i) {
+        auto* l = named(new QLabel(display), indexed("lblDisplayMode", i));
+        l->setGeometry(twips(360, 420 + i * 330, 2400, 300));
+        setColours(l, errorColour(), QColor());
+        l->installEventFilter(this);
+        m_lblDisplayMode[i] = l;
+    }
+
+    m_cbxSimulated =
+        named(new QCheckBox(QStringLiteral("Simulated"), central), QStringLiteral("cbxSimulated"));
+    m_cbxSimulated->setGeometry(twips(120, 6360, 1440, 390));
+    connect(m_cbxSimulated, &QCheckBox::toggled, this, [this](bool on) { SimMode(on); });
+    m_picFlash = named(new QFrame(central), QStringLiteral("picFlash"));
+    m_picFlash->setGeometry(twips(1800, 6420, 240, 240));
+    m_picFlash->setFrameShape(QFrame::Box);
+    m_btnReadFromSensor = named(new QPushButton(QStringLiteral("Read from sensor"), central),
+                                QStringLiteral("btnReadFromSensor"));
+    m_btnReadFromSensor->setGeometry(twips(3900, 6300, 1800, 480));
+    connect(m_btnReadFromSensor, &QPushButton::clicked, this, [this] { PostAction(1); });
+    m_btnSendToSensor = named(new QPushButton(QStringLiteral("Send to sensor"), central),
+                              QStringLiteral("btnSendToSensor"));
+    m_btnSendToSensor->setGeometry(twips(5880, 6300, 1800, 480));
+    connect(m_btnSendToSensor, &QPushButton::clicked, this, [this] { PostAction(3); });
+    m_btnClose =
+        named(new QPushButton(QStringLiteral("Close"), central), QStringLiteral("btnClose"));
+    m_btnClose->setGeometry(twips(8820, 6300, 1800, 480));
+    connect(m_btnClose, &QPushButton::clicked, this, [this] {
+        StatusText = CancelText();
+        PostAction(14);
+    });
+}
+
+frmComSet* frmM7310Chart::startDialog() const {
+    if (m_startDialog) return m_startDialog;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmComSet*>(w)) return d;
+    return nullptr;
+}
+
+int32_t frmM7310Chart::read(const QString& key, bool force) {
+    if (!m_sens) throw VbError::objectNotSet();
+    return m_sens->ArrayLevel()->GetNode(key)->Value(force);
+}
+
+bool frmM7310Chart::WriteToSensor(const QString& key, float value, bool Force) {
+    if (!m_sens) throw VbError::objectNotSet();
+    return VerifiedWrite::WriteToSensor(*m_sens, key, value, Force);
+}
+
+bool frmM7310Chart::FormUpdateInit() {
+    try {
+        frmComSet* dialog = startDialog();
+        if (!dialog) throw VbError::objectNotSet();
+        m_simulatedMode = dialog->simulatedMode();
+        const int16_t port = dialog->comPortNumber();
+        const QString period =
+            UserSettings::GetSetting(UserSettings::applicationName(), QStringLiteral("M7310"),
+                                     QStringLiteral("UpdatePeriod"), QString());
+        UpdatePeriod = period.isEmpty() ? int16_t{2} : integerOf(period);
+
+        auto sens = std::make_unique<memlink::ISensMem>();
+        m_settings = std::make_unique<snsM7310>();
+        m_settings->setProtocolInUse(snsM7310::OwnProtocol);
+        m_deviceVariant = 0;
+        if (dialog->protocol() == 1) {
+            sens->setProtokoll(memlink::voMB);
+            m_settings->setProtocolInUse(snsM7310::ModbusProtocol);
+        }
+        // The old connection object goes below; nothing may keep pointing at it.
+        if (m_cal) m_cal->setSensor(nullptr);
+        if (m_file) m_file->setSensor(nullptr);
+        if (m_simulatedMode) {
+            m_settings->setProtocolInUse(snsM7310::ModbusProtocol);
+            sens.reset();
+        } else {
+            const int16_t id = dialog->networkMode() ? integerOf(dialog->txbID()->text()) : -1;
+            sens->Connect(port, id, 0, 0);
+        }
+        m_sens = std::move(sens);
+        if (m_simulatedMode) InitSimulatedValues();
+        m_cal = std::make_unique<trimkit::ISensCalibration>();
+        m_cal->setSensor(m_sens.get());
+        m_file = std::make_unique<setstore::ISetFile>();
+        m_file->setSensor(m_sens.get());
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+void frmM7310Chart::InitSimulatedValues() {
+    m_settings->InitRelay1(2153);
+    m_settings->InitRelay2(89);
+    m_settings->SetDisplayMode(0, 5);
+    m_settings->SetDisplayMode(1, 4);
+    m_settings->SetDisplayMode(2, 8);
+    m_settings->SetDisplayMode(3, 11);
+    m_settings->setTemp1Case(2560);
+    m_settings->setTemp2Case(2560);
+    m_tempUnitText = QStringLiteral("F");
+    ApplyTemperatureUnit(0);
+}
+
+bool frmM7310Chart::GetAllStaticValues(bool Force) {
+    if (m_simulatedMode) return true;
+    if (TransferRunning()) return false;
+    Transfer transfer(*this);
+    snsM7310& m = *m_settings;
+    m_deviceVariant = vb::ToInteger(read(QStringLiteral("eaUserInfo_29"), Force));
+    if (read(m.Temp2IRValue(), Force) == kAbsentValue) {
+        HideTemp2Channel();
+        m.setTemp2Present(false);
+    }
+    if (read(m.WeightIRValue(), Force) == kAbsentValue) {
+        HideWeightChannel();
+        m.setWeightPresent(false);
+    }
+    m_txbSN->setText(m_sens->SerialNr(false));
+    m.setSensorID(static_cast<int16_t>(read(QStringLiteral("eaSensorID_0"), Force)));
+    m.setTWACentralUnit(read(snsM7310::P0Algorithm(), Force) == snsM7310::TWAonP0Value());
+
+    m.setTemp1Case(read(m.Temp1IRCase(), Force));
+    m.setTemp2Case(read(m.Temp2IRCase(), Force));
+    m.setWeightCase(read(m.WeightIRCase(), Force));
+    m.setTWACase(read(m.TWAIRCase(), Force));
+    m.setCO2Case(read(m.CO2IRCase(), Force));
+    m_tempUnitText = Functions::UnitName(m.Temp1Case());
+
+    m.setTemp1COMP_A(read(m.Temp1HRCOMP_A(), Force));
+    m.setTemp1COMP_B(read(m.Temp1HRCOMP_B(), Force));
+    m.setTemp2COMP_A(read(m.Temp2HRCOMP_A(), Force));
+    m.setTemp2COMP_B(read(m.Temp2HRCOMP_B(), Force));
+    m.setWeightCOMP_A(read(m.WeightHRCOMP_A(), Force));
+    m.setWeightCOMP_B(read(m.WeightHRCOMP_B(), Force));
+    m.setWeightHysteresis(read(m.WeightHRHysteresis(), Force));
+    m.setTWACOMP_A(read(m.TWAHRCOMP_A(), Force));
+    m.setTWACOMP_B(read(m.TWAHRCOMP_B(), Force));
+    m.setCO2COMP_A(read(m.CO2HRCOMP_A(), Force));
+    m.setCO2COMP_B(read(m.CO2HRCOMP_B(), Force));
+
+    const int set = m_deviceVariant == 7 ? 1 : 0;
+    for (int16_t i = 0; i < 4; ++i)
+        m.SetDisplayMode(i, read(QStringLiteral("eaMenuItemMPar%1_%2").arg(i + 1).arg(set), Force));
+    // Codes this program does not know tick no box (RelayBoxes), so a unit
+    // holding one still reads.
+    m.InitRelay1(read(QStringLiteral("eaCountPar_10"), Force));
+    m.InitRelay2(read(QStringLiteral("eaCountPar_11"), Force));
+
+    const QString unit1 = Functions::UnitName(m.Temp1Case());
+    const QString unit2 = Functions::UnitName(m.Temp2Case());
+    const QString unitW = Functions::UnitName(m.WeightCase());
+    for (QLabel* l : {m_lblCH_Type[0], m_lblFTolvanunit[3], m_lblFTolvanunit[4]}) l->setText(unit1);
+    for (QLabel* l : {m_lblCH_Type[6], m_lblFTolvanunit[7], m_lblFTolvanunit[8]}) l->setText(unit2);
+    for (QLabel* l : {m_lblCH_Type[5], m_lblFTolvanunit[5], m_lblFTolvanunit[6]}) l->setText(unitW);
+
+    auto show = [this](int box, int32_t level, int32_t caseValue) {
+        m_txbTolvanLevel[box]->setText(numberText(Functions::RawToValue(level, caseValue)));
+    };
+    show(3, m.Temp1COMP_B(), m.Temp1Case());
+    show(4, m.Temp1COMP_A(), m.Temp1Case());
+    show(7, m.Temp2COMP_A(), m.Temp2Case());
+    show(8, m.Temp2COMP_B(), m.Temp2Case());
+    show(5, vb::ToLong(int64_t{m.WeightCOMP_A()} - m.WeightHysteresis()), m.WeightCase());
+    show(6, vb::ToLong(int64_t{m.WeightCOMP_B()} - m.WeightHysteresis()), m.WeightCase());
+    show(2, m.TWACOMP_A(), m.TWACase());
+    show(0, m.CO2COMP_B(), m.CO2Case());
+    show(1, m.CO2COMP_A(), m.CO2Case());
+
+    for (int relay = 1; relay <= 2; ++relay) {
+        auto& boxes = relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2;
+        for (QCheckBox* b : boxes) b->setChecked(false);
+        for (int16_t s = 0; s < 4; ++s)
+            for (int box : RelayBoxes::BoxesOfCode(relay == 1 ? m.Relay1(s) : m.Relay2(s)))
+                boxes[box]->setChecked(true);
+        for (auto [a, b] : {std::pair{3, 4}, std::pair{8, 9}}) {
+            if (boxes[a]->isChecked() || boxes[b]->isChecked()) {
+                boxes[a]->setChecked(true);
+                boxes[b]->setChecked(true);
+            }
+        }
+    }
+    for (int16_t i = 0; i < 4; ++i) m_lblDisplayMode[i]->setText(m.GetDisplayMode(i));
+    m_cbxTWAonP0->setChecked(m.TWACentralUnit());
+    m_txbID->setText(QString::number(m.SensorID()));
+    return true;
+}
+
+bool frmM7310Chart::FormRead(bool Force) {
+    if (m_simulatedMode) return true;
+    if (TransferRunning()) return false;
+    Transfer transfer(*this);
+    try {
+        snsM7310& m = *m_settings;
+        bool allWritten = true;
+        // A level that no 16-bit cell can hold is reported as not written
+        // rather than sent: the cell would keep only its low bytes.
+        auto writeWord = [&](const QString& key, int32_t raw) {
+            const float word = Common::ToUnsigned16(static_cast<float>(raw));
+            if (word < 0.0f || word > 65535.0f || !WriteToSensor(key, word, Force))
+                allWritten = false;
+        };
+        auto writeLevel = [&](int box, const QString& key, int32_t caseValue) {
+            writeWord(key, Functions::ValueToRaw(Common::ParseNumber(m_txbTolvanLevel[box]->text()),
+                                                 caseValue));
+        };
+        writeLevel(3, m.Temp1HRCOMP_B(), m.Temp1Case());
+        writeLevel(4, m.Temp1HRCOMP_A(), m.Temp1Case());
+        writeLevel(0, m.CO2HRCOMP_B(), m.CO2Case());
+        writeLevel(1, m.CO2HRCOMP_A(), m.CO2Case());
+        writeLevel(2, m.TWAHRCOMP_B(), m.TWACase());
+        writeLevel(2, m.TWAHRCOMP_A(), m.TWACase());
+        if (m.Temp2Present()) {
+            writeLevel(7, m.Temp2HRCOMP_A(), m.Temp2Case());
+            writeLevel(8, m.Temp2HRCOMP_B(), m.Temp2Case());
+        }
+        if (m.WeightPresent()) {
+            for (auto [box, key] :
+                 {std::pair{5, m.WeightHRCOMP_A()}, std::pair{6, m.WeightHRCOMP_B()}}) {
+                int32_t raw = vb::ToLong(
+                    int64_t{Functions::ValueToRaw(
+                        Common::ParseNumber(m_txbTolvanLevel[box]->text()), m.WeightCase())} +
+                    m.WeightHysteresis());
+                if (raw < m.WeightHysteresis()) {
+                    raw = m.WeightHysteresis();
+                    m_txbTolvanLevel[box]->setText(QStringLiteral("0"));
+                }
+                writeWord(key, raw);
+            }
+        }
+        const int32_t p0 =
+            m_cbxTWAonP0->isChecked() ? snsM7310::TWAonP0Value() : snsM7310::CO2onP0Value();
+        if (!WriteToSensor(snsM7310::P0Algorithm(), static_cast<float>(p0), Force))
+            allWritten = false;
+        if (!WriteToSensor(QStringLiteral("eaCountPar_9"), static_cast<float>(m.GetRelay1()),
+                           Force))
+            allWritten = false;
+        if (!WriteToSensor(QStringLiteral("eaCountPar_10"), static_cast<float>(m.GetRelay1()),
+                           Force))
+            allWritten = false;
+        if (!WriteToSensor(QStringLiteral("eaCountPar_11"), static_cast<float>(m.GetRelay2()),
+                           Force))
+            allWritten = false;
+
+        const int set = m_deviceVariant == 7 ? 1 : 0;
+        for (int i = 0; i < 4; ++i) {
+            const int16_t channel =
+                Functions::IndexOfText(snsM7310::DisplayModes(), m_lblDisplayMode[i]->text());
+            if (!WriteToSensor(QStringLiteral("eaMenuItemMPar%1_%2").arg(i + 1).arg(set), channel,
+                               Force))
+                return false;
+        }
+        const int32_t unit = (m.Temp1Case() & 0x1C) >> 2;
+        if (!WriteToSensor(snsM7310::Temp1CaseValueFormat(), static_cast<float>(unit), Force))
+            return false;
+        if (!WriteToSensor(snsM7310::Temp2CaseValueFormat(), static_cast<float>(unit), Force))
+            return false;
+
+        if (!allWritten)
+            Dialogs::current().messageBox(
+                QStringLiteral("Writing one or more values to Sensor FAILED.\r\n\r\n"
+                               "Please try to send the values one more time."),
+                Dialogs::Buttons::Ok, Dialogs::Icon::None, QStringLiteral("Write to Meter Failed"));
+        return true;
+    } catch (const VbError&) {
+        return false;
+    }
+}
+
+void frmM7310Chart::ApplyTemperatureUnit(int16_t Mode) {
+    const snsM7310& m = *m_settings;
+    for (int16_t i = 0; i < 4; ++i) m_lblDisplayMode[i]->setText(m.GetDisplayMode(i));
+    const QString unit1 = Functions::UnitName(m.Temp1Case());
+    const QString unit2 = Functions::UnitName(m.Temp2Case());
+    m_lblCH_Type[0]->setText(unit1);
+    m_lblCH_Type[6]->setText(unit2);
+    m_lblFTolvanunit[3]->setText(unit1);
+    m_lblFTolvanunit[4]->setText(unit1);
+    m_lblFTolvanunit[7]->setText(unit2);
+    m_lblFTolvanunit[8]->setText(unit2);
+    if (Mode != 1 && Mode != 2) return;
+    for (QLineEdit* box : {m_txbCHact[0], m_txbCHact[6], m_txbTolvanLevel[3], m_txbTolvanLevel[4],
+                           m_txbTolvanLevel[7], m_txbTolvanLevel[8]}) {
+        const double x = strictNumber(box->text());
+        const double converted =
+            Mode == 2 ? Functions::CelsiusToFahrenheit(x) : Functions::FahrenheitToCelsius(x);
+        box->setText(numberText(vb::Round(converted, 2)));
+    }
+}
+
+void frmM7310Chart::HideTemp2Channel() {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_lblCH_Name[7], m_txbCHact[6], m_lblCH_Type[6], m_lblTolvanRow[7], m_lblTolvanRow[8],
+             m_txbTolvanLevel[7], m_txbTolvanLevel[8], m_lblFTolvanunit[7], m_lblFTolvanunit[8],
+             m_cbxTolvanrelay[8], m_cbxTolvanrelay[9], m_cbxTolvanrelay2[8], m_cbxTolvanrelay2[9],
+             m_txbStatus[7], m_txbStatus[8]})
+        w->setEnabled(false);
+    m_txbStatus[7]->setText(kAbsent);
+    m_txbStatus[8]->setText(kAbsent);
+    if (auto* item = findChild<QAction*>(QStringLiteral("m_Temp2"))) item->setEnabled(false);
+}
+
+void frmM7310Chart::HideWeightChannel() {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_lblCH_Name[6], m_txbCHact[5], m_lblCH_Type[5], m_lblTolvanRow[5], m_lblTolvanRow[6],
+             m_txbTolvanLevel[5], m_txbTolvanLevel[6], m_lblFTolvanunit[5], m_lblFTolvanunit[6],
+             m_cbxTolvanrelay[6], m_cbxTolvanrelay[7], m_cbxTolvanrelay2[6], m_cbxTolvanrelay2[7],
+             m_txbStatus[5], m_txbStatus[6]})
+        w->setEnabled(false);
+    for (int i : {5, 6}) {
+        setColours(m_txbStatus[i], Qt::black, idleStatusColour());
+        m_txbStatus[i]->setText(kAbsent);
+    }
+    if (auto* item = findChild<QAction*>(QStringLiteral("m_Weight"))) item->setEnabled(false);
+}
+
+bool frmM7310Chart::FormUpdate(bool /*Force*/) {
+    if (m_simulatedMode) return true;
+    // A poll inside a running transfer is skipped, not failed: the next one
+    // comes at its period.
+    if (TransferRunning()) return true;
+    Transfer transfer(*this);
+    try {
+        snsM7310& m = *m_settings;
+        if (m.ProtocolInUse() == snsM7310::ModbusProtocol) {
+            for (int16_t r : snsM7310::StatusArray())
+                m.AddStatus(read(QStringLiteral("miIR_%1").arg(r), true), r);
+        } else if (m.ProtocolInUse() == snsM7310::OwnProtocol) {
+            const int32_t t2 = read(QStringLiteral("raChanStat_9"), true);
+            const int32_t t1 = read(QStringLiteral("raChanStat_4"), true);
+            const int32_t co2 = read(QStringLiteral("raChanStat_5"), true);
+            m.AddStatus(((t2 * 256) | t1) * 16 | co2, 10);
+            const int32_t twa = read(QStringLiteral("raChanStat_8"), true);
+            const int32_t weight = read(QStringLiteral("raChanStat_11"), true);
+            m.AddStatus((twa * 256) | weight, 15);
+        }
+        m.setTemp1Value(read(m.Temp1IRValue(), true));
+        m.setTWAValue(read(m.TWAIRValue(), true));
+        m.setCO2Value(read(m.CO2IRValue(), true));
+        if (m.Temp2Present()) m.setTemp2Value(read(m.Temp2IRValue(), true));
+        if (m.WeightPresent()) m.setWeightValue(read(m.WeightIRValue(), true));
+        if (m.ProtocolInUse() == snsM7310::ModbusProtocol) {
+            for (int16_t r : snsM7310::AlarmArray())
+                m.AddAlarm(read(QStringLiteral("miIR_%1").arg(r), true), r);
+        } else if (m.ProtocolInUse() == snsM7310::OwnProtocol) {
+            auto bit = [](int32_t v, int n) { return (v >> n) & 1; };
+            const int32_t w = read(QStringLiteral("raRegStat_13"), true);
+            m.AddAlarm(bit(w, 1) | bit(w, 3) << 1, 1);
+            const int32_t t2 = read(QStringLiteral("raRegStat_7"), true);
+            const int32_t t1 = read(QStringLiteral("raRegStat_4"), true);
+            const int32_t twa = read(QStringLiteral("raRegStat_6"), true);
+            const int32_t co2 = read(QStringLiteral("raRegStat_5"), true);
+            m.AddAlarm(bit(co2, 2) | bit(co2, 0) << 1 | bit(twa, 0) << 2 | bit(t1, 0) << 5 |
+                           bit(t1, 3) << 6 | bit(t2, 0) << 7 | bit(t2, 3) << 8,
+                       2);
+        }
+        auto value = [](int32_t raw, int32_t caseValue) {
+            return numberText(Functions::RawToValue(raw, caseValue));
+        };
+        m_txbCHact[0]->setText(value(m.Temp1Value(), m.Temp1Case()));
+        m_txbCHact[2]->setText(value(m.TWAValue(), m.TWACase()));
+        m_txbCHact[1]->setText(value(m.CO2Value(), m.CO2Case()));
+        if (m.Temp2Present()) m_txbCHact[6]->setText(value(m.Temp2Value(), m.Temp2Case()));
+        if (m.WeightPresent()) m_txbCHact[5]->setText(value(m.WeightValue(), m.WeightCase()));
+
+        showStatus(3, m.Temp1Status(), m.Temp1LowAlarm());
+        showStatus(4, m.Temp1Status(), m.Temp1HighAlarm());
+        showStatus(2, m.TWAStatus(), m.TWAAlarm());
+        showStatus(0, m.CO2Status(), m.CO2PreAlarm());
+        showStatus(1, m.CO2Status(), m.CO2MainAlarm());
+        if (m.Temp2Present()) {
+            showStatus(7, m.Temp2Status(), m.Temp2LowAlarm());
+            showStatus(8, m.Temp2Status(), m.Temp2HighAlarm());
+        }
+        if (m.WeightPresent()) {
+            showStatus(5, m.WeightStatus(), m.WeightPreAlarm());
+            showStatus(6, m.WeightStatus(), m.WeightMainAlarm());
+        }
+        const bool enabled = m_sens->AdressLevel()->Value(383, 1, memlink::voRAM, true, 128,
+                                                          memlink::voLSByteAtHighAdress) != 0;
+        m_txbTOLVANActTempAenable->setText(enabled ? QStringLiteral("Enabled")
+                                                   : QStringLiteral("Disabled"));
+        setColours(m_txbTOLVANActTempAenable, enabled ? okColour() : alarmColour(), panelColour());
+        return true;
+    } catch (const VbError&) {
+        return false;
+    }
+}
+
+void frmM7310Chart::showStatus(int box, int32_t nibble, bool alarm) {
+    QLineEdit* status = m_txbStatus[box];
+    if (nibble != 0) {
+        status->setText(QStringLiteral("ERR"));
+        setColours(status, Qt::black, errorColour());
+    } else if (alarm) {
+        status->setText(QStringLiteral("ALARM"));
+        setColours(status, Qt::black, alarmColour());
+    } else {
+        status->setText(QStringLiteral("OK"));
+        setColours(status, Qt::black, okColour());
+    }
+}
+
+void frmM7310Chart::SimMode(bool SimOn) {
+    if (m_inSimMode) return;
+    m_inSimMode = true;
+    // Without a connection object there is no unit to go live with.
+    const bool simulated = SimOn || !m_sens;
+    m_simulatedMode = simulated;
+    m_cbxSimulated->setChecked(simulated);
+    if (!simulated) {
+        if (auto* item = findChild<QAction*>(QStringLiteral("m_Temp2"))) item->setEnabled(true);
+        // A unit that cannot be read leaves the window simulated, with the
+        // reason shown once, rather than live on values it never read.
+        try {
+            GetAllStaticValues(true);
+        } catch (const VbError& e) {
+            Dialogs::current().messageBox(e.text(), Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                          UserSettings::applicationName());
+            m_simulatedMode = true;
+            m_cbxSimulated->setChecked(true);
+        }
+    }
+    m_inSimMode = false;
+}
+
+void frmM7310Chart::RunAction(int) {}
+
+bool frmM7310Chart::Poll() {
+    if (FormUpdate(true)) return true;
+    StatusText = QStringLiteral("Communication error");
+    return false;
+}
+
+int frmM7310Chart::PollPeriodMs() const {
+    return UpdatePeriod * 1000;
+}
+
+bool frmM7310Chart::PassesOver(const QString& status) const {
+    return status == QLatin1String("Cancel was selected");
+}
+
+void frmM7310Chart::AfterAction() {
+    if (m_sens) {
+        try {
+            m_sens->ClosePort(m_sens->ComPort());
+        } catch (const VbError&) {
+        }
+    }
+    CancelFlag = false;
+}
+
+void frmM7310Chart::relayBoxClicked(int relay, int box) {
+    QCheckBox* clicked = (relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2)[box];
+    const int linked = RelayBoxes::LinkedBox(box);
+    QCheckBox* partner =
+        linked >= 0 ? (relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2)[linked] : nullptr;
+    const int16_t code = RelayBoxes::CodeOfBox(box);
+    if (clicked->isChecked()) {
+        const bool added = relay == 1 ? m_settings->AddRelay1(code) : m_settings->AddRelay2(code);
+        if (!added) {
+            Dialogs::current().messageBox(
+                QStringLiteral("Only 3 channels can be chosen at the same time for each relay"),
+                Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+            clicked->setChecked(false);
+        } else if (partner) {
+            partner->setChecked(true);
+        }
+    } else {
+        if (relay == 1)
+            m_settings->RemoveRelay1(code);
+        else
+            m_settings->RemoveRelay2(code);
+        if (partner) partner->setChecked(false);
+    }
+}
+
+void frmM7310Chart::displayLabelClicked(int slot) {
+    m_pickedDisplaySlot = static_cast<int16_t>(slot);
+    m_mDisplayModes->popup(QCursor::pos());
+}
+
+void frmM7310Chart::displayModeChosen(int channel) {
+    if (channel == 0 || m_pickedDisplaySlot < 0) return;
+    m_settings->SetDisplayMode(m_pickedDisplaySlot, channel);
+    m_lblDisplayMode[m_pickedDisplaySlot]->setText(m_settings->GetDisplayMode(m_pickedDisplaySlot));
+}
+
+void frmM7310Chart::temperatureUnitChosen(bool celsius) {
+    snsM7310& m = *m_settings;
+    const int32_t u = celsius ? 4 : 8;
+    const int32_t case1 = (m.Temp1Case() & 0xE3) | u;
+    const int32_t case2 = (m.Temp2Case() & 0xE3) | u;
+    const bool modbus = m.ProtocolInUse() == snsM7310::ModbusProtocol;
+    m.setTemp1Case(modbus ? case1 * 256 : case1);
+    m.setTemp2Case(modbus ? case2 * 256 : case2);
+    int16_t flag = 0;
+    if (celsius && m_tempUnitText == QLatin1String("F")) {
+        flag = 1;
+        m_tempUnitText = QStringLiteral("C");
+    } else if (!celsius && m_tempUnitText == QLatin1String("C")) {
+        flag = 2;
+        m_tempUnitText = QStringLiteral("F");
+    }
+    if (!m_simulatedMode && m_sens && !TransferRunning()) {
+        Transfer transfer(*this);
+        try {
+            for (auto [key, newCase] :
+                 {std::pair{m.Temp1IRCase(), case1}, std::pair{m.Temp2IRCase(), case2}}) {
+                const auto node = m_sens->ArrayLevel()->GetNode(key);
+                node->setValue(modbus ? (newCase * 256) | (node->Value(false) & 0xFF) : newCase,
+                               false);
+            }
+        } catch (const VbError& e) {
+            StatusText = e.text();
+        }
+    }
+    try {
+        ApplyTemperatureUnit(flag);
+    } catch (const VbError& e) {
+        StatusText = e.text();
+    }
+}
+
+void frmM7310Chart::levelBoxLeft() {
+    if (TransferRunning()) {
+        m_levelEditQueued = true;
+        return;
+    }
+    m_levelEditQueued = false;
+    FormRead(false);
+    try {
+        GetAllStaticValues(false);
+    } catch (const VbError&) {
+        // The image lacked a cell and the unit did not answer; the next
+        // poll reports the line.
+    }
+}
+
+void frmM7310Chart::runQueuedLevelEdit() {
+    if (m_levelEditQueued && !TransferRunning()) levelBoxLeft();
+}
+
+bool frmM7310Chart::eventFilter(QObject* watched, QEvent* event) {
+    for (QLineEdit* level : m_txbTolvanLevel) {
+        if (watched != level) continue;
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                setColours(level, Qt::black, Qt::white);
+                QTimer::singleShot(0, level, &QLineEdit::selectAll);
+                break;
+            case QEvent::FocusOut:
+                setColours(level, errorColour(), panelColour());
+                levelBoxLeft();
+                break;
+            case QEvent::KeyPress: {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    levelBoxLeft();
+                    return true;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        return SensorWindow::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 4; ++i)
+            if (watched == m_lblDisplayMode[i]) {
+                displayLabelClicked(i);
+                return true;
+            }
+        for (QLabel* unit : m_lblCH_Type)
+            if (watched == unit && unit->palette().color(QPalette::WindowText) == errorColour()) {
+                m_mTempUnit->popup(QCursor::pos());
+                return true;
+            }
+    }
+    return SensorWindow::eventFilter(watched, event);
+}
+
+}  // namespace ventora

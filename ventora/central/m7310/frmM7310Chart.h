@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "ventora/app/SensorWindow.h"
+#include "ventora/central/m7310/snsM7310.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace memlink {
+class ISensMem;
+}
+namespace setstore {
+class ISetFile;
+}
+namespace trimkit {
+class ISensCalibration;
+}
+
+namespace ventora {
+
+class frmComSet;
+
+// The main window of the M7310 central unit: its channel values, the alarm
+// panel with levels, relay choices and alarm states, the display sequence and
+// the output P0 choice. The window moves settings between the unit, the model
+// SensorSettings and its controls (GetAllStaticValues, FormRead) and polls the
+// live values (FormUpdate). Every value goes through the connection object SENS
+// by the register-map key that the model gives for the protocol in use.
+//
+// Only one transfer runs on the line at a time: the library transfers let
+// events run while they wait, and a level box that loses the focus then has
+// its read-back queued until the running transfer has ended.
+class frmM7310Chart : public SensorWindow {
+    Q_OBJECT
+
+public:
+    explicit frmM7310Chart(QWidget* parent = nullptr);
+    ~frmM7310Chart() override;
+
+    // The start dialog whose port, ID, start mode and protocol FormUpdateInit
+    // reads; by default the program's own, found among the top-level windows.
+    void setStartDialog(frmComSet* dialog) { m_startDialog = dialog; }
+
+    bool FormUpdateInit() override;
+    bool FormUpdate() override { return FormUpdate(false); }
+    // Force is accepted for the callers' sake: every read of a poll is forced.
+    bool FormUpdate(bool Force);
+    void SimMode(bool SimOn) override;
+    bool FormRead() override { return FormRead(false); }
+    bool FormRead(bool Force);
+    bool GetAllStaticValues(bool Force);
+
+    void RunAction(int code) override;
+    bool Poll() override;
+    int PollPeriodMs() const override;
+    bool PassesOver(const QString& status) const override;
+    void AfterAction() override;
+
+    // Writes one cell through SENS, read back and compared; false when the
+    // unit did not confirm it.
+    bool WriteToSensor(const QString& key, float value, bool Force);
+
+    memlink::ISensMem* SENS() const { return m_sens.get(); }
+    snsM7310& SensorSettings() { return *m_settings; }
+    bool SimulatedMode() const { return m_simulatedMode; }
+    int16_t DeviceVariant() const { return m_deviceVariant; }
+    const QString& TempUnitText() const { return m_tempUnitText; }
+    // True while a transfer of this window is on the line.
+    bool TransferRunning() const { return m_transferDepth > 0; }
+
+    // The design colours that carry state.
+    static QColor okColour() { return {0, 255, 0}; }
+    static QColor alarmColour() { return {255, 0, 0}; }
+    static QColor errorColour() { return {255, 255, 0}; }
+    static QColor panelColour() { return {84, 108, 141}; }
+    static QColor idleStatusColour() { return {192, 192, 192}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Transfer;
+
+    void buildMenus();
+    void buildChannels(QWidget* central);
+    void buildAlarmPanel(QWidget* central);
+    void buildGeneralPanels(QWidget* central);
+
+    void InitSimulatedValues();
+    void ApplyTemperatureUnit(int16_t Mode);
+    void HideTemp2Channel();
+    void HideWeightChannel();
+    int32_t read(const QString& key, bool force);
+    frmComSet* startDialog() const;
+
+    void relayBoxClicked(int relay, int box);
+    void displayLabelClicked(int slot);
+    void displayModeChosen(int channel);
+    void temperatureUnitChosen(bool celsius);
+    void levelBoxLeft();
+    void runQueuedLevelEdit();
+    void showStatus(int box, int32_t nibble, bool alarm);
+
+    frmComSet* m_startDialog = nullptr;
+    std::unique_ptr<memlink::ISensMem> m_sens;
+    std::unique_ptr<trimkit::ISensCalibration> m_cal;
+    std::unique_ptr<setstore::ISetFile> m_file;
+    std::unique_ptr<snsM7310> m_settings;
+    bool m_simulatedMode = false;
+    int16_t m_deviceVariant = 0;
+    QString m_tempUnitText;
+    int16_t m_pickedDisplaySlot = 0;
+    int m_transferDepth = 0;
+    bool m_levelEditQueued = false;
+    bool m_inSimMode = false;
+
+    std::array<QFrame*, 7> m_pctChannel{};
+    std::array<QLineEdit*, 7> m_txbCHact{};
+    std::array<QLabel*, 8> m_lblCH_Name{};
+    std::array<QLabel*, 7> m_lblCH_Type{};
+    QGroupBox* m_pctTolvan = nullptr;
+    std::array<QLabel*, 9> m_lblTolvanRow{};
+    std::array<QLineEdit*, 9> m_txbTolvanLevel{};
+    std::array<QLabel*, 9> m_lblFTolvanunit{};
+    std::array<QLineEdit*, 9> m_txbStatus{};
+    std::array<QCheckBox*, 10> m_cbxTolvanrelay{};
+    std::array<QCheckBox*, 10> m_cbxTolvanrelay2{};
+    QLineEdit* m_txbTOLVANActTempAenable = nullptr;
+    QCheckBox* m_cbxTWAonP0 = nullptr;
+    QLineEdit* m_txbID = nullptr;
+    QLineEdit* m_txbSN = nullptr;
+    std::array<QLabel*, 4> m_lblDisplayMode{};
+    QPushButton* m_btnReadFromSensor = nullptr;
+    QPushButton* m_btnSendToSensor = nullptr;
+    QPushButton* m_btnClose = nullptr;
+    QCheckBox* m_cbxSimulated = nullptr;
+    QFrame* m_picFlash = nullptr;
+    QMenu* m_mDisplayModes = nullptr;
+    QMenu* m_mTempUnit = nullptr;
+};
+
+}  // namespace ventora
