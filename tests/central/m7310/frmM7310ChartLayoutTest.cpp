@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "M7310Unit.h"
+#include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ProgramWindows.h"
