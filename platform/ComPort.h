@@ -39,6 +39,11 @@ public:
     // through the line time of the bytes still to come rather than wake for
     // each of them. Never spins.
     virtual int waitForCount(int count, int msecs);
+
+    // Lets the device go for good if a closed port still keeps it, so that
+    // the next open really opens it again (a retry that reopens the port to
+    // recover the line needs that). Ports that keep nothing do nothing.
+    virtual void releaseDevice() {}
 };
 
 // Line settings parsed from the control's text form "baud,parity,data,stop".

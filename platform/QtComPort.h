@@ -46,6 +46,9 @@ public:
 
     // Whether the device is still held after the port was closed.
     bool holdsDevice() const { return !m_open && m_port.isOpen(); }
+    void releaseDevice() override {
+        if (holdsDevice()) release();
+    }
 
 private:
     void openDevice(const QString& device);

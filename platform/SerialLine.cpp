@@ -13,6 +13,7 @@ void SerialLine::closeIfOpen() {
 
 void SerialLine::reopen() {
     closeIfOpen();
+    m_port.releaseDevice();
     m_port.setPortOpen(true);
 }
 

@@ -10,6 +10,7 @@
 #include "common/Clock.h"
 #include "common/VbError.h"
 #include "platform/QtComPort.h"
+#include "platform/SerialLine.h"
 
 namespace {
 
@@ -152,4 +153,20 @@ TEST_F(QtComPortTest, AClosedPortHoldsItsDeviceBrieflyAndYieldsItToAnotherPort) 
     }
     EXPECT_FALSE(other.holdsDevice()) << "let go once the event loop has run";
     EXPECT_GE(timer.elapsed(), QtComPort::HoldMs / 2);
+}
+
+// A retry that reopens the port to recover the line must get a fresh handle,
+// not the one the brief hold kept.
+TEST_F(QtComPortTest, ARecoveryReopenLetsTheHeldDeviceGo) {
+    port.setPortOpen(true);
+    SerialLine line(port, Clock::current());
+    line.reopen();
+    EXPECT_TRUE(port.PortOpen());
+    port.setPortOpen(false);
+    EXPECT_TRUE(port.holdsDevice());
+    port.releaseDevice();
+    EXPECT_FALSE(port.holdsDevice());
+    port.setPortOpen(true);
+    port.Output(QByteArray("re"));
+    EXPECT_EQ(readMaster(pty.masterFd(), 2), QByteArray("re"));
 }
