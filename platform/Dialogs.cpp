@@ -23,8 +23,10 @@ Dialogs& Dialogs::current() {
     return g_installed ? *g_installed : fallback;
 }
 
-void Dialogs::setCurrent(Dialogs* dialogs) {
+Dialogs* Dialogs::setCurrent(Dialogs* dialogs) {
+    Dialogs* previous = g_installed;
     g_installed = dialogs;
+    return previous;
 }
 
 QStringList ScriptedDialogs::prompts() const {

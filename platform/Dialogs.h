@@ -30,9 +30,9 @@ public:
                                                 const QString& initialPath = QString()) = 0;
 
     static Dialogs& current();
-    // Installs the dialogs in force (null restores the scripted default). The
-    // caller keeps ownership.
-    static void setCurrent(Dialogs* dialogs);
+    // Installs the dialogs in force (null restores the scripted default) and
+    // returns the ones installed before. The caller keeps ownership.
+    static Dialogs* setCurrent(Dialogs* dialogs);
 };
 
 // Answers from a script, in order, and records every question. With the
@@ -76,11 +76,15 @@ private:
     std::vector<Question> m_questions;
 };
 
-// Scoped installation of a dialog implementation.
+// Installs a dialog implementation for the life of a scope; the one in force
+// before comes back at its end, so scopes nest.
 class ScopedDialogs {
 public:
-    explicit ScopedDialogs(Dialogs& d) { Dialogs::setCurrent(&d); }
-    ~ScopedDialogs() { Dialogs::setCurrent(nullptr); }
+    explicit ScopedDialogs(Dialogs& d) : m_previous(Dialogs::setCurrent(&d)) {}
+    ~ScopedDialogs() { Dialogs::setCurrent(m_previous); }
     ScopedDialogs(const ScopedDialogs&) = delete;
     ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    Dialogs* m_previous;
 };

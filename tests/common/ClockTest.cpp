@@ -31,3 +31,18 @@ TEST(TimerSeconds, ReadsTheInstalledClock) {
     clock.advance(2.0);
     EXPECT_NEAR(timer() - before, 2.0f, 0.01f);
 }
+
+TEST(ScopedClock, GivesBackTheClockInForceBefore) {
+    Clock& real = Clock::current();
+    VirtualClock outer;
+    VirtualClock inner;
+    {
+        ScopedClock installOuter(outer);
+        {
+            ScopedClock installInner(inner);
+            EXPECT_EQ(&Clock::current(), &inner);
+        }
+        EXPECT_EQ(&Clock::current(), &outer);
+    }
+    EXPECT_EQ(&Clock::current(), &real);
+}

@@ -19,3 +19,18 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsTheQuestions) {
     EXPECT_EQ(d.saveFileName(QStringLiteral("Save"), QStringLiteral("*.set")), std::nullopt);
     EXPECT_EQ(script.prompts(), (QStringList{"Continue?", "Gas value", "Open", "Retry?", "Save"}));
 }
+
+TEST(ScopedDialogs, GivesBackTheDialogsInForceBefore) {
+    ScriptedDialogs outer;
+    ScriptedDialogs inner;
+    Dialogs* before = &Dialogs::current();
+    {
+        ScopedDialogs installOuter(outer);
+        {
+            ScopedDialogs installInner(inner);
+            EXPECT_EQ(&Dialogs::current(), &inner);
+        }
+        EXPECT_EQ(&Dialogs::current(), &outer);
+    }
+    EXPECT_EQ(&Dialogs::current(), before);
+}
