@@ -180,7 +180,7 @@ struct BlockRead {
     bool eeprom;
 };
 
-class PredefinedBlockReadTest : public EmulatorTest,
+class PredefinedBlockReadTest : public VirtualLineTest,
                                 public ::testing::WithParamInterface<BlockRead> {};
 
 // Each block reads exactly the requests its selection plans, and every

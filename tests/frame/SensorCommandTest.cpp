@@ -38,7 +38,7 @@ QByteArray frameOf(const std::vector<int>& v) {
     return b;
 }
 
-class SensorCommandTest : public EmulatorTest {};
+class SensorCommandTest : public VirtualLineTest {};
 
 TEST_F(SensorCommandTest, EachCommandSendsItsFrameInBothVariants) {
     for (const FrameDevice& d : {Platform5V1, Platform5V2}) {

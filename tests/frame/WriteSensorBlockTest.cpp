@@ -30,7 +30,7 @@ bool writeEEPROM(float start, uint8_t count, bool sendAll = false) {
 const QByteArray kUnlockV2 = QByteArray::fromHex("b13ced");
 const QByteArray kLockV2 = QByteArray::fromHex("a9a54e");
 
-class WriteSensorBlockTest : public EmulatorTest {};
+class WriteSensorBlockTest : public VirtualLineTest {};
 
 TEST_F(WriteSensorBlockTest, NeighbouringRAMCellsGoInOneFrame) {
     startDevice(Platform5V1);
@@ -179,7 +179,7 @@ struct BlockWrite {
     bool eeprom;
 };
 
-class PredefinedBlockWriteTest : public EmulatorTest,
+class PredefinedBlockWriteTest : public VirtualLineTest,
                                  public ::testing::WithParamInterface<BlockWrite> {};
 
 // Every block writes the frames its selection plans and leaves the device
