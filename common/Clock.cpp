@@ -14,8 +14,10 @@ Clock& Clock::current() {
     return g_installed ? *g_installed : real;
 }
 
-void Clock::setCurrent(Clock* clock) {
+Clock* Clock::setCurrent(Clock* clock) {
+    Clock* previous = g_installed;
     g_installed = clock;
+    return previous;
 }
 
 void Clock::waitUntil(double deadline, int sliceMs) {

@@ -34,8 +34,9 @@ public:
 
     // The clock in force: the real one unless a test installed another.
     static Clock& current();
-    // Installs a clock (null restores the real one). The caller keeps ownership.
-    static void setCurrent(Clock* clock);
+    // Installs a clock (null restores the real one) and returns the one
+    // installed before (null for the real one). The caller keeps ownership.
+    static Clock* setCurrent(Clock* clock);
 };
 
 class RealClock : public Clock {
@@ -73,13 +74,17 @@ private:
     int m_yields = 0;
 };
 
-// Installs a clock for the life of a scope.
+// Installs a clock for the life of a scope; the clock in force before comes
+// back at its end, so scopes nest.
 class ScopedClock {
 public:
-    explicit ScopedClock(Clock& clock) { Clock::setCurrent(&clock); }
-    ~ScopedClock() { Clock::setCurrent(nullptr); }
+    explicit ScopedClock(Clock& clock) : m_previous(Clock::setCurrent(&clock)) {}
+    ~ScopedClock() { Clock::setCurrent(m_previous); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* m_previous;
 };
 
 // The seconds clock of the device link's trace of time: seconds since

@@ -4,8 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "../frame/VirtualLinePort.h"
 #include "AppTestSupport.h"
+#include "InProcessDevice.h"
+#include "InProcessPort.h"
 #include "common/Clock.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
@@ -32,12 +33,15 @@ protected:
         memlink::frmCom().install(1, nullptr);
         Clock::setCurrent(nullptr);
     }
-    VirtualLinePort& virtualDevice(const AppDevice& d) {
-        auto port = std::make_unique<VirtualLinePort>(clock, profileOf(d));
-        VirtualLinePort& result = *port;
+    // The device in process on COM 1 of the program's own protocol.
+    InProcessPort& virtualDevice(const AppDevice& d) {
+        devices.push_back(std::make_unique<emu::InProcessDevice>(profileOf(d)));
+        auto port = std::make_unique<InProcessPort>(clock, &devices.back()->responder());
+        InProcessPort& result = *port;
         frmCom::ports().install(1, std::move(port));
         return result;
     }
+    emu::InProcessDevice& lastDevice() { return *devices.back(); }
     void expectBackAtStartDialogWith(const QString& text) {
         EXPECT_TRUE(atStartDialog());
         EXPECT_EQ(messages(), QStringList{text});
@@ -46,11 +50,12 @@ protected:
     }
 
     VirtualClock clock;
+    std::vector<std::unique_ptr<emu::InProcessDevice>> devices;
 };
 
 TEST_F(StartFailureTest, AnotherMasterOnTheLineIsReported) {
-    VirtualLinePort& port = virtualDevice(AppDevice{"p61", 0xD6, 512, 1});
-    port.inject(QByteArray(1, '\x01'), 1.9);
+    InProcessPort& port = virtualDevice(AppDevice{"p61", 0xD6, 512, 1});
+    port.deliver(QByteArray(1, '\x01'), 1.9);
     program->Main();
     clickStart();
     expectBackAtStartDialogWith(
@@ -59,7 +64,7 @@ TEST_F(StartFailureTest, AnotherMasterOnTheLineIsReported) {
 }
 
 TEST_F(StartFailureTest, ASilentDeviceCannotBeRead) {
-    VirtualLinePort& port = virtualDevice(AppDevice{"p61", 0xD6, 512, 1});
+    InProcessPort& port = virtualDevice(AppDevice{"p61", 0xD6, 512, 1});
     port.setSilent(true);
     program->Main();
     clickStart();
@@ -72,9 +77,7 @@ TEST_F(StartFailureTest, ALibraryErrorIsShownWithItsNumber) {
     // The part byte comes over the program's own protocol; the device link
     // then finds nobody on its line.
     virtualDevice(AppDevice{"p9", 0x9A, 8192, 1});
-    auto silent =
-        std::make_unique<VirtualLinePort>(clock, profileOf(AppDevice{"p9", 0x9A, 8192, 1}));
-    silent->setSilent(true);
+    auto silent = std::make_unique<InProcessPort>(clock);
     memlink::frmCom().install(1, std::move(silent));
     program->Main();
     clickStart();
@@ -85,7 +88,8 @@ TEST_F(StartFailureTest, ALibraryErrorIsShownWithItsNumber) {
 }
 
 TEST_F(StartFailureTest, AWindowThatRefusesReturnsWithItsOwnText) {
-    emu::DeviceState& state = virtualDevice(AppDevice{"p61", 0xD6, 512, 1}).device();
+    virtualDevice(AppDevice{"p61", 0xD6, 512, 1});
+    emu::DeviceState& state = lastDevice().state();
     const std::uint8_t one[] = {1};
     const std::uint8_t zero[] = {0};
     state.writeEeprom(173, one);

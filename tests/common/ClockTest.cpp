@@ -94,3 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST(ScopedClock, GivesBackTheClockInForceBefore) {
+    Clock& real = Clock::current();
+    VirtualClock outer;
+    VirtualClock inner;
+    {
+        ScopedClock installOuter(outer);
+        {
+            ScopedClock installInner(inner);
+            EXPECT_EQ(&Clock::current(), &inner);
+        }
+        EXPECT_EQ(&Clock::current(), &outer);
+    }
+    EXPECT_EQ(&Clock::current(), &real);
+}

@@ -55,23 +55,13 @@ QStringList FrameTest::traceLines() {
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-emu::DeviceEmulator& EmulatorTest::startDevice(const FrameDevice& d) {
-    m_device = std::make_unique<emu::DeviceEmulator>(profileOf(d));
-    const QString path = QString::fromStdString(m_device->devicePath());
-    frmCom::ports().install(1, std::make_unique<QtComPort>([path] { return path; }));
-    return *m_device;
-}
-
-void EmulatorTest::TearDown() {
-    FrameTest::TearDown();
-    m_device.reset();
-}
-
 namespace {
 
 QByteArray toBytes(const std::vector<std::uint8_t>& v) {
     return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
 }
+
+}  // namespace
 
 std::vector<QByteArray> requestsOf(const emu::FrameLog& log) {
     std::vector<QByteArray> out;
@@ -84,37 +74,8 @@ std::vector<QByteArray> requestsOf(const emu::FrameLog& log) {
     return out;
 }
 
-}  // namespace
-
-std::vector<QByteArray> EmulatorTest::requests() const {
-    return requestsOf(m_device->frameLog());
-}
-
-std::vector<QByteArray> EmulatorTest::received() const {
+std::vector<QByteArray> receivedBy(const emu::FrameLog& log) {
     std::vector<QByteArray> out;
-    for (const auto& frame : m_device->frameLog().frames(emu::Direction::Received))
-        out.push_back(toBytes(frame));
+    for (const auto& frame : log.frames(emu::Direction::Received)) out.push_back(toBytes(frame));
     return out;
-}
-
-void VirtualLineTest::SetUp() {
-    FrameTest::SetUp();
-    Clock::setCurrent(&m_clock);
-}
-
-void VirtualLineTest::TearDown() {
-    FrameTest::TearDown();
-    Clock::setCurrent(nullptr);
-    m_port = nullptr;
-}
-
-VirtualLinePort& VirtualLineTest::startDevice(const FrameDevice& d) {
-    auto port = std::make_unique<VirtualLinePort>(m_clock, profileOf(d));
-    m_port = port.get();
-    frmCom::ports().install(1, std::move(port));
-    return *m_port;
-}
-
-std::vector<QByteArray> VirtualLineTest::requests() const {
-    return requestsOf(m_port->frameLog());
 }

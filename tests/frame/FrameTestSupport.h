@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "DeviceEmulator.h"
+#include "DeviceOnCom.h"
 #include "DeviceProfile.h"
+#include "FrameLog.h"
 #include "ScriptedDialogs.h"
-#include "VirtualLinePort.h"
 #include "common/Clock.h"
 #include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/frmCom.h"
 
 // Part bytes as the frame decodes them, with the emulator profile of a device
 // that carries them.
@@ -32,6 +33,10 @@ inline constexpr FrameDevice Platform7{0xB8, 7, emu::vobus::CommandSet::Variant2
 inline constexpr FrameDevice Platform8{0xA8, 8, emu::vobus::CommandSet::Variant2, 8192};
 
 emu::DeviceProfile profileOf(const FrameDevice& device);
+// The requests a device received (selects and ignored bytes left out), and
+// every byte sequence it received.
+std::vector<QByteArray> requestsOf(const emu::FrameLog& log);
+std::vector<QByteArray> receivedBy(const emu::FrameLog& log);
 
 // Image cells as if read from the device.
 inline void setRAM(int cell, float value) {
@@ -64,29 +69,31 @@ protected:
     ScriptedDialogs m_dialogs;
 };
 
-// A device on a pseudo-terminal behind COM 1.
-class EmulatorTest : public FrameTest {
+// A device behind COM 1: on virtual time with the device in process
+// (DeviceTest<emu::VirtualTime>), or on a pseudo-terminal on the real clock
+// (DeviceTest<emu::PseudoTerminal>).
+template <class Mode>
+class DeviceTest : public FrameTest {
 protected:
-    void TearDown() override;
-    emu::DeviceEmulator& startDevice(const FrameDevice& device);
-    emu::DeviceEmulator& device() { return *m_device; }
+    void TearDown() override {
+        FrameTest::TearDown();
+        m_line.reset();
+    }
+    auto& startDevice(const FrameDevice& d) {
+        m_line.reset();
+        m_line = std::make_unique<emu::DeviceOnCom<Mode>>(ventora::frmCom::ports(), profileOf(d));
+        return m_line->device();
+    }
+    auto& device() { return m_line->device(); }
+    auto& port() { return m_line->port(); }
+    auto& clock() { return m_line->clock(); }
     // What the PC sent, frame by frame, select bytes left out.
-    std::vector<QByteArray> requests() const;
+    std::vector<QByteArray> requests() const { return requestsOf(m_line->device().frameLog()); }
     // Every byte sequence the device received, in order.
-    std::vector<QByteArray> received() const;
+    std::vector<QByteArray> received() const { return receivedBy(m_line->device().frameLog()); }
 
-    std::unique_ptr<emu::DeviceEmulator> m_device;
+    std::unique_ptr<emu::DeviceOnCom<Mode>> m_line;
 };
 
-// The device in process on virtual time, behind COM 1.
-class VirtualLineTest : public FrameTest {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    VirtualLinePort& startDevice(const FrameDevice& device);
-    VirtualLinePort& port() { return *m_port; }
-    std::vector<QByteArray> requests() const;
-
-    VirtualClock m_clock;
-    VirtualLinePort* m_port = nullptr;
-};
+using EmulatorTest = DeviceTest<emu::PseudoTerminal>;
+using VirtualLineTest = DeviceTest<emu::VirtualTime>;

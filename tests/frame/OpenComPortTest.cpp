@@ -52,23 +52,24 @@ TEST_F(OpenComPortTest, APortThatCannotOpenIsReportedAsLocked) {
 class OpenComPortClockTest : public FrameTest {};
 
 TEST_F(OpenComPortClockTest, TheListenRunsOnTheMonotonicClockAcrossMidnight) {
-    VirtualClock clock(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 59)));
-    ScopedClock scoped(clock);
-    auto owned = std::make_unique<VirtualLinePort>(clock, profileOf(Platform5V1));
-    VirtualLinePort& port = *owned;
-    frmCom::ports().install(1, std::move(owned));
+    emu::DeviceOnCom<emu::VirtualTime> line(frmCom::ports(), profileOf(Platform5V1));
+    VirtualClock& clock = line.clock();
+    clock.advance(clock.now().time().secsTo(QTime(23, 59, 59)));
+    ASSERT_EQ(clock.now().time(), QTime(23, 59, 59));
+    InProcessPort& port = line.port();
     port.setSilent(true);
 
+    const double first = clock.monotonicSeconds();
     EXPECT_TRUE(OpenComPort(2));
-    EXPECT_GE(clock.monotonicSeconds(), 2.0);
-    EXPECT_LT(clock.monotonicSeconds(), 2.1);
+    EXPECT_GE(clock.monotonicSeconds() - first, 2.0);
+    EXPECT_LT(clock.monotonicSeconds() - first, 2.1);
 
-    port.inject(QByteArray(1, '\x01'), 1.5);
+    port.deliver(QByteArray(1, '\x01'), 1.5);
     const double start = clock.monotonicSeconds();
     EXPECT_FALSE(OpenComPort(2));
     EXPECT_EQ(StatusText, kForeignTraffic);
     EXPECT_NEAR(clock.monotonicSeconds() - start, 1.5, 0.02);
-    EXPECT_EQ(port.events(), (QStringList{"open", "close", "open", "close"}));
+    EXPECT_EQ(port.trace(), (QStringList{"open", "close", "open", "close"}));
 }
 
 }  // namespace

@@ -1,15 +1,9 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "FrameTestSupport.h"
-#include "PtyPair.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/ComPortTable.h"
+#include "platform/QtComPort.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/snscom.h"
@@ -35,56 +29,28 @@ QByteArray withCrc(QByteArray frame) {
     return frame;
 }
 
-// A Modbus device that answers the byte-read of RAM with its part byte.
+// A Modbus device with the part byte on COM 3 of the device link, over a
+// pseudo-terminal: the program reaches it through a connection of the link.
 class ModbusPartDevice {
 public:
-    explicit ModbusPartDevice(uint8_t part) : m_part(part), m_thread([this] { serve(); }) {}
-    ~ModbusPartDevice() {
-        m_stop = true;
-        m_thread.join();
-    }
-    std::string path() const { return m_pty.slavePath(); }
+    explicit ModbusPartDevice(uint8_t part) : m_line(memlink::frmCom(), profileOf(part), 3) {}
+    // Every byte the device received, in order.
     QByteArray received() const {
-        std::lock_guard lock(m_mutex);
-        return m_received;
+        QByteArray bytes;
+        for (const auto& frame : m_line.device().frameLog().frames(emu::Direction::Received))
+            bytes.append(reinterpret_cast<const char*>(frame.data()),
+                         static_cast<qsizetype>(frame.size()));
+        return bytes;
     }
+    void setBusAddress(int address) { m_line.device().setBusAddress(address); }
 
 private:
-    void serve() {
-        QByteArray frame;
-        while (!m_stop) {
-            pollfd fd{m_pty.masterFd(), POLLIN, 0};
-            if (::poll(&fd, 1, 20) <= 0) continue;
-            char buffer[64];
-            const ssize_t n = ::read(m_pty.masterFd(), buffer, sizeof buffer);
-            if (n <= 0) continue;
-            frame.append(buffer, n);
-            {
-                std::lock_guard lock(m_mutex);
-                m_received.append(buffer, n);
-            }
-            if (frame.size() < 7) continue;
-            const QByteArray request = frame.left(7);
-            frame.remove(0, 7);
-            if (request != withCrc(request.left(5)) || static_cast<uint8_t>(request[1]) != 0x44)
-                continue;
-            QByteArray reply;
-            reply.append(request[0]);
-            reply.append(request[1]);
-            reply.append('\x01');
-            reply.append(static_cast<char>(m_part));
-            reply = withCrc(reply);
-            if (::write(m_pty.masterFd(), reply.constData(), static_cast<size_t>(reply.size())) < 0)
-                return;
-        }
+    static emu::DeviceProfile profileOf(uint8_t part) {
+        emu::DeviceProfile profile = emu::DeviceProfile::ofPart(part);
+        profile.protocol = emu::Protocol::Modbus;
+        return profile;
     }
-
-    uint8_t m_part;
-    emu::PtyPair m_pty;
-    mutable std::mutex m_mutex;
-    QByteArray m_received;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    mutable emu::DeviceOnCom<emu::PseudoTerminal> m_line;
 };
 
 // Whether bytes are one or more copies of frame and nothing else.
@@ -98,14 +64,13 @@ bool onlyFrames(const QByteArray& bytes, const QByteArray& frame) {
 class ReadModbusPartTest : public FrameTest {
 protected:
     void TearDown() override {
-        qunsetenv("VENTORA_COM3");
+        memlink::frmCom().install(3, nullptr);
         FrameTest::TearDown();
     }
 };
 
 TEST_F(ReadModbusPartTest, ThePartByteComesThroughADeviceLinkConnection) {
     ModbusPartDevice device(0xA8);
-    qputenv("VENTORA_COM3", QByteArray::fromStdString(device.path()));
     ASSERT_TRUE(ReadModbusPart(3, true)) << StatusText.toStdString();
     EXPECT_FLOAT_EQ(RAMImage[65], 0xA8);
     EXPECT_TRUE(RAMValid[65]);
@@ -115,6 +80,7 @@ TEST_F(ReadModbusPartTest, ThePartByteComesThroughADeviceLinkConnection) {
     EXPECT_TRUE(onlyFrames(device.received(), withCrc(QByteArray::fromHex("fe44004101"))));
 
     SensorBusID = 7;
+    device.setBusAddress(7);
     RAMValid[65] = false;
     const qsizetype before = device.received().size();
     ASSERT_TRUE(ReadModbusPart(3, true));
@@ -123,7 +89,8 @@ TEST_F(ReadModbusPartTest, ThePartByteComesThroughADeviceLinkConnection) {
 }
 
 TEST_F(ReadModbusPartTest, AFailureIsReportedAndTraced) {
-    qputenv("VENTORA_COM3", "/nonexistent/tty");
+    memlink::frmCom().install(
+        3, std::make_unique<QtComPort>([] { return QStringLiteral("/nonexistent/tty"); }));
     ComLoggEnabled = true;
     ActionText = QStringLiteral("Reading from sensor");
     EXPECT_FALSE(ReadModbusPart(3, true));
@@ -139,7 +106,6 @@ TEST_F(ReadModbusPartTest, AFailureIsReportedAndTraced) {
 
 TEST_F(ReadModbusPartTest, ClearImagesModbusClearsThenReads) {
     ModbusPartDevice device(0x9A);
-    qputenv("VENTORA_COM3", QByteArray::fromStdString(device.path()));
     EEImage[10] = 4;
     EXPECT_TRUE(ClearImagesModbus(30, 3));
     EXPECT_FLOAT_EQ(EEImage[10], 0.0f);

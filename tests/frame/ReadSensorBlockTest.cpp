@@ -180,7 +180,7 @@ struct BlockRead {
     bool eeprom;
 };
 
-class PredefinedBlockReadTest : public EmulatorTest,
+class PredefinedBlockReadTest : public VirtualLineTest,
                                 public ::testing::WithParamInterface<BlockRead> {};
 
 // Each block reads exactly the requests its selection plans, and every
@@ -238,11 +238,12 @@ INSTANTIATE_TEST_SUITE_P(
 class ReadSensorBlockRetryTest : public VirtualLineTest {};
 
 TEST_F(ReadSensorBlockRetryTest, ASilentDeviceGetsTheWakeUpAndAReopenThenTheReadFails) {
-    startDevice(Platform5V1).setSilent(true);
+    startDevice(Platform5V1);
+    port().setSilent(true);
     EXPECT_FALSE(readRAM(65, 1));
     EXPECT_EQ(StatusText, QStringLiteral("Can't read from sensor"));
 
-    const QStringList& e = port().events();
+    const QStringList& e = port().trace();
     EXPECT_EQ(e.count(QStringLiteral("out 254")), 100);
     // The DTR pulse and "ATO" come after the 10th select, the reopen after the 15th.
     auto nthSelect = [&](int n) {
@@ -262,17 +263,18 @@ TEST_F(ReadSensorBlockRetryTest, ASilentDeviceGetsTheWakeUpAndAReopenThenTheRead
 }
 
 TEST_F(ReadSensorBlockRetryTest, CancelOnTheWaitWindowStopsTheReadAtItsNextAttempt) {
-    startDevice(Platform5V1).setSilent(true);
+    startDevice(Platform5V1);
+    port().setSilent(true);
     Common::ShowMessage(QStringLiteral("Reading sensor"), false, nullptr, false, true, true);
     auto* cancel = frmMsg::instance()->findChild<QPushButton*>(QStringLiteral("Command1"));
-    m_clock.onYield = [&] {
-        if (port().events().count(QStringLiteral("out 254")) == 3) cancel->click();
+    clock().onYield = [&] {
+        if (port().trace().count(QStringLiteral("out 254")) == 3) cancel->click();
     };
     EXPECT_FALSE(readRAM(65, 1));
-    m_clock.onYield = nullptr;
+    clock().onYield = nullptr;
     EXPECT_EQ(StatusText, QStringLiteral("Avbryt"));
     EXPECT_TRUE(CancelFlag);
-    EXPECT_EQ(port().events().count(QStringLiteral("out 254")), 3);
+    EXPECT_EQ(port().trace().count(QStringLiteral("out 254")), 3);
     EXPECT_EQ(ActionText, QString());
 }
 
@@ -280,13 +282,13 @@ TEST_F(ReadSensorBlockRetryTest, ATransferStartedWhileAnotherWaitsIsRefused) {
     startDevice(Platform5V1);
     bool nestedResult = true;
     bool nested = false;
-    m_clock.onYield = [&] {
+    clock().onYield = [&] {
         if (nested) return;
         nested = true;
         nestedResult = readRAM(66, 1);
     };
     EXPECT_TRUE(readRAM(65, 1));
-    m_clock.onYield = nullptr;
+    clock().onYield = nullptr;
     EXPECT_FALSE(nestedResult);
     EXPECT_EQ(requests(), std::vector<QByteArray>{bytes({129, 65, 194})});
     EXPECT_FALSE(RAMValid[66]);
@@ -298,7 +300,7 @@ TEST_F(ReadSensorBlockRetryTest, ASelectionWithoutAddressesSucceedsWithoutOpenin
     EXPECT_TRUE(ReadSensorBlock(0, 0, 0, false, false, 100, true));
     BlockMask[7] = 8;  // partial masks are not read
     EXPECT_TRUE(ReadSensorBlock(0, 0, 0, false, false, 100, true));
-    EXPECT_TRUE(port().events().isEmpty());
+    EXPECT_TRUE(port().trace().isEmpty());
 }
 
 // Whatever comes back on the line, a transfer ends with a verdict of its
@@ -306,7 +308,8 @@ TEST_F(ReadSensorBlockRetryTest, ASelectionWithoutAddressesSucceedsWithoutOpenin
 TEST_F(ReadSensorBlockRetryTest, RandomRepliesEndInAVerdict) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         ClearImages(30);
-        startDevice(Platform61).setNoise(seed);
+        startDevice(Platform61);
+        port().setNoise(seed);
         RAMImage[65] = Platform61.part;
         RAMValid[65] = true;
         for (int i = 0; i < 8; ++i) EEImage[static_cast<size_t>(i)] = static_cast<float>(i);
@@ -324,11 +327,11 @@ TEST_F(ReadSensorBlockRetryTest, RandomRepliesEndInAVerdict) {
 TEST_F(ReadSensorBlockRetryTest, ProgressCountsTheBytesOfEarlierRequests) {
     startDevice(Platform5V1);
     std::vector<int> seen;
-    m_clock.onYield = [&] {
+    clock().onYield = [&] {
         if (seen.empty() || seen.back() != ProgressPercent) seen.push_back(ProgressPercent);
     };
     ASSERT_TRUE(readRAM(0, 24));
-    m_clock.onYield = nullptr;
+    clock().onYield = nullptr;
     EXPECT_EQ(seen, (std::vector<int>{0, 25, 50, 75}));
     EXPECT_EQ(ActionText, QString());
 }

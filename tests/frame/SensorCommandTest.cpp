@@ -38,7 +38,7 @@ QByteArray frameOf(const std::vector<int>& v) {
     return b;
 }
 
-class SensorCommandTest : public EmulatorTest {};
+class SensorCommandTest : public VirtualLineTest {};
 
 TEST_F(SensorCommandTest, EachCommandSendsItsFrameInBothVariants) {
     for (const FrameDevice& d : {Platform5V1, Platform5V2}) {
@@ -113,21 +113,22 @@ class SensorCommandRetryTest : public VirtualLineTest {};
 TEST_F(SensorCommandRetryTest, AnUnansweredCommandGetsHundredAttemptsWithAReopenAfterFifty) {
     startDevice(Platform5V2);
     identify(Platform5V2);
-    port().faults().push({emu::FaultKind::NoReply}, 100);
+    device().injectFault({emu::FaultKind::NoReply}, 100);
     EXPECT_FALSE(SensorCommand(5, false));
     EXPECT_EQ(StatusText, QStringLiteral("Can't reset TWA"));
-    const QStringList& e = port().events();
+    const QStringList& e = port().trace();
     EXPECT_EQ(e.count(QStringLiteral("out 185")), 100);
     EXPECT_EQ(e.count(QStringLiteral("open")), 2);
     const int reopen = static_cast<int>(e.indexOf(QStringLiteral("close")));
     EXPECT_EQ(e.mid(0, reopen).count(QStringLiteral("out 254")), 50);
     EXPECT_EQ(e.last(), QStringLiteral("close"));
     // Every attempt waited its full three seconds for the reply.
-    EXPECT_GE(m_clock.monotonicSeconds(), 300.0);
+    EXPECT_GE(clock().monotonicSeconds(), 300.0);
 }
 
 TEST_F(SensorCommandRetryTest, AFailedCommandKeepsThePortOpenWhenAsked) {
-    startDevice(Platform5V2).setSilent(true);
+    startDevice(Platform5V2);
+    port().setSilent(true);
     identify(Platform5V2);
     EXPECT_FALSE(SensorCommand(0, true));
     EXPECT_EQ(StatusText, QStringLiteral("Can't save to RAM"));
@@ -135,16 +136,17 @@ TEST_F(SensorCommandRetryTest, AFailedCommandKeepsThePortOpenWhenAsked) {
 }
 
 TEST_F(SensorCommandRetryTest, AStatusTextStopsTheCommandBeforeItsNextAttempt) {
-    startDevice(Platform5V2).setSilent(true);
+    startDevice(Platform5V2);
+    port().setSilent(true);
     identify(Platform5V2);
-    m_clock.onYield = [&] {
-        if (port().events().count(QStringLiteral("out 254")) == 4)
+    clock().onYield = [&] {
+        if (port().trace().count(QStringLiteral("out 254")) == 4)
             StatusText = QStringLiteral("Avbryt");
     };
     EXPECT_FALSE(SensorCommand(5, false));
-    m_clock.onYield = nullptr;
+    clock().onYield = nullptr;
     EXPECT_EQ(StatusText, QStringLiteral("Avbryt"));
-    EXPECT_EQ(port().events().count(QStringLiteral("out 254")), 4);
+    EXPECT_EQ(port().trace().count(QStringLiteral("out 254")), 4);
 }
 
 }  // namespace

@@ -238,12 +238,13 @@ TEST_F(SnsInfoDeviceTest, SetZeroWordSendsTheWordWithUnlockSaveAndLock) {
 class SnsInfoRetryTest : public VirtualLineTest {};
 
 TEST_F(SnsInfoRetryTest, WhileTheConfigurationByteIsMissingEveryLookReadsAgain) {
-    startDevice(Platform5V1).setSilent(true);
+    startDevice(Platform5V1);
+    port().setSilent(true);
     EXPECT_EQ(GetPlatform(), 0);
     // The second look finds the first read's failure in StatusText and stops
     // before it sends, but it does try.
-    EXPECT_EQ(port().events().count(QStringLiteral("out 254")), 100);
-    EXPECT_EQ(port().events().count(QStringLiteral("open")), 3);
+    EXPECT_EQ(port().trace().count(QStringLiteral("out 254")), 100);
+    EXPECT_EQ(port().trace().count(QStringLiteral("open")), 3);
     EXPECT_EQ(StatusText, QStringLiteral("Can't read from sensor"));
 }
 

@@ -52,15 +52,16 @@ TEST_P(UnpluggedDeviceTest, TheReadEndsAtOnceWithThePortClosed) {
     FrameDevice kind = Platform8;
     emu::DeviceProfile profile = profileOf(kind);
     if (c.modbus) profile.protocol = emu::Protocol::Modbus;
-    m_device = std::make_unique<emu::DeviceEmulator>(profile);
-    const QString path = QString::fromStdString(m_device->devicePath());
+    m_line = std::make_unique<emu::DeviceOnCom<emu::PseudoTerminal>>(frmCom::ports(), profile);
+    emu::DeviceEmulator& emulator = m_line->device();
+    const QString path = QString::fromStdString(emulator.devicePath());
     frmCom::ports().install(1, std::make_unique<QtComPort>([path] { return path; }));
     qputenv("VENTORA_COM3", path.toLocal8Bit());
     RAMImage[65] = kind.part;
     RAMValid[65] = true;
 
     Moment gone;
-    m_device->unplugDuringAnswer(c.answer, c.bytesFirst, [&gone] {
+    emulator.unplugDuringAnswer(c.answer, c.bytesFirst, [&gone] {
         gone.cpu = emu::processCpuSeconds();
         gone.wall = emu::monotonicSeconds();
         gone.seen = true;

@@ -30,7 +30,7 @@ bool writeEEPROM(float start, uint8_t count, bool sendAll = false) {
 const QByteArray kUnlockV2 = QByteArray::fromHex("b13ced");
 const QByteArray kLockV2 = QByteArray::fromHex("a9a54e");
 
-class WriteSensorBlockTest : public EmulatorTest {};
+class WriteSensorBlockTest : public VirtualLineTest {};
 
 TEST_F(WriteSensorBlockTest, NeighbouringRAMCellsGoInOneFrame) {
     startDevice(Platform5V1);
@@ -179,7 +179,7 @@ struct BlockWrite {
     bool eeprom;
 };
 
-class PredefinedBlockWriteTest : public EmulatorTest,
+class PredefinedBlockWriteTest : public VirtualLineTest,
                                  public ::testing::WithParamInterface<BlockWrite> {};
 
 // Every block writes the frames its selection plans and leaves the device
@@ -243,10 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
 class WriteSensorBlockRetryTest : public VirtualLineTest {};
 
 TEST_F(WriteSensorBlockRetryTest, AFrameGetsTenAttemptsWithAReopenAfterFive) {
-    startDevice(Platform5V1).setSilent(true);
+    startDevice(Platform5V1);
+    port().setSilent(true);
     RAMImage[31] = 1;
     EXPECT_FALSE(WriteSensorBlock(0, 31, 1, false, false, false, false, false, false));
-    const QStringList& e = port().events();
+    const QStringList& e = port().trace();
     EXPECT_EQ(e.count(QStringLiteral("out 254")), 10);
     EXPECT_EQ(
         e, (QStringList{"open", "out 254", "out 254", "out 254", "out 254", "out 254", "close",
@@ -258,18 +259,18 @@ TEST_F(WriteSensorBlockRetryTest, ACancelledWriteStillLocksTheEEPROMAndStaysCanc
     startDevice(Platform61);
     identify(Platform61);
     for (int a = 0; a < 8; ++a) EEImage[static_cast<size_t>(a)] = static_cast<float>(a);
-    m_clock.onYield = [&] {
+    clock().onYield = [&] {
         if (ActionText == QStringLiteral("Sending to sensor") && requests().size() == 2)
             StatusText = QStringLiteral("Avbryt");
     };
     EXPECT_FALSE(WriteSensorBlock(0, 0, 8, true, true, false, true, true, true));
-    m_clock.onYield = nullptr;
+    clock().onYield = nullptr;
     EXPECT_EQ(StatusText, QStringLiteral("Avbryt"));
     const auto sent = requests();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0], kUnlockV2);
     EXPECT_EQ(sent[2], kLockV2);
-    EXPECT_TRUE(port().device().eepromLocked());
+    EXPECT_TRUE(device().eepromLocked());
 }
 
 }  // namespace

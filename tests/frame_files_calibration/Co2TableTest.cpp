@@ -48,21 +48,23 @@ TEST_F(Co2TableTest, ModelFlatAtTheTopOfItsRangeFails) {
     EXPECT_FALSE(BuildCO2Table(0, flat.A, flat.B, flat.C, flat.D, flat.E, 2000));
 }
 
+// The expected points were computed apart from the program, from the model
+// and the bisection with 32-bit floats (a short script, double precision).
 TEST_F(Co2TableTest, TableRunsFromTheTopOfTheRangeToZeroAndOnPastIt) {
     const Co2Model model{0.115081f, -0.00185441f, 0.42264f, 0.114645f, 0.2415f};
     const auto points = ComputeCO2Table(model, 2000);
     ASSERT_TRUE(points.has_value());
-    EXPECT_NEAR((*points)[0], 7000, 1);
-    EXPECT_EQ((*points)[15], 5000);
-    for (int i = 0; i < 16; ++i) EXPECT_GT((*points)[i], (*points)[i + 1]) << "point " << i;
+    const Co2TablePoints expected{7000, 6751, 6524, 6319, 6133, 5966, 5818, 5685, 5566,
+                                  5459, 5363, 5277, 5198, 5126, 5060, 5000, 4940};
+    EXPECT_EQ(*points, expected);
 }
 
 TEST_F(Co2TableTest, PointSixteenExtendsTheLastSegment) {
     const auto points = ComputeCO2Table(kSteepModel, 5000);
     ASSERT_TRUE(points.has_value());
-    EXPECT_EQ((*points)[14], 5100);
-    EXPECT_EQ((*points)[15], 5000);
-    EXPECT_EQ((*points)[16], 4900);
+    const Co2TablePoints expected{10000, 8471, 7726, 7229, 6855, 6556, 6306, 6091, 5904,
+                                  5736,  5586, 5449, 5324, 5208, 5100, 5000, 4900};
+    EXPECT_EQ(*points, expected);
 }
 
 TEST_F(Co2TableTest, BuiltTablesGoWhereThePlatformKeepsThem) {
@@ -194,7 +196,7 @@ class Co2TableLineTest : public VirtualLineTest {};
 TEST_F(Co2TableLineTest, MissingTableIsReadOnceAsItsBlock) {
     auto& line = startDevice(Platform6);
     const std::vector<uint8_t> table{0x19, 0x64};
-    line.device().writeEeprom(444 + 6, table);
+    line.state().writeEeprom(444 + 6, table);
     setRAM(65, 0xDD);
     EXPECT_EQ(GetTablePoint(4, 3), 6500.0f);
     const size_t reads = requests().size();
@@ -205,8 +207,8 @@ TEST_F(Co2TableLineTest, MissingTableIsReadOnceAsItsBlock) {
 }
 
 TEST_F(Co2TableLineTest, TargetWordThatCannotBeReadReportsWhy) {
-    auto& line = startDevice(Platform6);
-    line.setSilent(true);
+    startDevice(Platform6);
+    port().setSilent(true);
     setRAM(65, 0xDD);
     EXPECT_EQ(TargetWordValue(0), 0.0f);
     EXPECT_EQ(StatusText, QStringLiteral("Can't read from sensor"));

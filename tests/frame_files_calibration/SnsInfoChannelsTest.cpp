@@ -379,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, Platform5ShownValuesReadBack,
 class SnsInfoChannelsLineTest : public VirtualLineTest {};
 
 TEST_F(SnsInfoChannelsLineTest, UnreadableCaseByteGivesNoTextAndSaysWhy) {
-    startDevice(Platform6).setSilent(true);
+    startDevice(Platform6);
+    port().setSilent(true);
     setRAM(65, 0xDD);
     EXPECT_EQ(ValueToText(7150, 2), QString());
     EXPECT_EQ(StatusText, QStringLiteral("Can't read from sensor"));
@@ -389,7 +390,7 @@ TEST_F(SnsInfoChannelsLineTest, UnreadableCaseByteGivesNoTextAndSaysWhy) {
 TEST_F(SnsInfoChannelsLineTest, LiveValuesReadTheChannelsOwnCells) {
     auto& line = startDevice(Platform7);
     const std::vector<uint8_t> temp{0xFF, 0x9C};
-    line.device().writeRam(12 + 8, temp);
+    line.state().writeRam(12 + 8, temp);
     setRAM(65, 0xB8);
     EXPECT_EQ(ChannelValue(4, false), 65436.0f);
     EXPECT_EQ(requests(), std::vector<QByteArray>{bytes({130, 20, 150})});
@@ -400,14 +401,14 @@ TEST_F(SnsInfoChannelsLineTest, LiveValuesReadTheChannelsOwnCells) {
 TEST_F(SnsInfoChannelsLineTest, Platform6BlockRefreshReadsTheMeasurementAreaAtMostEveryTwoSeconds) {
     auto& line = startDevice(Platform6);
     const std::vector<uint8_t> co2{0x03, 0x52};
-    line.device().writeRam(30, co2);
+    line.state().writeRam(30, co2);
     setRAM(65, 0xDD);
     EXPECT_EQ(ChannelValue(11, true), 850.0f);
     const size_t reads = requests().size();
     EXPECT_GT(reads, 1u);
     EXPECT_EQ(ChannelValue(11, true), 850.0f);
     EXPECT_EQ(requests().size(), reads);
-    m_clock.advance(2.5);
+    clock().advance(2.5);
     ChannelValue(11, true);
     EXPECT_EQ(requests().size(), 2 * reads);
 }

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "FrameTestSupport.h"
-#include "ventora/frame/Co2Model.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProductDefinition.h"
 #include "ventora/frame/ProgramState.h"
@@ -64,33 +61,20 @@ void platform5Definition(uint8_t config) {
     }
 }
 
-// A refitted table (offset: what a point adds to the concentration) meets
-// each point's target within the search's tolerance: G(x) = F(x)^L at the
-// point's whole number and the next bracket the target, or the search ran
-// past the top of the range.
-void expectFitted(const std::vector<uint8_t>& table, const Co2Model& model, double L,
-                  double (*target)(double), int offset) {
-    for (int i = 0; i < 15; ++i) {
-        const int point =
-            static_cast<int16_t>(deviceWord(table, 2 * static_cast<size_t>(i))) - offset;
-        const double t = target(4096.0 * i);
-        const auto G = [&](double x) { return std::pow(model.F(static_cast<float>(x)), L); };
-        if (G(9999) > t + 1e-4) {
-            EXPECT_GE(point, 9999) << "point " << i;
-            continue;
-        }
-        EXPECT_GE(G(point) + 1e-4, t) << "point " << i;
-        EXPECT_LE(G(point + 1) - 1e-4, t) << "point " << i;
-    }
+// The 17 words of a table as the device holds them.
+std::vector<int> tableWords(const std::vector<uint8_t>& table) {
+    std::vector<int> words;
+    for (size_t i = 0; i + 1 < table.size(); i += 2) words.push_back(deviceWord(table, i));
+    return words;
 }
 
-double gainOneTarget(double k) {
-    return k / 61440.0;
-}
+// The calibrations against the device in process on virtual time: the
+// settling waits between passes take no real time.
+class snsCalTest : public VirtualLineTest {};
+// One calibration over the pseudo-terminal, for the wiring.
+class snsCalPtyTest : public EmulatorTest {};
 
-class snsCalTest : public EmulatorTest {};
-
-TEST_F(snsCalTest, CO2ZeroGasOnPlatform5StoresTheZeroWordInRAMAndSavesIt) {
+TEST_F(snsCalPtyTest, CO2ZeroGasOnPlatform5StoresTheZeroWordInRAMAndSavesIt) {
     auto& d = startDevice(Platform5V1);
     identify(Platform5V1);
     d.setRam(70, word(30720));  // raw signal of channel 1
@@ -155,7 +139,7 @@ TEST_F(snsCalTest, CO2SpanOnPlatform5SendsTheGainAndTheTargetWordItKeeps) {
 
 // Platform 6, CO2 on code 11: sensor type 1, gain factor 1, zero word 2048,
 // no temperature effect, raw signal half of zero: the span point is F = 0.5.
-void platform6SpanDevice(emu::DeviceEmulator& d, int sensorType) {
+void platform6SpanDevice(emu::DeviceMemory& d, int sensorType) {
     d.setEeprom(58, std::vector<uint8_t>{static_cast<uint8_t>(sensorType), 0});
     d.setEeprom(164, std::vector<uint8_t>{0, 0});
     d.setEeprom(46, word(2048));
@@ -170,13 +154,13 @@ TEST_F(snsCalTest, CO2SpanOnPlatform6RefitsTheTableTwice) {
     platform6SpanDevice(d, 1);
     ASSERT_TRUE(CalCO2Span(11, QStringLiteral("6000"), false)) << StatusText.toStdString();
 
+    // Computed apart from the program from the first coefficient set: the
+    // span point F = 0.5 at 1000 ppm, the search from x = 0 in steps of 100
+    // halved at each turn; points 0 and 1 ran past 9999.
     const std::vector<uint8_t> table = d.eeprom(444, 34);
-    EXPECT_EQ(deviceWord(table, 30), 5000);
-    EXPECT_EQ(deviceWord(table, 32), 10000 - deviceWord(table, 28));
-    const Co2Model set1{0.115081f, -0.00185441f, 0.42264f, 0.114645f, 0.2415f};
-    const double L = std::log(0.5) / std::log(static_cast<double>(set1.F(1000)));
-    expectFitted(table, set1, L, gainOneTarget, 5000);
-    for (int i = 0; i < 16; ++i) EXPECT_GT(deviceWord(table, 2 * i), deviceWord(table, 2 * i + 2));
+    EXPECT_EQ(tableWords(table),
+              (std::vector<int>{15183, 15083, 10783, 8921, 7821, 7074, 6541, 6153, 5867, 5650, 5482,
+                                5348, 5237, 5145, 5067, 5000, 4933}));
 
     const auto frames = requests();
     EXPECT_EQ(count(frames, kUnlockV1), 2);
@@ -197,12 +181,12 @@ TEST_F(snsCalTest, CO2SpanOnPlatform7RefitsItsTableWithoutOffset) {
     d.setRam(40, word(30720));
     ASSERT_TRUE(CalCO2SpanP7(1000)) << StatusText.toStdString();
 
+    // Computed apart from the program from the second coefficient set, without
+    // offset: points 0 to 3 ran past 9999, point 16 is −40 as a 16-bit word.
     const std::vector<uint8_t> table = d.eeprom(580, 34);
-    EXPECT_EQ(deviceWord(table, 30), 0);
-    EXPECT_EQ(deviceWord(table, 32), (65536 - deviceWord(table, 28)) & 0xFFFF);
-    const Co2Model set2{0.0717408f, -0.00995154f, 0.218223f, 0.194551f, 0.386614f};
-    const double L = std::log(0.5) / std::log(static_cast<double>(set2.F(1000)));
-    expectFitted(table, set2, L, gainOneTarget, 0);
+    EXPECT_EQ(tableWords(table),
+              (std::vector<int>{10325, 10225, 10125, 10025, 4225, 2619, 1738, 1196, 838, 588, 405,
+                                268, 167, 94, 40, 0, 65496}));
     EXPECT_EQ(d.eeprom(976, 2), word(0x1234));
 
     const auto frames = requests();
@@ -333,10 +317,10 @@ TEST_F(snsCalLineTest, CO2OtherGasOnPlatform5CorrectsTheTypedValueByTheGain) {
     setRAM(206, 0x0F);
     setRAM(138, 0x10);  // gain word of channel 1: factor 2
     setRAM(139, 0x00);
-    line.device().writeRam(70, word(22016));
+    line.state().writeRam(70, word(22016));
     // 850 ppm is 5850, count 26624; under gain 2 the count is 44032.
     ASSERT_TRUE(CalCO2Zero(DefaultChannel, false, 2, QStringLiteral("850 ppm")));
-    EXPECT_EQ(line.device().readRam(258, 2), word(4096));
+    EXPECT_EQ(line.state().readRam(258, 2), word(4096));
     EXPECT_EQ(writes(), (std::vector<QByteArray>{frame({66, 2, 0x10, 0x00}), kSaveEEPROMv1}));
 }
 
@@ -367,7 +351,7 @@ TEST_F(snsCalLineTest, FreshAirWithoutAGainFactorIsRefused) {
     setEE(165, 0);
     for (int i = 0; i < 17; ++i) setEEWord(444 + 2 * i, 6500 - 100 * i);
     setEEWord(58, 60416);
-    line.device().writeRam(40, word(30720));
+    line.state().writeRam(40, word(30720));
     EXPECT_FALSE(CalCO2Zero(DefaultChannel, false, 1, QString()));
     EXPECT_EQ(StatusText, QStringLiteral("The sensor's gain is 0, can't calibrate"));
     EXPECT_TRUE(writes().empty());
@@ -376,7 +360,7 @@ TEST_F(snsCalLineTest, FreshAirWithoutAGainFactorIsRefused) {
 TEST_F(snsCalLineTest, SpanNeedsAKnownSensorType) {
     auto& line = startDevice(Platform6);
     identify(Platform6);
-    line.device().writeEeprom(58, std::vector<uint8_t>{5, 0});
+    line.state().writeEeprom(58, std::vector<uint8_t>{5, 0});
     EXPECT_FALSE(CalCO2Span(11, QStringLiteral("6000"), false));
     EXPECT_EQ(StatusText, QStringLiteral("Sensor = 0, "));
     EXPECT_TRUE(writes().empty());
@@ -385,7 +369,7 @@ TEST_F(snsCalLineTest, SpanNeedsAKnownSensorType) {
 TEST_F(snsCalLineTest, Platform7SpanNeedsAKnownSensorType) {
     auto& line = startDevice(Platform7);
     identify(Platform7);
-    line.device().writeEeprom(1003, std::vector<uint8_t>{0x40});
+    line.state().writeEeprom(1003, std::vector<uint8_t>{0x40});
     EXPECT_FALSE(CalCO2SpanP7(1000));
     EXPECT_EQ(StatusText, QStringLiteral("Sensor = 0, "));
     EXPECT_TRUE(writes().empty());
@@ -395,12 +379,12 @@ TEST_F(snsCalLineTest, Platform7SpanNeedsAKnownSensorType) {
 TEST_F(snsCalLineTest, SpanGasAtZeroConcentrationCannotBeFitted) {
     auto& line = startDevice(Platform6);
     identify(Platform6);
-    line.device().writeEeprom(58, std::vector<uint8_t>{1, 0});
-    line.device().writeEeprom(164, std::vector<uint8_t>{0, 0});
-    line.device().writeEeprom(46, word(2048));
-    line.device().writeEeprom(104, std::vector<uint8_t>{127, 127});
-    line.device().writeRam(382, std::vector<uint8_t>{127});
-    line.device().writeRam(72, word(30720));
+    line.state().writeEeprom(58, std::vector<uint8_t>{1, 0});
+    line.state().writeEeprom(164, std::vector<uint8_t>{0, 0});
+    line.state().writeEeprom(46, word(2048));
+    line.state().writeEeprom(104, std::vector<uint8_t>{127, 127});
+    line.state().writeRam(382, std::vector<uint8_t>{127});
+    line.state().writeRam(72, word(30720));
     EXPECT_FALSE(CalCO2Span(11, QStringLiteral("5000"), false));
     EXPECT_EQ(StatusText,
               QStringLiteral("The calibration gas doesn't fit the sensor, can't calibrate"));
@@ -410,7 +394,7 @@ TEST_F(snsCalLineTest, SpanGasAtZeroConcentrationCannotBeFitted) {
 TEST_F(snsCalLineTest, RefusedWriteIsTheCalibrationsResult) {
     auto& line = startDevice(Platform5V1);
     identify(Platform5V1);
-    line.device().writeRam(70, word(30720));
+    line.state().writeRam(70, word(30720));
     line.faults().push(emu::Fault{emu::FaultKind::None}, 1);
     line.faults().push(emu::Fault{emu::FaultKind::WrongAck}, 20);
     EXPECT_FALSE(CalCO2Zero(DefaultChannel, false, 0, QString()));
@@ -419,7 +403,8 @@ TEST_F(snsCalLineTest, RefusedWriteIsTheCalibrationsResult) {
 }
 
 TEST_F(snsCalLineTest, UnreadableDeviceLeavesTheTemperatureTableAlone) {
-    startDevice(Platform6).setSilent(true);
+    startDevice(Platform6);
+    port().setSilent(true);
     identify(Platform6);
     EXPECT_FALSE(CalTempZero(21.5f, 2, false));
     EXPECT_EQ(StatusText, QStringLiteral("Can't read from sensor"));

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "DeviceEmulator.h"
+#include "DeviceOnCom.h"
 #include "FileSizeLimit.h"
 #include "ScriptedDialogs.h"
 #include "VoBusDeviceFrames.h"
@@ -19,8 +20,8 @@
 using histora::iLogger;
 using histora::LogData;
 
-// A central unit's loggers read over a real serial line: the library opens
-// the emulator's pseudo-terminal as COM1.
+// A central unit's loggers read from the emulated device on COM1, in process
+// on virtual time.
 namespace {
 
 constexpr int kEepromSize = 8192;
@@ -40,14 +41,8 @@ const QString kTurnedOff = QStringLiteral(
 
 class iLoggerDevice : public ::testing::Test {
 protected:
-    iLoggerDevice()
-        : m_emu(emu::DeviceProfile::ofPlatform(8)),
-          m_scopedClock(m_clock),
-          m_scopedDialogs(m_dialogs) {
-        // Sleeps between attempts pass at once; waits still block on the line.
-        m_clock.onYield = [this] { m_clock.advance(0.001); };
+    iLoggerDevice() : m_scopedDialogs(m_dialogs) {
         memlink::resetLibraryState();
-        qputenv("VENTORA_COM1", QByteArray::fromStdString(m_emu.devicePath()));
         UserSettings::setStorageFolder(m_dir.filePath(QStringLiteral("settings")));
         QDir().mkpath(dumpFolder());
         UserSettings::SaveSetting(QStringLiteral("Histora"), QStringLiteral("DumpFolder"),
@@ -64,10 +59,7 @@ protected:
         m_logger.Init(&m_sens);
     }
 
-    ~iLoggerDevice() override {
-        qunsetenv("VENTORA_COM1");
-        UserSettings::setStorageFolder(QString());
-    }
+    ~iLoggerDevice() override { UserSettings::setStorageFolder(QString()); }
 
     QString dumpFolder() const { return m_dir.filePath(QStringLiteral("dumps")); }
 
@@ -159,9 +151,8 @@ protected:
     void failEveryExchange() { m_emu.injectFault({emu::FaultKind::WrongReady}, 1000); }
 
     QTemporaryDir m_dir;
-    emu::DeviceEmulator m_emu;
-    VirtualClock m_clock;
-    ScopedClock m_scopedClock;
+    emu::DeviceOnCom<emu::VirtualTime> m_line{memlink::frmCom(), emu::DeviceProfile::ofPlatform(8)};
+    emu::InProcessDevice& m_emu = m_line.device();
     ScriptedDialogs m_dialogs;
     ScopedDialogs m_scopedDialogs;
     memlink::ISensMem m_sens;
@@ -305,9 +296,9 @@ TEST_F(iLoggerDevice, DumpThatDoesNotFitKeepsThePreviousDumpWholeAndTheReadGoesO
 TEST_F(iLoggerDevice, LostDeviceIsLoggerErrorAndKeepsThePreviousLogs) {
     m_logger.getLogs(0);
     const auto before = logs();
-    m_emu.unplug();
+    m_line.port().setSilent(true);  // the device is gone
     m_logger.getLogs(0);
-    m_emu.plugBack();
+    m_line.port().setSilent(false);
     // Nothing was masked, so nothing is left off.
     EXPECT_EQ(m_dialogs.prompts(), QStringList{kLoggerError});
     EXPECT_EQ(logs(), before);

@@ -38,8 +38,6 @@ void EventLog::clear() {
 SetFileTestBase::SetFileTestBase() {
     MEMLINK_NS::resetLibraryState();
     gSetCancel = 0;
-    // Sleeps between attempts pass at once; waits still block on the line.
-    clock.onYield = [this] { clock.advance(0.0001); };
     UserSettings::setStorageFolder(m_dir.filePath(QStringLiteral("settings")));
     log.watch(setFile);
 }
@@ -88,13 +86,16 @@ SetFileDeviceTest::~SetFileDeviceTest() {
     // The older build keeps its port open between transfers.
     if (sensor) sensor->ClosePort(1);
     sensor.reset();
-    qunsetenv("VENTORA_COM1");
+    device = nullptr;
+    line.reset();
 }
 
 void SetFileDeviceTest::plug(emu::DeviceProfile profile) {
     if (sensor) sensor->ClosePort(1);
-    device = std::make_unique<emu::DeviceEmulator>(profile);
-    qputenv("VENTORA_COM1", QByteArray::fromStdString(device->devicePath()));
+    line.reset();
+    line =
+        std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(clock, MEMLINK_NS::frmCom(), profile);
+    device = &line->device();
     sensor = std::make_unique<ISensMem>();
     sensor->Connect(1, -1, 0, 0);
     setFile.setSensor(sensor.get());

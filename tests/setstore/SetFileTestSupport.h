@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "DeviceEmulator.h"
+#include "DeviceOnCom.h"
 #include "ScriptedDialogs.h"
 #include "VbErrorAssertions.h"
 #include "common/Clock.h"
@@ -87,8 +87,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A device of the emulator on the far side of a pseudo-terminal, opened by
-// the library as COM1.
+// A device of the emulator behind COM1, in process on the test's virtual
+// clock.
 class SetFileDeviceTest : public SetFileTestBase {
 protected:
     ~SetFileDeviceTest() override;
@@ -104,7 +104,8 @@ protected:
     // Frames the device received that wrote to its memory.
     int writesSeen() const;
 
-    std::unique_ptr<emu::DeviceEmulator> device;
+    std::unique_ptr<emu::DeviceOnCom<emu::VirtualTime>> line;
+    emu::InProcessDevice* device = nullptr;
     std::unique_ptr<ISensMem> sensor;
 };
 

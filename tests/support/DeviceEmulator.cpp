@@ -8,8 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "ModbusResponder.h"
-#include "VoBusResponder.h"
+#include "InProcessDevice.h"
 
 namespace emu {
 
@@ -18,17 +17,6 @@ namespace {
 timespec toTimespec(std::chrono::nanoseconds duration) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
     return {static_cast<time_t>(seconds.count()), static_cast<long>((duration - seconds).count())};
-}
-
-std::unique_ptr<LineResponder> makeResponder(DeviceState& state, const DeviceProfile& profile,
-                                             FaultQueue& faults, FrameLog& log) {
-    switch (profile.protocol) {
-        case Protocol::VoBus:
-            return std::make_unique<VoBusResponder>(state, profile, faults, log);
-        case Protocol::Modbus:
-            return std::make_unique<ModbusResponder>(state, profile, faults, log);
-    }
-    throw std::invalid_argument("unknown protocol");
 }
 
 }  // namespace

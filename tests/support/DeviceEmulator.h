@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "DeviceMemory.h"
 #include "DeviceProfile.h"
 #include "DeviceState.h"
 #include "Fault.h"
@@ -25,7 +26,7 @@ namespace emu {
 // A device on the far side of a pseudo-terminal: code under test opens
 // devicePath() as its serial port and talks to the device as to a real one.
 // A thread serves the line; every member may be called from any thread.
-class DeviceEmulator {
+class DeviceEmulator : public DeviceMemory {
 public:
     // How long the line may stay quiet inside a frame before the device drops it.
     static constexpr std::chrono::milliseconds kFrameGap{1000};
@@ -33,7 +34,7 @@ public:
     // Empty linkPath: the device name is a link in a temporary directory of its
     // own. Throws std::invalid_argument for a protocol it does not speak yet.
     explicit DeviceEmulator(DeviceProfile profile = {}, std::filesystem::path linkPath = {});
-    ~DeviceEmulator();
+    ~DeviceEmulator() override;
     DeviceEmulator(const DeviceEmulator&) = delete;
     DeviceEmulator& operator=(const DeviceEmulator&) = delete;
 
@@ -65,19 +66,19 @@ public:
     // Bytes the stream put on the line so far.
     std::size_t streamedBytes() const { return m_streamed; }
 
-    DeviceProfile profile() const;
-    void setBusAddress(int busAddress);
+    DeviceProfile profile() const override;
+    void setBusAddress(int busAddress) override;
 
-    std::uint8_t ram(int address) const;
-    std::vector<std::uint8_t> ram(int address, int count) const;
-    void setRam(int address, const std::vector<std::uint8_t>& data);
-    std::uint8_t eeprom(int address) const;
-    std::vector<std::uint8_t> eeprom(int address, int count) const;
+    std::uint8_t ram(int address) const override;
+    std::vector<std::uint8_t> ram(int address, int count) const override;
+    void setRam(int address, const std::vector<std::uint8_t>& data) override;
+    std::uint8_t eeprom(int address) const override;
+    std::vector<std::uint8_t> eeprom(int address, int count) const override;
     // Bypasses the lock, as a test's back door.
-    void setEeprom(int address, const std::vector<std::uint8_t>& data);
-    bool eepromLocked() const;
-    void setEepromLocked(bool locked);
-    int commandCount(DeviceCommand command) const;
+    void setEeprom(int address, const std::vector<std::uint8_t>& data) override;
+    bool eepromLocked() const override;
+    void setEepromLocked(bool locked) override;
+    int commandCount(DeviceCommand command) const override;
     // Any other access to the device's memory, under the emulator's lock.
     template <typename F>
     decltype(auto) withState(F&& f) {
@@ -87,17 +88,17 @@ public:
 
     // The next `exchanges` exchanges each get the fault (VerifyMismatch: the
     // next `exchanges` EEPROM writes). Faults queue in the order given.
-    void injectFault(const Fault& fault, int exchanges = 1);
-    void clearFaults();
-    std::size_t pendingFaults() const;
+    void injectFault(const Fault& fault, int exchanges = 1) override;
+    void clearFaults() override;
+    std::size_t pendingFaults() const override;
 
     // Holds every byte for its character time at the line's settings (10 bits
     // at 9600 baud for 8N1, 11 for 8N2), counting the bytes received too.
     // Off by default, for benchmarks.
     void setPacing(bool on) { m_pacing = on; }
 
-    FrameLog& frameLog() { return m_log; }
-    const FrameLog& frameLog() const { return m_log; }
+    FrameLog& frameLog() override { return m_log; }
+    const FrameLog& frameLog() const override { return m_log; }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -5,7 +5,6 @@
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/ComPortTable.h"
-#include "platform/QtComPort.h"
 
 namespace TRIMKIT_NS::test {
 
@@ -15,39 +14,40 @@ namespace {
 
 constexpr int kEepromSize = 8192;
 
-void word(emu::DeviceEmulator& d, int address, int value) {
+void word(emu::DeviceMemory& d, int address, int value) {
     d.setEeprom(address, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)});
+}
+
+emu::DeviceProfile profileOf(int platform) {
+    emu::DeviceProfile profile = emu::DeviceProfile::ofPlatform(platform);
+    profile.eepromSize = kEepromSize;
+    return profile;
 }
 
 }  // namespace
 
-CalibrationDevice::CalibrationDevice(int platform, int com) : m_com(com) {
-    emu::DeviceProfile profile = emu::DeviceProfile::ofPlatform(platform);
-    profile.eepromSize = kEepromSize;
-    m_device = std::make_unique<emu::DeviceEmulator>(profile);
+CalibrationDevice::CalibrationDevice(VirtualClock& clock, int platform, int com)
+    : m_line(clock, frmCom(), profileOf(platform), com), m_device(m_line.device()), m_com(com) {
     if (platform == 7 || platform == 8) {
         // Base pointers at the top of the EEPROM: ADS code, tables, menu,
         // range parameters, user info, TWA array; the processor version last.
         const int top = kEepromSize;
-        word(*m_device, top - 16, 4096);
-        word(*m_device, top - 14, 0x0300);
-        word(*m_device, top - 12, 0x0400);
-        word(*m_device, top - 10, 0x0500);
-        word(*m_device, top - 8, 4096 + 64);
-        word(*m_device, top - 6, top - 2048);
-        m_device->setEeprom(top - 1, {1});
-        m_device->setEeprom(0x0400 + 1, {1});
+        word(m_device, top - 16, 4096);
+        word(m_device, top - 14, 0x0300);
+        word(m_device, top - 12, 0x0400);
+        word(m_device, top - 10, 0x0500);
+        word(m_device, top - 8, 4096 + 64);
+        word(m_device, top - 6, top - 2048);
+        m_device.setEeprom(top - 1, {1});
+        m_device.setEeprom(0x0400 + 1, {1});
         for (int n = 0; n < 4; ++n) {
-            for (int k = 0; k < 8; k += 2) word(*m_device, top - 2048 + 8 * n + k, 0);
+            for (int k = 0; k < 8; k += 2) word(m_device, top - 2048 + 8 * n + k, 0);
         }
     }
-    const QString path = QString::fromStdString(m_device->devicePath());
-    frmCom().install(com, std::make_unique<QtComPort>([path] { return path; }));
 }
 
 CalibrationDevice::~CalibrationDevice() {
     m_probe.reset();
-    frmCom().install(m_com, nullptr);
 }
 
 std::unique_ptr<ISensMem> CalibrationDevice::connect() {
@@ -76,15 +76,15 @@ void CalibrationDevice::writeBytes(const Cell& c, int64_t value) {
         bytes[static_cast<size_t>(i)] = static_cast<uint8_t>((value >> shift) & 0xFF);
     }
     if (c.memType == voRAM) {
-        m_device->setRam(c.adr, bytes);
+        m_device.setRam(c.adr, bytes);
     } else {
-        m_device->setEeprom(c.adr, bytes);
+        m_device.setEeprom(c.adr, bytes);
     }
 }
 
 int64_t CalibrationDevice::readBytes(const Cell& c) {
     const std::vector<uint8_t> bytes =
-        c.memType == voRAM ? m_device->ram(c.adr, c.bytes) : m_device->eeprom(c.adr, c.bytes);
+        c.memType == voRAM ? m_device.ram(c.adr, c.bytes) : m_device.eeprom(c.adr, c.bytes);
     int64_t v = 0;
     for (int i = 0; i < c.bytes; ++i) {
         const int shift = c.order == voLSByteAtHighAdress ? 8 * (c.bytes - 1 - i) : 8 * i;
@@ -115,7 +115,7 @@ int16_t CalibrationDevice::getSigned(const QString& key) {
 
 std::vector<std::string> CalibrationDevice::requests() const {
     std::vector<std::string> notes;
-    for (const emu::FrameLogEntry& e : m_device->frameLog().entries()) {
+    for (const emu::FrameLogEntry& e : m_device.frameLog().entries()) {
         if (e.direction != emu::Direction::Received) continue;
         if (e.note.rfind("read", 0) == 0 || e.note.rfind("write", 0) == 0 ||
             e.note.rfind("command", 0) == 0)
@@ -133,7 +133,7 @@ std::vector<std::string> CalibrationDevice::writes() const {
 }
 
 void CalibrationDevice::clearLog() {
-    m_device->frameLog().clear();
+    m_device.frameLog().clear();
 }
 
 }  // namespace TRIMKIT_NS::test

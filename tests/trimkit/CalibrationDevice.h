@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "DeviceEmulator.h"
+#include "DeviceOnCom.h"
 #include "common/BuildVariant.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/MemlinkTypes.h"
 
 namespace TRIMKIT_NS::test {
 
-// An emulated device on a pseudo-terminal behind a COM port, with the EEPROM base
+// An emulated device behind a COM port, in process on the test's virtual
+// clock, with the EEPROM base
 // pointers of a complete platform-7/8 unit, and its memory reachable by
 // register-map key: the addresses are looked up once through a connection
 // object of the fixture's own, so tests seed and inspect cells as the
@@ -29,10 +30,10 @@ public:
         int32_t mask = 0;
     };
 
-    explicit CalibrationDevice(int platform = 8, int com = 1);
+    explicit CalibrationDevice(VirtualClock& clock, int platform = 8, int com = 1);
     ~CalibrationDevice();
 
-    emu::DeviceEmulator& emulator() { return *m_device; }
+    emu::InProcessDevice& emulator() { return m_line.device(); }
 
     // A connected connection object on the device's COM port.
     std::unique_ptr<MEMLINK_NS::ISensMem> connect();
@@ -58,7 +59,8 @@ private:
     void writeBytes(const Cell& c, int64_t value);
     int64_t readBytes(const Cell& c);
 
-    std::unique_ptr<emu::DeviceEmulator> m_device;
+    emu::DeviceOnCom<emu::VirtualTime> m_line;
+    emu::InProcessDevice& m_device;
     std::map<QString, Cell> m_cells;
     std::unique_ptr<MEMLINK_NS::ISensMem> m_probe;
     int m_com;

@@ -20,7 +20,7 @@ CalibrationTest::~CalibrationTest() {
 }
 
 void CalibrationTest::plug(int platform) {
-    device = std::make_unique<CalibrationDevice>(platform);
+    device = std::make_unique<CalibrationDevice>(clock, platform);
     sensor = device->connect();
     cal = std::make_unique<ISensCalibration>();
     cal->setSensor(sensor.get());

@@ -190,7 +190,7 @@ TEST_F(CatalogueByDevice, RunUsesTheConnectionObjectSetLast) {
     device->set(QStringLiteral("eaSpaceTemp_sensor"), 0);
     device->set(QStringLiteral("eaExtra_probe"), 64);
     const auto zero = procedure(QStringLiteral("cpCO2ZeroCal"));
-    CalibrationDevice other(8, 2);
+    CalibrationDevice other(clock, 8, 2);
     other.set(QStringLiteral("eawPar_7"), 1);
     const auto otherSensor = other.connect();
     ISensCalibration second;

@@ -6,11 +6,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <array>
+#include <set>
 
 #include "CalibrationTest.h"
 #include "platform/UserSettings.h"
 #include "trimkit/ProductDefinition.h"
 #include "trimkit/Table05Generator.h"
+#include "trimkit/clsErrors.h"
 
 namespace TRIMKIT_NS::test {
 namespace {
@@ -145,10 +147,15 @@ TEST_F(ProductDefinitionTest, PartZeroUsesTheEmptyTableOfANewProcedure) {
 }
 
 // Files from outside: whatever the bytes, reading them and generating a
-// table from them ends normally or with one of the library's errors.
+// table from them ends normally or with one of the library's errors (an
+// overflow, a division by zero, or "can't calibrate" when the curve never
+// reaches a count), and both outcomes occur.
 TEST_F(ProductDefinitionTest, MutatedFilesGiveNoCrashOnlyErrors) {
+    const std::set<int> libraryErrors{6, 11, 1000 + clsErrors::CantCalibrateSensorType};
     QRandomGenerator random(20260101);
     const QByteArray valid = definitionBytes(kExample);
+    int generated = 0;
+    int refused = 0;
     for (int round = 0; round < 300; ++round) {
         QByteArray bytes = valid;
         const int kind = round % 3;
@@ -162,9 +169,15 @@ TEST_F(ProductDefinitionTest, MutatedFilesGiveNoCrashOnlyErrors) {
             const ProductDefinition def = ProductDefinition::parse(bytes);
             std::array<float, 16> table{};
             Table05Generator::generate(def, table);
-        } catch (const VbError&) {
+            ++generated;
+        } catch (const VbError& e) {
+            EXPECT_TRUE(libraryErrors.contains(e.number()))
+                << "round " << round << ": " << e.number() << " " << e.what();
+            ++refused;
         }
     }
+    EXPECT_GT(generated, 0);
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

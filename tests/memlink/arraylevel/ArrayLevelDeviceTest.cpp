@@ -3,17 +3,16 @@
 #include <algorithm>
 
 #include "ArrayLevelTestSupport.h"
-#include "DeviceEmulator.h"
+#include "DeviceOnCom.h"
 #include "memlink/link/ISensMem.h"
 #include "platform/ComPortTable.h"
-#include "platform/QtComPort.h"
 #include "platform/UserSettings.h"
 
 namespace MEMLINK_NS::test {
 namespace {
 
 // A device on the far side of a pseudo-terminal behind COM1, and a connection
-// object that talks to it.
+// object that talks to it: the maps read what they need over a real line.
 class ArrayLevelDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,19 +22,21 @@ protected:
     }
     void TearDown() override {
         sensor.reset();
-        frmCom().install(1, nullptr);
-        device.reset();
+        device = nullptr;
+        line.reset();
         resetLibraryState();
+    }
+    void plug(const emu::DeviceProfile& profile) {
+        line.reset();
+        line = std::make_unique<emu::DeviceOnCom<emu::PseudoTerminal>>(frmCom(), profile);
+        device = &line->device();
     }
 
     void start(const DeviceFixture& f) {
         emu::DeviceProfile profile = emu::DeviceProfile::ofPart(f.part);
         profile.eepromSize = f.eepromSize();
-        device = std::make_unique<emu::DeviceEmulator>(profile);
-        const std::vector<uint8_t> e = f.eepromImage();
-        device->setEeprom(0, e);
-        const QString path = QString::fromStdString(device->devicePath());
-        frmCom().install(1, std::make_unique<QtComPort>([path] { return path; }));
+        plug(profile);
+        device->setEeprom(0, f.eepromImage());
         sensor = std::make_unique<ISensMem>();
         sensor->Connect(1);
         device->frameLog().clear();
@@ -58,7 +59,8 @@ protected:
         return result;
     }
 
-    std::unique_ptr<emu::DeviceEmulator> device;
+    std::unique_ptr<emu::DeviceOnCom<emu::PseudoTerminal>> line;
+    emu::DeviceEmulator* device = nullptr;
     std::unique_ptr<ISensMem> sensor;
 
 private:
@@ -147,9 +149,7 @@ TEST_F(ArrayLevelDeviceTest, Platform5MapReadsOnlyThePartByte) {
     DeviceFixture f;
     f.part = kPartP5;
     emu::DeviceProfile profile = emu::DeviceProfile::ofPart(f.part);
-    device = std::make_unique<emu::DeviceEmulator>(profile);
-    const QString path = QString::fromStdString(device->devicePath());
-    frmCom().install(1, std::make_unique<QtComPort>([path] { return path; }));
+    plug(profile);
     sensor = std::make_unique<ISensMem>();
     sensor->Connect(1);
     const auto level = sensor->ArrayLevel();

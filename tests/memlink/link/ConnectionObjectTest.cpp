@@ -44,7 +44,7 @@ TEST_F(ConnectionObject, TheObjectThatInstalledLastTalks) {
     EXPECT_FALSE(gOnLine) << "a new object installs its offline values";
     EXPECT_VB_ERROR(image->Value(65, 1), 1100);
     first->AdressLevel();
-    EXPECT_EQ(image->Value(65, 1), state.part());
+    EXPECT_EQ(image->Value(65, 1), state().part());
 
     // After DisConnect the image still talks until the object installs again.
     first->DisConnect();
@@ -165,9 +165,9 @@ TEST_F(ConnectionObject, SerialNumberByPlatform) {
         auto p = emu::DeviceProfile::ofPlatform(c.platform);
         p.eepromSize = c.eepromSize;
         plug(p);
-        c.serial(state);
+        c.serial(state());
         auto sensor = connect();
-        EXPECT_EQ(sensor->SerialNr(), c.expected(state.part()));
+        EXPECT_EQ(sensor->SerialNr(), c.expected(state().part()));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "ProcessUsage.h"
 #include "PtyTestSupport.h"
+#include "platform/QtComPort.h"
 
 namespace MEMLINK_NS::test {
 namespace {

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "LinkTestSupport.h"
+#include "ModbusDeviceFrames.h"
 #include "memlink/link/ModbusFrames.h"
 #include "memlink/frames/VoBusFrames.h"
 
@@ -60,18 +61,57 @@ TEST_F(LineNoise, RandomRepliesEndInDataOrALibraryError) {
     }
 }
 
-TEST(LineNoiseJudges, JudgesTakeAnyBytes) {
+// Whether the last two bytes are the Modbus CRC of the others, computed by
+// the emulator's own frames.
+bool crcOk(const QByteArray& reply) {
+    if (reply.size() < 3) return false;
+    const std::vector<uint8_t> all(reply.begin(), reply.end());
+    return emu::modbus::withCrc({all.begin(), all.end() - 2}) == all;
+}
+
+// The judges take any bytes, and pass a reply only when it has the form
+// they promise: a length that fits and a good CRC (or checksum).
+TEST(LineNoiseJudges, JudgesTakeAnyBytesAndPassOnlyWellFormedReplies) {
     std::mt19937 random(11);
     const QByteArray request = *ModbusFrames::writeRequest(1, voMBHR, 2, bytes({0, 3}));
     for (int i = 0; i < 20000; ++i) {
-        const QByteArray reply = noise(random, 48);
+        QByteArray reply = noise(random, 48);
+        // Now and then a reply with a good CRC, so that the passing verdicts
+        // are reached as well.
+        if (i % 4 == 0 && reply.size() >= 3) {
+            const std::vector<uint8_t> body(reply.begin(), reply.end() - 2);
+            const std::vector<uint8_t> framed = emu::modbus::withCrc(body);
+            reply = QByteArray(reinterpret_cast<const char*>(framed.data()),
+                               static_cast<qsizetype>(framed.size()));
+        }
         const int count = static_cast<int>(random() % 40);
-        ModbusFrames::judgeRead(reply, count, 0x44);
-        ModbusFrames::judgeWrite(reply, request);
-        ModbusFrames::judgeCommand(reply);
-        VoBusFrames::readReplyChecksumOk(reply, count);
+        SCOPED_TRACE(reply.toHex().toStdString() + " count " + std::to_string(count));
+
+        const auto read = ModbusFrames::judgeRead(reply, count, 0x44);
+        if (reply.size() <= 1) EXPECT_EQ(read, ModbusFrames::ReadVerdict::NoReply);
+        if (read == ModbusFrames::ReadVerdict::Data) {
+            EXPECT_EQ(reply.size(), count + 5);
+            EXPECT_TRUE(crcOk(reply));
+        }
+
+        const auto write = ModbusFrames::judgeWrite(reply, request);
+        if (reply.isEmpty()) EXPECT_EQ(write, ModbusFrames::WriteVerdict::NoReply);
+        if (write == ModbusFrames::WriteVerdict::Acknowledged) {
+            EXPECT_EQ(reply.size(), 4);
+            EXPECT_TRUE(crcOk(reply));
+        }
+        if (write == ModbusFrames::WriteVerdict::Echoed) EXPECT_EQ(reply, request);
+
+        const auto command = ModbusFrames::judgeCommand(reply);
+        if (reply.isEmpty()) EXPECT_EQ(command, ModbusFrames::CommandVerdict::NoReply);
+        if (command == ModbusFrames::CommandVerdict::Acknowledged) {
+            EXPECT_EQ(reply.size(), 4);
+            EXPECT_EQ(static_cast<uint8_t>(reply[0]), 0x47);
+            EXPECT_TRUE(crcOk(reply));
+        }
+
+        if (VoBusFrames::readReplyChecksumOk(reply, count)) EXPECT_GE(reply.size(), count + 2);
     }
-    SUCCEED();
 }
 
 }  // namespace

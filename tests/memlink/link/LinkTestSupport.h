@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "DeviceOnCom.h"
 #include "DeviceProfile.h"
 #include "DeviceState.h"
-#include "FakeDevicePort.h"
 #include "FaultQueue.h"
 #include "FrameLog.h"
 #include "ModbusResponder.h"
@@ -54,27 +54,25 @@ private:
 };
 
 // A device of the emulator inside the test process, on virtual time, behind
-// COM1.
+// COM1. The line stays silent until a test plugs a device in.
 class VirtualDeviceTest : public LinkTestBase {
 protected:
     void SetUp() override {
         LinkTestBase::SetUp();
-        auto port = std::make_unique<FakeDevicePort>(clock);
-        this->port = port.get();
-        frmCom().install(1, std::move(port));
+        line = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(frmCom());
+        port = &line->port();
+        port->setResponder(nullptr);
+    }
+    void TearDown() override {
+        LinkTestBase::TearDown();
+        port = nullptr;
+        line.reset();
     }
 
     // Puts a device of the profile on the line, speaking the profile's protocol.
     void plug(const emu::DeviceProfile& p) {
         profile = p;
-        state = emu::DeviceState(profile.eepromSize);
-        state.setPart(profile.part);
-        if (profile.protocol == emu::Protocol::Modbus) {
-            responder = std::make_unique<emu::ModbusResponder>(state, profile, faults, log);
-        } else {
-            responder = std::make_unique<emu::VoBusResponder>(state, profile, faults, log);
-        }
-        port->setResponder(responder.get());
+        line->plug(p);
     }
     // A Modbus device of the platform, and the library switched to Modbus.
     void plugModbus(int platform) {
@@ -100,7 +98,7 @@ protected:
     // "command UnlockEEPROM" ...), without the selects.
     std::vector<std::string> requests() const {
         std::vector<std::string> notes;
-        for (const emu::FrameLogEntry& e : log.entries()) {
+        for (const emu::FrameLogEntry& e : line->device().frameLog().entries()) {
             if (e.direction != emu::Direction::Received) continue;
             if (e.note.rfind("select", 0) == 0 || e.note == "ignored") continue;
             if (e.note == "not a request" || e.note == "incomplete request") continue;
@@ -109,14 +107,14 @@ protected:
         return notes;
     }
 
-    VirtualClock clock;
-    ScopedClock scopedClock{clock};
-    FakeDevicePort* port = nullptr;
+    VirtualClock& clock() { return line->clock(); }
+    emu::DeviceState& state() { return line->device().state(); }
+    emu::FaultQueue& faults() { return line->device().faults(); }
+    emu::FrameLog& log() { return line->device().frameLog(); }
+
+    std::unique_ptr<emu::DeviceOnCom<emu::VirtualTime>> line;
+    InProcessPort* port = nullptr;
     emu::DeviceProfile profile;
-    emu::DeviceState state{8192};
-    emu::FaultQueue faults;
-    emu::FrameLog log;
-    std::unique_ptr<emu::LineResponder> responder;
 };
 
 inline QByteArray bytes(std::initializer_list<int> values) {

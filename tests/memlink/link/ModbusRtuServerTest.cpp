@@ -6,6 +6,7 @@
 
 #include "PtyPair.h"
 #include "PtyTestSupport.h"
+#include "platform/QtComPort.h"
 
 namespace MEMLINK_NS::test {
 namespace {
@@ -51,7 +52,9 @@ private:
 
 class StandardModbusServer : public LinkTestBase {
 protected:
-    NoPauseClock clock;
+    // A peer of its own, not the emulator: the real clock, the protocol's
+    // fixed pauses skipped.
+    emu::LineClock clock{emu::LineClock::Pauses::Skipped};
     ScopedClock scopedClock{clock};
 };
 

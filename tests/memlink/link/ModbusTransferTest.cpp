@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 namespace MEMLINK_NS::test {
 namespace {
 
-using Event = FakeDevicePort::Event;
+using Event = InProcessPort::Event;
 
 class ModbusTransfer : public VirtualDeviceTest {
 protected:
@@ -25,7 +25,7 @@ protected:
         image = sensor->AdressLevel();
         image->Platform();
         if (platform == 7 || platform == 8) image->EEPROMsize();
-        log.clear();
+        log().clear();
         port->clearEvents();
         traceLines.clear();
         actions.clear();
@@ -57,18 +57,18 @@ TEST_F(ModbusTransfer, ReadsAndWritesInModbusBlocks) {
     ready(8);
     std::vector<uint8_t> data(80);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
-    state.writeEeprom(100, data);
+    state().writeEeprom(100, data);
     image->ReadFromSensor(100, 80, voEEPROM, voReadFromSensor);
     EXPECT_THAT(requests(),
                 ElementsAre("read EEPROM 100 x32", "read EEPROM 132 x32", "read EEPROM 164 x16"));
     for (int i = 0; i < 80; ++i) EXPECT_EQ(image->Value(100 + i, 1, voEEPROM), data[i]) << i;
     EXPECT_EQ(port->Settings(), "9600,n,8,2");
 
-    log.clear();
+    log().clear();
     program(0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, voRAM);
     image->WriteToSensor(0, 20, voRAM, voAutoWriteToSensor);
     EXPECT_THAT(requests(), ElementsAre("write RAM 0 x16", "write RAM 16 x4"));
-    EXPECT_EQ(state.readRam(0, 20)[19], 20);
+    EXPECT_EQ(state().readRam(0, 20)[19], 20);
 
     ready(7);
     program(0, {1, 2, 3, 4, 5, 6}, voRAM);
@@ -80,38 +80,38 @@ TEST_F(ModbusTransfer, ReadsAndWritesInModbusBlocks) {
 TEST_F(ModbusTransfer, EepromWriteIsUnlockedVerifiedAndLockedOverModbus) {
     ready(8);
     program(30, {9, 8, 7}, voEEPROM);
-    faults.push({emu::FaultKind::VerifyMismatch});
+    faults().push({emu::FaultKind::VerifyMismatch});
     image->WriteToSensor(30, 3, voEEPROM, voAutoWriteToSensor);
     EXPECT_THAT(requests(),
                 ElementsAre("command UnlockEEPROM", "write EEPROM 30 x2", "read EEPROM 30 x2",
                             "write EEPROM 30 x1", "command UnlockEEPROM", "write EEPROM 30 x2",
                             "read EEPROM 30 x2", "write EEPROM 32 x1", "read EEPROM 32 x1",
                             "command LockEEPROM"));
-    EXPECT_EQ(state.readEeprom(30, 3), (std::vector<uint8_t>{9, 8, 7}));
-    EXPECT_TRUE(state.eepromLocked());
+    EXPECT_EQ(state().readEeprom(30, 3), (std::vector<uint8_t>{9, 8, 7}));
+    EXPECT_TRUE(state().eepromLocked());
     EXPECT_THAT(traceLines, Contains("UnlockEEPROM"));
 }
 
 TEST_F(ModbusTransfer, WordAddressedEepromKeepsWholeWordsOverModbus) {
     ready(6);
-    state.writeEeprom(4, std::vector<uint8_t>{40, 50});
+    state().writeEeprom(4, std::vector<uint8_t>{40, 50});
     image->setMask(5, voEEPROM, 1);
     image->ReadFromSensor(0, 16, voEEPROM, voReadMaskedAdressesFromSensor);
     EXPECT_THAT(requests(), ElementsAre("read EEPROM 4 x2"));
     EXPECT_EQ(image->Value(4, 2, voEEPROM), 40 * 256 + 50);
 
-    log.clear();
+    log().clear();
     program(5, {0x66}, voEEPROM);
     image->WriteToSensor(0, 8, voEEPROM, voAutoWriteToSensor);
     EXPECT_THAT(requests(), Contains("write EEPROM 4 x2"));
     EXPECT_THAT(requests(), Contains("read EEPROM 4 x2"));
-    EXPECT_EQ(state.readEeprom(4, 2), (std::vector<uint8_t>{40, 0x66}));
+    EXPECT_EQ(state().readEeprom(4, 2), (std::vector<uint8_t>{40, 0x66}));
 }
 
 TEST_F(ModbusTransfer, RegistersTravelAsWholeRegisters) {
     ready(8);
-    state.setInputRegister(5, 0x1234);
-    state.setInputRegister(6, 0xABCD);
+    state().setInputRegister(5, 0x1234);
+    state().setInputRegister(6, 0xABCD);
     image->ReadFromSensor(10, 4, voMBIR, voReadFromSensor);
     EXPECT_EQ(image->Value(10, 2, voMBIR), 0x1234);
     EXPECT_EQ(image->Value(12, 2, voMBIR), 0xABCD);
@@ -119,16 +119,16 @@ TEST_F(ModbusTransfer, RegistersTravelAsWholeRegisters) {
 
     program(20, {0x00, 0x07}, voMBHR);
     image->WriteToSensor(20, 2, voMBHR, voAutoWriteToSensor);
-    EXPECT_EQ(state.holdingRegister(10), 7);
+    EXPECT_EQ(state().holdingRegister(10), 7);
     EXPECT_EQ(sent().back().size(), 8) << "the standard single-register write";
     EXPECT_TRUE(image->AdressGotValueS(21, voMBHR)) << "the echo proved the write";
 
     // Only the low byte changed: the whole register goes.
-    log.clear();
+    log().clear();
     program(21, {0x09}, voMBHR);
     image->WriteToSensor(20, 2, voMBHR, voAutoWriteToSensor);
     EXPECT_THAT(requests(), ElementsAre("write HR 10 x1"));
-    EXPECT_EQ(state.holdingRegister(10), 9);
+    EXPECT_EQ(state().holdingRegister(10), 9);
 }
 
 TEST_F(ModbusTransfer, ReadGiveUpErrorsAfterTenAttempts) {
@@ -147,7 +147,7 @@ TEST_F(ModbusTransfer, ReadGiveUpErrorsAfterTenAttempts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ready(8);
-        faults.push({c.fault}, 10);
+        faults().push({c.fault}, 10);
         EXPECT_VB_ERROR(image->ReadFromSensor(0, 4, voRAM, voReadFromSensor), c.expected);
         EXPECT_EQ(requestsSent(), 10);
         EXPECT_TRUE(reopenedBeforeSixth());
@@ -179,7 +179,7 @@ TEST_F(ModbusTransfer, WriteFailsAfterTenAnswersThatRefuseIt) {
         SCOPED_TRACE(c.name);
         ready(8);
         program(0, {5}, voRAM);
-        faults.push({c.fault}, 10);
+        faults().push({c.fault}, 10);
         EXPECT_VB_ERROR(image->WriteToSensor(0, 1, voRAM, voAutoWriteToSensor), c.expected);
         EXPECT_EQ(requestsSent(), 10);
         EXPECT_EQ(traceLines.count(c.trace), 10);
@@ -187,7 +187,7 @@ TEST_F(ModbusTransfer, WriteFailsAfterTenAnswersThatRefuseIt) {
     }
     ready(8);
     program(0, {5}, voRAM);
-    faults.push({emu::FaultKind::Exception}, 9);
+    faults().push({emu::FaultKind::Exception}, 9);
     image->WriteToSensor(0, 1, voRAM, voAutoWriteToSensor);
     EXPECT_EQ(requestsSent(), 10) << "the tenth attempt may still succeed";
     EXPECT_TRUE(image->AdressGotValueS(0, voRAM));
@@ -232,14 +232,14 @@ TEST_F(ModbusTransfer, AnswersOfOtherLengthsAreProvedByReadingBack) {
         SCOPED_TRACE(c.name);
         ready(8);
         program(c.address, {0x12, 0x34}, c.type);
-        faults.push(c.fault, 1);
+        faults().push(c.fault, 1);
         image->WriteToSensor(c.address, 2, c.type, voWriteToSensor);
         EXPECT_EQ(requests(), c.requests) << "written once, read back at most once";
         EXPECT_TRUE(image->AdressGotValueS(c.address, c.type));
         if (c.type == voRAM) {
-            EXPECT_EQ(state.readRam(0, 2), (std::vector<uint8_t>{0x12, 0x34}));
+            EXPECT_EQ(state().readRam(0, 2), (std::vector<uint8_t>{0x12, 0x34}));
         } else {
-            EXPECT_EQ(state.holdingRegister(10), 0x1234);
+            EXPECT_EQ(state().holdingRegister(10), 0x1234);
         }
         EXPECT_EQ(traceLines.last(), "OK");
     }
@@ -250,48 +250,48 @@ TEST_F(ModbusTransfer, AWriteThatReadsBackOtherwiseIsRepeated) {
     program(40, {0x5A}, voEEPROM);
     // The unlock passes; the write is answered with two bytes and stores
     // its byte inverted, so the read-back differs and the write is repeated.
-    faults.push({emu::FaultKind::None}, 1);
-    faults.push({emu::FaultKind::ShortError}, 1);
-    faults.push({emu::FaultKind::VerifyMismatch}, 1);
+    faults().push({emu::FaultKind::None}, 1);
+    faults().push({emu::FaultKind::ShortError}, 1);
+    faults().push({emu::FaultKind::VerifyMismatch}, 1);
     image->WriteToSensor(40, 1, voEEPROM, voWriteToSensor);
     EXPECT_EQ(requests(), (std::vector<std::string>{"command UnlockEEPROM", "write EEPROM 40 x1",
                                                     "read EEPROM 40 x1", "write EEPROM 40 x1",
                                                     "read EEPROM 40 x1", "command LockEEPROM"}));
-    EXPECT_EQ(state.eeprom(40), 0x5A);
+    EXPECT_EQ(state().eeprom(40), 0x5A);
     EXPECT_EQ(traceLines.count("MB write not confirmed"), 1);
 }
 
 TEST_F(ModbusTransfer, CommandsAcknowledgedOnlyWithAGoodCrc) {
     ready(8);
-    faults.push({emu::FaultKind::WrongAck}, 10);
+    faults().push({emu::FaultKind::WrongAck}, 10);
     EXPECT_VB_ERROR(image->Power(false), 1200);
     EXPECT_EQ(traceLines.count("Not ACK"), 10);
     EXPECT_EQ(requestsSent(), 10);
 
     ready(8);
-    faults.push({emu::FaultKind::BadChecksum}, 10);
+    faults().push({emu::FaultKind::BadChecksum}, 10);
     EXPECT_VB_ERROR(image->Power(false), 1000);
 
     ready(8);
     image->Power(false);
     EXPECT_EQ(sent().back(), bytes({0xFE, 0x47, 0xFF, 0x00, 0xC0, 0x29}));
-    EXPECT_EQ(state.commandCount(emu::DeviceCommand::PowerOff), 1);
+    EXPECT_EQ(state().commandCount(emu::DeviceCommand::PowerOff), 1);
     EXPECT_EQ(traceLines.last(), "OK");
     image->Power(true);
     image->Transparent(true);
     image->Transparent(false);
     image->SensorReset();
-    EXPECT_EQ(state.commandCount(emu::DeviceCommand::PowerOn), 1);
-    EXPECT_EQ(state.commandCount(emu::DeviceCommand::TransparentOn), 1);
-    EXPECT_EQ(state.commandCount(emu::DeviceCommand::TransparentOff), 1);
-    EXPECT_EQ(state.commandCount(emu::DeviceCommand::Restart), 1);
+    EXPECT_EQ(state().commandCount(emu::DeviceCommand::PowerOn), 1);
+    EXPECT_EQ(state().commandCount(emu::DeviceCommand::TransparentOn), 1);
+    EXPECT_EQ(state().commandCount(emu::DeviceCommand::TransparentOff), 1);
+    EXPECT_EQ(state().commandCount(emu::DeviceCommand::Restart), 1);
     EXPECT_EQ(sent().back().size(), 13);
 }
 
 TEST_F(ModbusTransfer, ConfirmationsArePerUserSettings) {
     UserSettings::SaveSetting("Device", "ModbusPowerOnWord", "SWITCH!");
     ready(8);
-    faults.clear();
+    faults().clear();
     // The emulated firmware refuses a word that is not its own.
     EXPECT_VB_ERROR(image->Power(true), 1000);
     EXPECT_EQ(traceLines.count("MB error"), 10);
@@ -336,9 +336,9 @@ TEST_F(ModbusTransfer, SlaveAddressesAndTheirLimits) {
 
 TEST_F(ModbusTransfer, CancelEndsAtTheNextAttempt) {
     ready(8);
-    faults.push({emu::FaultKind::NoReply}, 10);
+    faults().push({emu::FaultKind::NoReply}, 10);
     bool posted = false;
-    clock.onYield = [&] {
+    clock().onYield = [&] {
         // Queued while the first attempt waits for its reply.
         if (!posted && requestsSent() == 1) {
             QTimer::singleShot(0, sensor.get(), [this] { sensor->Cancel(); });

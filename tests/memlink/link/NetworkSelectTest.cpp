@@ -92,9 +92,9 @@ TEST_F(NetworkSelectTest, AHundredUnansweredAttemptsGiveUpAndTheNextReadSelectsA
     // The port is reset once, between the fiftieth and the fifty-first attempt.
     int wakeUps = 0;
     int resetAt = -1;
-    for (const FakeDevicePort::Event& e : port->events()) {
-        if (e.kind == FakeDevicePort::Event::Output && e.bytes == QByteArray(5, 0x55)) ++wakeUps;
-        if (e.kind == FakeDevicePort::Event::Close && wakeUps > 0 && wakeUps < 100)
+    for (const InProcessPort::Event& e : port->events()) {
+        if (e.kind == InProcessPort::Event::Output && e.bytes == QByteArray(5, 0x55)) ++wakeUps;
+        if (e.kind == InProcessPort::Event::Close && wakeUps > 0 && wakeUps < 100)
             resetAt = wakeUps;
     }
     EXPECT_EQ(resetAt, 50);

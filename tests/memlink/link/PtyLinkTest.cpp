@@ -157,7 +157,7 @@ TEST_F(PtyLink, GiveUpErrorsByPrecedenceOverTheLine) {
 TEST_F(PtyLink, CancelFromAQueuedEventEndsARunningTransfer) {
     start(8);
     int blocks = 0;
-    clock.onYield = [&] {
+    clock().onYield = [&] {
         if (device->frameLog().size() > 40 && blocks++ == 0) {
             QTimer::singleShot(0, sensor.get(), [this] { sensor->Cancel(); });
         }
@@ -165,7 +165,7 @@ TEST_F(PtyLink, CancelFromAQueuedEventEndsARunningTransfer) {
     EXPECT_VB_ERROR(image->ReadFromSensor(0, 0, voEEPROM, voAutoReadFromSensor), 32755);
     EXPECT_FALSE(gCancel);
     expectPortAfterTransfer();
-    clock.onYield = nullptr;
+    clock().onYield = nullptr;
     image->ReadFromSensor(0, 6, voEEPROM, voReadFromSensor);
 }
 
@@ -173,7 +173,7 @@ TEST_F(PtyLink, DeviceThatDisappearsEndsTheTransferAndComesBack) {
     start(8);
     const std::vector<uint8_t> expected = randomEeprom(8192);
     int yieldsAfter = 0;
-    clock.onYield = [&] {
+    clock().onYield = [&] {
         // In the middle of an exchange: the port is open and waits.
         if (device->isPlugged() && device->frameLog().size() > 100 && com1().PortOpen())
             device->unplug();
@@ -191,7 +191,7 @@ TEST_F(PtyLink, DeviceThatDisappearsEndsTheTransferAndComesBack) {
     EXPECT_FALSE(gCancel);
     EXPECT_FALSE(com1().PortOpen()) << "both builds: a port whose device is gone is closed";
 
-    clock.onYield = nullptr;
+    clock().onYield = nullptr;
     device->plugBack();
     device->frameLog().clear();
     image->ReadFromSensor(0, 60, voEEPROM, voReadFromSensor);

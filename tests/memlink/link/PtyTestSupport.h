@@ -2,30 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "DeviceEmulator.h"
 #include "DeviceIdentity.h"
+#include "DeviceOnCom.h"
 #include "LinkTestSupport.h"
-#include "platform/QtComPort.h"
 
 namespace MEMLINK_NS::test {
-
-// The real clock without the protocol's fixed pauses, so that a few thousand
-// exchanges over the pseudo-terminal take seconds; time-outs stay real.
-class NoPauseClock : public RealClock {
-public:
-    void sleepMs(int) override { yield(); }
-    void yield() override {
-        RealClock::yield();
-        if (onYield) onYield();
-    }
-    std::function<void()> onYield;
-};
 
 // The emulated device on a pseudo-terminal behind COM1, opened through the
 // serial port the program uses.
@@ -35,10 +21,16 @@ protected:
         auto p = emu::DeviceProfile::ofPlatform(platform);
         p.eepromSize = eepromSize;
         p.protocol = protocol;
-        device = std::make_unique<emu::DeviceEmulator>(p);
+        // The protocol's fixed pauses pass at once, so that a few thousand
+        // exchanges take seconds; every time-out stays real. The line before
+        // goes first, taking its port and clock with it.
+        image.reset();
+        sensor.reset();
+        line.reset();
+        line = std::make_unique<emu::DeviceOnCom<emu::PseudoTerminal>>(
+            frmCom(), p, 1, emu::LineClock::Pauses::Skipped);
+        device = &line->device();
         gProtokoll = protocol == emu::Protocol::Modbus ? voMB : voVO;
-        const QString path = QString::fromStdString(device->devicePath());
-        frmCom().install(1, std::make_unique<QtComPort>([path] { return path; }));
         sensor = std::make_unique<ISensMem>();
         watch(*sensor);
         sensor->Connect(1, -1);
@@ -48,6 +40,8 @@ protected:
         image.reset();
         sensor.reset();
         LinkTestBase::TearDown();
+        device = nullptr;
+        line.reset();
     }
 
     // Random EEPROM contents that keep the size code in its place.
@@ -86,9 +80,10 @@ protected:
         EXPECT_FALSE(com1().PortOpen());
     }
 
-    NoPauseClock clock;
-    ScopedClock scopedClock{clock};
-    std::unique_ptr<emu::DeviceEmulator> device;
+    emu::LineClock& clock() { return line->clock(); }
+
+    std::unique_ptr<emu::DeviceOnCom<emu::PseudoTerminal>> line;
+    emu::DeviceEmulator* device = nullptr;
     std::unique_ptr<ISensMem> sensor;
     std::shared_ptr<clsAdressLevel> image;
 };

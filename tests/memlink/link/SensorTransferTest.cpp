@@ -20,13 +20,13 @@ protected:
         image = sensor->AdressLevel();
         image->Platform();
         if (platform == 7 || platform == 8) image->EEPROMsize();
-        log.clear();
+        log().clear();
         actions.clear();
         progress.clear();
         traceLines.clear();
         return image;
     }
-    void fillEeprom(int32_t adr, std::vector<uint8_t> data) { state.writeEeprom(adr, data); }
+    void fillEeprom(int32_t adr, std::vector<uint8_t> data) { state().writeEeprom(adr, data); }
     void program(int32_t adr, std::initializer_list<int> values, voMemTypes t = voEEPROM) {
         int32_t a = adr;
         for (int v : values) image->setValue(a++, 1, t, false, 0, voLSByteAtHighAdress, v);
@@ -44,9 +44,9 @@ TEST_F(SensorTransfer, ReadCutsMarkedRunsIntoBlocksWithProgress) {
     EXPECT_THAT(actions, ElementsAre("", "Reading from sensor", ""));
 
     // Only the bytes without a program value: 12 and 14 are known.
-    log.clear();
+    log().clear();
     image->Clear();
-    image->setPart(false, state.part());
+    image->setPart(false, state().part());
     program(12, {1}, voRAM);
     program(14, {1}, voRAM);
     image->ReadFromSensor(10, 5, voRAM, voAutoReadFromSensor);
@@ -64,7 +64,7 @@ TEST_F(SensorTransfer, ReadOfWordAddressedEepromWidensToWholeWords) {
     EXPECT_THAT(requests(), ElementsAre("read EEPROM 4 x4"));
     EXPECT_EQ(image->Value(4, 4, voEEPROM), 0x28323C46);
 
-    log.clear();
+    log().clear();
     image->setMask(5, voEEPROM, 1);
     image->ReadFromSensor(0, 16, voEEPROM, voReadMaskedAdressesFromSensor);
     EXPECT_THAT(requests(), ElementsAre("read EEPROM 4 x2"));
@@ -80,9 +80,9 @@ TEST_F(SensorTransfer, MaskedReadTakesOnlyMaskedCellsOfTheRequestedRangeAndType)
     image->ReadFromSensor(16, 10, voRAM, voReadMaskedAdressesFromSensor);
     EXPECT_THAT(requests(), ElementsAre("read RAM 20 x2"));
 
-    log.clear();
+    log().clear();
     image->Clear();
-    image->setPart(false, state.part());
+    image->setPart(false, state().part());
     image->setMask(20, voRAM, 1);
     image->setMask(21, voRAM, 1);
     program(21, {5}, voRAM);
@@ -126,7 +126,7 @@ TEST_F(SensorTransfer, CountZeroReadsTheWholeMemoryAndEepromStartsFold) {
     ready(7);
     std::vector<uint8_t> ram(1024);
     for (size_t i = 0; i < ram.size(); ++i) ram[i] = static_cast<uint8_t>(i * 3);
-    state.writeRam(0, ram);
+    state().writeRam(0, ram);
     start = 0;
     count = 0;
     image->ReadFromSensor(start, count, voRAM, voReadFromSensor);
@@ -156,11 +156,11 @@ TEST_F(SensorTransfer, WriteCutsAtPagesAndBlockLimits) {
     EXPECT_THAT(requests(), ElementsAre("write RAM 13 x3", "write RAM 16 x4", "write RAM 20 x1"));
     // 16 is looked at twice: it ends the first block and opens the next.
     EXPECT_THAT(progress, ElementsAre(12, 25, 38, 50, 50, 62, 75, 88, 100, 0));
-    EXPECT_EQ(state.readRam(13, 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(state().readRam(13, 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_TRUE(image->AdressGotValueS(20, voRAM));
 
     // Written bytes are not written again by an automatic write.
-    log.clear();
+    log().clear();
     progress.clear();
     program(0, {9, 9, 9, 9, 9, 9, 9, 9}, voRAM);
     image->WriteToSensor(13, 8, voRAM, voAutoWriteToSensor);
@@ -175,16 +175,16 @@ TEST_F(SensorTransfer, WriteOptions) {
     ready(7);
     program(0, {1, 2, 3, 4}, voRAM);
     image->WriteToSensor(0, 4, voRAM, voAutoWriteToSensor);
-    log.clear();
+    log().clear();
     image->WriteToSensor(0, 4, voRAM, voWriteToSensor);
     EXPECT_THAT(requests(), ElementsAre("write RAM 0 x4")) << "all: unchanged bytes too";
 
-    log.clear();
+    log().clear();
     image->setMask(2, voRAM, 1);
     image->WriteToSensor(0, 4, voRAM, voWriteMaskedAdressesToSensor);
     EXPECT_THAT(requests(), ElementsAre("write RAM 2 x1"));
 
-    log.clear();
+    log().clear();
     program(1, {7}, voRAM);
     program(2, {7}, voRAM);
     image->WriteToSensor(0, 4, voRAM, voAutoWriteMaskedAdressesToSensor);
@@ -200,30 +200,30 @@ TEST_F(SensorTransfer, EepromWriteUnlocksVerifiesAndLocks) {
                             "write EEPROM 104 x2", "read EEPROM 104 x2", "command LockEEPROM"));
     EXPECT_THAT(actions, ElementsAre("Searching", "Unlocking EEPROM", "Writing to sensor",
                                      "Locking EEPROM", ""));
-    EXPECT_EQ(state.readEeprom(100, 6), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_TRUE(state.eepromLocked());
+    EXPECT_EQ(state().readEeprom(100, 6), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(state().eepromLocked());
 }
 
 TEST_F(SensorTransfer, OneVerifyMismatchIsRewrittenTwoFailAndTheEepromIsLockedAgain) {
     ready(7);
     program(200, {1, 2, 3, 4});
-    faults.push({emu::FaultKind::VerifyMismatch});
+    faults().push({emu::FaultKind::VerifyMismatch});
     image->WriteToSensor(200, 4, voEEPROM, voAutoWriteToSensor);
     EXPECT_THAT(requests(),
                 ElementsAre("command UnlockEEPROM", "write EEPROM 200 x4", "read EEPROM 200 x4",
                             "write EEPROM 200 x1", "command UnlockEEPROM", "write EEPROM 200 x4",
                             "read EEPROM 200 x4", "command LockEEPROM"));
-    EXPECT_EQ(state.readEeprom(200, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(state().readEeprom(200, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(image->Value(200, 4, voEEPROM), 0x01020304);
-    EXPECT_TRUE(state.eepromLocked());
+    EXPECT_TRUE(state().eepromLocked());
 
-    log.clear();
+    log().clear();
     program(200, {9, 9, 9, 9});
     // The first write, the single-byte rewrite and the second write.
-    faults.push({emu::FaultKind::VerifyMismatch}, 3);
+    faults().push({emu::FaultKind::VerifyMismatch}, 3);
     EXPECT_VB_ERROR(image->WriteToSensor(200, 4, voEEPROM, voAutoWriteToSensor), 1206);
     EXPECT_EQ(requests().back(), "command LockEEPROM");
-    EXPECT_TRUE(state.eepromLocked());
+    EXPECT_TRUE(state().eepromLocked());
     EXPECT_EQ(traceLines.last(), "Error writing to EEPROM");
     EXPECT_EQ(image->Value(200, 1, voEEPROM), 9) << "the program values are kept";
 }
@@ -232,12 +232,12 @@ TEST_F(SensorTransfer, FailedEepromWriteLocksBeforeItReports) {
     ready(8);
     program(300, {1, 2});
     // The block write is refused every time; the lock then still goes out.
-    faults.push({emu::FaultKind::None});  // unlock
-    faults.push({emu::FaultKind::WrongAck}, 50);
+    faults().push({emu::FaultKind::None});  // unlock
+    faults().push({emu::FaultKind::WrongAck}, 50);
     EXPECT_VB_ERROR(image->WriteToSensor(300, 2, voEEPROM, voAutoWriteToSensor), 1200);
     EXPECT_EQ(requests().front(), "command UnlockEEPROM");
     EXPECT_EQ(requests().back(), "command LockEEPROM");
-    EXPECT_TRUE(state.eepromLocked());
+    EXPECT_TRUE(state().eepromLocked());
     EXPECT_EQ(actions.last(), "");
     EXPECT_EQ(progress.last(), 0);
 }
@@ -246,16 +246,16 @@ TEST_F(SensorTransfer, WordAddressedEepromWriteWidensAndNeedsTheWholeWord) {
     ready(6);
     program(4, {0x44, 0x55});
     image->WriteToSensor(4, 2, voEEPROM, voWriteToSensor);
-    log.clear();
+    log().clear();
     program(5, {0x66});
     image->WriteToSensor(0, 8, voEEPROM, voAutoWriteToSensor);
     // Platform 6 takes its unlock only after RAM 230 is set.
     EXPECT_THAT(requests(),
                 ElementsAre("write RAM 230 x1", "command UnlockEEPROM", "write EEPROM 4 x2",
                             "read EEPROM 4 x2", "command LockEEPROM", "command EEPROMtoRAM"));
-    EXPECT_EQ(state.readEeprom(4, 2), (std::vector<uint8_t>{0x44, 0x66}));
+    EXPECT_EQ(state().readEeprom(4, 2), (std::vector<uint8_t>{0x44, 0x66}));
 
-    log.clear();
+    log().clear();
     program(9, {1});
     EXPECT_VB_ERROR(image->WriteToSensor(8, 2, voEEPROM, voAutoWriteToSensor), 1102);
     EXPECT_THAT(requests(),
@@ -274,11 +274,11 @@ TEST_F(SensorTransfer, PlatformCommandsAfterWritesEvenWithoutCandidates) {
 
 TEST_F(SensorTransfer, ValueReadsTheDeviceOnlyWhenItMustOrIsForced) {
     ready(7);
-    state.writeRam(300, std::vector<uint8_t>{0x12, 0x34});
+    state().writeRam(300, std::vector<uint8_t>{0x12, 0x34});
     EXPECT_EQ(image->Value(300, 2), 0x1234);
     EXPECT_EQ(image->Value(300, 2), 0x1234);
     EXPECT_EQ(requests().size(), 1u);
-    state.writeRam(300, std::vector<uint8_t>{0x56, 0x78});
+    state().writeRam(300, std::vector<uint8_t>{0x56, 0x78});
     EXPECT_EQ(image->Value(300, 2, voRAM, true), 0x5678);
     EXPECT_EQ(image->Value(300, 2, voRAM, true), 0x5678);
     EXPECT_EQ(requests().size(), 3u);
@@ -289,7 +289,7 @@ TEST_F(SensorTransfer, ValueReadsTheDeviceOnlyWhenItMustOrIsForced) {
 
     // A forced let writes at once.
     image->setValue(400, 2, voRAM, true, 0, voLSByteAtLowAdress, 0x0A0B);
-    EXPECT_EQ(state.readRam(400, 2), (std::vector<uint8_t>{0x0B, 0x0A}));
+    EXPECT_EQ(state().readRam(400, 2), (std::vector<uint8_t>{0x0B, 0x0A}));
     EXPECT_TRUE(image->AdressGotValueS(401, voRAM));
 }
 
@@ -317,7 +317,7 @@ TEST_F(SensorTransfer, CommandSetFollowsThePartFamily) {
         image = sensor->AdressLevel();
         image->WriteToSensor(0, 1, voRAM, voAutoWriteToSensor);
         EXPECT_EQ(static_cast<uint8_t>(sent().back()[0]), c.ramToEepromOperation);
-        EXPECT_EQ(state.commandCount(emu::DeviceCommand::RamToEeprom), 1) << "the device took it";
+        EXPECT_EQ(state().commandCount(emu::DeviceCommand::RamToEeprom), 1) << "the device took it";
     }
 }
 

@@ -11,7 +11,7 @@ using ::testing::Contains;
 namespace MEMLINK_NS::test {
 namespace {
 
-using Event = FakeDevicePort::Event;
+using Event = InProcessPort::Event;
 
 class TransferRetry : public VirtualDeviceTest {
 protected:
@@ -21,7 +21,7 @@ protected:
         sensor = connect();
         image = sensor->AdressLevel();
         image->setPart(false, 184);
-        state.writeRam(10, std::vector<uint8_t>{0x5A});
+        state().writeRam(10, std::vector<uint8_t>{0x5A});
     }
     void readOne() { image->ReadFromSensor(10, 1, voRAM, voReadFromSensor); }
     bool gotOne() const { return image->AdressGotValueP(10, voRAM); }
@@ -76,7 +76,7 @@ TEST_F(TransferRetry, SilentDeviceEndsAfterFiftyPassesWithThePortResetBeforeTheS
 
 TEST_F(TransferRetry, AGoodSixthPassFollowsTheReset) {
     plugPlatform(7);
-    faults.push({emu::FaultKind::NoReady}, 5);
+    faults().push({emu::FaultKind::NoReady}, 5);
     open();
     readOne();
     EXPECT_EQ(image->Value(10, 1), 0x5A);
@@ -116,18 +116,18 @@ TEST_F(TransferRetry, GiveUpErrorByPrecedence) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         plugPlatform(7);
-        faults.clear();
-        for (const auto& [kind, n] : c.faults) faults.push({kind}, n);
+        faults().clear();
+        for (const auto& [kind, n] : c.faults) faults().push({kind}, n);
         open();
         EXPECT_VB_ERROR(readOne(), c.expected);
-        EXPECT_EQ(faults.pendingExchanges(), 0u) << "exactly fifty passes";
+        EXPECT_EQ(faults().pendingExchanges(), 0u) << "exactly fifty passes";
         EXPECT_FALSE(gotOne()) << "a failed read leaves the image";
     }
 }
 
 TEST_F(TransferRetry, ReadSwitchesToSlowTimingAtTheFortyFirstPass) {
     plugPlatform(7);
-    faults.push({emu::FaultKind::NoReady}, 45);
+    faults().push({emu::FaultKind::NoReady}, 45);
     open();
     readOne();
     std::vector<double> selectTimes;
@@ -142,7 +142,7 @@ TEST_F(TransferRetry, ReadSwitchesToSlowTimingAtTheFortyFirstPass) {
 
 TEST_F(TransferRetry, LateReplyIsTakenForTheNextReadyAnswer) {
     plugPlatform(7);
-    faults.push({emu::FaultKind::LateReply, std::chrono::milliseconds(510)});
+    faults().push({emu::FaultKind::LateReply, std::chrono::milliseconds(510)});
     open();
     readOne();
     EXPECT_EQ(image->Value(10, 1), 0x5A);
@@ -156,7 +156,7 @@ TEST_F(TransferRetry, LateReplyIsTakenForTheNextReadyAnswer) {
 
 TEST_F(TransferRetry, CancelFromAQueuedEventEndsTheTransferAndClearsTheFlag) {
     open();
-    clock.onYield = [] { QCoreApplication::processEvents(); };
+    clock().onYield = [] { QCoreApplication::processEvents(); };
     QTimer::singleShot(0, sensor.get(), [this] { sensor->Cancel(); });
     EXPECT_VB_ERROR(readOne(), 32755);
     EXPECT_LT(selects(), 50);
@@ -167,7 +167,7 @@ TEST_F(TransferRetry, CancelFromAQueuedEventEndsTheTransferAndClearsTheFlag) {
     }
 
     plugPlatform(7);
-    state.writeRam(10, std::vector<uint8_t>{0x5A});
+    state().writeRam(10, std::vector<uint8_t>{0x5A});
     readOne();
     EXPECT_EQ(image->Value(10, 1), 0x5A);
 }
@@ -187,17 +187,17 @@ TEST_F(TransferRetry, CommandsAndWritesGiveUpAfterFiftyPasses) {
     image = sensor->AdressLevel();
     image->EEPROMsize();
     image->setValue(10, 1, voRAM, false, 0, voLSByteAtHighAdress, 1);
-    faults.push({emu::FaultKind::WrongAck}, 50);
+    faults().push({emu::FaultKind::WrongAck}, 50);
     EXPECT_VB_ERROR(image->WriteToSensor(10, 1, voRAM, voWriteToSensor), 1200);
     EXPECT_FALSE(image->AdressGotValueS(10, voRAM)) << "a failed write leaves the device values";
 
-    log.clear();
-    faults.push({emu::FaultKind::NoReply}, 50);
+    log().clear();
+    faults().push({emu::FaultKind::NoReply}, 50);
     image->setValue(20, 1, voEEPROM, false, 0, voLSByteAtHighAdress, 1);
     EXPECT_VB_ERROR(image->WriteToSensor(20, 1, voEEPROM, voWriteToSensor), 1000);
     // The unlock gave up; the lock that follows is best effort and answered.
     EXPECT_THAT(requests(), ::testing::Contains("command LockEEPROM"));
-    EXPECT_TRUE(state.eepromLocked());
+    EXPECT_TRUE(state().eepromLocked());
 }
 
 TEST_F(TransferRetry, OfflineAndIllegalIdFailBeforeAnythingIsSent) {

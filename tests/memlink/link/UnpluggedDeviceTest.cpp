@@ -6,6 +6,7 @@
 
 #include "ProcessUsage.h"
 #include "PtyTestSupport.h"
+#include "platform/QtComPort.h"
 
 namespace MEMLINK_NS::test {
 namespace {

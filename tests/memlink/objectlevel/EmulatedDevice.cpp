@@ -7,17 +7,21 @@
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/ComPortTable.h"
-#include "platform/QtComPort.h"
 
 using namespace MEMLINK_NS;
 
-EmulatedDevice::EmulatedDevice(int platform, emu::Protocol protocol) : m_protocol(protocol) {
+EmulatedDevice::EmulatedDevice(int platform, emu::Protocol protocol, Line line)
+    : m_protocol(protocol) {
     resetLibraryState();
     emu::DeviceProfile profile = emu::DeviceProfile::ofPlatform(platform);
     profile.protocol = protocol;
-    m_device = std::make_unique<emu::DeviceEmulator>(profile);
-    const QString path = QString::fromStdString(m_device->devicePath());
-    frmCom().install(1, std::make_unique<QtComPort>([path] { return path; }));
+    if (line == Line::PseudoTerminal) {
+        m_pty = std::make_unique<emu::DeviceOnCom<emu::PseudoTerminal>>(frmCom(), profile);
+        m_device = &m_pty->device();
+    } else {
+        m_inProcess = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(frmCom(), profile);
+        m_device = &m_inProcess->device();
+    }
 
     if (platform == 7 || platform == 8) {
         setEepromWord(kTop - 14, kTables);  // Ba_TABLE
@@ -34,6 +38,8 @@ EmulatedDevice::EmulatedDevice(int platform, emu::Protocol protocol) : m_protoco
 
 EmulatedDevice::~EmulatedDevice() {
     resetLibraryState();
+    m_inProcess.reset();
+    m_pty.reset();
 }
 
 void EmulatedDevice::setEeprom(int address, std::vector<uint8_t> bytes) {

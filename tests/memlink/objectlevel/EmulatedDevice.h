@@ -5,15 +5,16 @@
 #include <memory>
 #include <vector>
 
-#include "DeviceEmulator.h"
+#include "DeviceOnCom.h"
 #include "common/BuildVariant.h"
 
 namespace MEMLINK_NS {
 class ISensMem;
 }
 
-// A device of a platform on a pseudo-terminal as COM1, for building object
-// trees over a real line. Platforms 7 and 8 get an 8192-byte EEPROM whose
+// A device of a platform on COM1, for building object trees against the
+// device: in process on virtual time, or on a pseudo-terminal on the real
+// clock to prove the wiring. Platforms 7 and 8 get an 8192-byte EEPROM whose
 // tables start at 0x0300 (table 2 rising by 1000 a point) and whose case
 // bytes give channel 4 degC, channel 5 ppm, channel 6 % and the other
 // channels no unit; every other EEPROM byte is erased (0xFF), so the
@@ -26,10 +27,13 @@ public:
     static constexpr int kSpaceTempSensor = kTop - 22;  // low nibble
     static constexpr int kExtraProbe = kTop - 20;
 
-    explicit EmulatedDevice(int platform, emu::Protocol protocol = emu::Protocol::VoBus);
+    enum class Line { InProcess, PseudoTerminal };
+
+    explicit EmulatedDevice(int platform, emu::Protocol protocol = emu::Protocol::VoBus,
+                            Line line = Line::InProcess);
     ~EmulatedDevice();
 
-    emu::DeviceEmulator& device() { return *m_device; }
+    emu::DeviceMemory& device() { return *m_device; }
     void setEeprom(int address, std::vector<uint8_t> bytes);
     void setEepromWord(int address, int value);
     int eepromWord(int address) const;
@@ -50,6 +54,8 @@ public:
     void setCell(const QString& arrayKey, int32_t value);
 
 private:
-    std::unique_ptr<emu::DeviceEmulator> m_device;
+    std::unique_ptr<emu::DeviceOnCom<emu::VirtualTime>> m_inProcess;
+    std::unique_ptr<emu::DeviceOnCom<emu::PseudoTerminal>> m_pty;
+    emu::DeviceMemory* m_device = nullptr;
     emu::Protocol m_protocol;
 };

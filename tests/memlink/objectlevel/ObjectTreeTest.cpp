@@ -79,6 +79,11 @@ TEST(ObjectTree, Platform5IsAlwaysTheSame33Nodes) {
     EXPECT_EQ(co2->Item(11)->Key(), "foABC");
 }
 
+TEST(ObjectTree, Platform7OverTheSerialLineMatchesTheInProcessTree) {
+    EmulatedDevice device(7, emu::Protocol::VoBus, EmulatedDevice::Line::PseudoTerminal);
+    EXPECT_EQ(treeListing(*treeOf(device)), fixtureListing("tree-p7.txt"));
+}
+
 TEST(ObjectTree, Platform7OnlineAndOffline) {
     EmulatedDevice device(7);
     const auto online = treeOf(device);

@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "common/Clock.h"
@@ -13,32 +16,44 @@ namespace emu {
 class LineResponder;
 }
 
-// A serial port inside the test process, on virtual time: what the library
-// sends goes byte by byte to a device-side responder (the emulator's own, or
-// a script), and the device's answers become input at the virtual moment the
-// responder's pauses put them. Waits advance the virtual clock, so retry
-// sequences of many seconds run at once.
-class FakeDevicePort : public ComPort {
+// A serial port inside the test process, on virtual time: what the program
+// sends goes byte by byte to a device-side responder (the emulator's own, a
+// script, or nothing for a silent line), and the device's answers become
+// input at the virtual moment the responder's pauses put them. Waiting for
+// input moves the virtual clock on to the next byte or to the time-out
+// instead of sleeping, so retry sequences of minutes run in milliseconds.
+// It takes a VirtualClock on purpose: waits on a real line never move
+// virtual time, and the two must not meet.
+class InProcessPort : public ComPort {
 public:
     struct Event {
-        enum Kind { Open, Close, Output, Settings };
+        enum Kind { Open, Close, Output, Settings, Dtr };
         Kind kind;
         QByteArray bytes;  // Output
         QString settings;  // Settings
         double at;
+        bool on = false;  // Dtr
     };
 
-    explicit FakeDevicePort(VirtualClock& clock);
+    explicit InProcessPort(VirtualClock& clock, emu::LineResponder* responder = nullptr);
 
-    // The device side: the emulator's responder, or nothing (a silent line).
+    // The device side; null makes the line silent.
     void setResponder(emu::LineResponder* responder) { m_responder = responder; }
+    // A device that answers nothing at all, whatever its responder or script.
+    void setSilent(bool silent) { m_silent = silent; }
     // A scripted device side (beside the responder, if any), asked for every
     // byte sent; it returns what it sends back at once.
-    void setScript(std::function<QByteArray(uint8_t)> script) { m_script = std::move(script); }
-    // Bytes that arrive after `delay` seconds whatever was sent.
+    void setScript(std::function<QByteArray(std::uint8_t)> script) { m_script = std::move(script); }
+    // A line that answers every byte with up to eight random bytes (seeded),
+    // often the ready byte or an acknowledgement, instead of the device.
+    void setNoise(std::uint32_t seed);
+    // Bytes that arrive after `delay` seconds whatever was sent, as if
+    // another master were talking.
     void deliver(const QByteArray& bytes, double delay = 0.0);
 
     const std::vector<Event>& events() const { return m_events; }
+    // The line as text: "open", "close", "DTR 1", "out 254 1 65" ...
+    QStringList trace() const;
     std::vector<QByteArray> outputs() const;
     int opens() const { return count(Event::Open); }
     int closes() const { return count(Event::Close); }
@@ -54,7 +69,7 @@ public:
     bool RTSEnable() const override { return m_rts; }
     void setRTSEnable(bool enable) override { m_rts = enable; }
     bool DTREnable() const override { return m_dtr; }
-    void setDTREnable(bool enable) override { m_dtr = enable; }
+    void setDTREnable(bool enable) override;
     bool waitForInput(int msecs) override;
 
 private:
@@ -64,14 +79,19 @@ private:
     };
     int count(Event::Kind kind) const;
     void requireOpen() const;
+    void arrive(char byte, double at);
+    void answerNoise();
 
     VirtualClock& m_clock;
     emu::LineResponder* m_responder = nullptr;
-    std::function<QByteArray(uint8_t)> m_script;
-    std::deque<Pending> m_input;
+    std::function<QByteArray(std::uint8_t)> m_script;
+    std::deque<Pending> m_input;  // in order of arrival
     std::vector<Event> m_events;
     QString m_settings = QStringLiteral("9600,n,8,1");
     bool m_open = false;
     bool m_rts = false;
     bool m_dtr = false;
+    bool m_noise = false;
+    bool m_silent = false;
+    std::mt19937 m_random;
 };

@@ -1,0 +1,157 @@
+#include "InProcessPort.h"
+
+#include <algorithm>
+
+#include "LineResponder.h"
+#include "common/VbError.h"
+
+InProcessPort::InProcessPort(VirtualClock& clock, emu::LineResponder* responder)
+    : m_clock(clock), m_responder(responder) {}
+
+void InProcessPort::setNoise(std::uint32_t seed) {
+    m_noise = true;
+    m_random.seed(seed);
+}
+
+QStringList InProcessPort::trace() const {
+    QStringList lines;
+    for (const Event& e : m_events) {
+        switch (e.kind) {
+            case Event::Open:
+                lines << QStringLiteral("open");
+                break;
+            case Event::Close:
+                lines << QStringLiteral("close");
+                break;
+            case Event::Dtr:
+                lines << QStringLiteral("DTR %1").arg(e.on ? 1 : 0);
+                break;
+            case Event::Output: {
+                QStringList values;
+                for (const char b : e.bytes)
+                    values << QString::number(static_cast<std::uint8_t>(b));
+                lines << QStringLiteral("out ") + values.join(QLatin1Char(' '));
+                break;
+            }
+            case Event::Settings:
+                break;
+        }
+    }
+    return lines;
+}
+
+std::vector<QByteArray> InProcessPort::outputs() const {
+    std::vector<QByteArray> result;
+    for (const Event& e : m_events)
+        if (e.kind == Event::Output) result.push_back(e.bytes);
+    return result;
+}
+
+int InProcessPort::count(Event::Kind kind) const {
+    return static_cast<int>(std::count_if(m_events.begin(), m_events.end(),
+                                          [kind](const Event& e) { return e.kind == kind; }));
+}
+
+void InProcessPort::requireOpen() const {
+    if (!m_open) throw VbError(8018, QStringLiteral("Operation valid only when the port is open"));
+}
+
+void InProcessPort::setPortOpen(bool open) {
+    if (open && m_open) throw VbError(8005, QStringLiteral("Port already open"));
+    if (open == m_open) return;
+    m_open = open;
+    // A closed port loses what was waiting.
+    if (!open) m_input.clear();
+    m_events.push_back({open ? Event::Open : Event::Close, {}, {}, m_clock.monotonicSeconds()});
+}
+
+void InProcessPort::setSettings(const QString& settings) {
+    LineSettings::parse(settings);
+    m_settings = settings;
+    m_events.push_back({Event::Settings, {}, settings, m_clock.monotonicSeconds()});
+}
+
+void InProcessPort::setDTREnable(bool enable) {
+    m_dtr = enable;
+    m_events.push_back({Event::Dtr, {}, {}, m_clock.monotonicSeconds(), enable});
+}
+
+void InProcessPort::arrive(char byte, double at) {
+    // Kept in order of arrival, so that a fault's delayed reply does not
+    // overtake bytes that come earlier.
+    auto it = std::upper_bound(m_input.begin(), m_input.end(), at,
+                               [](double t, const Pending& p) { return t < p.at; });
+    m_input.insert(it, {byte, at});
+}
+
+void InProcessPort::deliver(const QByteArray& bytes, double delay) {
+    const double at = m_clock.monotonicSeconds() + delay;
+    for (const char c : bytes) arrive(c, at);
+}
+
+void InProcessPort::answerNoise() {
+    static constexpr std::uint8_t kLikely[] = {223, 6, 134};
+    const double now = m_clock.monotonicSeconds();
+    for (std::size_t i = 0, n = m_random() % 9; i < n; ++i) {
+        const std::uint32_t r = m_random();
+        const std::uint8_t b =
+            (r % 4 == 0) ? kLikely[(r >> 8) % 3] : static_cast<std::uint8_t>(r >> 16);
+        arrive(static_cast<char>(b), now + (m_random() % 300) / 1000.0);
+    }
+}
+
+void InProcessPort::Output(const QByteArray& bytes) {
+    requireOpen();
+    m_events.push_back({Event::Output, bytes, {}, m_clock.monotonicSeconds()});
+    if (m_silent) return;
+    if (m_noise) {
+        answerNoise();
+        return;
+    }
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (m_responder) {
+            if (const auto t = m_responder->receive(byte)) {
+                double at = m_clock.monotonicSeconds() + t->before.count() / 1000.0;
+                for (const std::uint8_t b : t->bytes) {
+                    arrive(static_cast<char>(b), at);
+                    at += t->between.count() / 1000.0;
+                }
+            }
+        }
+        if (m_script) deliver(m_script(byte));
+    }
+}
+
+int InProcessPort::InBufferCount() {
+    requireOpen();
+    const double now = m_clock.monotonicSeconds();
+    return static_cast<int>(std::count_if(m_input.begin(), m_input.end(),
+                                          [now](const Pending& p) { return p.at <= now; }));
+}
+
+QByteArray InProcessPort::Input() {
+    requireOpen();
+    const double now = m_clock.monotonicSeconds();
+    QByteArray bytes;
+    while (!m_input.empty() && m_input.front().at <= now) {
+        bytes.append(m_input.front().byte);
+        m_input.pop_front();
+    }
+    return bytes;
+}
+
+bool InProcessPort::waitForInput(int msecs) {
+    requireOpen();
+    // Time runs on to the next byte still on its way, or to the time-out.
+    const double now = m_clock.monotonicSeconds();
+    double until = now + std::max(msecs, 0) / 1000.0;
+    for (const Pending& p : m_input) {
+        if (p.at > now) {
+            until = std::min(until, p.at);
+            break;
+        }
+    }
+    m_clock.advance(until - now);
+    return InBufferCount() > 0;
+}
