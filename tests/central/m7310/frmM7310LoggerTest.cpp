@@ -97,6 +97,18 @@ TEST_F(frmM7310LoggerTest, AChannelNotOfferedIsNotWrittenBackAsNothing) {
     EXPECT_EQ(unit.cell(snsM7310::Log2Node()), 0x0A04);
 }
 
+// The unit stores every EEPROM write inverted, so no write reads back.
+TEST_F(frmM7310LoggerTest, AValueWriteThatDoesNotStickIsReported) {
+    open();
+    find<QComboBox>("cmbLoggerValue1")->setCurrentText(QStringLiteral("WEIGHT"));
+    unit.device().injectFault({emu::FaultKind::VerifyMismatch}, 50);
+    click("btnChangeValues");
+    unit.device().clearFaults();
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Could not change logger values")});
+    EXPECT_NE(unit.cell(snsM7310::Log1Node()), 0x123B);
+    EXPECT_EQ(unit.cell(snsM7310::Log2Node()), 0x0A04);
+}
+
 TEST_F(frmM7310LoggerTest, SetsTheNearestIntervalTheUnitKnows) {
     open();
     type(QStringLiteral("10"));

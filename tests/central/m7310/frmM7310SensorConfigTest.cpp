@@ -152,6 +152,30 @@ TEST_F(frmM7310SensorConfigTest, ASlotWithoutChoiceIsWrittenAsNothingShown) {
     EXPECT_EQ(unit.cell(sequenceCell(1, 0)), 5);
 }
 
+// The unit stores every EEPROM write inverted, so no write reads back.
+TEST_F(frmM7310SensorConfigTest, AWriteThatDoesNotStickStopsTheSequence) {
+    open();
+    find<QComboBox>("cmbValue1")->setCurrentText(QStringLiteral("WEIGHT"));
+    unit.device().injectFault({emu::FaultKind::VerifyMismatch}, 50);
+    click("btnUpdateDisplaySequence");
+    unit.device().clearFaults();
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Could not change display sequence")});
+    EXPECT_NE(unit.cell(sequenceCell(1, 0)), 11);
+    EXPECT_EQ(unit.cell(sequenceCell(2, 0)), 4);
+}
+
+TEST_F(frmM7310SensorConfigTest, ATempFormatWriteThatDoesNotStickIsReported) {
+    open();
+    find<QRadioButton>("optTemp(1)")->setChecked(true);
+    unit.device().injectFault({emu::FaultKind::VerifyMismatch}, 50);
+    click("btnUpdateTempFormat");
+    unit.device().clearFaults();
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{QStringLiteral("Could not change temperature format")});
+    EXPECT_EQ(unit.cell(snsM7310::Temp2CaseNode()), 0x07);
+    EXPECT_EQ(settings.Temp1Case(), 0x07);
+}
+
 struct TempCase {
     const char* name;
     int32_t before;
