@@ -132,6 +132,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, frmM7310ABCRefusalTest,
                              return std::string(info.param.name);
                          });
 
+// The unit stores every EEPROM write inverted: the link's check of the
+// write fails.
+TEST_F(frmM7310ABCTest, APeriodThatDoesNotStickIsReported) {
+    open();
+    unit.device().injectFault({emu::FaultKind::VerifyMismatch}, 50);
+    change(QStringLiteral("3"));
+    unit.device().clearFaults();
+    EXPECT_EQ(dialogs.prompts(), QStringList{kFailed});
+}
+
 TEST_F(frmM7310ABCTest, CancelCloses) {
     open().show();
     QTest::mouseClick(control<QPushButton>(*dialog, QStringLiteral("btnCancel")), Qt::LeftButton);

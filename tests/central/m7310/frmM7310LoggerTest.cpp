@@ -119,6 +119,16 @@ TEST_F(frmM7310LoggerTest, SetsTheNearestIntervalTheUnitKnows) {
     EXPECT_EQ(find<QLineEdit>("txtMinutes")->text(), QStringLiteral("10"));
 }
 
+TEST_F(frmM7310LoggerTest, AnIntervalThatDoesNotStickIsReported) {
+    open();
+    type(QStringLiteral("10"));
+    unit.device().injectFault({emu::FaultKind::VerifyMismatch}, 50);
+    click("btnChangeInterval");
+    unit.device().clearFaults();
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Could not change logger period")});
+    EXPECT_NE(unit.cell(snsM7310::LogTimerNode()), 0xC12C);
+}
+
 TEST_F(frmM7310LoggerTest, RefusesAnIntervalThatIsNoNumber) {
     open();
     type(QStringLiteral("ten"));

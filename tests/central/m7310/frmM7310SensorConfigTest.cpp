@@ -266,3 +266,33 @@ TEST_F(frmM7310SensorConfigTest, CancelCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under Modbus the unit reports TEMP 1's case in the high byte of the input
+// register it shares with CO2's.
+TEST(frmM7310SensorConfigModbusTest, TakesTheNewCaseFromTheHighByte) {
+    M7310Unit unit(emu::Protocol::Modbus);
+    snsM7310 settings;
+    settings.setProtocolInUse(snsM7310::ModbusProtocol);
+    settings.setTemp1Case(0x07 << 8);
+    settings.setTemp2Case(0x07 << 8);
+    unit.setCell(snsM7310::Temp1CaseNode(), 0x07);
+    unit.setCell(snsM7310::Temp2CaseNode(), 0x07);
+    unit.setCell(settings.Temp1IRCase(), 0x0B << 8 | 0x16);
+    unit.setCell(settings.Temp2IRCase(), 0x0B << 8);
+    ScriptedDialogs dialogs;
+    ScopedDialogs scoped{dialogs};
+    frmM7310SensorConfig dialog(unit.sens(), settings);
+    EXPECT_TRUE(control<QRadioButton>(dialog, QStringLiteral("optTemp(0)"))->isChecked());
+    control<QRadioButton>(dialog, QStringLiteral("optTemp(1)"))->setChecked(true);
+    QTest::mouseClick(control<QPushButton>(dialog, QStringLiteral("btnUpdateTempFormat")),
+                      Qt::LeftButton);
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Temperature format changed")});
+    EXPECT_EQ(unit.cell(snsM7310::Temp1CaseNode()), 0x0B);
+    EXPECT_EQ(unit.cell(snsM7310::Temp2CaseNode()), 0x0B);
+    EXPECT_EQ(settings.Temp1Case(), 0x0B);
+    EXPECT_EQ(settings.Temp2Case(), 0x0B);
+}
+
+}  // namespace
