@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "M7310Unit.h"
-#include "ScriptedDialogs.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
+#include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
