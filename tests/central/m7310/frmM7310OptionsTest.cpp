@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "DialogTesting.h"
+#include "ScriptedDialogs.h"
+#include "platform/UserSettings.h"
+#include "ventora/central/m7310/frmM7310Options.h"
+#include "ventora/frame/ProgramState.h"
+
+using ventora::frmM7310Options;
+
+namespace {
+
+const QString kSaved = QStringLiteral("Update frequency has been succesfully changed.");
+
+class frmM7310OptionsTest : public ::testing::Test {
+protected:
+    frmM7310OptionsTest() {
+        UserSettings::setStorageFolder(folder.path());
+        ventora::ResetProgramState();
+        ventora::UpdatePeriod = 5;
+        dialogPtr = std::make_unique<frmM7310Options>();
+    }
+    ~frmM7310OptionsTest() override { UserSettings::setStorageFolder(QString()); }
+
+    QString saved() {
+        return UserSettings::GetSetting(UserSettings::applicationName(), QStringLiteral("M7310"),
+                                        QStringLiteral("UpdatePeriod"), QStringLiteral("none"));
+    }
+
+    void change(const QString& text) {
+        auto* seconds = control<QLineEdit>(dialog(), QStringLiteral("txtSeconds"));
+        seconds->clear();
+        QTest::keyClicks(seconds, text);
+        QTest::mouseClick(control<QPushButton>(dialog(), QStringLiteral("btnChangeUpdate")),
+                          Qt::LeftButton);
+    }
+
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    ScopedDialogs scoped{dialogs};
+    std::unique_ptr<frmM7310Options> dialogPtr;
+    frmM7310Options& dialog() { return *dialogPtr; }
+};
+
+TEST_F(frmM7310OptionsTest, ShowsTheCurrentPeriodAndItsTexts) {
+    EXPECT_EQ(dialog().windowTitle(), QStringLiteral("Options..."));
+    EXPECT_EQ(control<QLineEdit>(dialog(), QStringLiteral("txtSeconds"))->text(),
+              QStringLiteral("5"));
+    EXPECT_EQ(control<QPushButton>(dialog(), QStringLiteral("btnChangeUpdate"))->text(),
+              QStringLiteral("Change update frequency"));
+    EXPECT_EQ(control<QPushButton>(dialog(), QStringLiteral("btnCancel"))->text(),
+              QStringLiteral("Cancel"));
+}
+
+TEST_F(frmM7310OptionsTest, AcceptsOneSecondAndKeepsItForTheUser) {
+    change(QStringLiteral("1"));
+    EXPECT_EQ(dialogs.prompts(), QStringList{kSaved});
+    EXPECT_EQ(ventora::UpdatePeriod, 1);
+    EXPECT_EQ(saved(), QStringLiteral("1"));
+}
+
+TEST_F(frmM7310OptionsTest, StaysOpenAfterAChangeAndClosesOnCancel) {
+    dialog().show();
+    change(QStringLiteral("3"));
+    EXPECT_TRUE(dialog().isVisible());
+    QTest::mouseClick(control<QPushButton>(dialog(), QStringLiteral("btnCancel")), Qt::LeftButton);
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(ventora::UpdatePeriod, 3);
+}
+
+struct RefusedText {
+    const char* name;
+    const char* text;
+};
+
+class frmM7310OptionsRefusalTest : public frmM7310OptionsTest,
+                                   public ::testing::WithParamInterface<RefusedText> {};
+
+TEST_P(frmM7310OptionsRefusalTest, RefusesAndKeepsThePeriod) {
+    change(QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Invalid value")});
+    EXPECT_EQ(ventora::UpdatePeriod, 5);
+    EXPECT_EQ(saved(), QStringLiteral("none"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, frmM7310OptionsRefusalTest,
+                         ::testing::Values(RefusedText{"Zero", "0"}, RefusedText{"Negative", "-5"},
+                                           RefusedText{"NotANumber", "abc"},
+                                           RefusedText{"Empty", ""},
+                                           RefusedText{"BeyondInteger", "40000"}),
+                         [](const ::testing::TestParamInfo<RefusedText>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "ventora/central/m7310/frmM7310ABC.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/VbError.h"
+#include "common/VbMath.h"
+#include "common/VbVariant.h"
+#include "memlink/link/ISensMem.h"
+#include "memlink/link/clsAdressLevel.h"
+#include "platform/Dialogs.h"
+
+namespace ventora {
+
+namespace {
+
+constexpr int32_t kBasePointer = 7868;
+// A pointer above the EEPROM's size is an address in the processor's map,
+// where the EEPROM starts at 57344.
+constexpr int32_t kEepromTop = 8191;
+constexpr int32_t kEepromInMap = 57344;
+constexpr int32_t kPeriodOffset = 4;
+constexpr int32_t kTickOffset = 8;
+constexpr double kSecondsPerDay = 24.0 * 3600.0;
+
+const QString kChangeFailed = QStringLiteral("Could not change ABC calibration interval");
+
+}  // namespace
+
+frmM7310ABC::frmM7310ABC(memlink::ISensMem& sens, QWidget* parent) : QDialog(parent), m_sens(sens) {
+    setWindowTitle(QStringLiteral("ABC Configuration"));
+    auto* frame = new QGroupBox(QStringLiteral("ABC Parameters"), this);
+    auto* grid = new QGridLayout(frame);
+    m_txtCurrent = new QLineEdit(frame);
+    m_txtCurrent->setObjectName(QStringLiteral("txtCurrent"));
+    m_txtDays = new QLineEdit(frame);
+    m_txtDays->setObjectName(QStringLiteral("txtDays"));
+    grid->addWidget(new QLabel(QStringLiteral("Current calibration interval:"), frame), 0, 0);
+    grid->addWidget(m_txtCurrent, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("day(s)"), frame), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("New calibration interval:"), frame), 1, 0);
+    grid->addWidget(m_txtDays, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("day(s)"), frame), 1, 2);
+    auto* btnChange = new QPushButton(QStringLiteral("Update ABC parameters"), frame);
+    btnChange->setObjectName(QStringLiteral("btnChangeInterval"));
+    grid->addWidget(btnChange, 2, 0, 1, 3);
+    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(btnCancel);
+
+    connect(btnChange, &QPushButton::clicked, this, &frmM7310ABC::btnChangeInterval_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    load();
+}
+
+int32_t frmM7310ABC::word(int32_t address) {
+    return m_sens.AdressLevel()->Value(address, 2, memlink::voEEPROM, true, 0,
+                                       memlink::voLSByteAtHighAdress);
+}
+
+void frmM7310ABC::load() {
+    // Without the unit the dialog stays empty and every change is refused,
+    // rather than work on a made-up address.
+    try {
+        int32_t base = word(kBasePointer);
+        if (base > kEepromTop) base -= kEepromInMap;
+        m_baseAddress = base;
+        showCurrentInterval();
+    } catch (const VbError& e) {
+        Dialogs::current().messageBox(e.text());
+    }
+}
+
+void frmM7310ABC::showCurrentInterval() {
+    const double tick = word(m_baseAddress + kTickOffset);
+    const double period = word(m_baseAddress + kPeriodOffset);
+    m_txtCurrent->setText(QString::number(vb::CLng(tick * 2 / 3600 * period / 24)));
+}
+
+void frmM7310ABC::btnChangeInterval_Click() {
+    try {
+        if (m_baseAddress < 0) throw VbError::objectNotSet();
+        const double tick = word(m_baseAddress + kTickOffset);
+        const double seconds = VbVariant(m_txtDays->text()).toDouble() * kSecondsPerDay;
+        if (tick == 0) throw VbError::divisionByZero();
+        const double period = vb::Round(seconds / (tick * 2));
+        if (period < 0 || period > 65535) throw VbError::overflow();
+        m_sens.AdressLevel()->setValue(m_baseAddress + kPeriodOffset, 2, memlink::voEEPROM, true, 0,
+                                       memlink::voLSByteAtHighAdress, static_cast<int32_t>(period));
+        showCurrentInterval();
+    } catch (const VbError&) {
+        Dialogs::current().messageBox(kChangeFailed);
+    }
+}
+
+}  // namespace ventora
