@@ -54,6 +54,9 @@ function(ventora_test name)
     # only costs compile time.
     target_compile_options(${name} PRIVATE -O0)
   endif()
+  # A test program's files are compiled a few at a time in one unit, so that
+  # GoogleTest's and Qt's headers are parsed once per batch, not per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
   # Parameterised cases are named by their own name generators: the printed
   # parameter stays out of the CTest name, since a struct without a printer
   # prints as a dump of its bytes, padding included, which changes per run.
