@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "DeviceEmulator.h"
+#include "ProcessUsage.h"
 #include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -42,11 +43,6 @@ double threadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 // A window that polls as the older windows do: the CO2 channel's two RAM
 // bytes every 2 seconds.
@@ -114,7 +110,7 @@ int main(int argc, char** argv) {
     const double floorSeconds = program.listenSeconds + lineBytes * 10.0 / 9600.0;
 
     const double thread0 = threadCpuSeconds();
-    const double process0 = processCpuSeconds();
+    const double process0 = emu::processCpuSeconds();
     QElapsedTimer idle;
     idle.start();
     // A loop of its own: the end may come while a poll waits on the line.
@@ -123,7 +119,7 @@ int main(int argc, char** argv) {
     idleLoop.exec();
     const double idleWall = idle.nsecsElapsed() / 1e9;
     const double threadShare = (threadCpuSeconds() - thread0) / idleWall;
-    const double processShare = (processCpuSeconds() - process0) / idleWall;
+    const double processShare = (emu::processCpuSeconds() - process0) / idleWall;
 
     std::printf(
         "start to window:  %.3f s (line floor %.3f s: 2 s listen + %zu bytes), ratio %.2f\n",

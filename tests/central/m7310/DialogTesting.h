@@ -12,3 +12,8 @@ T* control(const QObject& dialog, const QString& name) {
     EXPECT_NE(found, nullptr) << name.toStdString();
     return found;
 }
+
+// The name of an element of a control array, as "txbFa(2)".
+inline QString idx(const char* name, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "M7310Unit.h"
+#include "DialogTesting.h"
 #include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -26,9 +27,6 @@ using ventora::snsM7310;
 
 namespace {
 
-QString idx(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
 
 template <typename W>
 W* child(QWidget& w, const QString& name) {

@@ -12,6 +12,7 @@
 #include "M7310Unit.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
+#include "DialogTesting.h"
 #include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "ventora/app/frmComSet.h"
@@ -24,9 +25,6 @@ using ventora::snsM7310;
 
 namespace {
 
-QString idx(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
 
 std::string protocolName(const ::testing::TestParamInfo<emu::Protocol>& info) {
     return info.param == emu::Protocol::Modbus ? "Modbus" : "OwnProtocol";
