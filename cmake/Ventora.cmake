@@ -25,8 +25,9 @@ function(ventora_dual_library name)
 endfunction()
 
 # ventora_test(<name> SOURCES ... LINK ... [LEGACY] [LABELS ...])
-# One GoogleTest executable whose cases CTest lists one by one. LEGACY compiles
-# the test sources against the older builds' namespaces.
+# One GoogleTest executable whose cases CTest lists one by one (in the
+# sanitizer build, one CTest test per executable). LEGACY compiles the test
+# sources against the older builds' namespaces.
 #
 # The sanitizer build (VENTORA_SANITIZE) keeps only the tests labelled
 # "sanitize": those that feed outside input and device replies to the code.
@@ -57,6 +58,14 @@ function(ventora_test name)
   # A test program's files are compiled a few at a time in one unit, so that
   # GoogleTest's and Qt's headers are parsed once per batch, not per file.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  if(VENTORA_SANITIZE)
+    # Under the sanitizers each program runs whole, once: starting a
+    # sanitized process per case would cost more than the cases themselves.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}"
+                                            ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    return()
+  endif()
   # Parameterised cases are named by their own name generators: the printed
   # parameter stays out of the CTest name, since a struct without a printer
   # prints as a dump of its bytes, padding included, which changes per run.
