@@ -37,8 +37,6 @@ struct M7310Unit::Location {
 };
 
 M7310Unit::M7310Unit(emu::Protocol protocol) : m_scopedClock(m_clock) {
-    // Sleeps pass at once; waits for the line still block on the port.
-    m_clock.onYield = [this] { m_clock.advance(0.001); };
     resetLibraryState();
     UserSettings::setStorageFolder(m_settings.path());
 

@@ -7,15 +7,19 @@
 #include <memory>
 
 #include "DeviceEmulator.h"
+#include "DeviceOnCom.h"
 #include "common/Clock.h"
 #include "memlink/link/ISensMem.h"
 
-// Virtual time that tells the test about each sleep, so a test can change
-// what the unit holds between two reads that a pause separates.
-class UnitClock : public VirtualClock {
+// The line's real clock with the protocol's pauses skipped (time-outs stay
+// real, so a silent unit cannot hang a test), telling the test about each
+// pause, so a test can change what the unit holds between two reads that a
+// pause separates.
+class UnitClock : public emu::LineClock {
 public:
+    UnitClock() : LineClock(Pauses::Skipped) {}
     void sleepMs(int ms) override {
-        VirtualClock::sleepMs(ms);
+        LineClock::sleepMs(ms);
         if (onSleep) onSleep(ms);
     }
     std::function<void(int ms)> onSleep;
@@ -25,7 +29,7 @@ public:
 // as COM1, speaking the own protocol or Modbus, with an 8192-byte EEPROM whose
 // blocks sit where a central unit keeps them, and a connection object on it.
 // Cells are set and read by register-map key, so a test states what the unit
-// holds in the terms the window uses. Sleeps pass on virtual time.
+// holds in the terms the window uses. Pauses pass at once.
 class M7310Unit {
 public:
     static constexpr uint8_t kPart = 0x9A;
