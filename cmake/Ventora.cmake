@@ -1,4 +1,15 @@
-include(GoogleTest)
+set(VENTORA_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
+
+# ventora_unity(<target> ...)
+# Compiles a library's files eight at a time in one unit, so that Qt's and
+# the standard library's headers are parsed once per batch instead of once
+# per file: the libraries are most of a cold build. A file whose file-local
+# names clash with a neighbour's is marked SKIP_UNITY_BUILD_INCLUSION in its
+# folder's CMakeLists. The device windows stay one file per unit: they are
+# edited most, and a rebuild then compiles one file.
+function(ventora_unity)
+  set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
 
 # ventora_dual_library(<name> SOURCES ... [LINK ...] [LINK2 ...])
 # Builds <name> and its older variant <name>2 from the same sources. The older
@@ -14,6 +25,7 @@ function(ventora_dual_library name)
   foreach(variant IN ITEMS "" "2")
     set(target ${name}${variant})
     add_library(${target} SHARED ${ARG_SOURCES})
+    ventora_unity(${target})
     target_include_directories(${target} PUBLIC ${ARG_PUBLIC_INCLUDE})
     if(variant STREQUAL "2")
       target_compile_definitions(${target} PRIVATE VENTORA_LEGACY_BUILD)
@@ -25,8 +37,8 @@ function(ventora_dual_library name)
 endfunction()
 
 # ventora_test(<name> SOURCES ... LINK ... [LEGACY] [LABELS ...])
-# One GoogleTest executable whose cases CTest lists one by one (in the
-# sanitizer build, one CTest test per executable). LEGACY compiles the test
+# One GoogleTest executable; CTest runs each of its suites as one test (in the
+# sanitizer build, the whole executable as one test). LEGACY compiles the test
 # sources against the older builds' namespaces.
 #
 # The sanitizer build (VENTORA_SANITIZE) keeps only the tests labelled
@@ -43,12 +55,9 @@ function(ventora_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY VENTORA_TEST_TARGETS ${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} ventora_test_main GTest::gtest GTest::gmock)
-  set(variant_args)
   if(ARG_LEGACY)
+    # The older build runs the same cases in a program of its own name.
     target_compile_definitions(${name} PRIVATE VENTORA_LEGACY_BUILD)
-    # The older build runs the same cases: its names carry a prefix so that
-    # each name stands for one case of one build.
-    set(variant_args TEST_PREFIX "legacy:")
   endif()
   if(NOT VENTORA_SANITIZE)
     # The code under test is optimised; optimising the test cases themselves
@@ -66,25 +75,16 @@ function(ventora_test name)
                                             ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     return()
   endif()
-  # Parameterised cases are named by their own name generators: the printed
-  # parameter stays out of the CTest name, since a struct without a printer
-  # prints as a dump of its bytes, padding included, which changes per run.
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    NO_PRETTY_VALUES
-    ${variant_args}
-    TEST_LIST ${name}_TESTS
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  # The labels are set by a script CTest runs after the discovery: passed as a
-  # test property, a list of labels would be split into separate arguments
-  # and only its first label kept.
-  if(ARG_LABELS)
-    set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-    file(WRITE "${label_script}"
-         "if(${name}_TESTS)\n"
-         "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
-         "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
-  endif()
+  # CTest lists the program's suites when it runs (cmake/TestSuites.cmake) and
+  # runs each suite in one process. Parameterised cases are named by their
+  # own name generators, so that a filter or a failure names the same case
+  # on every run.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  string(CONCAT include_text
+         "set(program \"$<TARGET_FILE:${name}>\")\n"
+         "set(labels \"${ARG_LABELS}\")\n"
+         "set(list_file \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\")\n"
+         "include(\"${VENTORA_TEST_SUITES_SCRIPT}\")\n")
+  file(GENERATE OUTPUT "${include_file}" CONTENT "${include_text}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

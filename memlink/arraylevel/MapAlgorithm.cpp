@@ -10,10 +10,7 @@ namespace MEMLINK_NS::mapsections {
 
 namespace {
 
-constexpr voMemTypes EE = voEEPROM;
-constexpr Maps Both = Maps::Both;
-constexpr Maps P7 = Maps::P7;
-constexpr Maps Flash = Maps::Flash;
+using namespace mapwords;
 
 // clang-format off
 constexpr MapRow kAdsPtrRows[] = {

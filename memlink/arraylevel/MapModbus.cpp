@@ -10,10 +10,7 @@ namespace MEMLINK_NS::mapsections {
 
 namespace {
 
-constexpr voMemTypes EE = voEEPROM;
-constexpr voMemTypes HR = voMBHR;
-constexpr voMemTypes IR = voMBIR;
-constexpr Maps Flash = Maps::Flash;
+using namespace mapwords;
 
 // clang-format off
 constexpr MapRow kModbusRows[] = {

@@ -8,9 +8,7 @@ namespace MEMLINK_NS::mapsections {
 
 namespace {
 
-constexpr voMemTypes EE = voEEPROM;
-constexpr voMemTypes FL = voFLASH;
-constexpr Maps Both = Maps::Both;
+using namespace mapwords;
 
 // clang-format off
 constexpr MapRow kOutputCalRows[] = {

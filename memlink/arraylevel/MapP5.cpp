@@ -9,8 +9,7 @@ namespace MEMLINK_NS::mapsections {
 
 namespace {
 
-constexpr voMemTypes EE = voEEPROM;  // group nodes take Add's default type
-constexpr voMemTypes RA = voRAM;
+using namespace mapwords;
 
 // clang-format off
 constexpr MapRow kP5Rows[] = {

@@ -11,8 +11,7 @@ namespace MEMLINK_NS::mapsections {
 
 namespace {
 
-constexpr voMemTypes EE = voEEPROM;
-constexpr Maps Both = Maps::Both;
+using namespace mapwords;
 
 // clang-format off
 constexpr MapRow kFixedRows[] = {

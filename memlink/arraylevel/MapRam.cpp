@@ -13,11 +13,7 @@ namespace MEMLINK_NS::mapsections {
 
 namespace {
 
-constexpr voMemTypes RA = voRAM;
-constexpr voMemTypes EE = voEEPROM;
-constexpr Maps Both = Maps::Both;
-constexpr Maps P7 = Maps::P7;
-constexpr Maps Flash = Maps::Flash;
+using namespace mapwords;
 
 // clang-format off
 constexpr MapRow kRamRows[] = {

@@ -47,4 +47,17 @@ struct MapRow {
     int32_t span = 1;
 };
 
+// The short words of the tables' Type and Maps columns. A group row's Type
+// is EE: group nodes take Add's default type.
+namespace mapwords {
+inline constexpr voMemTypes EE = voEEPROM;
+inline constexpr voMemTypes RA = voRAM;
+inline constexpr voMemTypes FL = voFLASH;
+inline constexpr voMemTypes HR = voMBHR;
+inline constexpr voMemTypes IR = voMBIR;
+inline constexpr Maps Both = Maps::Both;
+inline constexpr Maps P7 = Maps::P7;
+inline constexpr Maps Flash = Maps::Flash;
+}  // namespace mapwords
+
 }  // namespace MEMLINK_NS

@@ -11,9 +11,7 @@ namespace MEMLINK_NS::mapsections {
 
 namespace {
 
-constexpr voMemTypes EE = voEEPROM;
-constexpr Maps Both = Maps::Both;
-constexpr Maps Flash = Maps::Flash;
+using namespace mapwords;
 
 // clang-format off
 constexpr MapRow kSysRows[] = {

@@ -4,7 +4,7 @@ namespace MEMLINK_NS {
 
 namespace {
 // clang-format off
-constexpr ObjectRow kRows[] = {
+constexpr ObjectRow kP5Rows[] = {
     // node                  under               array-node key     unit              format   key
     {"System",               "",                 "",                kNoUnit,          "",      "foSystem"},
     {"NrOfSamples",          "foSystem",         "raNrOfSamples",   kNoUnit,          "",      "foNrOfSamples"},
@@ -44,7 +44,7 @@ constexpr ObjectRow kRows[] = {
 }  // namespace
 
 std::span<const ObjectRow> ObjectTreeP5() {
-    return kRows;
+    return kP5Rows;
 }
 
 }  // namespace MEMLINK_NS

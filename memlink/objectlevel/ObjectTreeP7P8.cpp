@@ -14,7 +14,7 @@ constexpr ObjectTrees P7P8 = ObjectTrees::P7P8;
 constexpr int32_t kNibble0 = 0x000F, kNibble1 = 0x00F0, kNibble2 = 0x0F00, kNibble3 = 0xF000;
 
 // clang-format off
-constexpr ObjectRow kRows[] = {
+constexpr ObjectRow kP7P8Rows[] = {
     // node                                under                              array-node key                   unit                   format                                          key                                 added            numbers   value names             mask       trees
     // System
     {"System",                             "",                                "",                              kNoUnit,               "",                                             "foSystem"},
@@ -192,7 +192,7 @@ constexpr ObjectRow kRows[] = {
 }  // namespace
 
 std::span<const ObjectRow> ObjectTreeP7P8() {
-    return kRows;
+    return kP7P8Rows;
 }
 
 }  // namespace MEMLINK_NS

@@ -14,6 +14,9 @@ inline constexpr int RAMCells = 258;         // cells 0..257, see RAMCellOfAddre
 inline constexpr int RAMClearedCells = 256;  // cells 256 and 257 are spare
 inline constexpr int SettingsBufferSize = 551;
 
+// RAM image cell of the configuration (part) byte.
+inline constexpr int ConfigurationCell = 65;
+
 // Cells 0..127 hold device RAM 0..127, cells 128..255 device RAM 256..383.
 inline constexpr int RAMAddressOfCell(int cell) {
     return cell < 128 ? cell : cell + 128;

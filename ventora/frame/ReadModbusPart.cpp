@@ -13,7 +13,6 @@
 namespace ventora {
 
 namespace {
-constexpr int kConfigCell = 65;
 }
 
 bool ReadModbusPart(int16_t intPort, bool blnReport) {
@@ -26,8 +25,8 @@ bool ReadModbusPart(int16_t intPort, bool blnReport) {
         sens->DisConnect();
         sens->ClosePort(intPort);
         sens.reset();
-        RAMImage[kConfigCell] = part;
-        RAMValid[kConfigCell] = true;
+        RAMImage[ConfigurationCell] = part;
+        RAMValid[ConfigurationCell] = true;
         return true;
     } catch (const VbError&) {
         if (ComLoggEnabled) ComLoggTrace::appendLine(QStringLiteral("Could not read Part MB"));

@@ -34,7 +34,6 @@ constexpr int kMaskLead = 30;      // zero bytes before the masks of a type-15 b
 constexpr int kLowRAMCells = 112;  // a type-1 block holds cells 0..111 and 128..255
 constexpr int kImageEEPROM = 512;  // what the settings image covers of the EEPROM
 constexpr int kImageRAM = 256;
-constexpr int kConfigCell = 65;
 constexpr int kConfigCopyCell = 164;  // the EEPROM's copy of the configuration byte
 
 const QString kDoesNotFit = QStringLiteral("This setfile can't be used on this sensor");
@@ -67,8 +66,8 @@ public:
         if (m_eeprom) {
             std::copy_n(m_ee.begin(), kImageEEPROM, EEImage.begin());
             std::copy_n(m_eeValid.begin(), kImageEEPROM, EEValid.begin());
-            RAMImage[kConfigCell] = m_ram[kConfigCell];
-            RAMValid[kConfigCell] = m_ramValid[kConfigCell];
+            RAMImage[ConfigurationCell] = m_ram[ConfigurationCell];
+            RAMValid[ConfigurationCell] = m_ramValid[ConfigurationCell];
         } else {
             std::copy_n(m_ram.begin(), kImageRAM, RAMImage.begin());
             std::copy_n(m_ramValid.begin(), kImageRAM, RAMValid.begin());
@@ -363,8 +362,8 @@ bool ReadSetFileData(const QString& fileName, const QByteArray& bytes, qint64 fi
                 EEImage[i] = SettingsBuffer[i];
                 EEValid[i] = true;
             }
-            RAMImage[kConfigCell] = EEImage[kConfigCopyCell];
-            RAMValid[kConfigCell] = true;
+            RAMImage[ConfigurationCell] = EEImage[kConfigCopyCell];
+            RAMValid[ConfigurationCell] = true;
         }
         if (block->type == kMaskBlock) {
             for (int i = kMaskLead; i < block->length; ++i) BlockMask[i - kMaskLead] = data(i);

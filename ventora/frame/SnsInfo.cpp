@@ -3,6 +3,7 @@
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "ventora/frame/Common.h"
+#include "ventora/frame/ImageCells.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/snscom.h"
@@ -11,7 +12,13 @@ namespace ventora {
 
 namespace {
 
-constexpr int kConfigCell = 65;
+using ImageCells::ee;
+using ImageCells::eeIndex;
+using ImageCells::eeValid;
+using ImageCells::ram;
+using ImageCells::ramIndex;
+using ImageCells::ramValid;
+
 constexpr uint8_t kMaxTries = 100;
 
 bool readRAM(int address, int count) {
@@ -22,29 +29,6 @@ bool readRAM(int address, int count) {
 bool readEEPROM(int address, int count) {
     return ReadSensorBlock(0, static_cast<float>(address), static_cast<uint8_t>(count), true, false,
                            kMaxTries, true);
-}
-
-size_t ramIndex(int64_t cell) {
-    if (cell < 0 || cell >= RAMCells) throw VbError::subscriptOutOfRange();
-    return static_cast<size_t>(cell);
-}
-
-size_t eeIndex(int64_t cell) {
-    if (cell < 0 || cell >= EECells) throw VbError::subscriptOutOfRange();
-    return static_cast<size_t>(cell);
-}
-
-float ram(int64_t cell) {
-    return RAMImage[ramIndex(cell)];
-}
-bool ramValid(int64_t cell) {
-    return RAMValid[ramIndex(cell)];
-}
-float ee(int64_t cell) {
-    return EEImage[eeIndex(cell)];
-}
-bool eeValid(int64_t cell) {
-    return EEValid[eeIndex(cell)];
 }
 
 // A cell number computed from a channel code, rounded as the image index.
@@ -93,8 +77,8 @@ void setWord(int64_t high, bool eeprom, bool send, bool keepPortOpen, float& val
 }  // namespace
 
 uint8_t ConfigByte() {
-    if (!RAMValid[kConfigCell] && !readRAM(kConfigCell, 3)) return 0;
-    return vb::CByte(RAMImage[kConfigCell]);
+    if (!RAMValid[ConfigurationCell] && !readRAM(ConfigurationCell, 3)) return 0;
+    return vb::CByte(RAMImage[ConfigurationCell]);
 }
 
 uint8_t GetPlatform() {

@@ -1,0 +1,59 @@
+# Run by CTest (through a test program's include file) before the tests run:
+# lists the program's test suites and adds one CTest test per suite, which
+# runs that suite's cases in one process.
+#
+# A process per case would start Qt and load every library once per case,
+# which on a small machine costs more than the cases themselves; a process
+# per suite keeps "ctest -R <suite>" and the labels while starting a few
+# hundred processes instead of thousands. One case runs with the program's
+# own --gtest_filter.
+#
+# A test is named "<program>:<suite>", since two programs may hold suites of
+# one name (the older builds' programs run the same suites).
+#
+# Expects: program, labels, list_file (where the found suites are kept, so
+# that the program is asked again only when it was rebuilt).
+
+get_filename_component(program_name "${program}" NAME)
+
+if(NOT EXISTS "${program}")
+  # Not built (for example a partial build): nothing to add, as CTest would
+  # say itself for a missing program.
+  add_test("${program_name}:NOT_BUILT" "${program}")
+  return()
+endif()
+
+if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
+  set(ENV{QT_QPA_PLATFORM} offscreen)
+  execute_process(
+    COMMAND "${program}" --gtest_list_tests
+    OUTPUT_VARIABLE listing
+    ERROR_VARIABLE listing_errors
+    RESULT_VARIABLE result
+    TIMEOUT 60)
+  if(NOT result EQUAL 0)
+    message(WARNING "${program} --gtest_list_tests failed (${result}):\n${listing_errors}")
+    add_test("${program_name}:LISTING_FAILED" "${program}" --gtest_list_tests)
+    return()
+  endif()
+  set(suites)
+  string(REPLACE "\n" ";" lines "${listing}")
+  foreach(line IN LISTS lines)
+    # A suite line starts in the first column and ends in a dot, perhaps
+    # followed by a comment naming its type parameter.
+    if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+      list(APPEND suites "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  file(WRITE "${list_file}" "${suites}")
+endif()
+
+file(READ "${list_file}" suites)
+foreach(suite IN LISTS suites)
+  set(name "${program_name}:${suite}")
+  add_test("${name}" "${program}" "--gtest_filter=${suite}.*" --gtest_brief=1)
+  set_tests_properties("${name}" PROPERTIES
+    LABELS "${labels}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endforeach()
