@@ -103,6 +103,37 @@ TEST_F(SensorFrameActionsTest, ReadFillsTheWindowAndLeavesSimulatedMode) {
     EXPECT_FALSE(frmMsg::instance() && frmMsg::instance()->isVisible());
 }
 
+struct ReadModeCase {
+    const char* name;
+    std::function<ActionPolicy()> policy;
+    FrameDevice device;
+    bool simulatedAfter;  // when FormUpdate fails
+};
+void PrintTo(const ReadModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadModeTest : public SensorFrameActionsTest,
+                     public ::testing::WithParamInterface<ReadModeCase> {};
+
+TEST_P(ReadModeTest, AFailingFormUpdateDecidesTheModeByTheWindowsRule) {
+    const ReadModeCase& c = GetParam();
+    plug(c.device);
+    open(quiet(c.policy()));
+    window->formUpdateResult = false;
+    click("mReadfromsensor");
+    EXPECT_EQ(window->formUpdates, 1);
+    EXPECT_EQ(window->isSimulated(), c.simulatedAfter);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ReadModeTest,
+    ::testing::Values(ReadModeCase{"Frm61StaysSimulated", frm61Policy, Platform61, true},
+                      ReadModeCase{"Frm5LeftBeforeFormUpdate", frm5Policy, Platform5V2, false},
+                      ReadModeCase{"Frm6NeverSimulated", frm6Policy, Platform6, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SensorFrameActionsTest, ReadKeepsTheNetworkStationTheWindowWasOpenedFor) {
     SensorBusID = 7;
     readDevice(7);
