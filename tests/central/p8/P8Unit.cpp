@@ -1,5 +1,6 @@
 #include "P8Unit.h"
 
+#include "P8Layout.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/mdlCom.h"
@@ -7,27 +8,6 @@
 #include "ventora/frame/frmCom.h"
 
 using namespace memlink2;
-
-namespace {
-
-// Block pointers in the EEPROM's last bytes, offsets from its end, and the
-// blocks they point at.
-constexpr int kBaAdsCode = -16;
-constexpr int kBaTable = -14;
-constexpr int kBaMenu = -12;
-constexpr int kBaRangePar = -10;
-constexpr int kBaUserInfo = -8;
-constexpr int kBaTwaArray = -6;
-
-constexpr int kAdsCode = 4096;
-constexpr int kTables = 0x0300;
-constexpr int kMenu = 0x0400;
-constexpr int kRangePar = 0x0500;
-constexpr int kUserInfo = 4096 + 64;
-constexpr int kTwaArray = P8Unit::kEepromSize - 2048;
-constexpr int kPartCopy = 8163;
-
-}  // namespace
 
 struct P8Unit::Location {
     voMemTypes memType;
@@ -58,21 +38,7 @@ P8Unit::P8Unit(emu::Protocol protocol, Line line, int busAddress) {
         m_virtual = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(frmCom(), profile);
     }
 
-    emu::DeviceMemory& d = device();
-    auto word = [&d](int offset, int value) {
-        d.setEeprom((offset + kEepromSize) % kEepromSize,
-                    {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
-    };
-    word(kBaAdsCode, kAdsCode);
-    word(kBaTable, kTables);
-    word(kBaMenu, kMenu);
-    word(kBaRangePar, kRangePar);
-    word(kBaUserInfo, kUserInfo);
-    word(kBaTwaArray, kTwaArray);
-    d.setEeprom(kMenu + 1, {1});
-    d.setEeprom(kUserInfo + 28, {117});
-    // A central unit keeps a copy of its part byte near the EEPROM's top.
-    d.setEeprom(kPartCopy, {kPart});
+    layOutCentralUnit(device(), 0);
 
     m_map = std::make_unique<ISensMem>();
     m_map->setProtokoll(protocol == emu::Protocol::Modbus ? voMB : voVO);
