@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,6 +240,36 @@ TEST_P(frm8ChartTest, EditsThenSendChangeExactlyThoseCells) {
         if (after[a] != before[a]) {
             EXPECT_EQ(allowed.count(static_cast<int>(a)), 1u) << "EEPROM byte " << a;
         }
+}
+
+TEST_P(frm8ChartTest, TheSendButtonRunsThroughTheCommandLoop) {
+    open();
+    ventora::CommandLoop loop([] {});
+    loop.attach(&window);
+    window.show();
+    type(edit(idx("txbTolvanLevel", 1)), QStringLiteral("2"));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnSendToSensor")),
+                      Qt::LeftButton);
+    // The loop takes the posted code from the event queue.
+    QCoreApplication::processEvents();
+    loop.detach();
+    EXPECT_EQ(ventora::ActionCode, 0);
+    EXPECT_TRUE(dialogs.questions().empty()) << dialogs.prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_7")), 2000);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar1_7")), 2000);
+}
+
+// The wait window's Cancel reaches the library through its progress events;
+// the library's cancel text is not shown.
+TEST_P(frm8ChartTest, CancelDuringASendStopsTheTransferQuietly) {
+    open();
+    type(edit(idx("txbTolvanLevel", 1)), QStringLiteral("2"));
+    ventora::CancelFlag = true;
+    EXPECT_FALSE(window.ActionSensorWrite());
+    EXPECT_TRUE(window.PassesOver(ventora::StatusText)) << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_7")), 1500);
+    window.AfterAction();
+    EXPECT_FALSE(ventora::CancelFlag);
 }
 
 TEST_P(frm8ChartTest, SaveThenLoadRoundTripsThroughASettingsFile) {
