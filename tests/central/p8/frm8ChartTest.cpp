@@ -254,7 +254,8 @@ TEST_P(frm8ChartTest, TheSendButtonRunsThroughTheCommandLoop) {
     QCoreApplication::processEvents();
     loop.detach();
     EXPECT_EQ(ventora::ActionCode, 0);
-    EXPECT_TRUE(dialogs.questions().empty()) << dialogs.prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs.questions().empty())
+        << dialogs.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_7")), 2000);
     EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar1_7")), 2000);
 }
@@ -474,6 +475,24 @@ TEST_P(frm8ChartVirtualTimeTest, AUnitThatStopsAnsweringSwitchesTheWindowToSimul
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Ventora Simulated mode"));
     EXPECT_FALSE(action(QStringLiteral("mReadfromsensor"))->isEnabled());
     EXPECT_FALSE(action(QStringLiteral("mSendtosensor"))->isEnabled());
+}
+
+TEST_P(frm8ChartVirtualTimeTest, AUnitThatStopsAnsweringWithinAPollSwitchesOnceToo) {
+    open();
+    ventora::CommandLoop loop([] {});
+    loop.attach(&window);
+    const emu::FaultKind silence = GetParam().protocol == emu::Protocol::Modbus
+                                       ? emu::FaultKind::NoReply
+                                       : emu::FaultKind::NoReady;
+    // The temperature still comes, the values after it do not.
+    unit.device().injectFault(emu::Fault{emu::FaultKind::None}, 1);
+    unit.device().injectFault(emu::Fault{silence}, 1000000);
+    loop.tick();
+    loop.tick();
+    loop.detach();
+    EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(ventora::CommandLoop::NoSensorText)});
+    EXPECT_TRUE(window.isSimulated());
+    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
 }
 
 TEST_P(frm8ChartVirtualTimeTest, AWeightCalibrationTheUnitDoesNotFinishFailsAfterFiveSeconds) {
