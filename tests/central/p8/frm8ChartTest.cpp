@@ -313,6 +313,16 @@ TEST_P(frm8ChartTest, SaveThenLoadRoundTripsThroughASettingsFile) {
     EXPECT_EQ(unit.cell(QStringLiteral("eaMenuItemMPar1_0")), 5);
 }
 
+TEST_P(frm8ChartTest, ALevelNoCellCanHoldIsRefusedAndTheCellsValueComesBack) {
+    open();
+    type(edit(idx("txbTolvanLevel", 0)), QStringLiteral("70"));
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Overflow")});
+    EXPECT_EQ(text(idx("txbTolvanLevel", 0)), QStringLiteral("0.8"));
+    dialogs.clear();
+    ASSERT_TRUE(window.ActionSensorWrite()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_5")), 800);
+}
+
 TEST_P(frm8ChartTest, ChoosingFahrenheitConvertsEveryTemperatureAndSendsUnitCode2) {
     open();
     QTest::mouseClick(label(idx("lblCH_Type", 0)), Qt::LeftButton);

@@ -922,12 +922,7 @@ void frm8Chart::relayBoxClicked(int relay, int box) {
 void frm8Chart::unitLabelClicked(int index) {
     QLabel* label = m_lblCH_Type[static_cast<size_t>(index)];
     if (textColour(label) != yellowColour()) return;
-    try {
-        FormRead();
-    } catch (const VbError& e) {
-        StatusText = e.text();
-        return;
-    }
+    if (!readControls()) return;
     m_pickedLabel = label;
     m_mTempUnit->popup(QCursor::pos());
 }
@@ -959,12 +954,20 @@ void frm8Chart::displayLabelChosen(const QString& caption) {
 // A box edited by the technician goes into the image and comes back as the
 // unit's cells show it.
 void frm8Chart::editDone() {
-    try {
-        FormRead();
-    } catch (const VbError& e) {
-        StatusText = e.text();
-    }
+    readControls();
     FormUpdate(false);
+}
+
+// A typed value no cell can hold is refused with the library's message; the
+// refresh that follows shows the cell's value again.
+bool frm8Chart::readControls() {
+    try {
+        return FormRead();
+    } catch (const VbError& e) {
+        Dialogs::current().messageBox(e.text(), Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                      UserSettings::applicationName());
+        return false;
+    }
 }
 
 void frm8Chart::channelBoxLeft(QLineEdit* box) {

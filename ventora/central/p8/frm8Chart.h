@@ -139,6 +139,7 @@ private:
     void levelBoxLeft(QLineEdit* box);
     void idBoxLeft();
     void editDone();
+    bool readControls();
     void comSetClicked();
     void helpClicked();
     void onSensAction(const QString& text);
