@@ -13,6 +13,9 @@
 #include "P8Testing.h"
 #include "P8Unit.h"
 #include "ScriptedDialogs.h"
+#include "trimkit/ISensCalibration.h"
+#include "trimkit/voCalProcInputs.h"
+#include "trimkit/voCalProcedure.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/frmComSet.h"
@@ -394,6 +397,28 @@ TEST_P(frm8ChartTest, GivenUpCalibrationsSendNothingAndShowNothing) {
     EXPECT_EQ(writes(), before);
     EXPECT_EQ(dialogs.prompts(), (QStringList{QStringLiteral("Please enter correct temperature"),
                                               QStringLiteral("Please enter CO2 concentration")}));
+}
+
+TEST_P(frm8ChartTest, TheTemperatureCalibrationShiftsTheUnitsTable) {
+    unit.setCell(QStringLiteral("eaSpaceTemp_sensor"), 1);
+    unit.setCell(QStringLiteral("eaCaseChannel_4"), 0x06);  // hundredths of degrees C
+    for (int i = 0; i < 17; ++i) unit.setCell(QStringLiteral("eaTable0_%1").arg(i), 1000 + i);
+    open();
+    dialogs.type(QStringLiteral("22"));
+    ASSERT_TRUE(window.ActionCalTempZero()) << ventora::StatusText.toStdString();
+    // 21.50 read, 22.00 typed: every word 50 counts up.
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(unit.cell(QStringLiteral("eaTable0_%1").arg(i)), 1050 + i) << i;
+}
+
+TEST_P(frm8ChartTest, TheOtherGasConcentrationIsReadWithADecimalComma) {
+    open();
+    dialogs.type(QStringLiteral("400,5"));
+    window.ActionCalCO2Zero(2);
+    const auto inputs =
+        window.CAL()->GetProcedure(QStringLiteral("cpCO2OffsetCal"))->InputVariables();
+    EXPECT_EQ(inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))->Value(), VbVariant(400.5));
+    EXPECT_EQ(inputs->Item(QStringLiteral("cvCO2OffsetCalPressure"))->Value(), VbVariant(1012));
 }
 
 TEST_P(frm8ChartTest, InSimulatedModeTheTypedValuesDriveTheAlarmRows) {
