@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <set>
 
 #include "P8Testing.h"
@@ -22,6 +24,7 @@
 #include "ventora/central/p8/frm8Chart.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
+#include "ventora/frame/frmSpanCalNote.h"
 
 using ventora::frm8Chart;
 using ventora::frmComSet;
@@ -419,6 +422,30 @@ TEST_P(frm8ChartTest, TheOtherGasConcentrationIsReadWithADecimalComma) {
         window.CAL()->GetProcedure(QStringLiteral("cpCO2OffsetCal"))->InputVariables();
     EXPECT_EQ(inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))->Value(), VbVariant(400.5));
     EXPECT_EQ(inputs->Item(QStringLiteral("cvCO2OffsetCalPressure"))->Value(), VbVariant(1012));
+}
+
+TEST_P(frm8ChartTest, ASpanCalibrationGivenUpAtItsNoteOrItsConcentrationRunsNothing) {
+    open();
+    const auto answerNote = [](const char* button) {
+        QTimer::singleShot(0, [button] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* note = qobject_cast<ventora::frmSpanCalNote*>(w);
+                    note && note->isVisible())
+                    QTest::mouseClick(note->findChild<QPushButton*>(QLatin1String(button)),
+                                      Qt::LeftButton);
+        });
+    };
+    answerNote("Command1");  // Cancel
+    EXPECT_FALSE(window.ActionCalCO2span());
+    EXPECT_TRUE(ventora::StatusText.isEmpty());
+    EXPECT_TRUE(dialogs.questions().empty());
+
+    answerNote("Command2");  // Next
+    dialogs.type(QString());
+    EXPECT_FALSE(window.ActionCalCO2span());
+    EXPECT_TRUE(ventora::StatusText.isEmpty());
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{QStringLiteral("Please enter span gas concentration")});
 }
 
 TEST_P(frm8ChartTest, InSimulatedModeTheTypedValuesDriveTheAlarmRows) {
