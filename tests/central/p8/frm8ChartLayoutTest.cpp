@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "P8Testing.h"
 #include "platform/UserSettings.h"
@@ -116,6 +117,17 @@ TEST_P(frm8ChartLayoutTest, ControlsSitWhereTheyAreDesignedAndHiddenOnesStayHidd
               frm8Chart::yellowColour());
     EXPECT_EQ(find<QLabel>(idx("lblCH_Type", 1))->palette().color(QPalette::WindowText),
               QColor(Qt::white));
+}
+
+// Before its first connection the window has no image: leaving an edited
+// box asks nothing and changes nothing.
+TEST_P(frm8ChartLayoutTest, EditsBeforeAnyConnectionAreLeftAlone) {
+    QLineEdit* level = find<QLineEdit>(idx("txbTolvanLevel", 0));
+    level->setText(QStringLiteral("1.5"));
+    QTest::keyClick(level, Qt::Key_Return);
+    QTest::mouseClick(find<QLabel>(idx("lblCH_Type", 0)), Qt::LeftButton);
+    EXPECT_EQ(level->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(ventora::ActionCode, 0);
 }
 
 TEST_P(frm8ChartLayoutTest, SimModeSwitchesLookAndCommands) {

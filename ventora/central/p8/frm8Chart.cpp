@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 #include "common/Clock.h"
@@ -102,9 +101,8 @@ constexpr ChannelBox kChannelBoxes[6] = {
 };
 // clang-format on
 
-// Where a transfer is sent and at what pace: both are the unit's, and RAM
-// byte 383 carries one bit per alarm row and the central unit's own
-// temperature alarm in bit 7.
+// RAM byte 383 carries one bit per alarm row (1 = in alarm) and, in bit 7,
+// whether the central unit's own temperature alarm is enabled.
 constexpr int32_t kAlarmStateByte = 383;
 constexpr int32_t kTempAlarmEnabledBit = 0x80;
 
@@ -921,7 +919,7 @@ void frm8Chart::relayBoxClicked(int relay, int box) {
 
 void frm8Chart::unitLabelClicked(int index) {
     QLabel* label = m_lblCH_Type[static_cast<size_t>(index)];
-    if (textColour(label) != yellowColour()) return;
+    if (textColour(label) != yellowColour() || !m_sens) return;
     if (!readControls()) return;
     m_pickedLabel = label;
     m_mTempUnit->popup(QCursor::pos());
@@ -954,6 +952,8 @@ void frm8Chart::displayLabelChosen(const QString& caption) {
 // A box edited by the technician goes into the image and comes back as the
 // unit's cells show it.
 void frm8Chart::editDone() {
+    // Before the first connection there is no image to edit.
+    if (!m_sens) return;
     readControls();
     FormUpdate(false);
 }
