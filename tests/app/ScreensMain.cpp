@@ -4,8 +4,8 @@
 //   ventora-screens <folder>
 //
 // The start dialog (single and network sensor), the M7310 window in simulated
-// mode, the simulation choice with the shipped images, and the wait window
-// with and without its progress bar.
+// mode, the platform-8 windows of both variants, the simulation choice with
+// the shipped images, and the wait window with and without its progress bar.
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +22,7 @@
 #include "ventora/app/frmComSet.h"
 #include "ventora/app/frmSim.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
+#include "ventora/central/p8/frm8Chart.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/frmMsg.h"
@@ -71,6 +72,19 @@ int main(int argc, char** argv) {
     ok &= save(m7310, folder, "frmM7310Chart-simulated");
     m7310.hide();
     start.optStartMode(0)->click();
+
+    // The platform-8 windows open live only; their controls as designed,
+    // live and simulated, without a unit.
+    for (const P8Variant* variant : {&P8Variant::One(), &P8Variant::Two()}) {
+        frm8Chart p8(*variant);
+        p8.setStartDialog(&start);
+        const QByteArray name(variant->windowName);
+        ok &= save(p8, folder, name.constData());
+        p8.SimMode(true);
+        ok &= save(p8, folder, (name + "-simulated").constData());
+        p8.hide();
+    }
+    StatusText.clear();
 
     frmSim sim;
     sim.fillFrom(QString::fromLocal8Bit(argv[2]));

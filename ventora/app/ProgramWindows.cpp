@@ -2,6 +2,7 @@
 
 #include "ventora/app/WindowTable.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
+#include "ventora/central/p8/frm8Chart.h"
 
 namespace ventora {
 
@@ -12,6 +13,10 @@ namespace ventora {
 void RegisterProgramWindows(WindowTable& table) {
     table.registerWindow(QStringLiteral("frmM7310Chart"),
                          [] { return std::make_unique<frmM7310Chart>(); });
+    table.registerWindow(QStringLiteral("frm8Chart"),
+                         [] { return std::make_unique<frm8Chart>(P8Variant::One()); });
+    table.registerWindow(QStringLiteral("frm8_2Chart"),
+                         [] { return std::make_unique<frm8Chart>(P8Variant::Two()); });
 }
 
 }  // namespace ventora

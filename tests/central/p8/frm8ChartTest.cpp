@@ -1,0 +1,603 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <set>
+
+#include "P8Testing.h"
+#include "P8Unit.h"
+#include "ScriptedDialogs.h"
+#include "trimkit/ISensCalibration.h"
+#include "trimkit/voCalProcInputs.h"
+#include "trimkit/voCalProcedure.h"
+#include "ventora/app/ActionCodes.h"
+#include "ventora/app/CommandLoop.h"
+#include "ventora/app/frmComSet.h"
+#include "ventora/central/p8/frm8Chart.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/frmSpanCalNote.h"
+
+using ventora::frm8Chart;
+using ventora::frmComSet;
+using ventora::P8Variant;
+
+namespace {
+
+const QString kDegreeC = QString(QChar(0xB0)) + QLatin1Char('C');
+const QString kDegreeF = QString(QChar(0xB0)) + QLatin1Char('F');
+
+struct Setup {
+    const char* name;
+    int variant;
+    emu::Protocol protocol;
+};
+
+const P8Variant& variantOf(int number) {
+    return number == 1 ? P8Variant::One() : P8Variant::Two();
+}
+
+// The window of a variant, started live on COM1 against an emulated
+// platform-8 unit, the start dialog set to a single sensor on the unit's
+// protocol.
+class frm8ChartTest : public ::testing::TestWithParam<Setup> {
+protected:
+    explicit frm8ChartTest(P8Unit::Line line = P8Unit::Line::PseudoTerminal, int busAddress = -1)
+        : unit(GetParam().protocol, line, busAddress), window(variantOf(GetParam().variant)) {
+        ventora::ResetProgramState();
+        weight = GetParam().variant == 2;
+        start.txbComPort()->setText(QStringLiteral("1"));
+        start.optStartMode(0)->setChecked(true);
+        start.optComProt(GetParam().protocol == emu::Protocol::Modbus ? 1 : 0)->setChecked(true);
+        window.setStartDialog(&start);
+        fillUnit();
+    }
+    ~frm8ChartTest() override { ventora::ResetProgramState(); }
+
+    void fillUnit() {
+        unit.setCell(QStringLiteral("eaUserInfo_29"), GetParam().variant);
+        unit.setCell(QStringLiteral("eaCaseChannelUnit_4"), 1);
+        unit.setCell(QStringLiteral("eaSensorID_0"), 12);
+        setLevel(5, 800);    // CO2 pre-alarm 0.8
+        setLevel(7, 1500);   // CO2 main alarm 1.5
+        setLevel(6, 5000);   // TWA 5000
+        setLevel(4, 65036);  // low -5 degrees C
+        setLevel(8, 3000);   // high 30 degrees C
+        unit.setCell(QStringLiteral("eaState0Alg_25"), 37301);
+        unit.setCell(QStringLiteral("eaCountPar_10"), 0x8479);  // rows 1, 3, 4
+        unit.setCell(QStringLiteral("eaCountPar_11"), 0x0059);  // row 0
+        const int32_t display[4] = {5, 4, 8, 11};
+        for (int p = 0; p < 4; ++p)
+            unit.setCell(QStringLiteral("eaMenuItemMPar%1_0").arg(p + 1), display[p]);
+        // Serial number 12345, least significant byte first.
+        unit.device().setEeprom((P8Unit::kEepromSize - 1) & 0xFFE6, {0x39, 0x30, 0x00});
+        unit.setCell(QStringLiteral("raChan_4"), 2150);
+        unit.setCell(QStringLiteral("raChan_5"), 850);
+        unit.setCell(QStringLiteral("raChan_8"), 420);
+        unit.setCell(QStringLiteral("raChan_11"), 65526);
+        unit.device().setRam(383, {0x81});
+    }
+    void setLevel(int n, int32_t raw) {
+        unit.setCell(QStringLiteral("eaRegPar0_%1").arg(n), raw);
+        unit.setCell(QStringLiteral("eaRegPar1_%1").arg(n), raw);
+    }
+
+    void open() {
+        ASSERT_TRUE(window.FormUpdateInit()) << ventora::StatusText.toStdString();
+        ASSERT_TRUE(window.ActionSensorRead()) << ventora::StatusText.toStdString();
+        // What the command loop does after every action.
+        ventora::StatusText.clear();
+    }
+
+    QString text(const QString& name) {
+        if (auto* e = window.findChild<QLineEdit*>(name)) return e->text();
+        if (auto* l = window.findChild<QLabel*>(name)) return l->text();
+        ADD_FAILURE() << "no control " << name.toStdString();
+        return {};
+    }
+    QLineEdit* edit(const QString& name) { return window.findChild<QLineEdit*>(name); }
+    QLabel* label(const QString& name) { return window.findChild<QLabel*>(name); }
+    QCheckBox* box(const char* name, int i) { return window.findChild<QCheckBox*>(idx(name, i)); }
+    QAction* action(const QString& name) { return window.findChild<QAction*>(name); }
+    QColor background(const QString& name) {
+        return window.findChild<QWidget*>(name)->palette().color(QPalette::Base);
+    }
+    void type(QLineEdit* box, const QString& typed) {
+        box->setFocus();
+        box->selectAll();
+        box->setText(typed);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    void chooseDisplay(int position, int code) {
+        QTest::mouseClick(label(idx("lblDisplayMode", position)), Qt::LeftButton);
+        action(idx("mDisplayMode", code))->trigger();
+    }
+
+    P8Unit unit;
+    frmComSet start;
+    ScriptedDialogs dialogs;
+    ScopedDialogs scopedDialogs{dialogs};
+    frm8Chart window;
+    bool weight = false;
+};
+
+std::string setupName(const ::testing::TestParamInfo<Setup>& info) {
+    return info.param.name;
+}
+
+// clang-format off
+const Setup kSetups[] = {
+    {"Variant1OwnProtocol", 1, emu::Protocol::VoBus},
+    {"Variant1Modbus",      1, emu::Protocol::Modbus},
+    {"Variant2OwnProtocol", 2, emu::Protocol::VoBus},
+    {"Variant2Modbus",      2, emu::Protocol::Modbus},
+};
+// clang-format on
+
+TEST_P(frm8ChartTest, ReadFillsEveryControlFromTheUnitsCells) {
+    open();
+    EXPECT_FALSE(window.isSimulated());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ventora"));
+    EXPECT_EQ(window.SENS()->ComID(), -1);
+    EXPECT_EQ(ventora::SensorBusID, 30.0f);
+
+    const std::pair<QString, QString> shown[] = {
+        {idx("txbTolvanLevel", 0), "0.8"},
+        {idx("txbTolvanLevel", 1), "1.5"},
+        {idx("txbTolvanLevel", 2), "5000"},
+        {idx("txbTolvanLevel", 3), "-5"},
+        {idx("txbTolvanLevel", 4), "30"},
+        {idx("lblCH_Type", 0), kDegreeC},
+        {idx("lblFTolvanunit", 3), kDegreeC},
+        {idx("lblFTolvanunit", 4), kDegreeC},
+        {idx("lblDisplayMode", 0), "CO2"},
+        {idx("lblDisplayMode", 1), "Temp"},
+        {idx("lblDisplayMode", 2), "CO2 TWA"},
+        {"txbID", "12"},
+        // A code the variant has no choice for leaves its position empty.
+        {idx("lblDisplayMode", 3), weight ? "Weight" : ""},
+    };
+    for (const auto& [name, value] : shown) EXPECT_EQ(text(name), value) << name.toStdString();
+    EXPECT_TRUE(text(QStringLiteral("txbSN")).endsWith(QStringLiteral("12345")));
+    EXPECT_FALSE(window.findChild<QCheckBox*>(QStringLiteral("cbxTWAonP0"))->isChecked());
+    const std::set<int> relay1{1, 3, 4}, relay2{0, 5};
+    for (int j = 0; j < 6; ++j) {
+        EXPECT_EQ(box("cbxTolvanrelay", j)->isChecked(), relay1.count(j) == 1) << j;
+        EXPECT_EQ(box("cbxTolvanrelay2", j)->isChecked(), relay2.count(j) == 1) << j;
+    }
+}
+
+TEST_P(frm8ChartTest, AnyP0AlgorithmButMomentaryCo2TicksTwaOnP0) {
+    unit.setCell(QStringLiteral("eaState0Alg_25"), 4711);
+    open();
+    EXPECT_TRUE(window.findChild<QCheckBox*>(QStringLiteral("cbxTWAonP0"))->isChecked());
+}
+
+TEST_P(frm8ChartTest, RelaySlotsNoRowUsesTickNothingAndTheRefreshGoesOn) {
+    unit.setCell(QStringLiteral("eaCountPar_10"), 0x0C59);
+    open();
+    EXPECT_TRUE(box("cbxTolvanrelay", 0)->isChecked());
+    for (int j = 1; j < 5; ++j) EXPECT_FALSE(box("cbxTolvanrelay", j)->isChecked()) << j;
+    EXPECT_TRUE(box("cbxTolvanrelay2", 0)->isChecked());
+}
+
+TEST_P(frm8ChartTest, PollShowsLiveValuesAndAlarmRows) {
+    open();
+    ASSERT_TRUE(window.ActionSensorReadM()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
+    EXPECT_EQ(text(idx("txbCHact", 1)), QStringLiteral("0.85"));
+    EXPECT_EQ(text(idx("txbCHact", 2)), QStringLiteral("420"));
+    EXPECT_EQ(text(idx("txbCHact", 5)), weight ? QStringLiteral("-10") : QString());
+    // RAM byte 383 = &H81: row 0 in alarm, the central unit's alarm enabled.
+    EXPECT_EQ(text(idx("txbStatus", 0)), QStringLiteral("ALARM"));
+    EXPECT_EQ(background(idx("txbStatus", 0)), frm8Chart::alarmColour());
+    for (int r = 1; r < 5; ++r) {
+        EXPECT_EQ(text(idx("txbStatus", r)), QStringLiteral("OK")) << r;
+        EXPECT_EQ(background(idx("txbStatus", r)), frm8Chart::okColour()) << r;
+    }
+    EXPECT_EQ(text(QStringLiteral("txbTOLVANActTempAenable")), QStringLiteral("Enabled"));
+
+    unit.device().setRam(383, {0x1E});
+    unit.setCell(QStringLiteral("raChan_4"), 65036);
+    ASSERT_TRUE(window.ActionSensorReadM());
+    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("-5"));
+    EXPECT_EQ(text(idx("txbStatus", 0)), QStringLiteral("OK"));
+    for (int r = 1; r < 5; ++r) EXPECT_EQ(text(idx("txbStatus", r)), QStringLiteral("ALARM"));
+    EXPECT_EQ(text(QStringLiteral("txbTOLVANActTempAenable")), QStringLiteral("Disabled"));
+}
+
+TEST_P(frm8ChartTest, EditsThenSendChangeExactlyThoseCells) {
+    open();
+    const std::vector<uint8_t> before = unit.eeprom();
+
+    type(edit(idx("txbTolvanLevel", 0)), QStringLiteral("1,2"));
+    EXPECT_EQ(text(idx("txbTolvanLevel", 0)), QStringLiteral("1.2"));
+    QTest::mouseClick(box("cbxTolvanrelay2", 2), Qt::LeftButton);
+    chooseDisplay(0, 8);
+    if (weight) chooseDisplay(1, 11);
+    type(edit(QStringLiteral("txbID")), QStringLiteral("7"));
+    EXPECT_TRUE(dialogs.questions().empty());
+
+    ASSERT_TRUE(window.ActionSensorWrite()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_5")), 1200);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar1_5")), 1200);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaCountPar_11")), 0x0659);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaMenuItemMPar1_0")), 8);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaMenuItemMPar2_0")), weight ? 11 : 4);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaSensorID_0")), 7);
+
+    QStringList edited{QStringLiteral("eaRegPar0_5"), QStringLiteral("eaRegPar1_5"),
+                       QStringLiteral("eaCountPar_11"), QStringLiteral("eaMenuItemMPar1_0"),
+                       QStringLiteral("eaSensorID_0")};
+    if (weight) edited << QStringLiteral("eaMenuItemMPar2_0");
+    std::set<int> allowed;
+    for (const QString& key : edited)
+        for (int a = unit.address(key); a < unit.address(key) + 2; ++a) allowed.insert(a);
+    const std::vector<uint8_t> after = unit.eeprom();
+    for (size_t a = 0; a < after.size(); ++a)
+        if (after[a] != before[a]) {
+            EXPECT_EQ(allowed.count(static_cast<int>(a)), 1u) << "EEPROM byte " << a;
+        }
+}
+
+TEST_P(frm8ChartTest, TheSendButtonRunsThroughTheCommandLoop) {
+    open();
+    ventora::CommandLoop loop([] {});
+    loop.attach(&window);
+    window.show();
+    type(edit(idx("txbTolvanLevel", 1)), QStringLiteral("2"));
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnSendToSensor")),
+                      Qt::LeftButton);
+    // The loop takes the posted code from the event queue.
+    QCoreApplication::processEvents();
+    loop.detach();
+    EXPECT_EQ(ventora::ActionCode, 0);
+    EXPECT_TRUE(dialogs.questions().empty())
+        << dialogs.prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_7")), 2000);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar1_7")), 2000);
+}
+
+// The wait window's Cancel reaches the library through its progress events;
+// the library's cancel text is not shown.
+TEST_P(frm8ChartTest, CancelDuringASendStopsTheTransferQuietly) {
+    open();
+    type(edit(idx("txbTolvanLevel", 1)), QStringLiteral("2"));
+    ventora::CancelFlag = true;
+    EXPECT_FALSE(window.ActionSensorWrite());
+    EXPECT_TRUE(window.PassesOver(ventora::StatusText)) << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_7")), 1500);
+    window.AfterAction();
+    EXPECT_FALSE(ventora::CancelFlag);
+}
+
+TEST_P(frm8ChartTest, SaveThenLoadRoundTripsThroughASettingsFile) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("unit.set"));
+    open();
+    dialogs.choose(file);
+    ASSERT_TRUE(window.ActionSettingsSave()) << ventora::StatusText.toStdString();
+    ASSERT_TRUE(QFile::exists(file));
+
+    // The unit is set up otherwise, and the window reads it again.
+    unit.setCell(QStringLiteral("eaCaseChannelUnit_4"), 2);
+    unit.setCell(QStringLiteral("eaSensorID_0"), 3);
+    setLevel(5, 900);
+    setLevel(4, 100);
+    unit.setCell(QStringLiteral("eaCountPar_10"), 0x0009);
+    unit.setCell(QStringLiteral("eaCountPar_11"), 0x0069);
+    unit.setCell(QStringLiteral("eaMenuItemMPar1_0"), 4);
+    ASSERT_TRUE(window.FormUpdateInit());
+    ASSERT_TRUE(window.ActionSensorRead());
+    EXPECT_EQ(text(idx("lblCH_Type", 0)), kDegreeF);
+
+    dialogs.choose(file);
+    ASSERT_TRUE(window.ActionSettingsLoad()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(text(idx("lblCH_Type", 0)), kDegreeC);
+    EXPECT_EQ(text(idx("txbTolvanLevel", 0)), QStringLiteral("0.8"));
+    EXPECT_EQ(text(idx("txbTolvanLevel", 3)), QStringLiteral("-5"));
+    EXPECT_EQ(text(QStringLiteral("txbID")), QStringLiteral("12"));
+    // Nothing reaches the unit before the send.
+    EXPECT_EQ(unit.cell(QStringLiteral("eaSensorID_0")), 3);
+
+    ASSERT_TRUE(window.ActionSensorWrite()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaCaseChannelUnit_4")), 1);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaSensorID_0")), 12);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_5")), 800);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar1_5")), 800);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_4")), 65036);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaCountPar_10")), 0x8479);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaCountPar_11")), 0x0059);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaMenuItemMPar1_0")), 5);
+}
+
+TEST_P(frm8ChartTest, ALevelNoCellCanHoldIsRefusedAndTheCellsValueComesBack) {
+    open();
+    type(edit(idx("txbTolvanLevel", 0)), QStringLiteral("70"));
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Overflow")});
+    EXPECT_EQ(text(idx("txbTolvanLevel", 0)), QStringLiteral("0.8"));
+    dialogs.clear();
+    ASSERT_TRUE(window.ActionSensorWrite()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_5")), 800);
+}
+
+TEST_P(frm8ChartTest, ChoosingFahrenheitConvertsEveryTemperatureAndSendsUnitCode2) {
+    open();
+    QTest::mouseClick(label(idx("lblCH_Type", 0)), Qt::LeftButton);
+    action(QStringLiteral("mTempUnitFarenheit"))->trigger();
+    EXPECT_EQ(ventora::ActionCode, ventora::ActionCodes::RefreshUnits);
+    window.RunAction(ventora::ActionCode);
+    EXPECT_EQ(text(idx("lblCH_Type", 0)), kDegreeF);
+    EXPECT_EQ(text(idx("lblFTolvanunit", 3)), kDegreeF);
+    EXPECT_EQ(text(idx("txbTolvanLevel", 3)), QStringLiteral("23"));
+    EXPECT_EQ(text(idx("txbTolvanLevel", 4)), QStringLiteral("86"));
+    ASSERT_TRUE(window.ActionSensorReadM());
+    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("70.7"));
+
+    ASSERT_TRUE(window.ActionSensorWrite()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaCaseChannelUnit_4")), 2);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_4")), 65036);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_8")), 3000);
+
+    // The CO2 unit label is white: it opens nothing.
+    ventora::ActionCode = 0;
+    QTest::mouseClick(label(idx("lblCH_Type", 1)), Qt::LeftButton);
+    EXPECT_EQ(ventora::ActionCode, 0);
+}
+
+TEST_P(frm8ChartTest, AFourthRowPerRelayIsRefusedWithAMessage) {
+    open();
+    QTest::mouseClick(box("cbxTolvanrelay", 0), Qt::LeftButton);
+    EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(frm8Chart::kRelayLimitText)});
+    EXPECT_FALSE(box("cbxTolvanrelay", 0)->isChecked());
+    dialogs.clear();
+    // Relay 2 counts its own rows.
+    QTest::mouseClick(box("cbxTolvanrelay2", 2), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.questions().empty());
+    EXPECT_TRUE(box("cbxTolvanrelay2", 2)->isChecked());
+}
+
+TEST_P(frm8ChartTest, TheIdBoxTakesZeroTo29AndRefusesTheRest) {
+    open();
+    QLineEdit* id = edit(QStringLiteral("txbID"));
+    window.show();
+    type(id, QStringLiteral("45"));
+    EXPECT_EQ(id->text(), QStringLiteral("29"));
+    type(id, QStringLiteral("7,0"));
+    EXPECT_EQ(id->text(), QStringLiteral("7"));
+    type(id, QStringLiteral("-3"));
+    EXPECT_EQ(id->text(), QStringLiteral("7"));
+    type(id, QStringLiteral("x"));
+    EXPECT_EQ(id->text(), QStringLiteral("7"));
+    ASSERT_TRUE(window.ActionSensorWrite());
+    EXPECT_EQ(unit.cell(QStringLiteral("eaSensorID_0")), 7);
+}
+
+TEST_P(frm8ChartTest, GivenUpCalibrationsSendNothingAndShowNothing) {
+    open();
+    const auto writes = [this] {
+        int n = 0;
+        for (const emu::FrameLogEntry& e : unit.device().frameLog().entries())
+            if (e.direction == emu::Direction::Received && e.note.rfind("write ", 0) == 0) ++n;
+        return n;
+    };
+    const int before = writes();
+    dialogs.type(QString());
+    EXPECT_FALSE(window.ActionCalTempZero());
+    EXPECT_TRUE(ventora::StatusText.isEmpty());
+    dialogs.cancel();
+    EXPECT_FALSE(window.ActionCalCO2Zero(2));
+    EXPECT_TRUE(ventora::StatusText.isEmpty());
+    EXPECT_TRUE(window.ActionCalCO2Zero(3));
+    EXPECT_EQ(writes(), before);
+    EXPECT_EQ(dialogs.prompts(), (QStringList{QStringLiteral("Please enter correct temperature"),
+                                              QStringLiteral("Please enter CO2 concentration")}));
+}
+
+TEST_P(frm8ChartTest, TheTemperatureCalibrationShiftsTheUnitsTable) {
+    unit.setCell(QStringLiteral("eaSpaceTemp_sensor"), 1);
+    unit.setCell(QStringLiteral("eaCaseChannel_4"), 0x06);  // hundredths of degrees C
+    for (int i = 0; i < 17; ++i) unit.setCell(QStringLiteral("eaTable0_%1").arg(i), 1000 + i);
+    open();
+    dialogs.type(QStringLiteral("22"));
+    ASSERT_TRUE(window.ActionCalTempZero()) << ventora::StatusText.toStdString();
+    // 21.50 read, 22.00 typed: every word 50 counts up.
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(unit.cell(QStringLiteral("eaTable0_%1").arg(i)), 1050 + i) << i;
+}
+
+TEST_P(frm8ChartTest, TheOtherGasConcentrationIsReadWithADecimalComma) {
+    open();
+    dialogs.type(QStringLiteral("400,5"));
+    window.ActionCalCO2Zero(2);
+    const auto inputs =
+        window.CAL()->GetProcedure(QStringLiteral("cpCO2OffsetCal"))->InputVariables();
+    EXPECT_EQ(inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))->Value(), VbVariant(400.5));
+    EXPECT_EQ(inputs->Item(QStringLiteral("cvCO2OffsetCalPressure"))->Value(), VbVariant(1012));
+}
+
+TEST_P(frm8ChartTest, ASpanCalibrationGivenUpAtItsNoteOrItsConcentrationRunsNothing) {
+    open();
+    const auto answerNote = [](const char* button) {
+        QTimer::singleShot(0, [button] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* note = qobject_cast<ventora::frmSpanCalNote*>(w);
+                    note && note->isVisible())
+                    QTest::mouseClick(note->findChild<QPushButton*>(QLatin1String(button)),
+                                      Qt::LeftButton);
+        });
+    };
+    answerNote("Command1");  // Cancel
+    EXPECT_FALSE(window.ActionCalCO2span());
+    EXPECT_TRUE(ventora::StatusText.isEmpty());
+    EXPECT_TRUE(dialogs.questions().empty());
+
+    answerNote("Command2");  // Next
+    dialogs.type(QString());
+    EXPECT_FALSE(window.ActionCalCO2span());
+    EXPECT_TRUE(ventora::StatusText.isEmpty());
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{QStringLiteral("Please enter span gas concentration")});
+}
+
+TEST_P(frm8ChartTest, InSimulatedModeTheTypedValuesDriveTheAlarmRows) {
+    open();
+    window.show();
+    window.findChild<QCheckBox*>(QStringLiteral("cbxSimulated"))->setChecked(true);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ventora Simulated mode"));
+    EXPECT_FALSE(action(QStringLiteral("mReadfromsensor"))->isEnabled());
+    EXPECT_FALSE(action(QStringLiteral("mTWAreset"))->isEnabled());
+    type(edit(idx("txbCHact", 1)), QStringLiteral("0.9"));  // at or above 0.8
+    type(edit(idx("txbCHact", 2)), QStringLiteral("0.5"));
+    type(edit(idx("txbCHact", 0)), QStringLiteral("-6"));  // at or below -5
+    edit(idx("txbStatus", 2))->setText(QStringLiteral("kept"));
+    window.Simulate();
+    EXPECT_EQ(text(idx("txbStatus", 0)), QStringLiteral("ALARM"));
+    EXPECT_EQ(text(idx("txbStatus", 1)), QStringLiteral("OK"));
+    EXPECT_EQ(text(idx("txbStatus", 2)), QStringLiteral("kept"));
+    EXPECT_EQ(text(idx("txbStatus", 3)), QStringLiteral("ALARM"));
+    EXPECT_EQ(text(idx("txbStatus", 4)), QStringLiteral("OK"));
+    // With the TWA on P0, row 0 compares with the TWA box (0.5 below 0.8).
+    window.findChild<QCheckBox*>(QStringLiteral("cbxTWAonP0"))->setChecked(true);
+    window.Simulate();
+    EXPECT_EQ(text(idx("txbStatus", 0)), QStringLiteral("OK"));
+
+    // Focusing the central unit's alarm box flips it while simulated.
+    QLineEdit* enabled = edit(QStringLiteral("txbTOLVANActTempAenable"));
+    enabled->setText(QStringLiteral("Enabled"));
+    enabled->setFocus();
+    EXPECT_EQ(enabled->text(), QStringLiteral("Disabled"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, frm8ChartTest, ::testing::ValuesIn(kSetups), setupName);
+
+// The TWA reset goes over the program's own protocol, so only to units that
+// speak it.
+class frm8ChartTwaResetTest : public frm8ChartTest {
+protected:
+    frm8ChartTwaResetTest() : frm8ChartTest(P8Unit::Line::PseudoTerminal, 7) {}
+};
+
+TEST_P(frm8ChartTwaResetTest, TheResetGoesToTheStartDialogsIdAfterAPollHeldThePort) {
+    start.optStartMode(1)->setChecked(true);
+    start.txbID()->setText(QStringLiteral("7"));
+    ASSERT_TRUE(window.FormUpdateInit());
+    ASSERT_TRUE(window.ActionSensorRead()) << ventora::StatusText.toStdString();
+    ventora::StatusText.clear();
+    EXPECT_EQ(ventora::SensorBusID, 30.0f);
+    // The library keeps its port open after the poll.
+    ASSERT_TRUE(window.ActionSensorReadM()) << ventora::StatusText.toStdString();
+
+    ASSERT_TRUE(window.ActionTWAReset()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.commands(emu::DeviceCommand::TwaReset), 1);
+    EXPECT_EQ(ventora::SensorBusID, 7.0f);
+    // The library takes the line back at its next transfer.
+    unit.setCell(QStringLiteral("raChan_8"), 0);
+    ASSERT_TRUE(window.ActionSensorReadM()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(text(idx("txbCHact", 2)), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, frm8ChartTwaResetTest,
+                         ::testing::Values(Setup{"Variant1", 1, emu::Protocol::VoBus},
+                                           Setup{"Variant2", 2, emu::Protocol::VoBus}),
+                         setupName);
+
+// Waits of seconds, on virtual time.
+class frm8ChartVirtualTimeTest : public frm8ChartTest {
+protected:
+    frm8ChartVirtualTimeTest() : frm8ChartTest(P8Unit::Line::VirtualTime) {}
+    VirtualClock& clock() { return *unit.virtualClock(); }
+};
+
+TEST_P(frm8ChartVirtualTimeTest, AUnitThatStopsAnsweringSwitchesTheWindowToSimulatedOnce) {
+    open();
+    ventora::CommandLoop loop([] {});
+    loop.attach(&window);
+    ventora::StatusText.clear();
+    loop.tick();
+    ASSERT_FALSE(window.isSimulated()) << dialogs.prompts().join(QLatin1Char('|')).toStdString();
+
+    const emu::FaultKind silence = GetParam().protocol == emu::Protocol::Modbus
+                                       ? emu::FaultKind::NoReply
+                                       : emu::FaultKind::NoReady;
+    unit.device().injectFault(emu::Fault{silence}, 1000000);
+    loop.tick();
+    loop.tick();
+    loop.detach();
+    EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(ventora::CommandLoop::NoSensorText)});
+    EXPECT_TRUE(window.isSimulated());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ventora Simulated mode"));
+    EXPECT_FALSE(action(QStringLiteral("mReadfromsensor"))->isEnabled());
+    EXPECT_FALSE(action(QStringLiteral("mSendtosensor"))->isEnabled());
+}
+
+TEST_P(frm8ChartVirtualTimeTest, AUnitThatStopsAnsweringWithinAPollSwitchesOnceToo) {
+    open();
+    ventora::CommandLoop loop([] {});
+    loop.attach(&window);
+    const emu::FaultKind silence = GetParam().protocol == emu::Protocol::Modbus
+                                       ? emu::FaultKind::NoReply
+                                       : emu::FaultKind::NoReady;
+    // The temperature still comes, the values after it do not.
+    unit.device().injectFault(emu::Fault{emu::FaultKind::None}, 1);
+    unit.device().injectFault(emu::Fault{silence}, 1000000);
+    loop.tick();
+    loop.tick();
+    loop.detach();
+    EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(ventora::CommandLoop::NoSensorText)});
+    EXPECT_TRUE(window.isSimulated());
+    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
+}
+
+TEST_P(frm8ChartVirtualTimeTest, AWeightCalibrationTheUnitDoesNotFinishFailsAfterFiveSeconds) {
+    open();
+    if (!weight) {
+        window.RunAction(ventora::ActionCodes::CalWeightEmpty);
+        EXPECT_EQ(unit.cell(QStringLiteral("raGenStat_8")), 0);
+        return;
+    }
+    const double started = clock().monotonicSeconds();
+    EXPECT_FALSE(window.ActionCalWeightE());
+    EXPECT_EQ(ventora::StatusText, QLatin1String(frm8Chart::kCalibrationError));
+    EXPECT_EQ(unit.cell(QStringLiteral("raGenStat_8")), 1);
+    EXPECT_GE(clock().monotonicSeconds() - started, 5.0);
+}
+
+TEST_P(frm8ChartVirtualTimeTest, AWeightCalibrationTheUnitFinishesSucceeds) {
+    if (!weight) GTEST_SKIP() << "variant 1 has no weight channel";
+    open();
+    const double started = clock().monotonicSeconds();
+    clock().onYield = [&] {
+        if (clock().monotonicSeconds() - started > 1.0 &&
+            unit.cell(QStringLiteral("raGenStat_8")) == 2)
+            unit.setCell(QStringLiteral("raGenStat_8"), 0);
+    };
+    EXPECT_TRUE(window.ActionCalWeightF()) << ventora::StatusText.toStdString();
+    clock().onYield = nullptr;
+    EXPECT_TRUE(ventora::StatusText.isEmpty());
+}
+
+TEST_P(frm8ChartVirtualTimeTest, CancelEndsTheWeightCalibrationWait) {
+    if (!weight) GTEST_SKIP() << "variant 1 has no weight channel";
+    open();
+    const double started = clock().monotonicSeconds();
+    clock().onYield = [&] {
+        if (clock().monotonicSeconds() - started > 1.0) ventora::CancelFlag = true;
+    };
+    EXPECT_FALSE(window.ActionCalWeightE());
+    clock().onYield = nullptr;
+    EXPECT_EQ(ventora::StatusText, ventora::CancelText());
+    EXPECT_LT(clock().monotonicSeconds() - started, 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, frm8ChartVirtualTimeTest, ::testing::ValuesIn(kSetups), setupName);
+
+}  // namespace

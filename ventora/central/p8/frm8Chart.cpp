@@ -1,0 +1,1113 @@
+// Works on the older builds of the device link, settings-file and
+// calibration libraries.
+#define VENTORA_LEGACY_BUILD
+
+#include "ventora/central/p8/frm8Chart.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/Clock.h"
+#include "common/VbError.h"
+#include "common/VbMath.h"
+#include "common/VbVariant.h"
+#include "memlink/arraylevel/clsArrayLevel.h"
+#include "memlink/arraylevel/voArrayNode.h"
+#include "memlink/link/ISensMem.h"
+#include "memlink/link/clsAdressLevel.h"
+#include "memlink/objectlevel/clsObjectLevel.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+#include "setstore/ISetFile.h"
+#include "trimkit/ISensCalibration.h"
+#include "trimkit/voCalProcInputs.h"
+#include "trimkit/voCalProcedure.h"
+#include "ventora/app/ActionCodes.h"
+#include "ventora/app/CommandLoop.h"
+#include "ventora/app/frmComSet.h"
+#include "ventora/central/p8/P8Exchange.h"
+#include "ventora/frame/Common.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/NumberText.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/frmCom.h"
+#include "ventora/frame/frmMsg.h"
+#include "ventora/frame/frmSpanCalNote.h"
+#include "ventora/frame/snscom.h"
+
+namespace ventora {
+
+namespace {
+
+using namespace P8Exchange;
+
+// Geometry is designed in twips; 15 twips make one pixel at 96 dpi.
+QRect twips(int left, int top, int width, int height) {
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+template <typename W>
+W* named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QString indexed(const char* name, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+void setColours(QWidget* w, const QColor& text, const QColor& back) {
+    QPalette p = w->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        if (text.isValid()) p.setColor(role, text);
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
+        if (back.isValid()) p.setColor(role, back);
+    w->setPalette(p);
+    w->setAutoFillBackground(back.isValid());
+}
+
+QColor textColour(const QWidget* w) {
+    return w->palette().color(QPalette::WindowText);
+}
+
+const QString kCancelSelected = QStringLiteral("Cancel was selected");
+
+// The channel boxes: caption, the designed unit caption, the row they sit
+// in; boxes 3 and 4 are in the design but never filled.
+struct ChannelBox {
+    const char* caption;
+    const char* unit;
+    int slot;
+};
+// clang-format off
+constexpr ChannelBox kChannelBoxes[6] = {
+    {"TEMP:",        "",    0},
+    {"Momentary:",   "%",   1},
+    {"8 - hrs TWA:", "ppm", 2},
+    {"CH3:",         "",    4},
+    {"CH4",          "",    5},
+    {"Weight",       "",    3},
+};
+// clang-format on
+
+// RAM byte 383 carries one bit per alarm row (1 = in alarm) and, in bit 7,
+// whether the central unit's own temperature alarm is enabled.
+constexpr int32_t kAlarmStateByte = 383;
+constexpr int32_t kTempAlarmEnabledBit = 0x80;
+
+QString levelKey(int prefix, int row) {
+    return QStringLiteral("eaRegPar%1_%2")
+        .arg(prefix)
+        .arg(kAlarmRows[static_cast<size_t>(row)].cell);
+}
+
+QString displayKey(int position) {
+    return QStringLiteral("eaMenuItemMPar%1_0").arg(position + 1);
+}
+
+}  // namespace
+
+const P8Variant& P8Variant::One() {
+    static const P8Variant variant{1, "frm8Chart", false, "CO2 sinle point"};
+    return variant;
+}
+
+const P8Variant& P8Variant::Two() {
+    static const P8Variant variant{2, "frm8_2Chart", true, "CO2"};
+    return variant;
+}
+
+frm8Chart::frm8Chart(const P8Variant& variant, QWidget* parent)
+    : SensorWindow(parent), m_variant(variant) {
+    setObjectName(QLatin1String(variant.windowName));
+    setWindowTitle(CaptionFor(false));
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+    central->setFixedSize(twips(0, 0, 10740, 6960).size());
+    setColours(central, QColor(), panelColour());
+    buildMenus();
+    buildChannels(central);
+    buildAlarmPanel(central);
+    buildGeneralPanels(central);
+}
+
+frm8Chart::~frm8Chart() {
+    // Focus changes while QObject deletes the controls must not reach the
+    // handlers.
+    for (QObject* child : findChildren<QWidget*>()) child->removeEventFilter(this);
+    // The calibration library keeps its sensor library-wide.
+    if (m_cal) m_cal->setSensor(nullptr);
+}
+
+// Menus and buttons post their action code; the codes marked so show the
+// wait window first.
+void frm8Chart::post(int code, bool pleaseWait) {
+    if (pleaseWait)
+        Common::ShowMessage(QStringLiteral("Please wait"), false, this, false, true, true);
+    PostAction(code);
+}
+
+QAction* frm8Chart::poster(QMenu* menu, const char* name, const QString& caption, int code,
+                           bool pleaseWait) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    if (code != ActionCodes::None)
+        connect(a, &QAction::triggered, this, [this, code, pleaseWait] { post(code, pleaseWait); });
+    return a;
+}
+
+void frm8Chart::buildMenus() {
+    namespace A = ActionCodes;
+    auto submenu = [](QMenu* parent, const char* name, const QString& caption) {
+        QMenu* m = parent->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mFile"));
+    poster(file, "mLoadsettings", QStringLiteral("Load settings"), A::LoadSettings, true);
+    poster(file, "mSavesettings", QStringLiteral("Save settings"), A::SaveSettings, true);
+    file->addSeparator();
+    poster(file, "options", QStringLiteral("Tuvo options"), A::None, false);
+    QAction* comSet =
+        poster(file, "mComSet", QStringLiteral("Show communication setup dialog when Tuvo starts."),
+               A::None, false);
+    comSet->setCheckable(true);
+    connect(comSet, &QAction::triggered, this, [this] { comSetClicked(); });
+    file->addSeparator();
+    connect(poster(file, "mExit", QStringLiteral("Exit"), A::None, false), &QAction::triggered,
+            this, [this] {
+                StatusText = CancelText();
+                post(A::Close, true);
+            });
+
+    QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
+    sensor->setObjectName(QStringLiteral("M0"));
+    poster(sensor, "mReadfromsensor", QStringLiteral("Read from sensor"), A::ReadFromSensor, true);
+    poster(sensor, "mSendtosensor", QStringLiteral("Send to sensor"), A::SendToSensor, true);
+    QMenu* calibrate = submenu(sensor, "mCalibrate", QStringLiteral("Calibrate"));
+    poster(calibrate, "CalTemp", QStringLiteral("Temp"), A::CalTemperature, false);
+    QMenu* co2 = submenu(calibrate, "mCalCO2", QLatin1String(m_variant.co2MenuCaption));
+    poster(co2, "mCalCO2Zero", QStringLiteral("Zero"), A::CalCO2Zero, true);
+    poster(co2, "mCalCO2Background", QStringLiteral("Fresh air"), A::CalCO2FreshAir, true);
+    poster(co2, "mCalCO2Other", QStringLiteral("Other"), A::CalCO2OtherGas, true);
+    poster(calibrate, "mCalCO2span", QStringLiteral("CO2 span"), A::CalCO2Span, false);
+    if (m_variant.weight) {
+        QMenu* weight = submenu(calibrate, "mCalWeight", QStringLiteral("Weight"));
+        poster(weight, "mCalWeightEmpty", QStringLiteral("Weight empty"), A::CalWeightEmpty, true);
+        poster(weight, "mCalWeightFull", QStringLiteral("Weight full"), A::CalWeightFull, true);
+    }
+    poster(sensor, "mTWAreset", QStringLiteral("TWA reset"), A::TWAReset, true);
+    if (m_variant.weight) {
+        QMenu* logger = submenu(sensor, "mLogger", QStringLiteral("Logger"));
+        poster(logger, "mLoggerExp", QStringLiteral("Export to txt file"), A::LoggerExport, false);
+        poster(logger, "mLoggerCheckT", QStringLiteral("Check time"), A::LoggerClockCheck, false);
+        poster(logger, "mLoggerSetT", QStringLiteral("Set time"), A::LoggerClockSet, false);
+        poster(logger, "mLoggerReset", QStringLiteral("Reset"), A::LoggerReset, false);
+    }
+    QAction* help = bar->addAction(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mHelp"));
+    connect(help, &QAction::triggered, this, [this] { helpClicked(); });
+
+    // Popups only.
+    m_mTempUnit = new QMenu(QStringLiteral("TempUnit"), this);
+    m_mTempUnit->setObjectName(QStringLiteral("mTempUnit"));
+    connect(poster(m_mTempUnit, "mTempUnitCelsius", QStringLiteral("Celsius"), A::None, false),
+            &QAction::triggered, this, [this] { temperatureUnitChosen(false); });
+    connect(poster(m_mTempUnit, "mTempUnitFarenheit", QStringLiteral("Farenheit"), A::None, false),
+            &QAction::triggered, this, [this] { temperatureUnitChosen(true); });
+    m_mChannels = new QMenu(QStringLiteral("Channels"), this);
+    m_mChannels->setObjectName(QStringLiteral("mChannels"));
+    for (int i = 0; i < 6; ++i) {
+        QAction* a = m_mChannels->addAction(QStringLiteral("CH%1").arg(i));
+        a->setObjectName(indexed("mCHannel", i));
+        connect(a, &QAction::triggered, this, [this, a] { displayLabelChosen(a->text()); });
+    }
+    m_mDisplayModes = new QMenu(QStringLiteral("DisplayModes"), this);
+    m_mDisplayModes->setObjectName(QStringLiteral("mDisplayModes"));
+    for (int code : DisplayCodes(m_variant.weight)) {
+        QAction* a = m_mDisplayModes->addAction(DisplayCaption(code, m_variant.weight));
+        a->setObjectName(indexed("mDisplayMode", code));
+        connect(a, &QAction::triggered, this, [this, a] { displayLabelChosen(a->text()); });
+    }
+}
+
+void frm8Chart::buildChannels(QWidget* central) {
+    for (int i = 0; i < 6; ++i) {
+        const ChannelBox& box = kChannelBoxes[i];
+        const int top = 120 + box.slot * 600;
+        auto* name =
+            named(new QLabel(QLatin1String(box.caption), central), indexed("lblCH_Name", i));
+        name->setGeometry(twips(120, top + 60, 1440, 300));
+        setColours(name, Qt::white, QColor());
+        auto* value = named(new QLineEdit(central), indexed("txbCHact", i));
+        value->setGeometry(twips(1620, top, 1200, 420));
+        value->setReadOnly(true);
+        setColours(value, okColour(), panelColour());
+        value->installEventFilter(this);
+        auto* unit = named(new QLabel(QLatin1String(box.unit), central), indexed("lblCH_Type", i));
+        unit->setGeometry(twips(2880, top + 60, 720, 300));
+        // Yellow marks the label that opens the temperature-unit popup.
+        setColours(unit, i == 0 ? yellowColour() : QColor(Qt::white), QColor());
+        unit->installEventFilter(this);
+        const bool shown = i < 3 || (i == 5 && m_variant.weight);
+        for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(value),
+                           static_cast<QWidget*>(unit)})
+            w->setVisible(shown);
+        m_txbCHact[static_cast<size_t>(i)] = value;
+        m_lblCH_Type[static_cast<size_t>(i)] = unit;
+    }
+}
+
+void frm8Chart::buildAlarmPanel(QWidget* central) {
+    auto header = [central](const char* caption, int left, int width) {
+        auto* l = new QLabel(QLatin1String(caption), central);
+        l->setGeometry(twips(left, 120, width, 300));
+        setColours(l, Qt::white, QColor());
+    };
+    header("RELAY 1", 7320, 900);
+    header("RELAY 2", 8220, 900);
+    header("STATUS", 9240, 1020);
+    for (int r = 0; r < 5; ++r) {
+        const size_t row = static_cast<size_t>(r);
+        const int top = 480 + r * 480;
+        auto* caption = named(new QLabel(QLatin1String(kAlarmRows[row].caption), central),
+                              indexed("lblTolvanName", r));
+        caption->setGeometry(twips(3900, top + 60, 1980, 300));
+        setColours(caption, Qt::white, QColor());
+        auto* level = named(new QLineEdit(central), indexed("txbTolvanLevel", r));
+        level->setGeometry(twips(5940, top, 900, 390));
+        setColours(level, yellowColour(), panelColour());
+        level->installEventFilter(this);
+        auto* unit = named(new QLabel(central), indexed("lblFTolvanunit", r));
+        unit->setGeometry(twips(6900, top + 60, 420, 300));
+        setColours(unit, Qt::white, QColor());
+        auto* status = named(new QLineEdit(central), indexed("txbStatus", r));
+        status->setGeometry(twips(9240, top, 1020, 390));
+        status->setReadOnly(true);
+        status->setAlignment(Qt::AlignCenter);
+        setColours(status, Qt::black, idleStatusColour());
+        m_txbTolvanLevel[row] = level;
+        m_lblFTolvanunit[row] = unit;
+        m_txbStatus[row] = status;
+    }
+    for (int relay = 1; relay <= 2; ++relay) {
+        auto& boxes = relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2;
+        for (int j = 0; j < kRelayBoxes; ++j) {
+            auto* box = named(new QCheckBox(central),
+                              indexed(relay == 1 ? "cbxTolvanrelay" : "cbxTolvanrelay2", j));
+            box->setGeometry(twips(relay == 1 ? 7560 : 8460, 480 + j * 480 + 45, 300, 300));
+            box->setVisible(j != kHiddenRelayBox);
+            connect(box, &QCheckBox::clicked, this,
+                    [this, relay, j] { relayBoxClicked(relay, j); });
+            boxes[static_cast<size_t>(j)] = box;
+        }
+    }
+    auto* tempLabel = new QLabel(QStringLiteral("Temp alarm on central unit:"), central);
+    tempLabel->setGeometry(twips(3900, 3000, 2700, 300));
+    setColours(tempLabel, Qt::white, QColor());
+    m_txbTOLVANActTempAenable =
+        named(new QLineEdit(central), QStringLiteral("txbTOLVANActTempAenable"));
+    m_txbTOLVANActTempAenable->setGeometry(twips(6660, 2940, 1320, 390));
+    m_txbTOLVANActTempAenable->setReadOnly(true);
+    setColours(m_txbTOLVANActTempAenable, okColour(), panelColour());
+    m_txbTOLVANActTempAenable->installEventFilter(this);
+    m_cbxTWAonP0 =
+        named(new QCheckBox(QStringLiteral("TWA on P0"), central), QStringLiteral("cbxTWAonP0"));
+    m_cbxTWAonP0->setGeometry(twips(8220, 2940, 2040, 390));
+    setColours(m_cbxTWAonP0, Qt::white, QColor());
+    m_cbxTWAonP0->installEventFilter(this);
+}
+
+void frm8Chart::buildGeneralPanels(QWidget* central) {
+    auto label = [central](const char* caption, int left, int top, int width) {
+        auto* l = new QLabel(QLatin1String(caption), central);
+        l->setGeometry(twips(left, top, width, 300));
+        setColours(l, Qt::white, QColor());
+        return l;
+    };
+    label("ID:", 120, 3780, 600);
+    m_txbID = named(new QLineEdit(central), QStringLiteral("txbID"));
+    m_txbID->setGeometry(twips(720, 3720, 900, 390));
+    setColours(m_txbID, yellowColour(), panelColour());
+    m_txbID->installEventFilter(this);
+    label("SN:", 1800, 3780, 480);
+    m_txbSN = named(new QLineEdit(central), QStringLiteral("txbSN"));
+    m_txbSN->setGeometry(twips(2280, 3720, 1440, 390));
+    m_txbSN->setReadOnly(true);
+    setColours(m_txbSN, okColour(), panelColour());
+
+    label("Display sequence:", 3900, 3660, 2400);
+    for (int i = 0; i < 4; ++i) {
+        auto* l = named(new QLabel(central), indexed("lblDisplayMode", i));
+        l->setGeometry(twips(4140, 3990 + i * 330, 1800, 300));
+        setColours(l, yellowColour(), QColor());
+        l->installEventFilter(this);
+        m_lblDisplayMode[static_cast<size_t>(i)] = l;
+    }
+    // The second display panel of the design: relabelled through its popup,
+    // never read or written, so it is not shown.
+    const char* dispCaptions[4] = {"Temp", "CO2", "O2", "O2"};
+    auto* dispTitle = label("Display  seq.", 6600, 3660, 1800);
+    dispTitle->hide();
+    for (int i = 0; i < 4; ++i) {
+        auto* l = named(new QLabel(QLatin1String(dispCaptions[i]), central), indexed("lblDisp", i));
+        l->setGeometry(twips(6840, 3990 + i * 330, 1800, 300));
+        setColours(l, yellowColour(), QColor());
+        l->installEventFilter(this);
+        l->hide();
+        m_lblDisp[static_cast<size_t>(i)] = l;
+    }
+
+    m_cbxSimulated =
+        named(new QCheckBox(QStringLiteral("Simulated"), central), QStringLiteral("cbxSimulated"));
+    m_cbxSimulated->setGeometry(twips(120, 6360, 1440, 390));
+    setColours(m_cbxSimulated, Qt::white, QColor());
+    connect(m_cbxSimulated, &QCheckBox::toggled, this, [this](bool on) { SimMode(on); });
+    m_btnReadFromSensor = named(new QPushButton(QStringLiteral("Read from sensor"), central),
+                                QStringLiteral("btnReadFromSensor"));
+    m_btnReadFromSensor->setGeometry(twips(3900, 6300, 1800, 480));
+    connect(m_btnReadFromSensor, &QPushButton::clicked, this,
+            [this] { post(ActionCodes::ReadFromSensor, true); });
+    m_btnSendToSensor = named(new QPushButton(QStringLiteral("Send to sensor"), central),
+                              QStringLiteral("btnSendToSensor"));
+    m_btnSendToSensor->setGeometry(twips(5880, 6300, 1800, 480));
+    connect(m_btnSendToSensor, &QPushButton::clicked, this,
+            [this] { post(ActionCodes::SendToSensor, true); });
+    m_Command1 =
+        named(new QPushButton(QStringLiteral("Close"), central), QStringLiteral("Command1"));
+    m_Command1->setGeometry(twips(8820, 6300, 1800, 480));
+    connect(m_Command1, &QPushButton::clicked, this, [this] { post(ActionCodes::Close, true); });
+}
+
+frmComSet* frm8Chart::startDialog() const {
+    if (m_startDialog) return m_startDialog;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmComSet*>(w)) return d;
+    return nullptr;
+}
+
+int32_t frm8Chart::cell(const QString& key, bool force) {
+    if (!m_sens) throw VbError::objectNotSet();
+    QString parent;
+    return m_sens->ArrayLevel()->GetNode(key, parent)->Value(force);
+}
+
+void frm8Chart::setCell(const QString& key, int32_t value) {
+    if (!m_sens) throw VbError::objectNotSet();
+    QString parent;
+    m_sens->ArrayLevel()->GetNode(key, parent)->setValue(value, false);
+}
+
+void frm8Chart::closePort() {
+    if (!m_sens) return;
+    try {
+        m_sens->ClosePort(m_sens->ComPort());
+    } catch (const VbError&) {
+        // A port that cannot be closed is reported by the next transfer.
+    }
+}
+
+bool frm8Chart::fahrenheit() const {
+    return IsFahrenheit(m_lblCH_Type[0]->text());
+}
+
+bool frm8Chart::FormUpdateInit() {
+    try {
+        frmComSet* dialog = startDialog();
+        if (!dialog) throw VbError::objectNotSet();
+        const int16_t port = dialog->comPortNumber();
+        int16_t id = -1;
+        if (dialog->networkMode()) {
+            const std::optional<int> bus = dialog->busId();
+            if (!bus) throw VbError::typeMismatch();
+            id = static_cast<int16_t>(*bus);
+        }
+        // Nothing may keep pointing at the connection object that goes.
+        if (m_cal) m_cal->setSensor(nullptr);
+        if (m_file) m_file->setSensor(nullptr);
+        m_cal.reset();
+        m_file.reset();
+        m_sens.reset();
+        auto sens = std::make_unique<memlink2::ISensMem>();
+        sens->setProtokoll(dialog->protocol() == 1 ? memlink2::voMB : memlink2::voVO);
+        sens->Connect(port, id, 0, 0);
+        connect(sens.get(), &memlink2::ISensMem::Action, this, &frm8Chart::onSensAction);
+        connect(sens.get(), &memlink2::ISensMem::Progress, this, &frm8Chart::onSensProgress);
+        m_sens = std::move(sens);
+        m_cal = std::make_unique<trimkit2::ISensCalibration>();
+        m_cal->setSensor(m_sens.get());
+        m_file = std::make_unique<setstore2::ISetFile>();
+        m_file->setSensor(m_sens.get());
+        connect(m_file.get(), &setstore2::ISetFile::Action, this, &frm8Chart::onFileAction);
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frm8Chart::FormUpdate(bool Force) {
+    if (!m_firstUpdateDone) Force = true;
+    m_firstUpdateDone = true;
+    try {
+        // A code the display has no choice for shows as an empty position
+        // rather than hiding every setting after it.
+        for (int p = 0; p < 4; ++p)
+            m_lblDisplayMode[static_cast<size_t>(p)]->setText(
+                DisplayCaption(cell(displayKey(p), Force), m_variant.weight));
+        m_txbSN->setText(m_sens->SerialNr(false));
+        m_txbID->setText(QString::number(cell(QStringLiteral("eaSensorID_0"), Force)));
+        m_idBeforeEdit = m_txbID->text();
+
+        const auto objects = m_sens->ObjectLevel();
+        const int16_t unitChannels[3] = {4, 5, 8};
+        for (size_t i = 0; i < 3; ++i)
+            m_lblCH_Type[i]->setText(objects->GetChanUnit(unitChannels[i]));
+        for (size_t r = 0; r < kAlarmRows.size(); ++r)
+            m_lblFTolvanunit[r]->setText(
+                objects->GetChanUnit(static_cast<int16_t>(kAlarmRows[r].unitChannel)));
+
+        const bool f = fahrenheit();
+        for (int r = 0; r < 5; ++r)
+            m_txbTolvanLevel[static_cast<size_t>(r)]->setText(NumberText(LevelShown(
+                kAlarmRows[static_cast<size_t>(r)].kind, cell(levelKey(0, r), Force), f)));
+
+        m_cbxTWAonP0->setChecked(cell(QStringLiteral("eaState0Alg_25"), Force) != kP0Momentary);
+
+        for (int relay = 1; relay <= 2; ++relay) {
+            auto& boxes = relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2;
+            for (QCheckBox* b : boxes) b->setChecked(false);
+            const int32_t word =
+                cell(QStringLiteral("eaCountPar_%1").arg(relay == 1 ? 10 : 11), Force);
+            // Slot codes no row uses tick nothing: the word still reads.
+            for (int box : BoxesOfRelayWord(word))
+                boxes[static_cast<size_t>(box)]->setChecked(true);
+        }
+        if (Force) closePort();
+        return true;
+    } catch (const VbError& e) {
+        closePort();
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frm8Chart::FormUpdateM(bool Force) {
+    // A unit that does not answer this first read is the caller's to report.
+    const int32_t temperature = cell(QStringLiteral("raChan_4"), Force);
+    try {
+        auto signedCell = [&](const char* key) {
+            return Common::ToSigned16(static_cast<float>(cell(QLatin1String(key), Force)));
+        };
+        m_txbCHact[0]->setText(NumberText(TemperatureShown(temperature, fahrenheit())));
+        m_txbCHact[1]->setText(NumberText(signedCell("raChan_5") / 1000.0));
+        m_txbCHact[2]->setText(NumberText(signedCell("raChan_8")));
+        if (m_variant.weight) m_txbCHact[5]->setText(NumberText(signedCell("raChan_11")));
+        const auto image = m_sens->AdressLevel();
+        for (int r = 0; r < 5; ++r)
+            showAlarm(r, image->Value(kAlarmStateByte, 1, memlink2::voRAM, Force && r == 0, 1 << r,
+                                      memlink2::voLSByteAtHighAdress) != 0);
+        const bool enabled =
+            image->Value(kAlarmStateByte, 1, memlink2::voRAM, false, kTempAlarmEnabledBit,
+                         memlink2::voLSByteAtHighAdress) != 0;
+        m_txbTOLVANActTempAenable->setText(enabled ? QStringLiteral("Enabled")
+                                                   : QStringLiteral("Disabled"));
+        return true;
+    } catch (const VbError&) {
+        Dialogs::current().messageBox(QString::fromLatin1(CommandLoop::NoSensorText),
+                                      Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                      UserSettings::applicationName());
+        m_cbxSimulated->setChecked(true);
+        return false;
+    }
+}
+
+void frm8Chart::showAlarm(int row, bool alarm) {
+    QLineEdit* status = m_txbStatus[static_cast<size_t>(row)];
+    status->setText(alarm ? QStringLiteral("ALARM") : QStringLiteral("OK"));
+    setColours(status, Qt::black, alarm ? alarmColour() : okColour());
+}
+
+bool frm8Chart::FormRead() {
+    const bool f = fahrenheit();
+    setCell(QStringLiteral("eaCaseChannelUnit_4"), f ? 2 : 1);
+    for (int p = 0; p < 4; ++p)
+        if (auto code =
+                DisplayCode(m_lblDisplayMode[static_cast<size_t>(p)]->text(), m_variant.weight))
+            setCell(displayKey(p), *code);
+    if (auto id = NetworkId(m_txbID->text())) setCell(QStringLiteral("eaSensorID_0"), *id);
+    for (int r = 0; r < 5; ++r) {
+        const int32_t raw =
+            LevelRaw(kAlarmRows[static_cast<size_t>(r)].kind,
+                     Common::ParseNumber(m_txbTolvanLevel[static_cast<size_t>(r)]->text()), f);
+        setCell(levelKey(0, r), raw);
+        setCell(levelKey(1, r), raw);
+    }
+    setCell(QStringLiteral("eaState0Alg_25"), m_cbxTWAonP0->isChecked() ? kP0TWA : kP0Momentary);
+    for (int relay = 1; relay <= 2; ++relay) {
+        const auto& boxes = relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2;
+        std::array<bool, 5> ticked{};
+        for (size_t r = 0; r < ticked.size(); ++r) ticked[r] = boxes[r]->isChecked();
+        setCell(QStringLiteral("eaCountPar_%1").arg(relay == 1 ? 10 : 11), RelayWord(ticked));
+    }
+    return true;
+}
+
+void frm8Chart::Simulate() {
+    auto number = [](const QLineEdit* box) { return Common::ParseNumber(box->text()); };
+    auto level = [&](int row) { return number(m_txbTolvanLevel[static_cast<size_t>(row)]); };
+    const float temperature = number(m_txbCHact[0]);
+    const float row0Value = number(m_txbCHact[m_cbxTWAonP0->isChecked() ? 2 : 1]);
+    showAlarm(0, SimulatedAlarm(level(0), row0Value, false));
+    showAlarm(1, SimulatedAlarm(level(1), number(m_txbCHact[1]), false));
+    showAlarm(3, SimulatedAlarm(level(3), temperature, true));
+    showAlarm(4, SimulatedAlarm(level(4), temperature, false));
+}
+
+void frm8Chart::SimMode(bool SimOn) {
+    // Setting the check box below calls back here when its value changes.
+    m_cbxSimulated->setChecked(SimOn);
+    if (!SimOn) StatusText = CancelText();
+    for (size_t i = 0; i < 4; ++i)
+        setColours(m_txbCHact[i], SimOn ? yellowColour() : okColour(), panelColour());
+    setColours(m_txbTOLVANActTempAenable, SimOn ? QColor(Qt::white) : okColour(), panelColour());
+    for (const char* name : {"mTWAreset", "mReadfromsensor", "mSendtosensor", "mCalibrate"})
+        if (QAction* a = findChild<QAction*>(QLatin1String(name))) a->setEnabled(!SimOn);
+    m_btnReadFromSensor->setEnabled(!SimOn);
+    m_btnSendToSensor->setEnabled(!SimOn);
+    setWindowTitle(CaptionFor(SimOn));
+}
+
+void frm8Chart::RunAction(int code) {
+    namespace A = ActionCodes;
+    switch (code) {
+        case A::ReadFromSensor:
+            ActionSensorRead();
+            return;
+        case A::RefreshUnits:
+            ActionFormUpdate();
+            return;
+        case A::SendToSensor:
+            ActionSensorWrite();
+            return;
+        case A::LoadSettings:
+            ActionSettingsLoad();
+            return;
+        case A::SaveSettings:
+            ActionSettingsSave();
+            return;
+        case A::CalTemperature:
+            ActionCalTempZero();
+            return;
+        case A::CalCO2Zero:
+            ActionCalCO2Zero(0);
+            return;
+        case A::CalCO2FreshAir:
+            ActionCalCO2Zero(1);
+            return;
+        case A::CalCO2OtherGas:
+            ActionCalCO2Zero(2);
+            return;
+        case A::CalCO2Span:
+            ActionCalCO2span();
+            return;
+        case A::TWAReset:
+            ActionTWAReset();
+            return;
+        default:
+            break;
+    }
+    if (!m_variant.weight) return;
+    switch (code) {
+        case A::CalWeightEmpty:
+            ActionCalWeightE();
+            return;
+        case A::CalWeightFull:
+            ActionCalWeightF();
+            return;
+        case A::LoggerExport:
+            ActionLoggerGetData();
+            return;
+        case A::LoggerClockCheck:
+            ActionLoggerCheckTime();
+            return;
+        case A::LoggerClockSet:
+            ActionLoggerSetTime();
+            return;
+        case A::LoggerReset:
+            ActionLoggerReset();
+            return;
+        default:
+            return;
+    }
+}
+
+bool frm8Chart::Poll() {
+    // A pending status text (the "Avbryt" of going live) takes this poll's
+    // turn; the unit is asked again at the next period.
+    if (!StatusText.isEmpty()) {
+        StatusText.clear();
+        return true;
+    }
+    if (ActionSensorReadM()) return true;
+    if (StatusText.isEmpty() || StatusText == CancelText() || PassesOver(StatusText)) {
+        StatusText.clear();
+        return true;
+    }
+    closePort();
+    return false;
+}
+
+bool frm8Chart::PassesOver(const QString& status) const {
+    return status == kCancelSelected;
+}
+
+void frm8Chart::AfterAction() {
+    closePort();
+    CancelFlag = false;
+}
+
+bool frm8Chart::ActionSensorRead() {
+    Common::ShowMessage(QStringLiteral("Reading from sensor"), false, this, false, true, true);
+    m_cbxSimulated->setChecked(true);
+    ClearImages(static_cast<uint8_t>(SingleSensorID));
+    m_cbxSimulated->setChecked(false);
+    return FormUpdate(true);
+}
+
+bool frm8Chart::ActionFormUpdate() {
+    return FormUpdate(false);
+}
+
+bool frm8Chart::ActionSensorWrite() {
+    try {
+        Common::ShowMessage(QStringLiteral("Sending to sensor"), false, this, false, true, true);
+        FormRead();
+        if (!m_sens) throw VbError::objectNotSet();
+        m_sens->AdressLevel()->WriteToSensor(0, 0, memlink2::voEEPROM,
+                                             memlink2::voAutoWriteToSensor);
+        closePort();
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frm8Chart::ActionSettingsLoad() {
+    try {
+        Common::ShowMessage(QStringLiteral("Loading settings"), true, this, false, true, true);
+        if (!m_file) throw VbError::objectNotSet();
+        m_file->SelectFile(QString(), setstore2::voFileBoxOpen, QString());
+        m_file->LoadFile(setstore2::voLoadMasked, setstore2::voUseFileLock,
+                         setstore2::voUseFileWarning, false);
+        return FormUpdate(false);
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frm8Chart::ActionSettingsSave() {
+    try {
+        if (!m_sens || !m_file) throw VbError::objectNotSet();
+        QString parent;
+        auto mark = [&](const QString& key, int32_t mask) {
+            m_sens->ArrayLevel()->GetNode(key, parent)->setMask(mask);
+        };
+        mark(QStringLiteral("eaCaseChannelUnit_4"), 255);
+        for (int p = 0; p < 4; ++p) mark(displayKey(p), 255);
+        mark(QStringLiteral("eaSensorID_0"), 255);
+        for (int r = 0; r < 5; ++r) mark(levelKey(0, r), -1);
+        mark(QStringLiteral("eaCountPar_10"), -1);
+        mark(QStringLiteral("eaCountPar_11"), -1);
+        Common::ShowMessage(QStringLiteral("Saving settings"), true, this, false, true, true);
+        FormRead();
+        m_file->SelectFile(QString(), setstore2::voFileBoxSave, QString());
+        m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink2::voEEPROM,
+                                              memlink2::voAutoReadFromSensor);
+        m_file->SaveFile(setstore2::voSaveWithMask);
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frm8Chart::runCalibration(const QString& key) {
+    if (!m_cal) throw VbError::objectNotSet();
+    m_cal->GetProcedure(key)->Run();
+    return true;
+}
+
+bool frm8Chart::ActionCalTempZero() {
+    try {
+        const std::optional<QString> answer = Dialogs::current().inputBox(
+            QStringLiteral("Please enter correct temperature"), UserSettings::applicationName());
+        if (!answer || answer->isEmpty()) {
+            StatusText.clear();
+            return false;
+        }
+        Common::ShowMessage(QStringLiteral("Calibrating temperature"), false, this, false, true,
+                            true);
+        if (!m_cal) throw VbError::objectNotSet();
+        const auto procedure = m_cal->GetProcedure(QStringLiteral("cpSpaceTempOffsetAdjust"));
+        procedure->InputVariables()
+            ->Item(QStringLiteral("cvSpaceTempOffsetAdjustCorrectTemp"))
+            ->setValue(VbVariant(*answer));
+        procedure->Run();
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frm8Chart::ActionCalCO2Zero(int32_t Caltype) {
+    try {
+        switch (Caltype) {
+            case 0:
+                runCalibration(QStringLiteral("cpCO2ZeroCal"));
+                break;
+            case 1:
+                runCalibration(QStringLiteral("cpCO2BackGround"));
+                break;
+            case 2: {
+                const std::optional<QString> answer =
+                    Dialogs::current().inputBox(QStringLiteral("Please enter CO2 concentration"),
+                                                UserSettings::applicationName());
+                if (!answer || answer->isEmpty()) {
+                    StatusText.clear();
+                    return false;
+                }
+                if (!m_cal) throw VbError::objectNotSet();
+                const auto procedure = m_cal->GetProcedure(QStringLiteral("cpCO2OffsetCal"));
+                const auto inputs = procedure->InputVariables();
+                inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))
+                    ->setValue(VbVariant(static_cast<double>(Common::ParseNumber(*answer))));
+                inputs->Item(QStringLiteral("cvCO2OffsetCalPressure"))->setValue(VbVariant(1012));
+                procedure->Run();
+                break;
+            }
+            default:
+                break;
+        }
+        Common::ShowMessage(QStringLiteral("Calibrating CO2 zero point"), false, this, false, true,
+                            true);
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frm8Chart::ActionCalCO2span() {
+    try {
+        if (!frmSpanCalNote::ShowAndWait(this)) {
+            StatusText.clear();
+            return false;
+        }
+        const std::optional<QString> answer = Dialogs::current().inputBox(
+            QStringLiteral("Please enter span gas concentration"), UserSettings::applicationName());
+        if (!answer || answer->isEmpty()) {
+            StatusText.clear();
+            return false;
+        }
+        Common::ShowMessage(QStringLiteral("Calibrating CO2 span"), false, this, false, true, true);
+        if (!m_cal) throw VbError::objectNotSet();
+        const auto procedure = m_cal->GetProcedure(QStringLiteral("cpCO2SpanCal"));
+        const auto inputs = procedure->InputVariables();
+        inputs->Item(QStringLiteral("cvCO2SpanCalGas"))->setValue(VbVariant(*answer));
+        inputs->Item(QStringLiteral("cvCO2SpanCalPressure"))->setValue(VbVariant(1012));
+        procedure->Run();
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frm8Chart::calibrateWeight(int32_t command) {
+    try {
+        const QString key = QStringLiteral("raGenStat_8");
+        if (!m_sens) throw VbError::objectNotSet();
+        QString parent;
+        m_sens->ArrayLevel()->GetNode(key, parent)->setValue(command, true);
+        // The unit needs the time to weigh; the window stays responsive so
+        // that the wait window's Cancel is seen.
+        Clock& clock = Clock::current();
+        const double deadline = clock.monotonicSeconds() + kWeightCalibrationMs / 1000.0;
+        while (clock.monotonicSeconds() < deadline) {
+            clock.waitUntil(std::min(deadline, clock.monotonicSeconds() + 0.1));
+            if (CancelFlag) {
+                StatusText = CancelText();
+                return false;
+            }
+        }
+        if (cell(key, true) != 0) {
+            StatusText = QString::fromLatin1(kCalibrationError);
+            return false;
+        }
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frm8Chart::ActionCalWeightE() {
+    return calibrateWeight(1);
+}
+
+bool frm8Chart::ActionCalWeightF() {
+    return calibrateWeight(2);
+}
+
+bool frm8Chart::ActionTWAReset() {
+    Common::ShowMessage(QStringLiteral("TWA reset"), false, this, false, true, true);
+    // The library and the program's own protocol would both hold the same
+    // line: the library gives its port up here and opens it again at its
+    // next transfer.
+    closePort();
+    if (frmComSet* dialog = startDialog()) {
+        frmCom::setCommPort(dialog->comPortNumber());
+        const std::optional<int> id = dialog->networkMode() ? dialog->busId() : std::nullopt;
+        SensorBusID = id ? static_cast<float>(*id) : SingleSensorID;
+    }
+    return SensorCommand(5, false);
+}
+
+bool frm8Chart::ActionSensorReadM() {
+    try {
+        FormUpdateM(true);
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+void frm8Chart::relayBoxClicked(int relay, int box) {
+    const auto& boxes = relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2;
+    int ticked = 0;
+    for (size_t r = 0; r < 5; ++r) {
+        if (!boxes[r]->isChecked()) continue;
+        if (++ticked > kRowsPerRelay) {
+            Dialogs::current().messageBox(QString::fromLatin1(kRelayLimitText),
+                                          Dialogs::Buttons::Ok, Dialogs::Icon::Information,
+                                          UserSettings::applicationName());
+            boxes[static_cast<size_t>(box)]->setChecked(false);
+            --ticked;
+        }
+    }
+}
+
+void frm8Chart::unitLabelClicked(int index) {
+    QLabel* label = m_lblCH_Type[static_cast<size_t>(index)];
+    if (textColour(label) != yellowColour() || !m_sens) return;
+    if (!readControls()) return;
+    m_pickedLabel = label;
+    m_mTempUnit->popup(QCursor::pos());
+}
+
+void frm8Chart::temperatureUnitChosen(bool toFahrenheit) {
+    if (!m_pickedLabel) return;
+    m_pickedLabel->setText(toFahrenheit ? FahrenheitCaption() : CelsiusCaption());
+    if (m_pickedLabel == m_lblCH_Type[0]) {
+        try {
+            // The values were stored before the unit changed, so the refresh
+            // converts them rather than reinterprets them.
+            setCell(QStringLiteral("eaCaseChannelUnit_4"), toFahrenheit ? 2 : 1);
+        } catch (const VbError& e) {
+            StatusText = e.text();
+        }
+        PostAction(ActionCodes::RefreshUnits);
+    }
+}
+
+void frm8Chart::displayLabelClicked(int position) {
+    m_pickedLabel = m_lblDisplayMode[static_cast<size_t>(position)];
+    m_mDisplayModes->popup(QCursor::pos());
+}
+
+void frm8Chart::displayLabelChosen(const QString& caption) {
+    if (m_pickedLabel) m_pickedLabel->setText(caption);
+}
+
+// A box edited by the technician goes into the image and comes back as the
+// unit's cells show it.
+void frm8Chart::editDone() {
+    // Before the first connection there is no image to edit.
+    if (!m_sens) return;
+    readControls();
+    FormUpdate(false);
+}
+
+// A typed value no cell can hold is refused with the library's message; the
+// refresh that follows shows the cell's value again.
+bool frm8Chart::readControls() {
+    try {
+        return FormRead();
+    } catch (const VbError& e) {
+        Dialogs::current().messageBox(e.text(), Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                      UserSettings::applicationName());
+        return false;
+    }
+}
+
+void frm8Chart::channelBoxLeft(QLineEdit* box) {
+    if (!isSimulated()) return;
+    setColours(box, yellowColour(), panelColour());
+    box->setReadOnly(true);
+    editDone();
+}
+
+void frm8Chart::levelBoxLeft(QLineEdit* box) {
+    setColours(box, yellowColour(), panelColour());
+    editDone();
+}
+
+void frm8Chart::idBoxLeft() {
+    setColours(m_txbID, yellowColour(), panelColour());
+    const std::optional<int> id = NetworkId(m_txbID->text());
+    if (id) m_idBeforeEdit = QString::number(*id);
+    m_txbID->setText(m_idBeforeEdit);
+}
+
+void frm8Chart::comSetClicked() {
+    frmComSet* dialog = startDialog();
+    QAction* item = mComSet();
+    // The item has already flipped; its new state is what the technician wants.
+    const bool showDialog = item->isChecked();
+    if (dialog) dialog->cbxDontShow()->setChecked(!showDialog);
+    UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("Dont"),
+                              showDialog ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+void frm8Chart::helpClicked() {
+    const QString folder = AppPath.isEmpty() ? AppPaths::programFolder() : AppPath;
+    const QString page = AppPaths::findCaseInsensitive(folder, QStringLiteral("help8.html"));
+    AppPaths::openDocument(page.isEmpty() ? folder + QStringLiteral("help8.html") : page);
+}
+
+void frm8Chart::onSensAction(const QString& text) {
+    frmMsg& msg = frmMsg::load();
+    msg.Timer1()->stop();
+    msg.Label1()->setText(text);
+}
+
+void frm8Chart::onFileAction(const QString& text) {
+    frmMsg& msg = frmMsg::load();
+    msg.show();
+    msg.Timer1()->stop();
+    msg.Label1()->setText(text);
+}
+
+void frm8Chart::onSensProgress(int value) {
+    frmMsg& msg = frmMsg::load();
+    msg.resize(msg.width(), 1700 / 15);
+    msg.ProgressBar1()->show();
+    msg.ProgressBar1()->setValue(value);
+    if (CancelFlag) {
+        StatusText = CancelText();
+        if (m_sens) m_sens->Cancel();
+    }
+}
+
+bool frm8Chart::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    auto isEnter = [event] {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    };
+    auto focusIn = [](QLineEdit* box) {
+        setColours(box, Qt::black, Qt::white);
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    };
+
+    for (QLineEdit* box : m_txbCHact) {
+        if (watched != box) continue;
+        if (!isSimulated()) return false;
+        if (type == QEvent::FocusIn) {
+            box->setReadOnly(false);
+            focusIn(box);
+        } else if (type == QEvent::FocusOut) {
+            channelBoxLeft(box);
+        } else if (type == QEvent::KeyPress && isEnter()) {
+            channelBoxLeft(box);
+            return true;
+        }
+        return false;
+    }
+    for (QLineEdit* box : m_txbTolvanLevel) {
+        if (watched != box) continue;
+        if (type == QEvent::FocusIn) {
+            focusIn(box);
+        } else if (type == QEvent::FocusOut) {
+            levelBoxLeft(box);
+        } else if (type == QEvent::KeyPress && isEnter()) {
+            levelBoxLeft(box);
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_txbID) {
+        if (type == QEvent::FocusIn) {
+            focusIn(m_txbID);
+        } else if (type == QEvent::FocusOut) {
+            idBoxLeft();
+        } else if (type == QEvent::KeyPress && isEnter()) {
+            idBoxLeft();
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_txbTOLVANActTempAenable) {
+        if (type == QEvent::FocusIn && isSimulated())
+            m_txbTOLVANActTempAenable->setText(m_txbTOLVANActTempAenable->text() ==
+                                                       QLatin1String("Enabled")
+                                                   ? QStringLiteral("Disabled")
+                                                   : QStringLiteral("Enabled"));
+        return false;
+    }
+    if (watched == m_cbxTWAonP0) {
+        if (type == QEvent::MouseButtonRelease) QTimer::singleShot(0, this, [this] { editDone(); });
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 6; ++i)
+            if (watched == m_lblCH_Type[static_cast<size_t>(i)]) {
+                unitLabelClicked(i);
+                return true;
+            }
+        for (int i = 0; i < 4; ++i)
+            if (watched == m_lblDisplayMode[static_cast<size_t>(i)]) {
+                displayLabelClicked(i);
+                return true;
+            }
+        for (QLabel* label : m_lblDisp)
+            if (watched == label) {
+                m_pickedLabel = label;
+                m_mChannels->popup(QCursor::pos());
+                return true;
+            }
+    }
+    return SensorWindow::eventFilter(watched, event);
+}
+
+}  // namespace ventora
