@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "DeviceOnCom.h"
 #include "M7310Unit.h"
 #include "M7310Window.h"
 #include "histora/iLogger.h"
@@ -19,6 +20,7 @@
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/clsAdressLevel.h"
+#include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
 #include "setstore/ISetFile.h"
 #include "ventora/app/CommandLoop.h"
@@ -325,6 +327,19 @@ TEST_P(frmM7310ChartActionsTest, Temp1CalibrationWithAnEmptyAnswerWritesNothing)
     EXPECT_EQ(unit.writesReceived(), 0);
 }
 
+TEST_P(frmM7310ChartActionsTest, Temp1CalibrationShiftsTheTableToTheTypedTemperature) {
+    unit.setCell(QStringLiteral("eaSpaceTemp_sensor"), 1);
+    unit.setCell(QStringLiteral("raChan_4"), 200);  // 20.0 degrees
+    for (int i = 0; i < 17; ++i) unit.setCell(QStringLiteral("eaTable0_%1").arg(i), 1000 + 10 * i);
+    attach();
+    dialogs.type(QStringLiteral("25"));
+    trigger("m_Temp1");
+    settle();
+    EXPECT_EQ(dialogs.questions().size(), 1u) << dialogs.prompts().join('|').toStdString();
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(unit.cell(QStringLiteral("eaTable0_%1").arg(i)), 1050 + 10 * i) << i;
+}
+
 TEST_P(frmM7310ChartActionsTest, DecliningTheCO2ZeroCalibrationChangesNothing) {
     attach();
     dialogs.answer(Dialogs::Answer::No);
@@ -533,5 +548,208 @@ INSTANTIATE_TEST_SUITE_P(BothProtocols, Temp2AnswerTest,
                          protocolName);
 INSTANTIATE_TEST_SUITE_P(OwnProtocol, LoggerExportTest, ::testing::Values(emu::Protocol::VoBus),
                          protocolName);
+
+}  // namespace
+
+namespace {
+
+// The two weight calibrations: the menu item, its question, its completion
+// text and the command the unit gets.
+struct WeightCase {
+    const char* name;
+    const char* item;
+    const char* question;
+    const char* done;
+    uint8_t command;
+};
+const WeightCase kWeightCases[] = {
+    {"EmptyTank", "m_EmptyTank", "Start empty tank calibration?",
+     "Empty tank calibration completed", 1},
+    {"FullTank", "m_FullTank", "Start full tank calibration?", "Full tank calibration completed",
+     2},
+};
+
+// Library state and settings of the test's own.
+struct Isolation {
+    Isolation() {
+        memlink::resetLibraryState();
+        UserSettings::setStorageFolder(dir.path());
+        qunsetenv("VENTORA_COM1");
+    }
+    ~Isolation() {
+        UserSettings::setStorageFolder(QString());
+        memlink::resetLibraryState();
+    }
+    QTemporaryDir dir;
+};
+
+// The unit in process on virtual time: the calibration's wait of seconds
+// passes at once.
+class WeightCalibrationTest : public ::testing::TestWithParam<WeightCase> {
+protected:
+    WeightCalibrationTest() {
+        ventora::ResetProgramState();
+        start.txbComPort()->setText(QStringLiteral("1"));
+        start.optStartMode(0)->setChecked(true);
+        start.optComProt(0)->setChecked(true);
+        window.setStartDialog(&start);
+        EXPECT_TRUE(window.FormUpdateInit()) << ventora::StatusText.toStdString();
+        loop.attach(&window);
+        address = window.SENS()->ArrayLevel()->GetNode(QStringLiteral("raGenStat_8"))->Adr();
+    }
+    ~WeightCalibrationTest() override {
+        loop.detach();
+        frmMsg::unload();
+    }
+
+    static emu::DeviceProfile profile() {
+        emu::DeviceProfile p = emu::DeviceProfile::ofPart(M7310Unit::kPart);
+        p.eepromSize = M7310Unit::kEepromSize;
+        return p;
+    }
+    void run() {
+        window.findChild<QAction*>(QLatin1String(GetParam().item))->trigger();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    QStringList messages() const { return dialogs.prompts(); }
+    uint8_t cell() { return line.device().ram(address); }
+
+    Isolation isolation;
+    emu::DeviceOnCom<emu::VirtualTime> line{memlink::frmCom(), profile()};
+    ScriptedDialogs dialogs;
+    ScopedDialogs scopedDialogs{dialogs};
+    ventora::frmComSet start;
+    frmM7310Chart window;
+    CommandLoop loop{[] {}};
+    int address = 0;
+};
+
+TEST_P(WeightCalibrationTest, TheUnitsConfirmationCompletesIt) {
+    uint8_t commanded = 0;
+    line.clock().onYield = [&] {
+        if (cell() == 0) return;
+        commanded = cell();
+        line.device().setRam(address, {0});
+    };
+    dialogs.answer(Dialogs::Answer::Yes);
+    run();
+    EXPECT_EQ(commanded, GetParam().command);
+    EXPECT_EQ(messages(), (QStringList{GetParam().question, GetParam().done}));
+}
+
+TEST_P(WeightCalibrationTest, NoConfirmationWithinFiveSecondsIsACalibrationError) {
+    const double started = line.clock().monotonicSeconds();
+    dialogs.answer(Dialogs::Answer::Yes);
+    run();
+    EXPECT_EQ(messages(), (QStringList{GetParam().question, "Calibration error"}));
+    EXPECT_GE(line.clock().monotonicSeconds() - started, 5.0);
+    EXPECT_EQ(cell(), GetParam().command);  // as the unit left it
+}
+
+TEST_P(WeightCalibrationTest, AnsweringNoSendsNothing) {
+    dialogs.answer(Dialogs::Answer::No);
+    run();
+    EXPECT_EQ(messages(), QStringList{GetParam().question});
+    EXPECT_EQ(cell(), 0);
+}
+
+TEST_P(WeightCalibrationTest, CancelEndsTheWaitWithoutAMessage) {
+    const double started = line.clock().monotonicSeconds();
+    line.clock().onYield = [&] {
+        if (cell() != 0 && frmMsg::instance()) frmMsg::instance()->Command1()->click();
+    };
+    dialogs.answer(Dialogs::Answer::Yes);
+    run();
+    EXPECT_EQ(messages(), QStringList{GetParam().question});
+    EXPECT_LT(line.clock().monotonicSeconds() - started, 5.0);
+    EXPECT_FALSE(ventora::CancelFlag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weight, WeightCalibrationTest, ::testing::ValuesIn(kWeightCases),
+                         [](const ::testing::TestParamInfo<WeightCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// The simulated alarm rows: what the technician types into value boxes
+// (txbCHact) and level boxes (txbTolvanLevel), and the status boxes that
+// follow.
+struct Typed {
+    const char* box;
+    int index;
+    const char* text;
+};
+struct Status {
+    int index;
+    bool alarm;
+};
+struct SimulatedCase {
+    const char* name;
+    std::vector<Typed> typed;
+    std::vector<Status> expected;
+};
+const SimulatedCase kSimulatedCases[] = {
+    {"Co2AtTheMainLevelAlarmsBothCo2Rows",
+     {{"txbCHact", 1, "3"}, {"txbTolvanLevel", 0, "1.5"}, {"txbTolvanLevel", 1, "3"}},
+     {{0, true}, {1, true}}},
+    {"Co2BetweenTheLevelsAlarmsThePreRowOnly",
+     {{"txbCHact", 1, "2"}, {"txbTolvanLevel", 0, "1.5"}, {"txbTolvanLevel", 1, "3"}},
+     {{0, true}, {1, false}}},
+    {"TwaBelowItsLevelIsOk", {{"txbCHact", 2, "400"}, {"txbTolvanLevel", 2, "5000"}}, {{2, false}}},
+    {"Temp1AtItsLowLevelAlarmsTheLowRowOnly",
+     {{"txbCHact", 0, "5"}, {"txbTolvanLevel", 3, "5"}, {"txbTolvanLevel", 4, "30"}},
+     {{3, true}, {4, false}}},
+    {"Temp1AboveItsHighLevelAlarmsTheHighRowOnly",
+     {{"txbCHact", 0, "31"}, {"txbTolvanLevel", 3, "5"}, {"txbTolvanLevel", 4, "30"}},
+     {{3, false}, {4, true}}},
+    {"Temp2BelowItsLowLevelAlarmsTheLowRow",
+     {{"txbCHact", 6, "-3"}, {"txbTolvanLevel", 8, "-2"}, {"txbTolvanLevel", 7, "25"}},
+     {{7, true}, {8, false}}},
+    {"Temp2AtItsHighLevelAlarmsTheHighRow",
+     {{"txbCHact", 6, "25"}, {"txbTolvanLevel", 8, "-2"}, {"txbTolvanLevel", 7, "25"}},
+     {{7, false}, {8, true}}},
+    {"WeightAtTheMainLevelAlarmsBothWeightRows",
+     {{"txbCHact", 5, "10"}, {"txbTolvanLevel", 5, "30"}, {"txbTolvanLevel", 6, "10"}},
+     {{5, true}, {6, true}}},
+    {"WeightAboveBothLevelsIsOk",
+     {{"txbCHact", 5, "31"}, {"txbTolvanLevel", 5, "30"}, {"txbTolvanLevel", 6, "10"}},
+     {{5, false}, {6, false}}},
+};
+
+class SimulatedAlarmsTest : public ::testing::TestWithParam<SimulatedCase> {
+protected:
+    SimulatedAlarmsTest() { ventora::ResetProgramState(); }
+    QLineEdit* box(const char* name, int i) { return window.findChild<QLineEdit*>(idx(name, i)); }
+    // Opened without a unit, as from a simulation image.
+    frmM7310Chart window;
+};
+
+TEST_P(SimulatedAlarmsTest, StatusBoxesFollowTheTypedValuesAndLevels) {
+    window.SimMode(true);
+    ASSERT_TRUE(window.SimulatedMode());
+    for (const Typed& t : GetParam().typed) {
+        QLineEdit* edit = box(t.box, t.index);
+        ASSERT_FALSE(edit->isReadOnly()) << t.box << t.index;
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(t.text));
+    }
+    window.Simulate();
+    for (const Status& s : GetParam().expected) {
+        QLineEdit* status = box("txbStatus", s.index);
+        EXPECT_EQ(status->text(), s.alarm ? QStringLiteral("ALARM") : QStringLiteral("OK"))
+            << s.index;
+        EXPECT_EQ(status->palette().color(QPalette::Base),
+                  s.alarm ? QColor(255, 0, 0) : QColor(0, 255, 0))
+            << s.index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SimulatedAlarmsTest, ::testing::ValuesIn(kSimulatedCases),
+                         [](const ::testing::TestParamInfo<SimulatedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
