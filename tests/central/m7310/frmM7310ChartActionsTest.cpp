@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <vector>
 
@@ -175,6 +178,17 @@ TEST_P(frmM7310ChartActionsTest, APulledLineSwitchesToSimulatedModeOnce) {
     loop.tick();
     loop.tick();
     EXPECT_EQ(dialogs.prompts(), QStringList{kNoSensor});
+}
+
+TEST_P(frmM7310ChartActionsTest, PollsComeAtThePeriodOfTheOptions) {
+    attach();
+    EXPECT_EQ(loop.tickTimer().interval(), 2000);
+    ventora::UpdatePeriod = 5;
+    unit.setCell(keys.Temp1IRValue(), 215);
+    loop.tick();
+    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
+    EXPECT_EQ(loop.tickTimer().interval(), 5000);
+    EXPECT_TRUE(dialogs.questions().empty());
 }
 
 TEST_P(frmM7310ChartActionsTest, TheCloseBoxDuringAnActionClosesTheWindowWhenItEnds) {
@@ -753,3 +767,37 @@ INSTANTIATE_TEST_SUITE_P(Rows, SimulatedAlarmsTest, ::testing::ValuesIn(kSimulat
                          });
 
 }  // namespace
+
+namespace {
+
+// Takes the file links the program asks the desktop to open.
+class OpenedLinks : public QObject {
+    Q_OBJECT
+
+public:
+    OpenedLinks() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedLinks() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST(frmM7310ChartHelp, HelpOpensTheSupportPageBesideTheProgram) {
+    ventora::ResetProgramState();
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Support"));
+    const QString page = QDir(folder.path()).filePath(QStringLiteral("Support/help9.html"));
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ventora::AppPath = folder.path() + QLatin1Char('/');
+    OpenedLinks links;
+    frmM7310Chart window;
+    window.findChild<QAction*>(QStringLiteral("m_Help"))->trigger();
+    EXPECT_EQ(links.urls, QList<QUrl>{QUrl::fromLocalFile(page)});
+}
+
+}  // namespace
+
+#include "frmM7310ChartActionsTest.moc"
