@@ -597,11 +597,10 @@ struct Isolation {
     QTemporaryDir dir;
 };
 
-// The unit in process on virtual time: the calibration's wait of seconds
-// passes at once.
-class WeightCalibrationTest : public ::testing::TestWithParam<WeightCase> {
+// The unit in process on virtual time: waits of seconds pass at once.
+class M7310OnVirtualTime : public ::testing::Test {
 protected:
-    WeightCalibrationTest() {
+    M7310OnVirtualTime() {
         ventora::ResetProgramState();
         start.txbComPort()->setText(QStringLiteral("1"));
         start.optStartMode(0)->setChecked(true);
@@ -609,9 +608,8 @@ protected:
         window.setStartDialog(&start);
         EXPECT_TRUE(window.FormUpdateInit()) << ventora::StatusText.toStdString();
         loop.attach(&window);
-        address = window.SENS()->ArrayLevel()->GetNode(QStringLiteral("raGenStat_8"))->Adr();
     }
-    ~WeightCalibrationTest() override {
+    ~M7310OnVirtualTime() override {
         loop.detach();
         frmMsg::unload();
     }
@@ -621,12 +619,11 @@ protected:
         p.eepromSize = M7310Unit::kEepromSize;
         return p;
     }
-    void run() {
-        window.findChild<QAction*>(QLatin1String(GetParam().item))->trigger();
+    void run(const char* item) {
+        window.findChild<QAction*>(QLatin1String(item))->trigger();
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
     QStringList messages() const { return dialogs.prompts(); }
-    uint8_t cell() { return line.device().ram(address); }
 
     Isolation isolation;
     emu::DeviceOnCom<emu::VirtualTime> line{memlink::frmCom(), profile()};
@@ -635,6 +632,35 @@ protected:
     ventora::frmComSet start;
     frmM7310Chart window;
     CommandLoop loop{[] {}};
+};
+
+TEST_F(M7310OnVirtualTime, CO2ZeroCalibrationWritesTheZeroOfTheAverageReading) {
+    // The CO2 count 30000 at zero gas: the zero becomes 61440 * 2048 / 30000.
+    line.device().setRam(40, {0x75, 0x30});
+    dialogs.answer(Dialogs::Answer::Yes);
+    run("m_Zero");
+    EXPECT_EQ(messages(), QStringList{"Zero calibrate CO2?"});
+    EXPECT_EQ(line.device().eeprom(14, 2), (std::vector<uint8_t>{0x10, 0x62}));  // 4194
+}
+
+TEST_F(M7310OnVirtualTime, CO2ZeroCalibrationOfAUnitReadingNothingFailsWithItsReason) {
+    line.device().frameLog().clear();
+    dialogs.answer(Dialogs::Answer::Yes);
+    run("m_Zero");
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages()[1], QStringLiteral("Division by zero"));
+    EXPECT_EQ(line.device().eeprom(14, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
+}
+
+class WeightCalibrationTest : public M7310OnVirtualTime,
+                              public ::testing::WithParamInterface<WeightCase> {
+protected:
+    WeightCalibrationTest() {
+        address = window.SENS()->ArrayLevel()->GetNode(QStringLiteral("raGenStat_8"))->Adr();
+    }
+    void run() { M7310OnVirtualTime::run(GetParam().item); }
+    uint8_t cell() { return line.device().ram(address); }
+
     int address = 0;
 };
 
