@@ -787,6 +787,30 @@ TEST_P(SimulatedAlarmsTest, StatusBoxesFollowTheTypedValuesAndLevels) {
     }
 }
 
+TEST(frmM7310ChartSimulated, OpensOnPresetsWithItsAlarmStatesShown) {
+    ventora::ResetProgramState();
+    ventora::frmComSet start;
+    start.optStartMode(2)->setChecked(true);
+    frmM7310Chart window;
+    window.setStartDialog(&start);
+    ASSERT_TRUE(window.FormUpdateInit());
+    window.ApplyStartMode(true, false);
+    EXPECT_EQ(window.SENS(), nullptr);
+    // Relay 1 &H0869: CO2 pre-alarm and TWA; relay 2 &H0059: CO2 main alarm.
+    const QList<int> relay1{0, 2, 5}, relay2{1, 5};
+    for (int j = 0; j < 10; ++j) {
+        EXPECT_EQ(window.findChild<QCheckBox*>(idx("cbxTolvanrelay", j))->isChecked(),
+                  relay1.contains(j))
+            << j;
+        EXPECT_EQ(window.findChild<QCheckBox*>(idx("cbxTolvanrelay2", j))->isChecked(),
+                  relay2.contains(j))
+            << j;
+    }
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(window.findChild<QLineEdit*>(idx("txbStatus", i))->text(), QStringLiteral("OK"))
+            << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, SimulatedAlarmsTest, ::testing::ValuesIn(kSimulatedCases),
                          [](const ::testing::TestParamInfo<SimulatedCase>& info) {
                              return std::string(info.param.name);

@@ -480,6 +480,7 @@ void frmM7310Chart::InitSimulatedValues() {
     m_settings->setTemp2Case(2560);
     m_tempUnitText = QStringLiteral("F");
     ApplyTemperatureUnit(0);
+    showRelays();
 }
 
 bool frmM7310Chart::GetAllStaticValues(bool Force) {
@@ -547,6 +548,15 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
     show(0, m.CO2COMP_B(), m.CO2Case());
     show(1, m.CO2COMP_A(), m.CO2Case());
 
+    showRelays();
+    for (int16_t i = 0; i < 4; ++i) m_lblDisplayMode[i]->setText(m.GetDisplayMode(i));
+    m_cbxTWAonP0->setChecked(m.TWACentralUnit());
+    m_txbID->setText(QString::number(m.SensorID()));
+    return true;
+}
+
+void frmM7310Chart::showRelays() {
+    const snsM7310& m = *m_settings;
     for (int relay = 1; relay <= 2; ++relay) {
         auto& boxes = relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2;
         for (QCheckBox* b : boxes) b->setChecked(false);
@@ -560,10 +570,6 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
             }
         }
     }
-    for (int16_t i = 0; i < 4; ++i) m_lblDisplayMode[i]->setText(m.GetDisplayMode(i));
-    m_cbxTWAonP0->setChecked(m.TWACentralUnit());
-    m_txbID->setText(QString::number(m.SensorID()));
-    return true;
 }
 
 bool frmM7310Chart::FormRead(bool Force) {
@@ -818,6 +824,8 @@ void frmM7310Chart::SimMode(bool SimOn) {
         m_simulatedMode = true;
         m_cbxSimulated->setChecked(true);
         applyModeLook(true);
+        // The alarm states show at once, not only at the loop's first step.
+        Simulate();
     }
     m_inSimMode = false;
 }

@@ -126,6 +126,8 @@ private:
 
     void InitSimulatedValues();
     void ApplyTemperatureUnit(int16_t Mode);
+    // Ticks the relay boxes from the model's relay words.
+    void showRelays();
     void HideTemp2Channel();
     void HideWeightChannel();
     int32_t read(const QString& key, bool force);
