@@ -433,6 +433,17 @@ TEST_P(LoggerExportTest, EachMenuItemWritesTheLibrarysTextOfItsLogger) {
     ASSERT_NE(window.Logger(), nullptr);
 }
 
+TEST_P(LoggerExportTest, AFileThatCannotBeWrittenIsAnInvalidFilepath) {
+    fillBoth();
+    attach();
+    dialogs.choose(path("no-such-folder/logger.txt"));
+    trigger("m_ExportLogger1");
+    settle();
+    EXPECT_EQ(messages(), QStringList{"Invalid filepath"});
+    ASSERT_NE(window.Logger(), nullptr);
+    EXPECT_GT(window.Logger()->Loggs()->Count(), 0);  // the logger was read
+}
+
 TEST_P(LoggerExportTest, ACancelledFileDialogReadsNothing) {
     fillBoth();
     attach();
