@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +111,25 @@ TEST_P(frmM7310ChartActionsTest, ReadFromSensorShowsWhatTheUnitHoldsNow) {
     EXPECT_EQ(text(idx("txbTolvanLevel", 4)), QStringLiteral("35"));
     EXPECT_EQ(text(QStringLiteral("txbID")), QStringLiteral("14"));
     EXPECT_TRUE(dialogs.questions().empty()) << dialogs.prompts().join('|').toStdString();
+}
+
+TEST_P(frmM7310ChartActionsTest, TheActivityLightBlinksDuringATransferAndIsOffAfterIt) {
+    attach();
+    auto* flash = window.findChild<QWidget*>(QStringLiteral("picFlash"));
+    const QColor face = window.palette().color(QPalette::Button);
+    QList<QColor> seen;
+    QObject::connect(window.SENS(), &memlink::ISensMem::Progress, &window,
+                     [&](int) { seen << flash->palette().color(QPalette::Window); });
+    int progress = -1;
+    duringTransfer([&] {
+        if (frmMsg::instance()) progress = frmMsg::instance()->ProgressBar1()->value();
+    });
+    click("btnReadFromSensor");
+    settle();
+    EXPECT_TRUE(seen.contains(QColor(0, 128, 0)));
+    EXPECT_TRUE(seen.contains(face));
+    EXPECT_GE(progress, 0);
+    EXPECT_EQ(flash->palette().color(QPalette::Window), face);
 }
 
 TEST_P(frmM7310ChartActionsTest, AReadPostedDuringAReadIsDropped) {

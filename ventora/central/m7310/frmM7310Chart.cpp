@@ -831,7 +831,9 @@ void frmM7310Chart::SimMode(bool SimOn) {
 }
 
 bool frmM7310Chart::Poll() {
-    if (FormUpdate(true)) return true;
+    const bool answered = FormUpdate(true);
+    resetFlash();
+    if (answered) return true;
     StatusText = QStringLiteral("Communication error");
     return false;
 }

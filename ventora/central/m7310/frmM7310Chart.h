@@ -142,7 +142,10 @@ private:
     void applyModeLook(bool simulated);
     bool calibrateWeight(int32_t command, const QString& question, const QString& done);
     bool waitForWeightCalibration();
+    // Each transfer's progress toggles picFlash; after a poll or an action
+    // it goes back to the button face.
     void sensProgress(int value);
+    void resetFlash();
     void fileAction(const QString& text);
     void configureSensor();
     void openHelp();

@@ -274,6 +274,7 @@ void frmM7310Chart::AfterAction() {
         }
     }
     CancelFlag = false;
+    resetFlash();
     m_actionRunning = false;
     if (m_closePending) {
         m_closePending = false;
@@ -524,6 +525,10 @@ void frmM7310Chart::sensProgress(int value) {
     const QColor face = palette().color(QPalette::Button);
     const bool lit = m_picFlash->palette().color(QPalette::Window) == kFlashColour;
     setBackground(m_picFlash, lit ? face : kFlashColour);
+}
+
+void frmM7310Chart::resetFlash() {
+    setBackground(m_picFlash, palette().color(QPalette::Button));
 }
 
 void frmM7310Chart::fileAction(const QString& text) {
