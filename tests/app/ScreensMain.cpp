@@ -21,7 +21,9 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/app/frmSim.h"
+#include "ventora/central/m7310/frmM7310About.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
+#include "ventora/central/m7310/frmM7310Options.h"
 #include "ventora/central/p8/frm8Chart.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/ProgramState.h"
@@ -71,6 +73,13 @@ int main(int argc, char** argv) {
     m7310.ApplyStartMode(true, false);
     ok &= save(m7310, folder, "frmM7310Chart-simulated");
     m7310.hide();
+    // Its dialogs that need no unit to show.
+    frmM7310Options m7310Options;
+    ok &= save(m7310Options, folder, "frmM7310Options");
+    m7310Options.hide();
+    frmM7310About m7310About;
+    ok &= save(m7310About, folder, "frmM7310About");
+    m7310About.hide();
     start.optStartMode(0)->click();
 
     // The platform-8 windows open live only; their controls as designed,

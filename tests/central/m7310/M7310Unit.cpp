@@ -57,6 +57,9 @@ M7310Unit::M7310Unit(emu::Protocol protocol) : m_scopedClock(m_clock) {
     word(kBaUserInfo, kUserInfo);
     word(kBaTwaArray, kTwaArray);
     m_device->setEeprom(kMenu + 1, {1});  // one menu
+    // The part byte near the EEPROM's top, where a settings file of the unit
+    // finds it again.
+    m_device->setEeprom((kEepromSize - 1) & 0xFFE3, {kPart});
     // Two loggers of the central unit, the other two records empty.
     word(kTwaArray + 0, 16);
     word(kTwaArray + 4, 1000);

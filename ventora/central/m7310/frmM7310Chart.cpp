@@ -18,6 +18,7 @@
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
+#include "histora/iLogger.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
@@ -86,6 +87,11 @@ int16_t integerOf(const QString& text) {
 }
 
 const QString kAbsent = QStringLiteral("N/A");
+const QString kWriteFailed = QStringLiteral(
+    "Writing one or more values to Sensor FAILED.\r\n\r\nPlease try to send the values one more "
+    "time.");
+const QString kTransferRunning =
+    QStringLiteral("The unit is busy with another transfer; please try again.");
 constexpr int32_t kAbsentValue = 9999;
 
 // Alarm rows from top to bottom: caption, level box, status box, relay box.
@@ -162,6 +168,7 @@ frmM7310Chart::frmM7310Chart(QWidget* parent)
     buildChannels(central);
     buildAlarmPanel(central);
     buildGeneralPanels(central);
+    connectMenus();
 }
 
 frmM7310Chart::~frmM7310Chart() {
@@ -195,17 +202,15 @@ void frmM7310Chart::buildMenus() {
     QAction* comSet = item(options, "mComSet",
                            QStringLiteral("Show communication setup dialog when Ventora starts"));
     comSet->setCheckable(true);
-    connect(item(file, "m_Exit", QStringLiteral("Exit")), &QAction::triggered, this, [this] {
-        StatusText = CancelText();
-        PostAction(14);
-    });
+    connect(item(file, "m_Exit", QStringLiteral("Exit")), &QAction::triggered, this,
+            [this] { postClose(); });
 
     QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
     sensor->setObjectName(QStringLiteral("m_Sensor"));
     connect(item(sensor, "mReadfromsensor", QStringLiteral("Read from sensor")),
-            &QAction::triggered, this, [this] { PostAction(1); });
+            &QAction::triggered, this, [this] { post(1, true); });
     connect(item(sensor, "mSendtosensor", QStringLiteral("Send to sensor")), &QAction::triggered,
-            this, [this] { PostAction(3); });
+            this, [this] { post(3, true); });
     QMenu* calibrate = submenu(sensor, "mCalibrate", QStringLiteral("Calibrate"));
     item(calibrate, "m_Temp1", QStringLiteral("Temp 1"));
     item(calibrate, "m_Temp2", QStringLiteral("Temp 2"));
@@ -387,18 +392,15 @@ void frmM7310Chart::buildGeneralPanels(QWidget* central) {
     m_btnReadFromSensor = named(new QPushButton(QStringLiteral("Read from sensor"), central),
                                 QStringLiteral("btnReadFromSensor"));
     m_btnReadFromSensor->setGeometry(twips(3900, 6300, 1800, 480));
-    connect(m_btnReadFromSensor, &QPushButton::clicked, this, [this] { PostAction(1); });
+    connect(m_btnReadFromSensor, &QPushButton::clicked, this, [this] { post(1, true); });
     m_btnSendToSensor = named(new QPushButton(QStringLiteral("Send to sensor"), central),
                               QStringLiteral("btnSendToSensor"));
     m_btnSendToSensor->setGeometry(twips(5880, 6300, 1800, 480));
-    connect(m_btnSendToSensor, &QPushButton::clicked, this, [this] { PostAction(3); });
+    connect(m_btnSendToSensor, &QPushButton::clicked, this, [this] { post(3, true); });
     m_btnClose =
         named(new QPushButton(QStringLiteral("Close"), central), QStringLiteral("btnClose"));
     m_btnClose->setGeometry(twips(8820, 6300, 1800, 480));
-    connect(m_btnClose, &QPushButton::clicked, this, [this] {
-        StatusText = CancelText();
-        PostAction(14);
-    });
+    connect(m_btnClose, &QPushButton::clicked, this, [this] { postClose(); });
 }
 
 frmComSet* frmM7310Chart::startDialog() const {
@@ -429,6 +431,10 @@ bool frmM7310Chart::FormUpdateInit() {
                                      QStringLiteral("UpdatePeriod"), QString());
         UpdatePeriod = period.isEmpty() ? int16_t{2} : integerOf(period);
 
+        // A window shown again for a new connection starts with no action
+        // of the old one pending.
+        m_actionRunning = false;
+        m_closePending = false;
         auto sens = std::make_unique<memlink::ISensMem>();
         m_settings = std::make_unique<snsM7310>();
         m_settings->setProtocolInUse(snsM7310::OwnProtocol);
@@ -453,6 +459,9 @@ bool frmM7310Chart::FormUpdateInit() {
         m_cal->setSensor(m_sens.get());
         m_file = std::make_unique<setstore::ISetFile>();
         m_file->setSensor(m_sens.get());
+        if (m_sens)
+            connect(m_sens.get(), &memlink::ISensMem::Progress, this, &frmM7310Chart::sensProgress);
+        connect(m_file.get(), &setstore::ISetFile::Action, this, &frmM7310Chart::fileAction);
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();
@@ -471,6 +480,7 @@ void frmM7310Chart::InitSimulatedValues() {
     m_settings->setTemp2Case(2560);
     m_tempUnitText = QStringLiteral("F");
     ApplyTemperatureUnit(0);
+    showRelays();
 }
 
 bool frmM7310Chart::GetAllStaticValues(bool Force) {
@@ -538,6 +548,15 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
     show(0, m.CO2COMP_B(), m.CO2Case());
     show(1, m.CO2COMP_A(), m.CO2Case());
 
+    showRelays();
+    for (int16_t i = 0; i < 4; ++i) m_lblDisplayMode[i]->setText(m.GetDisplayMode(i));
+    m_cbxTWAonP0->setChecked(m.TWACentralUnit());
+    m_txbID->setText(QString::number(m.SensorID()));
+    return true;
+}
+
+void frmM7310Chart::showRelays() {
+    const snsM7310& m = *m_settings;
     for (int relay = 1; relay <= 2; ++relay) {
         auto& boxes = relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2;
         for (QCheckBox* b : boxes) b->setChecked(false);
@@ -551,15 +570,14 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
             }
         }
     }
-    for (int16_t i = 0; i < 4; ++i) m_lblDisplayMode[i]->setText(m.GetDisplayMode(i));
-    m_cbxTWAonP0->setChecked(m.TWACentralUnit());
-    m_txbID->setText(QString::number(m.SensorID()));
-    return true;
 }
 
 bool frmM7310Chart::FormRead(bool Force) {
     if (m_simulatedMode) return true;
-    if (TransferRunning()) return false;
+    if (TransferRunning()) {
+        StatusText = kTransferRunning;
+        return false;
+    }
     Transfer transfer(*this);
     try {
         snsM7310& m = *m_settings;
@@ -618,22 +636,24 @@ bool frmM7310Chart::FormRead(bool Force) {
             const int16_t channel =
                 Functions::IndexOfText(snsM7310::DisplayModes(), m_lblDisplayMode[i]->text());
             if (!WriteToSensor(QStringLiteral("eaMenuItemMPar%1_%2").arg(i + 1).arg(set), channel,
-                               Force))
+                               Force)) {
+                StatusText = kWriteFailed;
                 return false;
+            }
         }
         const int32_t unit = (m.Temp1Case() & 0x1C) >> 2;
-        if (!WriteToSensor(snsM7310::Temp1CaseValueFormat(), static_cast<float>(unit), Force))
+        if (!WriteToSensor(snsM7310::Temp1CaseValueFormat(), static_cast<float>(unit), Force) ||
+            !WriteToSensor(snsM7310::Temp2CaseValueFormat(), static_cast<float>(unit), Force)) {
+            StatusText = kWriteFailed;
             return false;
-        if (!WriteToSensor(snsM7310::Temp2CaseValueFormat(), static_cast<float>(unit), Force))
-            return false;
+        }
 
         if (!allWritten)
-            Dialogs::current().messageBox(
-                QStringLiteral("Writing one or more values to Sensor FAILED.\r\n\r\n"
-                               "Please try to send the values one more time."),
-                Dialogs::Buttons::Ok, Dialogs::Icon::None, QStringLiteral("Write to Meter Failed"));
+            Dialogs::current().messageBox(kWriteFailed, Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                          QStringLiteral("Write to Meter Failed"));
         return true;
-    } catch (const VbError&) {
+    } catch (const VbError& e) {
+        StatusText = e.text();
         return false;
     }
 }
@@ -773,32 +793,47 @@ void frmM7310Chart::showStatus(int box, int32_t nibble, bool alarm) {
 }
 
 void frmM7310Chart::SimMode(bool SimOn) {
+    // Ticking or clearing the box below calls back here; that nested call
+    // would only repeat these steps.
     if (m_inSimMode) return;
     m_inSimMode = true;
     // Without a connection object there is no unit to go live with.
-    const bool simulated = SimOn || !m_sens;
-    m_simulatedMode = simulated;
-    m_cbxSimulated->setChecked(simulated);
+    bool simulated = SimOn || !m_sens;
     if (!simulated) {
+        m_simulatedMode = false;
+        m_cbxSimulated->setChecked(false);
+        applyModeLook(false);
         if (auto* item = findChild<QAction*>(QStringLiteral("m_Temp2"))) item->setEnabled(true);
         // A unit that cannot be read leaves the window simulated, with the
         // reason shown once, rather than live on values it never read.
         try {
-            GetAllStaticValues(true);
+            if (!GetAllStaticValues(true)) throw VbError(0, kTransferRunning);
         } catch (const VbError& e) {
             Dialogs::current().messageBox(e.text(), Dialogs::Buttons::Ok, Dialogs::Icon::None,
                                           UserSettings::applicationName());
-            m_simulatedMode = true;
-            m_cbxSimulated->setChecked(true);
+            simulated = true;
         }
+    } else if (m_sens) {
+        // A unit that stopped answering must not hold the line open.
+        try {
+            m_sens->ClosePort(m_sens->ComPort());
+        } catch (const VbError&) {
+        }
+    }
+    if (simulated) {
+        m_simulatedMode = true;
+        m_cbxSimulated->setChecked(true);
+        applyModeLook(true);
+        // The alarm states show at once, not only at the loop's first step.
+        Simulate();
     }
     m_inSimMode = false;
 }
 
-void frmM7310Chart::RunAction(int) {}
-
 bool frmM7310Chart::Poll() {
-    if (FormUpdate(true)) return true;
+    const bool answered = FormUpdate(true);
+    resetFlash();
+    if (answered) return true;
     StatusText = QStringLiteral("Communication error");
     return false;
 }
@@ -809,16 +844,6 @@ int frmM7310Chart::PollPeriodMs() const {
 
 bool frmM7310Chart::PassesOver(const QString& status) const {
     return status == QLatin1String("Cancel was selected");
-}
-
-void frmM7310Chart::AfterAction() {
-    if (m_sens) {
-        try {
-            m_sens->ClosePort(m_sens->ComPort());
-        } catch (const VbError&) {
-        }
-    }
-    CancelFlag = false;
 }
 
 void frmM7310Chart::relayBoxClicked(int relay, int box) {
@@ -899,7 +924,11 @@ void frmM7310Chart::levelBoxLeft() {
         return;
     }
     m_levelEditQueued = false;
-    FormRead(false);
+    if (!FormRead(false)) {
+        Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                      UserSettings::applicationName());
+        StatusText.clear();
+    }
     try {
         GetAllStaticValues(false);
     } catch (const VbError&) {

@@ -26,6 +26,9 @@ class ISetFile;
 namespace trimkit {
 class ISensCalibration;
 }
+namespace histora {
+class iLogger;
+}
 
 namespace ventora {
 
@@ -63,6 +66,7 @@ public:
 
     void RunAction(int code) override;
     bool Poll() override;
+    void Simulate() override;
     int PollPeriodMs() const override;
     bool PassesOver(const QString& status) const override;
     void AfterAction() override;
@@ -70,6 +74,28 @@ public:
     // Writes one cell through SENS, read back and compared; false when the
     // unit did not confirm it.
     bool WriteToSensor(const QString& key, float value, bool Force);
+
+    // The actions of the command loop. Each catches its own failures: false
+    // with the reason in StatusText (empty when the technician declined).
+    bool ActionSensorRead();
+    bool ActionSensorWrite();
+    bool ActionSettingsLoad();
+    bool ActionSettingsSave();
+    bool ActionCalTempZero();
+    bool ActionCalTemp2Zero();
+    bool ActionCalCO2Zero(int32_t Caltype);
+    bool ActionCalWeightE();
+    bool ActionCalWeightF();
+    bool ActionLoggerGetData(int16_t intLogger);
+
+    // The logger object of the last export; null before the first.
+    histora::iLogger* Logger() const { return m_logger.get(); }
+    setstore::ISetFile* FILE() const { return m_file.get(); }
+    // True while the command loop runs one of this window's actions.
+    bool ActionRunning() const { return m_actionRunning; }
+    // True when the close box was used during an action: the window closes
+    // once the action has ended.
+    bool ClosePending() const { return m_closePending; }
 
     memlink::ISensMem* SENS() const { return m_sens.get(); }
     snsM7310& SensorSettings() { return *m_settings; }
@@ -88,6 +114,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     class Transfer;
@@ -99,10 +126,30 @@ private:
 
     void InitSimulatedValues();
     void ApplyTemperatureUnit(int16_t Mode);
+    // Ticks the relay boxes from the model's relay words.
+    void showRelays();
     void HideTemp2Channel();
     void HideWeightChannel();
     int32_t read(const QString& key, bool force);
     frmComSet* startDialog() const;
+
+    void connectMenus();
+    // Shows the wait window as every wait text of this window is shown.
+    void showWait(const QString& text, bool noProgressBar = false);
+    // Posts a code, with the wait window "Please wait" first when asked.
+    void post(int code, bool wait);
+    void postClose();
+    void applyModeLook(bool simulated);
+    bool calibrateWeight(int32_t command, const QString& question, const QString& done);
+    bool waitForWeightCalibration();
+    // Each transfer's progress toggles picFlash; after a poll or an action
+    // it goes back to the button face.
+    void sensProgress(int value);
+    void resetFlash();
+    void fileAction(const QString& text);
+    void configureSensor();
+    void openHelp();
+    void toggleComSet(bool checked);
 
     void relayBoxClicked(int relay, int box);
     void displayLabelClicked(int slot);
@@ -124,6 +171,9 @@ private:
     int m_transferDepth = 0;
     bool m_levelEditQueued = false;
     bool m_inSimMode = false;
+    bool m_actionRunning = false;
+    bool m_closePending = false;
+    std::unique_ptr<histora::iLogger> m_logger;
 
     std::array<QFrame*, 7> m_pctChannel{};
     std::array<QLineEdit*, 7> m_txbCHact{};

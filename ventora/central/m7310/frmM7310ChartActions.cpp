@@ -1,0 +1,573 @@
+// The M7310 window's command-loop actions, calibrations, logger export,
+// simulated alarm rows and the handlers of its menus and library events.
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "common/Clock.h"
+#include "common/VbError.h"
+#include "common/VbMath.h"
+#include "common/VbVariant.h"
+#include "histora/iLogger.h"
+#include "memlink/arraylevel/clsArrayLevel.h"
+#include "memlink/arraylevel/voArrayNode.h"
+#include "memlink/link/ISensMem.h"
+#include "memlink/link/clsAdressLevel.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+#include "setstore/ISetFile.h"
+#include "trimkit/ISensCalibration.h"
+#include "trimkit/voCalProcInput.h"
+#include "trimkit/voCalProcInputs.h"
+#include "trimkit/voCalProcedure.h"
+#include "ventora/app/ActionCodes.h"
+#include "ventora/app/frmComSet.h"
+#include "ventora/central/m7310/Functions.h"
+#include "ventora/central/m7310/frmM7310ABC.h"
+#include "ventora/central/m7310/frmM7310About.h"
+#include "ventora/central/m7310/frmM7310Chart.h"
+#include "ventora/central/m7310/frmM7310Logger.h"
+#include "ventora/central/m7310/frmM7310Options.h"
+#include "ventora/central/m7310/frmM7310SensorConfig.h"
+#include "ventora/frame/Common.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/frmMsg.h"
+
+namespace ventora {
+
+namespace {
+
+const QString kPleaseWait = QStringLiteral("Please wait");
+const QString kCalibrationError = QStringLiteral("Calibration error");
+constexpr int kCalibrationErrorNumber = 1000;
+// Bus ID of a unit alone on its line.
+constexpr uint8_t kPointToPointBusId = 30;
+// How long the unit takes to confirm a weight calibration.
+constexpr double kWeightCalibrationSeconds = 5.0;
+// The wait is cut into slices, so Cancel is seen within one.
+constexpr double kWaitSliceSeconds = 0.1;
+const QString kWeightCommandCell = QStringLiteral("raGenStat_8");
+const QColor kFlashColour(0, 128, 0);
+
+// Settings marked before a file is saved, in this order: node key and mask
+// (255 marks the node's bits; -1 is True, which does the same).
+struct SaveMark {
+    const char* key;
+    int32_t mask;
+};
+// clang-format off
+constexpr SaveMark kSaveMarks[] = {
+    {"eaCaseChannelUnit_4", 255},
+    {"eaCaseChannelUnit_9", 255},
+    {"eaState1Alg_30",      -1},
+    {"eaMenuItemMPar1_0",   255},
+    {"eaMenuItemMPar2_0",   255},
+    {"eaMenuItemMPar3_0",   255},
+    {"eaMenuItemMPar4_0",   255},
+    {"eaMenuItemMPar1_1",   255},
+    {"eaMenuItemMPar2_1",   255},
+    {"eaMenuItemMPar3_1",   255},
+    {"eaMenuItemMPar4_1",   255},
+    {"eaSensorID_0",        255},
+    {"eaRegPar0_4",         -1},
+    {"eaRegPar1_4",         -1},
+    {"eaRegPar0_5",         -1},
+    {"eaRegPar1_5",         -1},
+    {"eaRegPar0_6",         -1},
+    {"eaRegPar1_6",         -1},
+    {"eaRegPar0_7",         -1},
+    {"eaRegPar1_7",         -1},
+    {"eawPar_1",            -1},
+    {"eawPar_2",            -1},
+    {"eaCountPar_9",        -1},
+    {"eaCountPar_10",       -1},
+    {"eaCountPar_11",       -1},
+};
+// Two plain EEPROM bytes saved with the settings.
+constexpr int32_t kSavedPlainBytes[] = {7124, 7125};
+constexpr SaveMark kSaveMarksAfterBytes[] = {
+    {"eaState0Alg_21",      -1},
+    {"eaState0Alg_22",      -1},
+    {"eaCountPar_14",       -1},
+};
+
+// Simulated alarm rows: level box, value box, whether a value at or above
+// the level alarms (else at or below), status box.
+struct SimulatedRow {
+    int level;
+    int value;
+    bool atOrAbove;
+    int status;
+};
+constexpr SimulatedRow kSimulatedRows[] = {
+    {0, 1, true,  0},  // CO2 pre-alarm
+    {1, 1, true,  1},  // CO2 main alarm
+    {2, 2, true,  2},  // CO2 TWA alarm
+    {3, 0, false, 3},  // TEMP 1 low
+    {4, 0, true,  4},  // TEMP 1 high
+    {8, 6, false, 7},  // TEMP 2 low
+    {7, 6, true,  8},  // TEMP 2 high
+    {5, 5, false, 5},  // WEIGHT pre-alarm
+    {6, 5, false, 6},  // WEIGHT main alarm
+};
+
+// Commands that a simulated window has no unit for.
+constexpr const char* kDeviceCommands[] = {
+    "mReadfromsensor", "mSendtosensor", "mCalibrate",     "m_LoadSettings",  "m_SaveSettins",
+    "m_Temp1",         "m_Temp2",       "m_Zero",         "m_ConfigureLogger", "m_ExportLogger1",
+    "m_ExportLogger2", "m_ConfigureABC", "m_ConfigureSensor",
+};
+// Value boxes whose text colour tells the mode.
+constexpr int kModeColouredValues[] = {0, 1, 2, 3, 5, 6};
+// clang-format on
+
+void setTextColour(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, colour);
+    p.setColor(QPalette::WindowText, colour);
+    w->setPalette(p);
+}
+
+void setBackground(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// A decimal number typed with "." or "," as the decimal point.
+double typedNumber(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok) throw VbError::typeMismatch();
+    return value;
+}
+
+bool yes(const QString& question) {
+    return Dialogs::current().messageBox(question, Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
+}
+
+}  // namespace
+
+void frmM7310Chart::connectMenus() {
+    auto on = [this](const char* name, auto handler) {
+        if (auto* item = findChild<QAction*>(QLatin1String(name)))
+            connect(item, &QAction::triggered, this, handler);
+    };
+    on("m_LoadSettings", [this] { post(ActionCodes::LoadSettings, true); });
+    on("m_SaveSettins", [this] { post(ActionCodes::SaveSettings, true); });
+    on("m_Temp1", [this] { post(ActionCodes::CalTemperature, false); });
+    on("m_Temp2", [this] { post(ActionCodes::CalTemperature2, false); });
+    on("m_Zero", [this] { post(ActionCodes::CalCO2Zero, true); });
+    on("m_EmptyTank", [this] { post(ActionCodes::CalWeightEmpty, true); });
+    on("m_FullTank", [this] { post(ActionCodes::CalWeightFull, true); });
+    on("m_ExportLogger1", [this] { post(ActionCodes::ExportLogger1, true); });
+    on("m_ExportLogger2", [this] { post(ActionCodes::ExportLogger2, true); });
+    on("m_ConfigureSensor", [this] { configureSensor(); });
+    on("m_OptionsTools", [this] {
+        frmM7310Options dialog(this);
+        dialog.exec();
+    });
+    on("m_ConfigureABC", [this] {
+        if (!m_sens) return;
+        frmM7310ABC dialog(*m_sens, this);
+        dialog.exec();
+    });
+    on("m_ConfigureLogger", [this] {
+        if (!m_sens) return;
+        frmM7310Logger dialog(*m_sens, *m_settings, this);
+        dialog.exec();
+    });
+    on("m_AboutVentora", [this] {
+        frmM7310About dialog(this);
+        dialog.exec();
+    });
+    on("m_Help", [this] { openHelp(); });
+    on("mComSet", [this](bool checked) { toggleComSet(checked); });
+}
+
+void frmM7310Chart::showWait(const QString& text, bool noProgressBar) {
+    Common::ShowMessage(text, noProgressBar, this, false, true, true);
+}
+
+void frmM7310Chart::post(int code, bool wait) {
+    if (wait) showWait(kPleaseWait);
+    PostAction(code);
+}
+
+void frmM7310Chart::postClose() {
+    showWait(kPleaseWait);
+    StatusText = CancelText();
+    PostAction(ActionCodes::Close);
+}
+
+void frmM7310Chart::closeEvent(QCloseEvent* event) {
+    // The window is hidden by the closing sequence; during an action the
+    // close waits for the action's end instead of being dropped with it.
+    event->ignore();
+    if (m_actionRunning) {
+        m_closePending = true;
+        return;
+    }
+    postClose();
+}
+
+void frmM7310Chart::RunAction(int code) {
+    m_actionRunning = true;
+    switch (code) {
+        case ActionCodes::ReadFromSensor:
+            ActionSensorRead();
+            break;
+        case ActionCodes::SendToSensor:
+            ActionSensorWrite();
+            break;
+        case ActionCodes::LoadSettings:
+            ActionSettingsLoad();
+            break;
+        case ActionCodes::SaveSettings:
+            ActionSettingsSave();
+            break;
+        case ActionCodes::CalTemperature:
+            ActionCalTempZero();
+            break;
+        case ActionCodes::CalCO2Zero:
+            ActionCalCO2Zero(0);
+            break;
+        case ActionCodes::CalWeightEmpty:
+            ActionCalWeightE();
+            break;
+        case ActionCodes::CalWeightFull:
+            ActionCalWeightF();
+            break;
+        case ActionCodes::CalTemperature2:
+            ActionCalTemp2Zero();
+            break;
+        case ActionCodes::ExportLogger1:
+            ActionLoggerGetData(0);
+            break;
+        case ActionCodes::ExportLogger2:
+            ActionLoggerGetData(1);
+            break;
+        default:
+            break;
+    }
+}
+
+void frmM7310Chart::AfterAction() {
+    if (m_sens) {
+        try {
+            m_sens->ClosePort(m_sens->ComPort());
+        } catch (const VbError&) {
+        }
+    }
+    CancelFlag = false;
+    resetFlash();
+    m_actionRunning = false;
+    if (m_closePending) {
+        m_closePending = false;
+        postClose();
+    }
+}
+
+bool frmM7310Chart::ActionSensorRead() {
+    showWait(QStringLiteral("Reading from sensor"));
+    try {
+        if (!m_sens) throw VbError::objectNotSet();
+        frmComSet* dialog = startDialog();
+        uint8_t busId = kPointToPointBusId;
+        if (dialog && dialog->networkMode())
+            busId = vb::CByte(typedNumber(dialog->txbID()->text()));
+        if (m_settings->ProtocolInUse() == snsM7310::ModbusProtocol)
+            ClearImagesModbus(busId, dialog ? dialog->comPortNumber() : m_sens->ComPort());
+        else
+            ClearImages(busId);
+        if (!GetAllStaticValues(true)) throw VbError(0, QStringLiteral("The unit is busy."));
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frmM7310Chart::ActionSensorWrite() {
+    showWait(QStringLiteral("Sending to sensor"));
+    return FormRead(true);
+}
+
+bool frmM7310Chart::ActionSettingsLoad() {
+    try {
+        if (!m_sens || !m_file) throw VbError::objectNotSet();
+        m_file->SelectFile(QString(), setstore::voFileBoxOpen, QString());
+        m_file->LoadFile(setstore::voLoadMasked, setstore::voIgnoreFileLock,
+                         setstore::voIgnoreFileWarning, false);
+        showWait(QStringLiteral("Loading settings"), true);
+        m_sens->AdressLevel()->WriteToSensor(0, 8194, memlink::voEEPROM,
+                                             memlink::voWriteMaskedAdressesToSensor);
+        if (!GetAllStaticValues(true)) throw VbError(0, QStringLiteral("The unit is busy."));
+        FormUpdate(false);
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frmM7310Chart::ActionSettingsSave() {
+    try {
+        if (!m_sens || !m_file) throw VbError::objectNotSet();
+        auto mark = [this](const SaveMark& row) {
+            const auto node = m_sens->ArrayLevel()->GetNode(QLatin1String(row.key));
+            if (row.mask == -1)
+                node->setMask(true);
+            else
+                node->setMask(row.mask);
+        };
+        for (const SaveMark& row : kSaveMarks) mark(row);
+        for (int32_t address : kSavedPlainBytes)
+            m_sens->AdressLevel()->setMask(address, memlink::voEEPROM, 255);
+        for (const SaveMark& row : kSaveMarksAfterBytes) mark(row);
+
+        showWait(QStringLiteral("Saving settings"), true);
+        // FormRead leaves its reason in StatusText.
+        if (!FormRead(false)) return false;
+        m_file->SelectFile(QString(), setstore::voFileBoxSave, QString());
+        m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink::voEEPROM, memlink::voReadFromSensor);
+        m_file->SaveFile(setstore::voSaveWithMask);
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frmM7310Chart::ActionCalTempZero() {
+    try {
+        const auto answer = Dialogs::current().inputBox(
+            QStringLiteral("Please enter correct temperature"), QStringLiteral("Temperature 1"));
+        if (!answer || answer->isEmpty()) {
+            StatusText.clear();
+            return false;
+        }
+        showWait(QStringLiteral("Calibrating temperature 1"));
+        if (!m_cal) throw VbError::objectNotSet();
+        const QString procedure = QStringLiteral("cpSpaceTempOffsetAdjust");
+        m_cal->GetProcedure(procedure)
+            ->InputVariables()
+            ->Item(QStringLiteral("cvSpaceTempOffsetAdjustCorrectTemp"))
+            ->setValue(VbVariant(*answer));
+        m_cal->GetProcedure(procedure)->Run();
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frmM7310Chart::ActionCalTemp2Zero() {
+    try {
+        const auto answer = Dialogs::current().inputBox(
+            QStringLiteral("Please enter correct temperature"), QStringLiteral("Temperature 2"));
+        if (!answer || answer->isEmpty()) {
+            StatusText.clear();
+            return false;
+        }
+        showWait(QStringLiteral("Calibrating temperature 2"));
+        const double temperature = typedNumber(*answer);
+        if (!m_sens) throw VbError::objectNotSet();
+        if (!Functions::CalibrateTemp2Table(*m_sens, *m_settings, temperature,
+                                            m_settings->Temp2Case()))
+            Dialogs::current().messageBox(QStringLiteral("Calibration of temperature 2 failed"));
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frmM7310Chart::ActionCalCO2Zero(int32_t Caltype) {
+    StatusText.clear();
+    if (Caltype != 0) return false;
+    try {
+        if (!yes(QStringLiteral("Zero calibrate CO2?"))) return false;
+        if (!m_cal) throw VbError::objectNotSet();
+        // Shown while the calibration runs, so its Cancel can stop it.
+        showWait(QStringLiteral("Calibrating CO2 zero point"));
+        m_cal->GetProcedure(QStringLiteral("cpCO2ZeroCal"))->Run();
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frmM7310Chart::ActionCalWeightE() {
+    return calibrateWeight(1, QStringLiteral("Start empty tank calibration?"),
+                           QStringLiteral("Empty tank calibration completed"));
+}
+
+bool frmM7310Chart::ActionCalWeightF() {
+    return calibrateWeight(2, QStringLiteral("Start full tank calibration?"),
+                           QStringLiteral("Full tank calibration completed"));
+}
+
+bool frmM7310Chart::calibrateWeight(int32_t command, const QString& question, const QString& done) {
+    try {
+        if (!yes(question)) return true;
+        if (!m_sens) throw VbError::objectNotSet();
+        m_sens->ArrayLevel()->GetNode(kWeightCommandCell)->setValue(command, true);
+        if (!waitForWeightCalibration()) {
+            StatusText = CancelText();
+            return false;
+        }
+        if (read(kWeightCommandCell, true) != 0)
+            throw VbError(kCalibrationErrorNumber, kCalibrationError);
+        Dialogs::current().messageBox(done);
+        return true;
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+bool frmM7310Chart::waitForWeightCalibration() {
+    // The unit needs its time; the event loop keeps running meanwhile, so
+    // the wait window's Cancel ends the wait.
+    Clock& clock = Clock::current();
+    const double deadline = clock.monotonicSeconds() + kWeightCalibrationSeconds;
+    while (clock.monotonicSeconds() < deadline) {
+        if (CancelFlag) return false;
+        clock.waitUntil(std::min(deadline, clock.monotonicSeconds() + kWaitSliceSeconds));
+    }
+    return !CancelFlag;
+}
+
+bool frmM7310Chart::ActionLoggerGetData(int16_t intLogger) {
+    try {
+        const auto fileName = Dialogs::current().saveFileName(
+            QStringLiteral("Save File"), QStringLiteral("Text Files (*.txt)| *.txt"));
+        // A cancelled dialog asks for nothing: the logger is not read.
+        if (!fileName || fileName->isEmpty()) {
+            StatusText.clear();
+            return true;
+        }
+        // The menu's logger 1 is the unit's logger 1, its logger 2 the
+        // unit's logger 0.
+        const int16_t logger = intLogger == 0   ? int16_t{1}
+                               : intLogger == 1 ? int16_t{0}
+                                                : intLogger;
+        if (!m_sens) throw VbError::objectNotSet();
+        m_logger = std::make_unique<histora::iLogger>();
+        m_logger->Init(m_sens.get());
+        // A read that fails keeps the logs there were: this empty set.
+        const auto before = m_logger->Loggs();
+        m_logger->getLogs(logger);
+        if (m_logger->Loggs() == before) {
+            // The logger library has told the technician why.
+            StatusText.clear();
+            return false;
+        }
+        return m_logger->SaveLogsToFile(*fileName);
+    } catch (const VbError& e) {
+        StatusText = e.text();
+        return false;
+    }
+}
+
+void frmM7310Chart::Simulate() {
+    for (const SimulatedRow& row : kSimulatedRows) {
+        const float level = Common::ParseNumber(m_txbTolvanLevel[row.level]->text());
+        const float value = Common::ParseNumber(m_txbCHact[row.value]->text());
+        const bool alarm = row.atOrAbove ? value >= level : value <= level;
+        QLineEdit* status = m_txbStatus[row.status];
+        status->setText(alarm ? QStringLiteral("ALARM") : QStringLiteral("OK"));
+        setBackground(status, alarm ? alarmColour() : okColour());
+    }
+}
+
+void frmM7310Chart::applyModeLook(bool simulated) {
+    const QColor valueColour = simulated ? QColor(255, 255, 0) : okColour();
+    for (int i : kModeColouredValues) {
+        setTextColour(m_txbCHact[i], valueColour);
+        // The technician types the values the simulated alarms compare.
+        m_txbCHact[i]->setReadOnly(!simulated);
+    }
+    setTextColour(m_txbTOLVANActTempAenable, simulated ? QColor(Qt::white) : okColour());
+    setWindowTitle(CaptionFor(simulated));
+    for (const char* name : kDeviceCommands)
+        if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(!simulated);
+    m_btnReadFromSensor->setEnabled(!simulated);
+    m_btnSendToSensor->setEnabled(!simulated);
+}
+
+void frmM7310Chart::sensProgress(int value) {
+    if (frmMsg* wait = frmMsg::instance()) {
+        wait->resize(wait->width(), 1700 / 15);
+        wait->ProgressBar1()->setVisible(true);
+        wait->ProgressBar1()->setValue(std::clamp(value, 0, 100));
+    }
+    if (CancelFlag && m_sens) {
+        StatusText = CancelText();
+        m_sens->Cancel();
+    }
+    const QColor face = palette().color(QPalette::Button);
+    const bool lit = m_picFlash->palette().color(QPalette::Window) == kFlashColour;
+    setBackground(m_picFlash, lit ? face : kFlashColour);
+}
+
+void frmM7310Chart::resetFlash() {
+    setBackground(m_picFlash, palette().color(QPalette::Button));
+}
+
+void frmM7310Chart::fileAction(const QString& text) {
+    frmMsg& wait = frmMsg::load();
+    wait.show();
+    // The direct protocol's texts must not overwrite the file's.
+    wait.Timer1()->stop();
+    wait.Label1()->setText(text);
+}
+
+void frmM7310Chart::configureSensor() {
+    if (!m_sens) return;
+    {
+        frmM7310SensorConfig dialog(*m_sens, *m_settings, this);
+        dialog.setModel(m_deviceVariant);
+        dialog.exec();
+    }
+    post(ActionCodes::ReadFromSensor, true);
+}
+
+void frmM7310Chart::openHelp() {
+    const QDir folder(AppPath.isEmpty() ? AppPaths::programFolder() : AppPath);
+    const QString page = AppPaths::findCaseInsensitive(folder.filePath(QStringLiteral("Support")),
+                                                       QStringLiteral("help9.html"));
+    AppPaths::openDocument(page.isEmpty() ? folder.filePath(QStringLiteral("Support/help9.html"))
+                                          : page);
+}
+
+void frmM7310Chart::toggleComSet(bool checked) {
+    // The item shows whether the start dialog comes up; its box says the
+    // opposite.
+    frmComSet* dialog = startDialog();
+    try {
+        if (dialog) dialog->cbxDontShow()->setChecked(!checked);
+        UserSettings::SaveSetting(QString::fromLatin1(frmComSet::Section), QStringLiteral("Dont"),
+                                  checked ? QStringLiteral("0") : QStringLiteral("1"));
+    } catch (const VbError&) {
+        Dialogs::current().messageBox(QStringLiteral("Error writing to registry"));
+    }
+}
+
+}  // namespace ventora
