@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QColor>
+#include <array>
+
+#include "ventora/app/SensorWindow.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace ventora {
+
+// The window of the platform-5 CO2 TWA monitor (variants 1 to 3): the live
+// temperature, momentary CO2 and 8-hour TWA values, five alarm rows with
+// their levels, relay choices and states, the TWA choice of the first row,
+// the display mode, the temperature unit and the network ID. Every setting
+// lives in the RAM image; FormUpdate and FormRead move it between the image
+// and the controls through the map of Co2TwaMap.h.
+class frm5Chart : public SensorWindow {
+    Q_OBJECT
+
+public:
+    explicit frm5Chart(QWidget* parent = nullptr);
+    ~frm5Chart() override;
+
+    bool FormUpdateInit() override;
+    bool FormUpdate() override;
+    bool FormRead() override;
+    bool FormUpdateM();
+    void SimMode(bool SimOn) override;
+    void Simulate() override;
+    void RunAction(int code) override;
+    bool Poll() override;
+
+    // The design colours (&H00BBGGRR values of the design as RGB).
+    static QColor panelColour() { return {0x54, 0x6C, 0x8D}; }
+    static QColor yellow() { return {255, 255, 0}; }
+    static QColor green() { return {0, 255, 0}; }
+    static QColor red() { return {255, 0, 0}; }
+    static QColor idleStatusColour() { return {192, 192, 192}; }
+
+    // The help page of the connected variant, beside the program.
+    static QString HelpPage();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildGeneralPanel(QWidget* central);
+    void buildChannelsPanel(QWidget* central);
+    void buildAlarmPanel(QWidget* central);
+    void buildButtons(QWidget* central);
+
+    void commit();
+    void showState(QLineEdit* box, bool alarm);
+    void temperatureUnitClicked(QLabel* label);
+    void temperatureUnitChosen(bool fahrenheit);
+    void pickerChosen(const QString& caption);
+    void toggleCentralUnitBox();
+    bool isEditable(QLineEdit* box) const;
+    void boxLeft(QLineEdit* box);
+    void comSetClicked();
+    // Nothing is asked of the device for the platform: without a
+    // configuration byte in the image the answer is 0.
+    static bool platformFive();
+
+    bool sendSettings();
+    bool readSettings();
+
+    QLineEdit* m_txbSN = nullptr;
+    QLineEdit* m_txbID = nullptr;
+    QLineEdit* m_txbVersion = nullptr;
+    QLabel* m_lblDisplayMode = nullptr;
+    std::array<QLabel*, 4> m_lblDisp{};
+    QCheckBox* m_cbxSimulated = nullptr;
+    std::array<QLineEdit*, 5> m_txbCHact{};
+    std::array<QLabel*, 5> m_lblCH_Type{};
+    std::array<QLineEdit*, 5> m_txbTolvanLevel{};
+    std::array<QLabel*, 5> m_lblFTolvanunit{};
+    std::array<QCheckBox*, 5> m_cbxTolvanrelay{};
+    std::array<QLineEdit*, 5> m_txbStatus{};
+    QCheckBox* m_cbxTWAonP0 = nullptr;
+    QLineEdit* m_txbTOLVANActTempAenable = nullptr;
+    QFrame* m_pctTOLVANtwa = nullptr;
+    QPushButton* m_btnReadFromSensor = nullptr;
+    QPushButton* m_btnSendToSensor = nullptr;
+    QMenu* m_mDisplayModes = nullptr;
+    std::array<QAction*, 5> m_mDisplayMode{};
+    QMenu* m_mTempUnit = nullptr;
+    QMenu* m_mChannels = nullptr;
+    QMenu* m_mTimeUnits = nullptr;
+    QAction* m_mTWAreset = nullptr;
+    QLabel* m_pickerTarget = nullptr;
+};
+
+}  // namespace ventora
