@@ -1,0 +1,274 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <string>
+
+#include "Co2TwaTestSupport.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/SnsInfo.h"
+
+using namespace ventora;
+
+namespace {
+
+QColor background(const QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
+QColor textColour(const QWidget* w) {
+    return w->palette().color(QPalette::Text);
+}
+
+std::string variantName(const ::testing::TestParamInfo<int>& info) {
+    return "Variant" + std::to_string(info.param);
+}
+
+using frm5ChartReadTest = Co2TwaDeviceTest;
+
+TEST_P(frm5ChartReadTest, ReadFillsEveryControlAsTheMapSays) {
+    read();
+    EXPECT_FALSE(window->isSimulated());
+    EXPECT_EQ(control<QLineEdit>("txbID")->text(), QStringLiteral("12"));
+    EXPECT_EQ(control<QLineEdit>("txbSN")->text(), SerialNumberText());
+    EXPECT_EQ(control<QLineEdit>("txbVersion")->text(), QString::number(GetParam()));
+    EXPECT_EQ(control<QLabel>("lblDisplayMode")->text(), QStringLiteral("CO2"));
+    EXPECT_FALSE(control<QCheckBox>("cbxTWAonP0")->isChecked());
+    const char* levels[] = {"0.5", "0.99", "0.8", "10", "20"};
+    const char* units[] = {"%", "%", "%", "C", "C"};
+    const bool relays[] = {true, false, true, false, false};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(control<QLineEdit>(idx("txbTolvanLevel", r))->text(), QLatin1String(levels[r]))
+            << r;
+        EXPECT_EQ(control<QLabel>(idx("lblFTolvanunit", r))->text(), QLatin1String(units[r])) << r;
+        EXPECT_EQ(control<QCheckBox>(idx("cbxTolvanrelay", r))->isChecked(), relays[r]) << r;
+    }
+    EXPECT_EQ(control<QLabel>(idx("lblCH_Type", 0))->text(), QStringLiteral("C"));
+    EXPECT_EQ(control<QLabel>(idx("lblCH_Type", 1))->text(), QStringLiteral("%"));
+}
+
+TEST_P(frm5ChartReadTest, ThePollShowsValuesStatesAndTheCentralUnit) {
+    read();
+    ASSERT_TRUE(window->Poll()) << StatusText.toStdString();
+    EXPECT_EQ(control<QLineEdit>(idx("txbCHact", 0))->text(), QStringLiteral("23"));
+    EXPECT_EQ(control<QLineEdit>(idx("txbCHact", 1))->text(), QStringLiteral("0.1"));
+    EXPECT_EQ(control<QLineEdit>(idx("txbCHact", 2))->text(), QStringLiteral("0.75"));
+    EXPECT_EQ(control<QLineEdit>("txbTOLVANActTempAenable")->text(), QStringLiteral("Enabled"));
+    const bool alarms[] = {true, false, true, false, false};
+    for (int r = 0; r < 5; ++r) {
+        QLineEdit* status = control<QLineEdit>(idx("txbStatus", r));
+        EXPECT_EQ(status->text(), alarms[r] ? QStringLiteral("ALARM") : QStringLiteral("OK")) << r;
+        EXPECT_EQ(background(status), alarms[r] ? frm5Chart::red() : frm5Chart::green()) << r;
+    }
+
+    setRam(14, {0x7F});
+    setRam(383, {0x10});
+    ASSERT_TRUE(window->Poll());
+    EXPECT_EQ(control<QLineEdit>("txbTOLVANActTempAenable")->text(), QStringLiteral("Disabled"));
+    EXPECT_EQ(control<QLineEdit>(idx("txbStatus", 0))->text(), QStringLiteral("OK"));
+    EXPECT_EQ(control<QLineEdit>(idx("txbStatus", 4))->text(), QStringLiteral("ALARM"));
+}
+
+TEST_P(frm5ChartReadTest, TheStoredTwaChoiceRenamesModesAndShowsRowZeroAsTwa) {
+    setRam(290, {3});
+    setRam(31, {1});
+    setRam(333, {243});
+    read();
+    EXPECT_TRUE(control<QCheckBox>("cbxTWAonP0")->isChecked());
+    EXPECT_EQ(control<QLabel>("lblDisplayMode")->text(), QStringLiteral("CO2 TWA"));
+    EXPECT_EQ(window->findChild<QAction*>(idx("mDisplayMode", 3))->text(),
+              QStringLiteral("CO2 TWA + CO2"));
+    // 5500 in thousandths of a percent.
+    EXPECT_EQ(control<QLineEdit>(idx("txbTolvanLevel", 0))->text(), QStringLiteral("0.5"));
+    send();
+    EXPECT_EQ(ram(290), 3);
+    EXPECT_EQ(ram(333), 243);
+}
+
+TEST_P(frm5ChartReadTest, AModeWithoutAMenuItemIsShownAndKept) {
+    setRam(31, {7});
+    read();
+    EXPECT_EQ(control<QLabel>("lblDisplayMode")->text(), QStringLiteral("7"));
+    send();
+    EXPECT_EQ(ram(31), 7);
+}
+
+TEST_P(frm5ChartReadTest, AnIdBoxStillBeingTypedSendsAsTheBoxWouldReadIt) {
+    read();
+    control<QLineEdit>("txbID")->setText(QStringLiteral("7x"));
+    send();
+    EXPECT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
+    EXPECT_EQ(ram(336), 7);
+    control<QLineEdit>("txbID")->setText(QStringLiteral("abc"));
+    send();
+    EXPECT_EQ(ram(336), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, frm5ChartReadTest, ::testing::Values(1, 2, 3), variantName);
+
+// An edit of one kind of control, and the device cells that the following
+// send changes (besides the variant cell, which a send always sets to 3).
+struct Edit {
+    const char* name;
+    std::function<void(Co2TwaDeviceTest&, frm5Chart&)> edit;
+    std::map<int, int> changed;
+};
+
+void typeInto(frm5Chart& w, const QString& name, const char* text) {
+    auto* box = w.findChild<QLineEdit*>(name);
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QLatin1String(text));
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void clickBox(frm5Chart& w, const QString& name) {
+    auto* box = w.findChild<QCheckBox*>(name);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+}
+
+void pick(frm5Chart& w, const char* label, const QString& item) {
+    auto* l = w.findChild<QLabel*>(QLatin1String(label));
+    ASSERT_NE(l, nullptr);
+    QTest::mouseClick(l, Qt::LeftButton);
+    auto* a = w.findChild<QAction*>(item);
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+}
+
+QString at(const char* name, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+class frm5ChartEditTest : public Co2TwaDeviceTest {
+public:
+    static const std::vector<Edit>& edits();
+};
+
+const std::vector<Edit>& frm5ChartEditTest::edits() {
+    // clang-format off
+    static const std::vector<Edit> table{
+        {"MainAlarmLevel", [](auto&, auto& w) { typeInto(w, at("txbTolvanLevel", 1), "0.5"); },
+            {{296, 0x15}, {297, 0x72}, {298, 0x15}, {299, 0x7C}}},
+        {"PreAlarmLevelKeepsFlags", [](auto&, auto& w) { typeInto(w, at("txbTolvanLevel", 0), "0.6"); },
+            {{292, 0xD6}, {294, 0xE0}}},
+        {"TempLowLevel", [](auto&, auto& w) { typeInto(w, at("txbTolvanLevel", 3), "12"); },
+            {{306, 0x18}, {307, 0x38}, {308, 0x18}, {309, 0x9C}}},
+        {"TempHighLevel", [](auto&, auto& w) { typeInto(w, at("txbTolvanLevel", 4), "30"); },
+            {{311, 0x1E}, {312, 0xDC}, {313, 0x1F}, {314, 0x40}}},
+        {"RelayThreeOn", [](auto&, auto& w) { clickBox(w, at("cbxTolvanrelay", 3)); },
+            {{317, 0xED}}},
+        {"RelayZeroOff", [](auto&, auto& w) { clickBox(w, at("cbxTolvanrelay", 0)); },
+            {{317, 0xE4}}},
+        {"TwaChoice", [](auto&, auto& w) { clickBox(w, QStringLiteral("cbxTWAonP0")); },
+            {{290, 3}, {333, 243}}},
+        {"NetworkId", [](auto&, auto& w) { typeInto(w, QStringLiteral("txbID"), "7"); },
+            {{336, 7}}},
+        {"DisplayMode", [](auto&, auto& w) { pick(w, "lblDisplayMode", at("mDisplayMode", 3)); },
+            {{31, 3}}},
+        {"Fahrenheit", [](auto&, auto& w) {
+                pick(w, "lblCH_Type(0)", QStringLiteral("mTempUnitFarenheit")); },
+            {{333, 32}, {335, 32}}},
+    };
+    // clang-format on
+    return table;
+}
+
+class frm5ChartSendTest : public frm5ChartEditTest {};
+
+TEST_P(frm5ChartSendTest, EachEditSendsExactlyItsCells) {
+    read();
+    window->show();
+    for (const Edit& e : edits()) {
+        SCOPED_TRACE(e.name);
+        const std::map<int, int> before = ramSnapshot();
+        e.edit(*this, *window);
+        send();
+        ASSERT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
+        std::map<int, int> expected = e.changed;
+        if (before.at(354) != 3) expected[354] = 3;
+        std::map<int, int> changed;
+        for (const auto& [address, value] : ramSnapshot())
+            if (before.at(address) != value) changed[address] = value;
+        EXPECT_EQ(changed, expected);
+        // The next edit starts from the monitor as it was read.
+        fillMonitor();
+        setRam(354, {static_cast<std::uint8_t>(GetParam())});
+        read();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, frm5ChartSendTest, ::testing::Values(1, 2, 3), variantName);
+
+using frm5ChartSimulatedTest = Co2TwaDeviceTest;
+
+TEST_P(frm5ChartSimulatedTest, ATypedValueTurnsItsRowRedAtTheThreshold) {
+    read();
+    window->show();
+    QTest::mouseClick(window->cbxSimulated(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_TRUE(window->isSimulated());
+    typeInto(*window, at("txbTolvanLevel", 1), "0.1");
+    typeInto(*window, at("txbCHact", 1), "0.10");
+    QLineEdit* status = control<QLineEdit>(idx("txbStatus", 1));
+    window->Simulate();
+    EXPECT_EQ(status->text(), QStringLiteral("ALARM"));
+    EXPECT_EQ(background(status), frm5Chart::red());
+    typeInto(*window, at("txbCHact", 1), "0.09");
+    window->Simulate();
+    EXPECT_EQ(status->text(), QStringLiteral("OK"));
+    EXPECT_EQ(background(status), frm5Chart::green());
+}
+
+TEST_P(frm5ChartSimulatedTest, NothingReachesTheDeviceWhileSimulated) {
+    read();
+    window->SimMode(true);
+    const std::size_t frames = line->device().frameLog().size();
+    for (int code : {1, 3, 6, 7, 10, 13}) window->RunAction(code);
+    window->Simulate();
+    // Without a configuration byte in the image the window asks nobody.
+    ClearImages(30);
+    window->Simulate();
+    EXPECT_EQ(line->device().frameLog().size(), frames);
+}
+
+TEST_P(frm5ChartSimulatedTest, ChannelBoxesTakeTypingOnlyWhileSimulated) {
+    read();
+    window->show();
+    QLineEdit* temp = control<QLineEdit>(idx("txbCHact", 0));
+    temp->setText(QStringLiteral("21"));
+    temp->setFocus();
+    QTest::keyClicks(temp, QStringLiteral("5"));
+    EXPECT_EQ(temp->text(), QStringLiteral("21"));
+    window->SimMode(true);
+    EXPECT_EQ(textColour(temp), frm5Chart::yellow());
+    typeInto(*window, at("txbCHact", 0), "15");
+    EXPECT_EQ(temp->text(), QStringLiteral("15"));
+}
+
+TEST_P(frm5ChartSimulatedTest, FocusingTheCentralUnitBoxTogglesItOnlyWhileSimulated) {
+    read();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* central = control<QLineEdit>("txbTOLVANActTempAenable");
+    QLineEdit* id = control<QLineEdit>("txbID");
+    central->setText(QStringLiteral("Enabled"));
+    central->setFocus();
+    id->setFocus();
+    EXPECT_EQ(central->text(), QStringLiteral("Enabled"));
+    window->SimMode(true);
+    EXPECT_EQ(textColour(central), QColor(Qt::white));
+    central->setFocus();
+    EXPECT_EQ(central->text(), QStringLiteral("Disabled"));
+    id->setFocus();
+    central->setFocus();
+    EXPECT_EQ(central->text(), QStringLiteral("Enabled"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitor, frm5ChartSimulatedTest, ::testing::Values(1, 2, 3), variantName);
+
+}  // namespace
