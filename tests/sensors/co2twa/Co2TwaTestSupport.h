@@ -42,6 +42,7 @@ protected:
         return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
     }
 
+public:
     QTemporaryDir folder;
     ScriptedDialogs dialogs;
     std::unique_ptr<emu::DeviceOnCom<emu::PseudoTerminal>> line;

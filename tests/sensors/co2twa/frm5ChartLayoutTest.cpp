@@ -134,8 +134,8 @@ TEST_F(frm5ChartDesignTest, TheMenusCarryTheirCaptions) {
     };
     // clang-format off
     const std::pair<const char*, const char*> items[] = {
-        {"mLoadSettings",      "Load settings"},
-        {"mSaveSettings",      "Save settings"},
+        {"mLoadsettings",      "Load settings"},
+        {"mSavesettings",      "Save settings"},
         {"mComSet",            "Show communication setup dialog when Tuvo starts."},
         {"mExit",              "Exit"},
         {"mReadfromsensor",    "Read from sensor"},
@@ -144,7 +144,7 @@ TEST_F(frm5ChartDesignTest, TheMenusCarryTheirCaptions) {
         {"mCalTemp",           "Temp"},
         {"mCalCO2single",      "CO2 sinle point"},
         {"mCalCO2Zero",        "Zero"},
-        {"mCalCO2FreshAir",    "Fresh air"},
+        {"mCalCO2Background",  "Fresh air"},
         {"mCalCO2Other",       "Other"},
         {"mCalCO2span",        "CO2 span"},
         {"mTWAreset",          "TWA reset"},

@@ -131,13 +131,12 @@ void clickBox(frm5Chart& w, const QString& name) {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
 }
 
-void pick(frm5Chart& w, const char* label, const QString& item) {
+// A click on a picker label, the popup answered with an item's caption.
+void pick(Co2TwaDeviceTest& t, frm5Chart& w, const char* label, const char* caption) {
     auto* l = w.findChild<QLabel*>(QLatin1String(label));
     ASSERT_NE(l, nullptr);
+    t.dialogs.choose(QLatin1String(caption));
     QTest::mouseClick(l, Qt::LeftButton);
-    auto* a = w.findChild<QAction*>(item);
-    ASSERT_NE(a, nullptr);
-    a->trigger();
 }
 
 QString at(const char* name, int i) {
@@ -168,10 +167,9 @@ const std::vector<Edit>& frm5ChartEditTest::edits() {
             {{290, 3}, {333, 243}}},
         {"NetworkId", [](auto&, auto& w) { typeInto(w, QStringLiteral("txbID"), "7"); },
             {{336, 7}}},
-        {"DisplayMode", [](auto&, auto& w) { pick(w, "lblDisplayMode", at("mDisplayMode", 3)); },
+        {"DisplayMode", [](auto& t, auto& w) { pick(t, w, "lblDisplayMode", "TEMP + CO2"); },
             {{31, 3}}},
-        {"Fahrenheit", [](auto&, auto& w) {
-                pick(w, "lblCH_Type(0)", QStringLiteral("mTempUnitFarenheit")); },
+        {"Fahrenheit", [](auto& t, auto& w) { pick(t, w, "lblCH_Type(0)", "Farenheit"); },
             {{333, 32}, {335, 32}}},
     };
     // clang-format on

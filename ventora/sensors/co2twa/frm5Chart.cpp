@@ -1,24 +1,19 @@
 #include "ventora/sensors/co2twa/frm5Chart.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QCursor>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPushButton>
-#include <QTimer>
 
 #include "common/VbMath.h"
-#include "platform/AppPaths.h"
-#include "platform/UserSettings.h"
-#include "ventora/app/frmComSet.h"
+#include "ventora/app/ActionCodes.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/NumberText.h"
@@ -26,7 +21,6 @@
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/SnsInfo.h"
 #include "ventora/frame/SnsInfoChannels.h"
-#include "ventora/frame/snscom.h"
 #include "ventora/sensors/co2twa/Co2TwaMap.h"
 #include "ventora/sensors/co2twa/Co2TwaSimulation.h"
 
@@ -59,10 +53,6 @@ void setColours(QWidget* w, const QColor& text, const QColor& back) {
         if (back.isValid()) p.setColor(role, back);
     w->setPalette(p);
     w->setAutoFillBackground(back.isValid());
-}
-
-QColor textColour(const QWidget* w) {
-    return w->palette().color(QPalette::WindowText);
 }
 
 QLabel* label(const char* caption, QWidget* parent, const QRect& geometry,
@@ -107,7 +97,7 @@ float rawOf(const QLineEdit* box, int channel) {
 
 }  // namespace
 
-frm5Chart::frm5Chart(QWidget* parent) : SensorWindow(parent) {
+frm5Chart::frm5Chart(QWidget* parent) : SensorFrame(Policy(), parent) {
     setObjectName(QStringLiteral("frm5Chart"));
     setWindowTitle(CaptionFor(false));
     auto* central = named(new QWidget(this), QStringLiteral("centralWidget"));
@@ -119,6 +109,7 @@ frm5Chart::frm5Chart(QWidget* parent) : SensorWindow(parent) {
     buildChannelsPanel(central);
     buildAlarmPanel(central);
     buildButtons(central);
+    connectHandlers();
 }
 
 frm5Chart::~frm5Chart() {
@@ -139,73 +130,71 @@ void frm5Chart::buildMenus() {
         m->menuAction()->setObjectName(QLatin1String(name));
         return m;
     };
-    auto posts = [this](QAction* a, int code) {
-        connect(a, &QAction::triggered, this, [this, code] {
-            Common::ShowMessage(QStringLiteral("Please wait"), true, this);
-            PostAction(code);
-        });
-    };
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mFile"));
-    posts(item(file, "mLoadSettings", "Load settings"), 4);
-    posts(item(file, "mSaveSettings", "Save settings"), 5);
+    item(file, "mLoadsettings", "Load settings");
+    item(file, "mSavesettings", "Save settings");
     file->addSeparator();
     QMenu* options = submenu(file, "mTuvoOptions", "Tuvo options");
-    QAction* comSet = item(options, "mComSet", "Show communication setup dialog when Tuvo starts.");
-    comSet->setCheckable(true);
-    connect(comSet, &QAction::triggered, this, [this] { comSetClicked(); });
+    item(options, "mComSet", "Show communication setup dialog when Tuvo starts.")
+        ->setCheckable(true);
     file->addSeparator();
-    connect(item(file, "mExit", "Exit"), &QAction::triggered, this, [this] {
-        Common::ShowMessage(QStringLiteral("Please wait"), true, this);
-        StatusText = CancelText();
-        PostAction(14);
-    });
+    item(file, "mExit", "Exit");
 
     QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
     sensor->setObjectName(QStringLiteral("mSensor"));
-    posts(item(sensor, "mReadfromsensor", "Read from sensor"), 1);
-    posts(item(sensor, "mSendtosensor", "Send to sensor"), 3);
+    item(sensor, "mReadfromsensor", "Read from sensor");
+    item(sensor, "mSendtosensor", "Send to sensor");
     QMenu* calibrate = submenu(sensor, "mCalibrate", "Calibrate");
-    posts(item(calibrate, "mCalTemp", "Temp"), 6);
+    item(calibrate, "mCalTemp", "Temp");
     QMenu* single = submenu(calibrate, "mCalCO2single", "CO2 sinle point");
-    posts(item(single, "mCalCO2Zero", "Zero"), 7);
-    posts(item(single, "mCalCO2FreshAir", "Fresh air"), 8);
-    posts(item(single, "mCalCO2Other", "Other"), 9);
-    posts(item(calibrate, "mCalCO2span", "CO2 span"), 10);
+    item(single, "mCalCO2Zero", "Zero");
+    item(single, "mCalCO2Background", "Fresh air");
+    item(single, "mCalCO2Other", "Other");
+    item(calibrate, "mCalCO2span", "CO2 span");
     m_mTWAreset = item(sensor, "mTWAreset", "TWA reset");
-    posts(m_mTWAreset, 13);
     QAction* help = bar->addAction(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mHelp"));
-    connect(help, &QAction::triggered, this, [] { AppPaths::openDocument(HelpPage()); });
 
     // Popups, not in the bar.
     m_mTempUnit = new QMenu(QStringLiteral("TempUnit"), this);
     m_mTempUnit->setObjectName(QStringLiteral("mTempUnit"));
-    connect(item(m_mTempUnit, "mTempUnitCelsius", "Celsius"), &QAction::triggered, this,
-            [this] { temperatureUnitChosen(false); });
-    connect(item(m_mTempUnit, "mTempUnitFarenheit", "Farenheit"), &QAction::triggered, this,
-            [this] { temperatureUnitChosen(true); });
+    MakePickerItem(item(m_mTempUnit, "mTempUnitCelsius", "Celsius"), QStringLiteral("C"));
+    MakePickerItem(item(m_mTempUnit, "mTempUnitFarenheit", "Farenheit"), QStringLiteral("F"));
     m_mChannels = new QMenu(QStringLiteral("Channels"), this);
     m_mChannels->setObjectName(QStringLiteral("mChannels"));
     for (int k = 0; k <= 5; ++k) {
         QAction* a = m_mChannels->addAction(QStringLiteral("CH%1").arg(k));
         a->setObjectName(indexed("mCHannel", k));
-        connect(a, &QAction::triggered, this, [this, a] { pickerChosen(a->text()); });
+        MakePickerItem(a);
     }
     m_mDisplayModes = new QMenu(QStringLiteral("DisplayModes"), this);
     m_mDisplayModes->setObjectName(QStringLiteral("mDisplayModes"));
     for (int k = 0; k < DisplayModeCount; ++k) {
         QAction* a = m_mDisplayModes->addAction(DisplayModeCaption(k, false));
         a->setObjectName(indexed("mDisplayMode", k));
+        // "Off" keeps its caption for FormRead but is never offered.
         a->setVisible(k != 0);
-        connect(a, &QAction::triggered, this, [this, a] { pickerChosen(a->text()); });
+        MakePickerItem(a);
         m_mDisplayMode[static_cast<size_t>(k)] = a;
     }
     m_mTimeUnits = new QMenu(QStringLiteral("TimeUnits"), this);
     m_mTimeUnits->setObjectName(QStringLiteral("mTimeUnits"));
     item(m_mTimeUnits, "mTimeUnitMin", "Min");
     item(m_mTimeUnits, "mTimeUnitSec", "Sec");
+}
+
+void frm5Chart::connectHandlers() {
+    ConnectFrameControls();
+    for (QLineEdit* level : m_txbTolvanLevel) FollowEditingConvention(level);
+    MakePicker(m_lblDisplayMode, m_mDisplayModes);
+    for (QLabel* l : m_lblDisp) MakePicker(l, m_mChannels);
+    for (QLabel* unit : m_lblCH_Type)
+        MakePicker(unit, m_mTempUnit, [this] { temperatureUnitChosen(); });
+    // Only the technician's click commits: FormUpdate sets the box as well.
+    connect(m_cbxTWAonP0, &QCheckBox::clicked, this, [this] { Commit(); });
+    m_txbTOLVANActTempAenable->installEventFilter(this);
 }
 
 void frm5Chart::buildGeneralPanel(QWidget* central) {
@@ -219,7 +208,6 @@ void frm5Chart::buildGeneralPanel(QWidget* central) {
     m_txbID = named(new QLineEdit(general), QStringLiteral("txbID"));
     m_txbID->setGeometry(twips(840, 540, 900, 345));
     setColours(m_txbID, yellow(), panelColour());
-    m_txbID->installEventFilter(this);
     m_txbVersion = named(new QLineEdit(general), QStringLiteral("txbVersion"));
     m_txbVersion->setGeometry(twips(2520, 540, 840, 345));
     m_txbVersion->hide();
@@ -230,7 +218,6 @@ void frm5Chart::buildGeneralPanel(QWidget* central) {
     m_lblDisplayMode->setGeometry(twips(1680, 90, 1560, 345));
     m_lblDisplayMode->setFrameShape(QFrame::Box);
     setColours(m_lblDisplayMode, yellow(), QColor());
-    m_lblDisplayMode->installEventFilter(this);
     label("Shift btn.", display, twips(120, 600, 1500, 285));
     auto* shift = named(new QLabel(QStringLiteral("Temp"), display), QStringLiteral("lblShiftb"));
     shift->setGeometry(twips(1680, 570, 1560, 345));
@@ -247,7 +234,6 @@ void frm5Chart::buildGeneralPanel(QWidget* central) {
         auto* l = named(new QLabel(sequence), indexed("lblDisp", i));
         l->setGeometry(twips(120, 60 + i * 345, 1560, 285));
         setColours(l, yellow(), QColor());
-        l->installEventFilter(this);
         m_lblDisp[static_cast<size_t>(i)] = l;
     }
     sequence->hide();
@@ -256,7 +242,6 @@ void frm5Chart::buildGeneralPanel(QWidget* central) {
         named(new QCheckBox(QStringLiteral("Simulated"), central), QStringLiteral("cbxSimulated"));
     m_cbxSimulated->setGeometry(twips(120, 2880, 1680, 345));
     setColours(m_cbxSimulated, Qt::white, QColor());
-    connect(m_cbxSimulated, &QCheckBox::toggled, this, [this](bool on) { SimMode(on); });
 }
 
 void frm5Chart::buildChannelsPanel(QWidget* central) {
@@ -271,13 +256,11 @@ void frm5Chart::buildChannelsPanel(QWidget* central) {
         auto* value = named(new QLineEdit(channels), indexed("txbCHact", i));
         value->setGeometry(twips(1560, row.top, 1200, 345));
         setColours(value, green(), panelColour());
-        value->installEventFilter(this);
         auto* unit = named(new QLabel(i == 0 ? QStringLiteral("C") : QString(), channels),
                            indexed("lblCH_Type", i));
         unit->setGeometry(twips(2880, row.top + 30, 600, 285));
         // Yellow marks the one unit label that opens the temperature-unit popup.
         setColours(unit, i == 0 ? yellow() : QColor(Qt::white), QColor());
-        unit->installEventFilter(this);
         for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(value),
                            static_cast<QWidget*>(unit)})
             w->setVisible(row.visible);
@@ -299,7 +282,6 @@ void frm5Chart::buildAlarmPanel(QWidget* central) {
         auto* level = named(new QLineEdit(parent), indexed("txbTolvanLevel", r));
         level->setGeometry(twips(2040, top, 840, 345));
         setColours(level, yellow(), panelColour());
-        level->installEventFilter(this);
         auto* unit = named(new QLabel(parent), indexed("lblFTolvanunit", r));
         unit->setGeometry(twips(2940, top + 30, 540, 285));
         setColours(unit, Qt::white, QColor());
@@ -318,8 +300,6 @@ void frm5Chart::buildAlarmPanel(QWidget* central) {
     m_pctTOLVANtwa->hide();
     m_cbxTWAonP0 = named(new QCheckBox(alarms), QStringLiteral("cbxTWAonP0"));
     m_cbxTWAonP0->setGeometry(twips(3600, kRowTops[0] + 30, 300, 285));
-    // Only the technician's click commits: FormUpdate sets the box as well.
-    connect(m_cbxTWAonP0, &QCheckBox::clicked, this, [this] { commit(); });
 
     label("Temp alarm on central unit:", alarms, twips(120, kTwaRowStripTop + 90, 2880, 285));
     m_txbTOLVANActTempAenable = named(new QLineEdit(QStringLiteral("Enabled"), alarms),
@@ -327,29 +307,15 @@ void frm5Chart::buildAlarmPanel(QWidget* central) {
     m_txbTOLVANActTempAenable->setGeometry(twips(3060, kTwaRowStripTop + 60, 1320, 345));
     m_txbTOLVANActTempAenable->setReadOnly(true);
     setColours(m_txbTOLVANActTempAenable, green(), panelColour());
-    m_txbTOLVANActTempAenable->installEventFilter(this);
 }
 
 void frm5Chart::buildButtons(QWidget* central) {
     m_btnReadFromSensor = named(new QPushButton(QStringLiteral("Read from sensor"), central),
                                 QStringLiteral("btnReadFromSensor"));
     m_btnReadFromSensor->setGeometry(twips(3840, 5280, 2400, 480));
-    connect(m_btnReadFromSensor, &QPushButton::clicked, this, [this] {
-        Common::ShowMessage(QStringLiteral("Please wait"), true, this);
-        mReadfromsensor()->trigger();
-    });
     m_btnSendToSensor = named(new QPushButton(QStringLiteral("Send to sensor"), central),
                               QStringLiteral("btnSendToSensor"));
     m_btnSendToSensor->setGeometry(twips(6480, 5280, 2400, 480));
-    connect(m_btnSendToSensor, &QPushButton::clicked, this, [this] {
-        Common::ShowMessage(QStringLiteral("Please wait"), true, this);
-        mSendtosensor()->trigger();
-    });
-}
-
-QString frm5Chart::HelpPage() {
-    return AppPaths::programFolder() + QStringLiteral("/help") + QString::number(GetPlatform()) +
-           QLatin1Char('v') + NumberText(GetVariant()) + QStringLiteral(".html");
 }
 
 bool frm5Chart::platformFive() {
@@ -431,18 +397,10 @@ void frm5Chart::showState(QLineEdit* box, bool alarm) {
 }
 
 void frm5Chart::SimMode(bool SimOn) {
-    {
-        const QSignalBlocker quiet(m_cbxSimulated);
-        m_cbxSimulated->setChecked(SimOn);
-    }
-    if (!SimOn) StatusText = CancelText();
-    for (int i = 0; i < 4; ++i)
-        setColours(m_txbCHact[static_cast<size_t>(i)], SimOn ? yellow() : green(), panelColour());
-    for (QAction* a : {mReadfromsensor(), mSendtosensor(), mCalibrate(), m_mTWAreset})
-        a->setEnabled(!SimOn);
-    m_btnReadFromSensor->setEnabled(!SimOn);
-    m_btnSendToSensor->setEnabled(!SimOn);
-    setWindowTitle(CaptionFor(SimOn));
+    SimModeCommon(SimOn);
+    // A measured value can be typed only while simulated.
+    for (int i = 0; i < channelBoxCount(); ++i)
+        m_txbCHact[static_cast<size_t>(i)]->setReadOnly(!SimOn);
     setColours(m_txbTOLVANActTempAenable, SimOn ? QColor(Qt::white) : green(), panelColour());
 }
 
@@ -461,26 +419,6 @@ void frm5Chart::Simulate() {
             showState(m_txbStatus[static_cast<size_t>(r)], *state);
 }
 
-void frm5Chart::commit() {
-    FormRead();
-    FormUpdate();
-}
-
-bool frm5Chart::isEditable(QLineEdit* box) const {
-    for (QLineEdit* channel : m_txbCHact)
-        if (box == channel) return isSimulated();
-    return true;
-}
-
-void frm5Chart::boxLeft(QLineEdit* box) {
-    setColours(box, yellow(), panelColour());
-    if (box == m_txbID) {
-        m_txbID->setText(NumberText(IdNumber(m_txbID->text())));
-        return;
-    }
-    commit();
-}
-
 void frm5Chart::toggleCentralUnitBox() {
     QLineEdit* box = m_txbTOLVANActTempAenable;
     box->setText(box->text() == QLatin1String("Enabled") ? QStringLiteral("Disabled")
@@ -488,157 +426,89 @@ void frm5Chart::toggleCentralUnitBox() {
 }
 
 void frm5Chart::temperatureUnitClicked(QLabel* unit) {
-    if (!platformFive() || textColour(unit) != yellow()) return;
+    if (!platformFive() || unit->palette().color(QPalette::WindowText) != yellow()) return;
     FormRead();
-    m_pickerTarget = unit;
-    m_mTempUnit->popup(QCursor::pos());
+    OpenPicker(unit);
 }
 
-void frm5Chart::temperatureUnitChosen(bool fahrenheit) {
-    if (!m_pickerTarget) return;
-    m_pickerTarget->setText(fahrenheit ? QStringLiteral("F") : QStringLiteral("C"));
-    if (m_pickerTarget == m_lblCH_Type[0])
-        RAMImage[UnitCell] = fahrenheit ? FahrenheitCode : CelsiusCode;
-    m_pickerTarget = nullptr;
+void frm5Chart::temperatureUnitChosen() {
+    QLabel* unit = pickerTarget();
+    if (unit == m_lblCH_Type[0]) {
+        if (unit->text() == QLatin1String("F")) RAMImage[UnitCell] = FahrenheitCode;
+        if (unit->text() == QLatin1String("C")) RAMImage[UnitCell] = CelsiusCode;
+    }
     FormUpdate();
     FormUpdateM();
 }
 
-void frm5Chart::pickerChosen(const QString& caption) {
-    if (m_pickerTarget) m_pickerTarget->setText(caption);
-    m_pickerTarget = nullptr;
-}
-
-void frm5Chart::comSetClicked() {
-    // The click has already toggled the check mark; the stored value says
-    // whether the start dialog is skipped next time.
-    const bool showDialog = mComSet()->isChecked();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* start = qobject_cast<frmComSet*>(w))
-            start->cbxDontShow()->setChecked(!showDialog);
-    UserSettings::SaveSetting(UserSettings::applicationName(), QStringLiteral("Start"),
-                              QStringLiteral("Dont"),
-                              showDialog ? QStringLiteral("0") : QStringLiteral("1"));
-}
-
 bool frm5Chart::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box == m_txbTOLVANActTempAenable) {
-        if (event->type() == QEvent::FocusIn && isSimulated()) toggleCentralUnitBox();
-        return SensorWindow::eventFilter(watched, event);
-    }
-    if (box && isEditable(box)) {
-        switch (event->type()) {
-            case QEvent::FocusIn:
-                setColours(box, Qt::black, Qt::white);
-                QTimer::singleShot(0, box, &QLineEdit::selectAll);
-                break;
-            case QEvent::FocusOut:
-                boxLeft(box);
-                break;
-            case QEvent::KeyPress: {
-                const int key = static_cast<QKeyEvent*>(event)->key();
-                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                    boxLeft(box);
-                    return true;
-                }
-                break;
-            }
-            default:
-                break;
-        }
-        return SensorWindow::eventFilter(watched, event);
-    }
-    if (box && event->type() == QEvent::KeyPress) {
-        // A channel box is read-only in effect while the device is on line.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace ||
-            key->key() == Qt::Key_Delete)
-            return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == m_lblDisplayMode) {
-            m_pickerTarget = m_lblDisplayMode;
-            m_mDisplayModes->popup(QCursor::pos());
-            return true;
-        }
-        for (QLabel* l : m_lblDisp)
-            if (watched == l) {
-                m_pickerTarget = l;
-                m_mChannels->popup(QCursor::pos());
-                return true;
-            }
+    if (watched == m_txbTOLVANActTempAenable && event->type() == QEvent::FocusIn && isSimulated())
+        toggleCentralUnitBox();
+    if (event->type() == QEvent::MouseButtonRelease)
         for (QLabel* unit : m_lblCH_Type)
             if (watched == unit) {
                 temperatureUnitClicked(unit);
                 return true;
             }
-    }
-    return SensorWindow::eventFilter(watched, event);
-}
-
-// --- Device actions ----------------------------------------------------------
-
-namespace {
-constexpr uint8_t kTries = 100;
+    return SensorFrame::eventFilter(watched, event);
 }
 
 void frm5Chart::RunAction(int code) {
-    // Nothing reaches a device from a simulated window.
-    if (isSimulated()) return;
-    switch (code) {
-        case 1:
-            readSettings();
-            break;
-        case 3:
-            sendSettings();
-            break;
-        default:
-            break;
-    }
+    // Settings files work on the images alone; everything else talks to the
+    // device.
+    const bool fileOnly = code == ActionCodes::LoadSettings || code == ActionCodes::SaveSettings;
+    if (isSimulated() && !fileOnly) return;
+    SensorFrame::RunAction(code);
 }
 
-bool frm5Chart::readSettings() {
-    Common::ShowMessage(QStringLiteral("Reading from sensor"), false, this);
-    m_cbxSimulated->setChecked(true);
-    ClearImages(static_cast<uint8_t>(SensorBusID));
-    if (!ReadSensorBlock(8, 0, 0, false, false, kTries, true)) return false;
-    m_cbxSimulated->setChecked(false);
-    return FormUpdate();
-}
-
-bool frm5Chart::sendSettings() {
-    if (!FormRead()) return false;
-    Common::ShowMessage(QStringLiteral("Sending to sensor"), false, this);
-    struct Range {
-        int cell;
-        int count;
-    };
+sensors::ActionPolicy frm5Chart::Policy() {
+    using sensors::AddressRange;
+    sensors::ActionPolicy p;
+    p.codes = {ActionCodes::ReadFromSensor, ActionCodes::SendToSensor,   ActionCodes::LoadSettings,
+               ActionCodes::SaveSettings,   ActionCodes::CalTemperature, ActionCodes::CalCO2Zero,
+               ActionCodes::CalCO2FreshAir, ActionCodes::CalCO2OtherGas, ActionCodes::CalCO2Span,
+               ActionCodes::TWAReset};
+    sensors::DeviceRows rows;
+    rows.platform = 5;
+    rows.read = {AddressRange::Block(8, false)};
     // clang-format off
-    constexpr Range kSent[] = {
-        {DisplayModeCell, 1},
-        {UnitCell,        1},
-        {UnitCopyCell,    2},
-        {VariantCell,     1},
-        {AlarmRowsCell,   28},
+    rows.send = {
+        AddressRange::Ram(DisplayModeCell, 1),
+        AddressRange::Ram(UnitCell,        1),
+        AddressRange::Ram(UnitCopyCell,    2),
+        AddressRange::Ram(VariantCell,     1),
+        AddressRange::Ram(AlarmRowsCell,   28),
+    };
+    rows.poll = {
+        AddressRange::Ram(CentralUnitCell, 1),
+        AddressRange::Ram(TempValueCell,   8),
+        AddressRange::Ram(AlarmStateCell,  1),
     };
     // clang-format on
-    const int last = static_cast<int>(std::size(kSent)) - 1;
-    for (int i = 0; i <= last; ++i) {
-        const Range& r = kSent[i];
-        const bool isLast = i == last;
-        if (!WriteSensorBlock(0, static_cast<float>(r.cell), static_cast<uint8_t>(r.count), false,
-                              isLast, !isLast, false, false, true))
-            return false;
-    }
-    return true;
-}
-
-bool frm5Chart::Poll() {
-    if (!ReadSensorBlock(0, CentralUnitCell, 1, false, true, kTries, true)) return false;
-    if (!ReadSensorBlock(0, TempValueCell, 8, false, true, kTries, true)) return false;
-    if (!ReadSensorBlock(0, AlarmStateCell, 1, false, false, kTries, true)) return false;
-    return FormUpdateM();
+    rows.sendAll = true;
+    rows.commandAfterSend = sensors::CommandAfterSend::SaveToEeprom;
+    rows.sendKeepsPortOpenBetweenRanges = true;
+    rows.loadBlock = 6;
+    rows.spanChannel = static_cast<float>(Co2Channel);
+    rows.pollKeepsPortOpen = false;
+    p.devices = {rows};
+    p.readSimulated = sensors::ReadSimulated::UntilTransferEnds;
+    p.readRefresh = {false, true, false};
+    p.formReadBeforeLoad = false;
+    p.loadRefresh = {false, true, false};
+    p.readRamBeforeSave = true;
+    p.saveBlocks = {{1, false}};
+    p.fileKind = 255;
+    p.temperatureChannel = static_cast<float>(TempChannel);
+    p.temperatureWaitText = QStringLiteral("Calibrating temperature");
+    p.twa = sensors::TwaRule::Always;
+    p.readSendButtons = sensors::Posting::ViaMenuItem;
+    p.exit = sensors::ExitRule::ClosesAtOnce;
+    p.simulatedCaption = QStringLiteral("Simulated");
+    p.firstPollAtOnce = true;
+    // The store the start dialog reads at the next start.
+    p.comSetStore = QString();
+    return p;
 }
 
 }  // namespace ventora

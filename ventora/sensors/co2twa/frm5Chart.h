@@ -3,11 +3,10 @@
 #include <QColor>
 #include <array>
 
-#include "ventora/app/SensorWindow.h"
+#include "ventora/sensors/frame/SensorFrame.h"
 
 class QCheckBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -20,32 +19,31 @@ namespace ventora {
 // their levels, relay choices and states, the TWA choice of the first row,
 // the display mode, the temperature unit and the network ID. Every setting
 // lives in the RAM image; FormUpdate and FormRead move it between the image
-// and the controls through the map of Co2TwaMap.h.
-class frm5Chart : public SensorWindow {
+// and the controls through the map of Co2TwaMap.h. The shared frame runs the
+// device actions by the window's policy row.
+class frm5Chart : public sensors::SensorFrame {
     Q_OBJECT
 
 public:
     explicit frm5Chart(QWidget* parent = nullptr);
     ~frm5Chart() override;
 
+    // How the frame's actions, posting and exit behave in this window.
+    static sensors::ActionPolicy Policy();
+
     bool FormUpdateInit() override;
     bool FormUpdate() override;
     bool FormRead() override;
-    bool FormUpdateM();
+    bool FormUpdateM() override;
     void SimMode(bool SimOn) override;
     void Simulate() override;
+    // A simulated window leaves the device alone: the device codes do nothing.
     void RunAction(int code) override;
-    bool Poll() override;
 
-    // The design colours (&H00BBGGRR values of the design as RGB).
-    static QColor panelColour() { return {0x54, 0x6C, 0x8D}; }
     static QColor yellow() { return {255, 255, 0}; }
     static QColor green() { return {0, 255, 0}; }
     static QColor red() { return {255, 0, 0}; }
     static QColor idleStatusColour() { return {192, 192, 192}; }
-
-    // The help page of the connected variant, beside the program.
-    static QString HelpPage();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,22 +54,17 @@ private:
     void buildChannelsPanel(QWidget* central);
     void buildAlarmPanel(QWidget* central);
     void buildButtons(QWidget* central);
+    void connectHandlers();
 
-    void commit();
     void showState(QLineEdit* box, bool alarm);
-    void temperatureUnitClicked(QLabel* label);
-    void temperatureUnitChosen(bool fahrenheit);
-    void pickerChosen(const QString& caption);
+    // The temperature-unit picker: only the yellow unit label of a platform-5
+    // device opens it, after the window's contents went into the image.
+    void temperatureUnitClicked(QLabel* unit);
+    void temperatureUnitChosen();
     void toggleCentralUnitBox();
-    bool isEditable(QLineEdit* box) const;
-    void boxLeft(QLineEdit* box);
-    void comSetClicked();
     // Nothing is asked of the device for the platform: without a
     // configuration byte in the image the answer is 0.
     static bool platformFive();
-
-    bool sendSettings();
-    bool readSettings();
 
     QLineEdit* m_txbSN = nullptr;
     QLineEdit* m_txbID = nullptr;
@@ -96,7 +89,6 @@ private:
     QMenu* m_mChannels = nullptr;
     QMenu* m_mTimeUnits = nullptr;
     QAction* m_mTWAreset = nullptr;
-    QLabel* m_pickerTarget = nullptr;
 };
 
 }  // namespace ventora
