@@ -7,9 +7,12 @@
 #include <string>
 
 #include "Co2TwaTestSupport.h"
+#include "DeviceCommand.h"
+#include "DeviceProfile.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/SnsInfo.h"
+#include "ventora/frame/frmCom.h"
 
 using namespace ventora;
 
@@ -20,6 +23,33 @@ QColor background(const QWidget* w) {
 }
 QColor textColour(const QWidget* w) {
     return w->palette().color(QPalette::Text);
+}
+
+void typeInto(frm5Chart& w, const QString& name, const char* text) {
+    auto* box = w.findChild<QLineEdit*>(name);
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QLatin1String(text));
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void clickBox(frm5Chart& w, const QString& name) {
+    auto* box = w.findChild<QCheckBox*>(name);
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+}
+
+// A click on a picker label, the popup answered with an item's caption.
+void pick(Co2TwaDeviceTest& t, frm5Chart& w, const char* label, const char* caption) {
+    auto* l = w.findChild<QLabel*>(QLatin1String(label));
+    ASSERT_NE(l, nullptr);
+    t.dialogs.choose(QLatin1String(caption));
+    QTest::mouseClick(l, Qt::LeftButton);
+}
+
+QString at(const char* name, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
 std::string variantName(const ::testing::TestParamInfo<int>& info) {
@@ -106,6 +136,71 @@ TEST_P(frm5ChartReadTest, AnIdBoxStillBeingTypedSendsAsTheBoxWouldReadIt) {
     EXPECT_EQ(ram(336), 0);
 }
 
+TEST_P(frm5ChartReadTest, ASendEndsWithTheSaveToEeprom) {
+    read();
+    const int saves = line->device().commandCount(emu::DeviceCommand::RamToEeprom);
+    send();
+    EXPECT_EQ(line->device().commandCount(emu::DeviceCommand::RamToEeprom), saves + 1);
+}
+
+TEST_P(frm5ChartReadTest, TwaResetIsSentWithoutAskingTheConfiguration) {
+    // A monitor whose protocol has the TWA reset command.
+    line.reset();
+    line = std::make_unique<emu::DeviceOnCom<emu::PseudoTerminal>>(
+        frmCom::ports(), emu::DeviceProfile::ofPart(0xE0), 1, emu::LineClock::Pauses::Skipped);
+    window->RunAction(13);
+    EXPECT_EQ(line->device().commandCount(emu::DeviceCommand::TwaReset), 1);
+    EXPECT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
+}
+
+TEST_P(frm5ChartReadTest, FahrenheitShowsTheValuesAgainAndGoesIntoTheImageAtOnce) {
+    read();
+    ASSERT_TRUE(window->Poll());
+    window->show();
+    dialogs.choose(QStringLiteral("Farenheit"));
+    QTest::mouseClick(control<QLabel>(idx("lblCH_Type", 0)), Qt::LeftButton);
+    EXPECT_EQ(control<QLabel>(idx("lblCH_Type", 0))->text(), QStringLiteral("F"));
+    EXPECT_EQ(RAMImage[205], 32.0f);
+    EXPECT_EQ(RAMImage[207], 32.0f);
+    // 10 and 20 degrees C, and the last measured 22.8 C.
+    EXPECT_EQ(control<QLineEdit>(idx("txbTolvanLevel", 3))->text(), QStringLiteral("50"));
+    EXPECT_EQ(control<QLineEdit>(idx("txbTolvanLevel", 4))->text(), QStringLiteral("68"));
+    EXPECT_EQ(control<QLineEdit>(idx("txbCHact", 0))->text(), QStringLiteral("73"));
+    EXPECT_EQ(ram(333), 16);
+}
+
+TEST_P(frm5ChartReadTest, TheWhiteUnitLabelsOpenNoPopup) {
+    read();
+    window->show();
+    QTest::mouseClick(control<QLabel>(idx("lblCH_Type", 1)), Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>(idx("lblCH_Type", 2)), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.questions().empty());
+}
+
+TEST_P(frm5ChartReadTest, TickingTheTwaChoiceCommitsAtOnce) {
+    read();
+    window->show();
+    clickBox(*window, QStringLiteral("cbxTWAonP0"));
+    EXPECT_EQ(RAMImage[162], 3.0f);
+    EXPECT_EQ(RAMImage[205], 243.0f);
+    EXPECT_EQ(window->findChild<QAction*>(idx("mDisplayMode", 1))->text(),
+              QStringLiteral("CO2 TWA"));
+    // Read back in the channel it was shown in, row 0 keeps its level.
+    EXPECT_EQ(control<QLineEdit>(idx("txbTolvanLevel", 0))->text(), QStringLiteral("0.5"));
+}
+
+TEST_P(frm5ChartReadTest, HelpOpensThePageOfTheVariant) {
+    read();
+    QString opened;
+    window->openHelp = [&opened](const QString& file) {
+        opened = file;
+        return true;
+    };
+    window->findChild<QAction*>(QStringLiteral("mHelp"))->trigger();
+    EXPECT_TRUE(opened.endsWith(QStringLiteral("help5v%1.html").arg(GetParam())))
+        << opened.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Monitor, frm5ChartReadTest, ::testing::Values(1, 2, 3), variantName);
 
 // An edit of one kind of control, and the device cells that the following
@@ -115,33 +210,6 @@ struct Edit {
     std::function<void(Co2TwaDeviceTest&, frm5Chart&)> edit;
     std::map<int, int> changed;
 };
-
-void typeInto(frm5Chart& w, const QString& name, const char* text) {
-    auto* box = w.findChild<QLineEdit*>(name);
-    ASSERT_NE(box, nullptr);
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, QLatin1String(text));
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-void clickBox(frm5Chart& w, const QString& name) {
-    auto* box = w.findChild<QCheckBox*>(name);
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-}
-
-// A click on a picker label, the popup answered with an item's caption.
-void pick(Co2TwaDeviceTest& t, frm5Chart& w, const char* label, const char* caption) {
-    auto* l = w.findChild<QLabel*>(QLatin1String(label));
-    ASSERT_NE(l, nullptr);
-    t.dialogs.choose(QLatin1String(caption));
-    QTest::mouseClick(l, Qt::LeftButton);
-}
-
-QString at(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
 
 class frm5ChartEditTest : public Co2TwaDeviceTest {
 public:
@@ -265,6 +333,34 @@ TEST_P(frm5ChartSimulatedTest, FocusingTheCentralUnitBoxTogglesItOnlyWhileSimula
     id->setFocus();
     central->setFocus();
     EXPECT_EQ(central->text(), QStringLiteral("Enabled"));
+}
+
+TEST_P(frm5ChartSimulatedTest, TheHiddenTwaRowKeepsItsStateWhileSimulated) {
+    read();
+    ASSERT_TRUE(window->Poll());
+    window->SimMode(true);
+    QLineEdit* hidden = control<QLineEdit>(idx("txbStatus", 2));
+    ASSERT_EQ(hidden->text(), QStringLiteral("ALARM"));
+    control<QLineEdit>(idx("txbCHact", 1))->setText(QStringLiteral("0"));
+    control<QLineEdit>(idx("txbTolvanLevel", 2))->setText(QStringLiteral("5"));
+    window->Simulate();
+    EXPECT_EQ(hidden->text(), QStringLiteral("ALARM"));
+    EXPECT_EQ(control<QLineEdit>(idx("txbStatus", 1))->text(), QStringLiteral("OK"));
+}
+
+TEST_P(frm5ChartSimulatedTest, RowZeroFollowsTheTwaBoxWhenTicked) {
+    read();
+    window->show();
+    window->SimMode(true);
+    control<QLineEdit>(idx("txbTolvanLevel", 0))->setText(QStringLiteral("0.5"));
+    control<QLineEdit>(idx("txbCHact", 1))->setText(QStringLiteral("0.9"));
+    control<QLineEdit>(idx("txbCHact", 2))->setText(QStringLiteral("0.1"));
+    QLineEdit* status = control<QLineEdit>(idx("txbStatus", 0));
+    window->Simulate();
+    EXPECT_EQ(status->text(), QStringLiteral("ALARM"));
+    control<QCheckBox>("cbxTWAonP0")->setChecked(true);
+    window->Simulate();
+    EXPECT_EQ(status->text(), QStringLiteral("OK"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, frm5ChartSimulatedTest, ::testing::Values(1, 2, 3), variantName);
