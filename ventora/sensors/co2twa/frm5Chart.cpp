@@ -23,6 +23,7 @@
 #include "ventora/frame/SnsInfoChannels.h"
 #include "ventora/sensors/co2twa/Co2TwaMap.h"
 #include "ventora/sensors/co2twa/Co2TwaSimulation.h"
+#include "ventora/sensors/frame/WindowPolicies.h"
 
 namespace ventora {
 
@@ -97,7 +98,7 @@ float rawOf(const QLineEdit* box, int channel) {
 
 }  // namespace
 
-frm5Chart::frm5Chart(QWidget* parent) : SensorFrame(Policy(), parent) {
+frm5Chart::frm5Chart(QWidget* parent) : SensorFrame(sensors::frm5ChartPolicy(), parent) {
     setObjectName(QStringLiteral("frm5Chart"));
     setWindowTitle(CaptionFor(false));
     auto* central = named(new QWidget(this), QStringLiteral("centralWidget"));
@@ -459,56 +460,6 @@ void frm5Chart::RunAction(int code) {
     const bool fileOnly = code == ActionCodes::LoadSettings || code == ActionCodes::SaveSettings;
     if (isSimulated() && !fileOnly) return;
     SensorFrame::RunAction(code);
-}
-
-sensors::ActionPolicy frm5Chart::Policy() {
-    using sensors::AddressRange;
-    sensors::ActionPolicy p;
-    p.codes = {ActionCodes::ReadFromSensor, ActionCodes::SendToSensor,   ActionCodes::LoadSettings,
-               ActionCodes::SaveSettings,   ActionCodes::CalTemperature, ActionCodes::CalCO2Zero,
-               ActionCodes::CalCO2FreshAir, ActionCodes::CalCO2OtherGas, ActionCodes::CalCO2Span,
-               ActionCodes::TWAReset};
-    sensors::DeviceRows rows;
-    rows.platform = 5;
-    rows.read = {AddressRange::Block(8, false)};
-    // clang-format off
-    rows.send = {
-        AddressRange::Ram(DisplayModeCell, 1),
-        AddressRange::Ram(UnitCell,        1),
-        AddressRange::Ram(UnitCopyCell,    2),
-        AddressRange::Ram(VariantCell,     1),
-        AddressRange::Ram(AlarmRowsCell,   28),
-    };
-    rows.poll = {
-        AddressRange::Ram(CentralUnitCell, 1),
-        AddressRange::Ram(TempValueCell,   8),
-        AddressRange::Ram(AlarmStateCell,  1),
-    };
-    // clang-format on
-    rows.sendAll = true;
-    rows.commandAfterSend = sensors::CommandAfterSend::SaveToEeprom;
-    rows.sendKeepsPortOpenBetweenRanges = true;
-    rows.loadBlock = 6;
-    rows.spanChannel = static_cast<float>(Co2Channel);
-    rows.pollKeepsPortOpen = false;
-    p.devices = {rows};
-    p.readSimulated = sensors::ReadSimulated::UntilTransferEnds;
-    p.readRefresh = {false, true, false};
-    p.formReadBeforeLoad = false;
-    p.loadRefresh = {false, true, false};
-    p.readRamBeforeSave = true;
-    p.saveBlocks = {{1, false}};
-    p.fileKind = 255;
-    p.temperatureChannel = static_cast<float>(TempChannel);
-    p.temperatureWaitText = QStringLiteral("Calibrating temperature");
-    p.twa = sensors::TwaRule::Always;
-    p.readSendButtons = sensors::Posting::ViaMenuItem;
-    p.exit = sensors::ExitRule::ClosesAtOnce;
-    p.simulatedCaption = QStringLiteral("Simulated");
-    p.firstPollAtOnce = true;
-    // The store the start dialog reads at the next start.
-    p.comSetStore = QString();
-    return p;
 }
 
 }  // namespace ventora

@@ -28,9 +28,6 @@ public:
     explicit frm5Chart(QWidget* parent = nullptr);
     ~frm5Chart() override;
 
-    // How the frame's actions, posting and exit behave in this window.
-    static sensors::ActionPolicy Policy();
-
     bool FormUpdateInit() override;
     bool FormUpdate() override;
     bool FormRead() override;
