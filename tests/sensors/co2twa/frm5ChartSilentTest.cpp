@@ -80,6 +80,17 @@ TEST_F(frm5ChartSilentTest, AFailedReadLeavesTheWindowSimulatedWithTheReason) {
     EXPECT_TRUE(window->isSimulated());
     EXPECT_FALSE(window->mSendtosensor()->isEnabled());
     EXPECT_EQ(StatusText, QStringLiteral("Can't read from sensor"));
+
+    // Nothing of the device is left in the image: a commit must not go and
+    // ask the device for it.
+    StatusText.clear();
+    const std::size_t frames = line->device().frameLog().size();
+    window->FormRead();
+    window->FormUpdate();
+    window->FormUpdateM();
+    window->Simulate();
+    EXPECT_EQ(line->device().frameLog().size(), frames);
+    EXPECT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
 }
 
 }  // namespace

@@ -327,7 +327,12 @@ bool frm5Chart::FormUpdateInit() {
     return true;
 }
 
+bool frm5Chart::canConvert() const {
+    return !isSimulated() || RAMValid[65];
+}
+
 bool frm5Chart::FormUpdate() {
+    if (!canConvert()) return true;
     ChannelFormat[TwaChannel] = TwaFormat;
     const bool twa = TwaStored();
     m_cbxTWAonP0->setChecked(twa);
@@ -357,6 +362,7 @@ bool frm5Chart::FormUpdate() {
 }
 
 bool frm5Chart::FormRead() {
+    if (!canConvert()) return true;
     RAMImage[IdCell] = IdNumber(m_txbID->text());
     for (int k = 0; k < DisplayModeCount; ++k)
         if (m_lblDisplayMode->text() == m_mDisplayMode[static_cast<size_t>(k)]->text())
@@ -382,6 +388,7 @@ bool frm5Chart::FormRead() {
 }
 
 bool frm5Chart::FormUpdateM() {
+    if (!canConvert()) return true;
     m_txbCHact[0]->setText(ValueToText(MeasuredWord(TempValueCell), TempChannel));
     m_txbCHact[1]->setText(ValueToText(MeasuredWord(Co2ValueCell), Co2Channel));
     m_txbCHact[2]->setText(ValueToText(MeasuredWord(TwaValueCell), TwaChannel));

@@ -62,6 +62,10 @@ private:
     // Nothing is asked of the device for the platform: without a
     // configuration byte in the image the answer is 0.
     static bool platformFive();
+    // Texts and values convert by the device's configuration byte; a
+    // simulated window whose image has none (after a failed read) shows and
+    // stores nothing rather than ask the device for it.
+    bool canConvert() const;
 
     QLineEdit* m_txbSN = nullptr;
     QLineEdit* m_txbID = nullptr;
