@@ -127,6 +127,28 @@ TEST_F(frm5ChartDesignTest, TheVisibleCaptionsAreTheDesigns) {
         EXPECT_FALSE(texts.contains(QString::fromLatin1(hidden))) << hidden;
 }
 
+TEST_F(frm5ChartDesignTest, TheDesignColoursCarryTheirMeaning) {
+    const auto text = [this](const QString& name) {
+        return window.findChild<QWidget*>(name)->palette().color(QPalette::Text);
+    };
+    const auto base = [this](const QString& name) {
+        return window.findChild<QWidget*>(name)->palette().color(QPalette::Base);
+    };
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(base(idx("txbStatus", r)), frm5Chart::idleStatusColour()) << r;
+        EXPECT_EQ(text(idx("txbTolvanLevel", r)), frm5Chart::yellow()) << r;
+    }
+    // Only the temperature's unit is a picker.
+    EXPECT_EQ(text(idx("lblCH_Type", 0)), frm5Chart::yellow());
+    EXPECT_EQ(text(idx("lblCH_Type", 1)), QColor(Qt::white));
+    EXPECT_EQ(text(idx("lblCH_Type", 2)), QColor(Qt::white));
+    EXPECT_EQ(text(QStringLiteral("lblDisplayMode")), frm5Chart::yellow());
+    EXPECT_EQ(text(QStringLiteral("txbID")), frm5Chart::yellow());
+    EXPECT_EQ(text(QStringLiteral("txbSN")), QColor(Qt::white));
+    EXPECT_EQ(text(QStringLiteral("txbTOLVANActTempAenable")), frm5Chart::green());
+    EXPECT_EQ(base(QStringLiteral("pctTolvan")), frm5Chart::panelColour());
+}
+
 TEST_F(frm5ChartDesignTest, TheMenusCarryTheirCaptions) {
     const auto caption = [this](const char* name) {
         QAction* a = window.findChild<QAction*>(QLatin1String(name));
