@@ -20,7 +20,8 @@ namespace {
 constexpr std::uint8_t kPart = 0xE8;
 
 // Channel formats of the definition: temperature in whole degrees C,
-// CO2 in hundredths of a percent, TWA in thousandths.
+// CO2 in hundredths of a percent, the TWA unit box in thousandths; the TWA
+// channel itself in ppm, a format the window replaces.
 void writeProductDefinition(const QString& programFolder) {
     testfiles::Pdt pdt;
     for (auto& record : pdt.records) {
@@ -29,7 +30,7 @@ void writeProductDefinition(const QString& programFolder) {
         record.channelOn = 1;
     }
     pdt.names = {QByteArray("TEMP"), QByteArray("CO2"), QByteArray("TWA"), QByteArray("TWA")};
-    pdt.formats = {1, 5, 15, 15};
+    pdt.formats = {1, 5, 15, 4};
     testfiles::writeFile(QDir(programFolder).filePath(ProductDefinitionFile::fileName(kPart)),
                          pdt.bytes());
 }

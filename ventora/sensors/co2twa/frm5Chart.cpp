@@ -351,6 +351,9 @@ bool frm5Chart::FormUpdate() {
 
     for (int i = 0; i < 3; ++i)
         m_lblCH_Type[static_cast<size_t>(i)]->setText(UnitText(static_cast<float>(i)));
+    // The unit texts load the product definition when the device is new to
+    // the program, and that brings back the definition's own TWA format.
+    ChannelFormat[TwaChannel] = TwaFormat;
     for (int r = 0; r < AlarmRowCount; ++r) {
         const auto row = static_cast<size_t>(r);
         m_lblFTolvanunit[row]->setText(UnitText(static_cast<float>(AlarmRows[row].unitChannel)));
