@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Co2TwaTestSupport.h"
 #include "DeviceCommand.h"
 #include "DeviceProfile.h"
+#include "ventora/app/CommandLoop.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/SnsInfo.h"
@@ -199,6 +201,29 @@ TEST_P(frm5ChartReadTest, HelpOpensThePageOfTheVariant) {
     window->findChild<QAction*>(QStringLiteral("mHelp"))->trigger();
     EXPECT_TRUE(opened.endsWith(QStringLiteral("help5v%1.html").arg(GetParam())))
         << opened.toStdString();
+}
+
+TEST_P(frm5ChartReadTest, TheButtonsAndExitWorkThroughTheCommandLoop) {
+    int closes = 0;
+    CommandLoop loop([&closes] { ++closes; });
+    window->show();
+    loop.attach(window.get());
+    QTest::mouseClick(control<QPushButton>("btnReadFromSensor"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(control<QLineEdit>("txbID")->text(), QStringLiteral("12"));
+    typeInto(*window, idx("txbTolvanLevel", 4), "30");
+    QTest::mouseClick(control<QPushButton>("btnSendToSensor"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ramWord(313), 8000);
+    EXPECT_TRUE(dialogs.prompts().isEmpty())
+        << dialogs.prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ActionCode, 0);
+
+    // Exit closes at once, without a posted code.
+    window->findChild<QAction*>(QStringLiteral("mExit"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 1);
+    loop.detach();
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, frm5ChartReadTest, ::testing::Values(1, 2, 3), variantName);
