@@ -10,6 +10,7 @@
 #include "Co2TwaTestSupport.h"
 #include "DeviceCommand.h"
 #include "DeviceProfile.h"
+#include "platform/UserSettings.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
@@ -224,6 +225,22 @@ TEST_P(frm5ChartReadTest, TheButtonsAndExitWorkThroughTheCommandLoop) {
     QCoreApplication::processEvents();
     EXPECT_EQ(closes, 1);
     loop.detach();
+}
+
+TEST_P(frm5ChartReadTest, TheStartDialogSwitchIsStoredWhereTheStartDialogReadsIt) {
+    QAction* comSet = window->findChild<QAction*>(QStringLiteral("mComSet"));
+    window->ApplyStartMode(false, false);
+    ASSERT_TRUE(comSet->isChecked());
+    const auto stored = [] {
+        return UserSettings::GetSetting(UserSettings::applicationName(), QStringLiteral("Start"),
+                                        QStringLiteral("Dont"), QString());
+    };
+    comSet->trigger();
+    EXPECT_EQ(stored(), QStringLiteral("1"));
+    EXPECT_FALSE(comSet->isChecked());
+    comSet->trigger();
+    EXPECT_EQ(stored(), QStringLiteral("0"));
+    EXPECT_TRUE(comSet->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Monitor, frm5ChartReadTest, ::testing::Values(1, 2, 3), variantName);
