@@ -27,7 +27,9 @@
 #include "ventora/central/p8/frm8Chart.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/ProgramState.h"
+#include "ventora/frame/SettingsImage.h"
 #include "ventora/frame/frmMsg.h"
+#include "ventora/sensors/co2twa/frm5Chart.h"
 
 using namespace ventora;
 
@@ -94,6 +96,19 @@ int main(int argc, char** argv) {
         p8.hide();
     }
     StatusText.clear();
+    // The CO2 TWA monitor on its shipped image; its product definition lies
+    // beside the images.
+    qputenv("VENTORA_PROGRAM_DIR", argv[2]);
+    uint8_t blockType = 0;
+    ok &= ReadSetFile(QDir(QString::fromLocal8Bit(argv[2]))
+                          .filePath(QStringLiteral("CO2 sensor, platform 5 variant 1.sim")),
+                      blockType, true, true);
+    frm5Chart co2twa;
+    ok &= co2twa.FormUpdateInit() && co2twa.FormUpdate();
+    co2twa.ApplyStartMode(true, false);
+    ok &= save(co2twa, folder, "frm5Chart-simulated");
+    co2twa.hide();
+    qunsetenv("VENTORA_PROGRAM_DIR");
 
     frmSim sim;
     sim.fillFrom(QString::fromLocal8Bit(argv[2]));

@@ -3,6 +3,7 @@
 #include "ventora/app/WindowTable.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
 #include "ventora/central/p8/frm8Chart.h"
+#include "ventora/sensors/co2twa/frm5Chart.h"
 
 namespace ventora {
 
@@ -17,6 +18,7 @@ void RegisterProgramWindows(WindowTable& table) {
                          [] { return std::make_unique<frm8Chart>(P8Variant::One()); });
     table.registerWindow(QStringLiteral("frm8_2Chart"),
                          [] { return std::make_unique<frm8Chart>(P8Variant::Two()); });
+    table.registerWindow(QStringLiteral("frm5Chart"), [] { return std::make_unique<frm5Chart>(); });
 }
 
 }  // namespace ventora

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "DeviceOnCom.h"
+#include "ScriptedDialogs.h"
+#include "ventora/sensors/co2twa/frm5Chart.h"
+
+// A CO2 TWA monitor of a variant on COM 1 behind a pseudo-terminal, its
+// product definition beside the program, and the window made for it.
+class Co2TwaDeviceTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Device RAM by device address.
+    void setRam(int address, std::vector<std::uint8_t> bytes);
+    int ram(int address) const;
+    int ramWord(int address) const { return ram(address) * 256 + ram(address + 1); }
+    // The device's RAM 0..127 and 256..383, by device address.
+    std::map<int, int> ramSnapshot() const;
+    // The monitor's settings as the tests start from them.
+    void fillMonitor();
+
+    // Read from sensor, as the command loop runs it.
+    void read();
+    void send();
+
+    template <typename T>
+    T* control(const QString& name) {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    static QString idx(const char* name, int i) {
+        return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+    }
+
+public:
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<emu::DeviceOnCom<emu::PseudoTerminal>> line;
+    std::unique_ptr<ventora::frm5Chart> window;
+};

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "DeviceOnCom.h"
+#include "DeviceProfile.h"
+#include "Fault.h"
+#include "ScriptedDialogs.h"
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+#include "ventora/app/CommandLoop.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/frmCom.h"
+#include "ventora/frame/frmMsg.h"
+#include "ventora/sensors/co2twa/frm5Chart.h"
+
+using namespace ventora;
+
+namespace {
+
+// A monitor that stopped answering, on virtual time: every poll read runs
+// its hundred attempts without a real wait.
+class frm5ChartSilentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        qputenv("VENTORA_DATA_DIR", folder.path().toLocal8Bit());
+        UserSettings::setStorageFolder(folder.path());
+        Dialogs::setCurrent(&dialogs);
+        ResetProgramState();
+        ClearImages(30);
+        frmCom::setCommPort(1);
+        line = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(
+            frmCom::ports(), emu::DeviceProfile::ofPart(0xE8));
+        line->device().injectFault({emu::FaultKind::NoReady}, 100000);
+        window = std::make_unique<frm5Chart>();
+        window->SimMode(false);
+        StatusText.clear();
+    }
+    void TearDown() override {
+        loop.detach();
+        window.reset();
+        frmMsg::unload();
+        frmCom::closeComm1();
+        line.reset();
+        frmCom::ports().install(1, nullptr);
+        Dialogs::setCurrent(nullptr);
+        qunsetenv("VENTORA_DATA_DIR");
+    }
+
+    QTemporaryDir folder;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<emu::DeviceOnCom<emu::VirtualTime>> line;
+    std::unique_ptr<frm5Chart> window;
+    CommandLoop loop{[] {}};
+};
+
+TEST_F(frm5ChartSilentTest, AFailedPollSaysSoOnceAndGoesSimulated) {
+    loop.attach(window.get());
+    loop.tick();
+    EXPECT_EQ(dialogs.prompts(), QStringList{QString::fromLatin1(CommandLoop::NoSensorText)});
+    EXPECT_TRUE(window->isSimulated());
+    EXPECT_EQ(window->windowTitle(), SensorWindow::CaptionFor(true));
+    EXPECT_FALSE(window->btnReadFromSensor()->isEnabled());
+    EXPECT_TRUE(StatusText.isEmpty());
+
+    // From now on the window simulates and leaves the line alone.
+    const std::size_t frames = line->device().frameLog().size();
+    loop.tick();
+    loop.tick();
+    EXPECT_EQ(line->device().frameLog().size(), frames);
+    EXPECT_EQ(dialogs.prompts().size(), 1);
+}
+
+TEST_F(frm5ChartSilentTest, AFailedReadLeavesTheWindowSimulatedWithTheReason) {
+    window->RunAction(1);
+    EXPECT_TRUE(window->isSimulated());
+    EXPECT_FALSE(window->mSendtosensor()->isEnabled());
+    EXPECT_EQ(StatusText, QStringLiteral("Can't read from sensor"));
+
+    // Nothing of the device is left in the image: a commit must not go and
+    // ask the device for it.
+    StatusText.clear();
+    const std::size_t frames = line->device().frameLog().size();
+    window->FormRead();
+    window->FormUpdate();
+    window->FormUpdateM();
+    window->Simulate();
+    EXPECT_EQ(line->device().frameLog().size(), frames);
+    EXPECT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,475 @@
+#include "ventora/sensors/co2twa/frm5Chart.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPushButton>
+
+#include "common/VbMath.h"
+#include "ventora/app/ActionCodes.h"
+#include "ventora/frame/Common.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/NumberText.h"
+#include "ventora/frame/ProductDefinition.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/SnsInfo.h"
+#include "ventora/frame/SnsInfoChannels.h"
+#include "ventora/sensors/co2twa/Co2TwaMap.h"
+#include "ventora/sensors/co2twa/Co2TwaSimulation.h"
+#include "ventora/sensors/frame/WindowPolicies.h"
+
+namespace ventora {
+
+using namespace co2twa;
+
+namespace {
+
+// Geometry is designed in twips; 15 twips make one pixel at 96 dpi.
+QRect twips(int left, int top, int width, int height) {
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+template <typename W>
+W* named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QString indexed(const char* name, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
+void setColours(QWidget* w, const QColor& text, const QColor& back) {
+    QPalette p = w->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+        if (text.isValid()) p.setColor(role, text);
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
+        if (back.isValid()) p.setColor(role, back);
+    w->setPalette(p);
+    w->setAutoFillBackground(back.isValid());
+}
+
+QLabel* label(const char* caption, QWidget* parent, const QRect& geometry,
+              const QColor& colour = Qt::white) {
+    auto* l = new QLabel(QLatin1String(caption), parent);
+    l->setGeometry(geometry);
+    setColours(l, colour, QColor());
+    return l;
+}
+
+QFrame* panel(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* f = named(new QFrame(parent), QLatin1String(name));
+    f->setGeometry(geometry);
+    setColours(f, Qt::white, frm5Chart::panelColour());
+    return f;
+}
+
+// Channel rows of the channels panel: caption, top, shown.
+struct ChannelRow {
+    const char* caption;
+    int top;
+    bool visible;
+};
+// clang-format off
+constexpr ChannelRow kChannelRows[] = {
+    {"TEMP:",        360,  true},
+    {"Momentary:",   1260, true},
+    {"8 - hrs TWA:", 1680, true},
+    {"CH3:",         2100, false},
+    {"CH4",          2100, false},
+};
+// Alarm rows top to bottom: row index and its top in the alarm panel; row 2
+// lies in its own hidden strip.
+constexpr int kRowTops[] = {480, 1020, 0, 1560, 2100};
+// clang-format on
+constexpr int kTwaRowStripTop = 2640;
+
+// The raw value of a box's text in a channel.
+float rawOf(const QLineEdit* box, int channel) {
+    return TextToValue(box->text(), static_cast<float>(channel));
+}
+
+}  // namespace
+
+frm5Chart::frm5Chart(QWidget* parent) : SensorFrame(sensors::frm5ChartPolicy(), parent) {
+    setObjectName(QStringLiteral("frm5Chart"));
+    setWindowTitle(CaptionFor(false));
+    auto* central = named(new QWidget(this), QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+    central->setFixedSize(twips(0, 0, 9840, 6000).size());
+    setColours(central, QColor(), panelColour());
+    buildMenus();
+    buildGeneralPanel(central);
+    buildChannelsPanel(central);
+    buildAlarmPanel(central);
+    buildButtons(central);
+    connectHandlers();
+}
+
+frm5Chart::~frm5Chart() {
+    // Children are deleted after this object's own parts: a focus change
+    // then must not reach the handlers.
+    for (QObject* child : findChildren<QWidget*>()) child->removeEventFilter(this);
+}
+
+void frm5Chart::buildMenus() {
+    auto item = [](QMenu* menu, const char* name, const char* caption) {
+        QAction* a = menu->addAction(QLatin1String(caption));
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    auto submenu = [](QMenu* parent, const char* name, const char* caption) {
+        QMenu* m = parent->addMenu(QLatin1String(caption));
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mFile"));
+    item(file, "mLoadsettings", "Load settings");
+    item(file, "mSavesettings", "Save settings");
+    file->addSeparator();
+    QMenu* options = submenu(file, "mTuvoOptions", "Tuvo options");
+    item(options, "mComSet", "Show communication setup dialog when Tuvo starts.")
+        ->setCheckable(true);
+    file->addSeparator();
+    item(file, "mExit", "Exit");
+
+    QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
+    sensor->setObjectName(QStringLiteral("mSensor"));
+    item(sensor, "mReadfromsensor", "Read from sensor");
+    item(sensor, "mSendtosensor", "Send to sensor");
+    QMenu* calibrate = submenu(sensor, "mCalibrate", "Calibrate");
+    item(calibrate, "mCalTemp", "Temp");
+    QMenu* single = submenu(calibrate, "mCalCO2single", "CO2 sinle point");
+    item(single, "mCalCO2Zero", "Zero");
+    item(single, "mCalCO2Background", "Fresh air");
+    item(single, "mCalCO2Other", "Other");
+    item(calibrate, "mCalCO2span", "CO2 span");
+    m_mTWAreset = item(sensor, "mTWAreset", "TWA reset");
+    QAction* help = bar->addAction(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mHelp"));
+
+    // Popups, not in the bar.
+    m_mTempUnit = new QMenu(QStringLiteral("TempUnit"), this);
+    m_mTempUnit->setObjectName(QStringLiteral("mTempUnit"));
+    MakePickerItem(item(m_mTempUnit, "mTempUnitCelsius", "Celsius"), QStringLiteral("C"));
+    MakePickerItem(item(m_mTempUnit, "mTempUnitFarenheit", "Farenheit"), QStringLiteral("F"));
+    m_mChannels = new QMenu(QStringLiteral("Channels"), this);
+    m_mChannels->setObjectName(QStringLiteral("mChannels"));
+    for (int k = 0; k <= 5; ++k) {
+        QAction* a = m_mChannels->addAction(QStringLiteral("CH%1").arg(k));
+        a->setObjectName(indexed("mCHannel", k));
+        MakePickerItem(a);
+    }
+    m_mDisplayModes = new QMenu(QStringLiteral("DisplayModes"), this);
+    m_mDisplayModes->setObjectName(QStringLiteral("mDisplayModes"));
+    for (int k = 0; k < DisplayModeCount; ++k) {
+        QAction* a = m_mDisplayModes->addAction(DisplayModeCaption(k, false));
+        a->setObjectName(indexed("mDisplayMode", k));
+        // "Off" keeps its caption for FormRead but is never offered.
+        a->setVisible(k != 0);
+        MakePickerItem(a);
+        m_mDisplayMode[static_cast<size_t>(k)] = a;
+    }
+    m_mTimeUnits = new QMenu(QStringLiteral("TimeUnits"), this);
+    m_mTimeUnits->setObjectName(QStringLiteral("mTimeUnits"));
+    item(m_mTimeUnits, "mTimeUnitMin", "Min");
+    item(m_mTimeUnits, "mTimeUnitSec", "Sec");
+}
+
+void frm5Chart::connectHandlers() {
+    ConnectFrameControls();
+    for (QLineEdit* level : m_txbTolvanLevel) FollowEditingConvention(level);
+    MakePicker(m_lblDisplayMode, m_mDisplayModes);
+    for (QLabel* l : m_lblDisp) MakePicker(l, m_mChannels);
+    for (QLabel* unit : m_lblCH_Type)
+        MakePicker(unit, m_mTempUnit, [this] { temperatureUnitChosen(); });
+    // Only the technician's click commits: FormUpdate sets the box as well.
+    connect(m_cbxTWAonP0, &QCheckBox::clicked, this, [this] { Commit(); });
+    m_txbTOLVANActTempAenable->installEventFilter(this);
+}
+
+void frm5Chart::buildGeneralPanel(QWidget* central) {
+    QFrame* general = panel(central, "pctGeneral", twips(120, 120, 3600, 2640));
+    label("SN:", general, twips(120, 150, 600, 285));
+    m_txbSN = named(new QLineEdit(general), QStringLiteral("txbSN"));
+    m_txbSN->setGeometry(twips(840, 120, 2520, 345));
+    m_txbSN->setReadOnly(true);
+    setColours(m_txbSN, Qt::white, panelColour());
+    label("ID:", general, twips(120, 570, 600, 285));
+    m_txbID = named(new QLineEdit(general), QStringLiteral("txbID"));
+    m_txbID->setGeometry(twips(840, 540, 900, 345));
+    setColours(m_txbID, yellow(), panelColour());
+    m_txbVersion = named(new QLineEdit(general), QStringLiteral("txbVersion"));
+    m_txbVersion->setGeometry(twips(2520, 540, 840, 345));
+    m_txbVersion->hide();
+
+    QFrame* display = panel(general, "pctDisplay", twips(120, 1020, 3360, 1500));
+    label("Display mode:", display, twips(120, 120, 1500, 285));
+    m_lblDisplayMode = named(new QLabel(display), QStringLiteral("lblDisplayMode"));
+    m_lblDisplayMode->setGeometry(twips(1680, 90, 1560, 345));
+    m_lblDisplayMode->setFrameShape(QFrame::Box);
+    setColours(m_lblDisplayMode, yellow(), QColor());
+    label("Shift btn.", display, twips(120, 600, 1500, 285));
+    auto* shift = named(new QLabel(QStringLiteral("Temp"), display), QStringLiteral("lblShiftb"));
+    shift->setGeometry(twips(1680, 570, 1560, 345));
+    shift->setFrameShape(QFrame::Box);
+    setColours(shift, yellow(), QColor());
+    label("Amount", display, twips(120, 1080, 1500, 285));
+    auto* amount =
+        named(new QLineEdit(QStringLiteral("100"), display), QStringLiteral("txbShiftBamount"));
+    amount->setGeometry(twips(1680, 1050, 900, 345));
+    setColours(amount, yellow(), panelColour());
+
+    QFrame* sequence = panel(general, "pctDispSeq", twips(120, 1020, 3360, 1500));
+    for (int i = 0; i < 4; ++i) {
+        auto* l = named(new QLabel(sequence), indexed("lblDisp", i));
+        l->setGeometry(twips(120, 60 + i * 345, 1560, 285));
+        setColours(l, yellow(), QColor());
+        m_lblDisp[static_cast<size_t>(i)] = l;
+    }
+    sequence->hide();
+
+    m_cbxSimulated =
+        named(new QCheckBox(QStringLiteral("Simulated"), central), QStringLiteral("cbxSimulated"));
+    m_cbxSimulated->setGeometry(twips(120, 2880, 1680, 345));
+    setColours(m_cbxSimulated, Qt::white, QColor());
+}
+
+void frm5Chart::buildChannelsPanel(QWidget* central) {
+    auto* channels =
+        named(new QGroupBox(QStringLiteral("Channels"), central), QStringLiteral("pctChannels"));
+    channels->setGeometry(twips(120, 3360, 3600, 2520));
+    setColours(channels, Qt::white, panelColour());
+    label("CO2:", channels, twips(120, 840, 1320, 285));
+    for (int i = 0; i < 5; ++i) {
+        const ChannelRow& row = kChannelRows[i];
+        QLabel* caption = label(row.caption, channels, twips(120, row.top + 30, 1320, 285));
+        auto* value = named(new QLineEdit(channels), indexed("txbCHact", i));
+        value->setGeometry(twips(1560, row.top, 1200, 345));
+        setColours(value, green(), panelColour());
+        auto* unit = named(new QLabel(i == 0 ? QStringLiteral("C") : QString(), channels),
+                           indexed("lblCH_Type", i));
+        unit->setGeometry(twips(2880, row.top + 30, 600, 285));
+        // Yellow marks the one unit label that opens the temperature-unit popup.
+        setColours(unit, i == 0 ? yellow() : QColor(Qt::white), QColor());
+        for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(value),
+                           static_cast<QWidget*>(unit)})
+            w->setVisible(row.visible);
+        m_txbCHact[static_cast<size_t>(i)] = value;
+        m_lblCH_Type[static_cast<size_t>(i)] = unit;
+    }
+}
+
+void frm5Chart::buildAlarmPanel(QWidget* central) {
+    QFrame* alarms = panel(central, "pctTolvan", twips(3840, 120, 5880, 3240));
+    label("TWA", alarms, twips(3480, 120, 600, 285));
+    label("RELAY", alarms, twips(4020, 120, 720, 285));
+    label("STATUS", alarms, twips(4860, 120, 960, 285));
+    m_pctTOLVANtwa = panel(alarms, "pctTOLVANtwa", twips(0, kTwaRowStripTop, 5880, 540));
+    for (int r = 0; r < AlarmRowCount; ++r) {
+        QWidget* parent = r == 2 ? m_pctTOLVANtwa : alarms;
+        const int top = r == 2 ? 60 : kRowTops[r];
+        label(AlarmRows[static_cast<size_t>(r)].caption, parent, twips(120, top + 30, 1920, 285));
+        auto* level = named(new QLineEdit(parent), indexed("txbTolvanLevel", r));
+        level->setGeometry(twips(2040, top, 840, 345));
+        setColours(level, yellow(), panelColour());
+        auto* unit = named(new QLabel(parent), indexed("lblFTolvanunit", r));
+        unit->setGeometry(twips(2940, top + 30, 540, 285));
+        setColours(unit, Qt::white, QColor());
+        auto* relay = named(new QCheckBox(parent), indexed("cbxTolvanrelay", r));
+        relay->setGeometry(twips(4200, top + 30, 300, 285));
+        auto* status = named(new QLineEdit(parent), indexed("txbStatus", r));
+        status->setGeometry(twips(4860, top, 900, 345));
+        status->setReadOnly(true);
+        status->setAlignment(Qt::AlignCenter);
+        setColours(status, Qt::black, idleStatusColour());
+        m_txbTolvanLevel[static_cast<size_t>(r)] = level;
+        m_lblFTolvanunit[static_cast<size_t>(r)] = unit;
+        m_cbxTolvanrelay[static_cast<size_t>(r)] = relay;
+        m_txbStatus[static_cast<size_t>(r)] = status;
+    }
+    m_pctTOLVANtwa->hide();
+    m_cbxTWAonP0 = named(new QCheckBox(alarms), QStringLiteral("cbxTWAonP0"));
+    m_cbxTWAonP0->setGeometry(twips(3600, kRowTops[0] + 30, 300, 285));
+
+    label("Temp alarm on central unit:", alarms, twips(120, kTwaRowStripTop + 90, 2880, 285));
+    m_txbTOLVANActTempAenable = named(new QLineEdit(QStringLiteral("Enabled"), alarms),
+                                      QStringLiteral("txbTOLVANActTempAenable"));
+    m_txbTOLVANActTempAenable->setGeometry(twips(3060, kTwaRowStripTop + 60, 1320, 345));
+    m_txbTOLVANActTempAenable->setReadOnly(true);
+    setColours(m_txbTOLVANActTempAenable, green(), panelColour());
+}
+
+void frm5Chart::buildButtons(QWidget* central) {
+    m_btnReadFromSensor = named(new QPushButton(QStringLiteral("Read from sensor"), central),
+                                QStringLiteral("btnReadFromSensor"));
+    m_btnReadFromSensor->setGeometry(twips(3840, 5280, 2400, 480));
+    m_btnSendToSensor = named(new QPushButton(QStringLiteral("Send to sensor"), central),
+                              QStringLiteral("btnSendToSensor"));
+    m_btnSendToSensor->setGeometry(twips(6480, 5280, 2400, 480));
+}
+
+bool frm5Chart::platformFive() {
+    return RAMValid[65] && GetPlatform() == 5;
+}
+
+bool frm5Chart::FormUpdateInit() {
+    return true;
+}
+
+bool frm5Chart::canConvert() const {
+    return !isSimulated() || RAMValid[65];
+}
+
+bool frm5Chart::FormUpdate() {
+    if (!canConvert()) return true;
+    ChannelFormat[TwaChannel] = TwaFormat;
+    const bool twa = TwaStored();
+    m_cbxTWAonP0->setChecked(twa);
+    for (int k = 0; k < DisplayModeCount; ++k)
+        m_mDisplayMode[static_cast<size_t>(k)]->setText(DisplayModeCaption(k, twa));
+    if (!twa) RAMImage[UnitCopyCell] = RAMImage[UnitCell];
+
+    m_txbSN->setText(SerialNumberText());
+    m_txbID->setText(NumberText(RAMImage[IdCell]));
+    m_txbVersion->setText(NumberText(GetVariant()));
+    // A mode without a menu item has no caption: the number stands in, which
+    // matches no item, so FormRead keeps the cell.
+    const std::optional<int> mode = DisplayModeItem();
+    m_lblDisplayMode->setText(mode ? DisplayModeCaption(*mode, twa)
+                                   : NumberText(RAMImage[DisplayModeCell]));
+
+    for (int i = 0; i < 3; ++i)
+        m_lblCH_Type[static_cast<size_t>(i)]->setText(UnitText(static_cast<float>(i)));
+    // The unit texts load the product definition when the device is new to
+    // the program, and that brings back the definition's own TWA format.
+    ChannelFormat[TwaChannel] = TwaFormat;
+    for (int r = 0; r < AlarmRowCount; ++r) {
+        const auto row = static_cast<size_t>(r);
+        m_lblFTolvanunit[row]->setText(UnitText(static_cast<float>(AlarmRows[row].unitChannel)));
+        m_txbTolvanLevel[row]->setText(
+            ValueToText(ShownThreshold(r), static_cast<float>(LevelChannel(r))));
+        m_cbxTolvanrelay[row]->setChecked(RelayChosen(r));
+    }
+    return true;
+}
+
+bool frm5Chart::FormRead() {
+    if (!canConvert()) return true;
+    RAMImage[IdCell] = IdNumber(m_txbID->text());
+    for (int k = 0; k < DisplayModeCount; ++k)
+        if (m_lblDisplayMode->text() == m_mDisplayMode[static_cast<size_t>(k)]->text())
+            RAMImage[DisplayModeCell] = static_cast<float>(k);
+    // Every level is read in the channel it was shown in: row 0's choice is
+    // taken before the cell is rewritten below.
+    for (int r = 0; r < AlarmRowCount; ++r)
+        StoreLevel(r, rawOf(m_txbTolvanLevel[static_cast<size_t>(r)], LevelChannel(r)));
+    for (int r = 0; r < AlarmRowCount; ++r)
+        SetRelayChosen(r, m_cbxTolvanrelay[static_cast<size_t>(r)]->isChecked());
+    const bool fahrenheit = m_lblCH_Type[0]->text() == QLatin1String("F");
+    const float unit = fahrenheit ? FahrenheitCode : CelsiusCode;
+    if (m_cbxTWAonP0->isChecked()) {
+        RAMImage[AlarmRowsCell] = TwaChoice;
+        RAMImage[UnitCell] = TwaUnitCode;
+    } else {
+        RAMImage[AlarmRowsCell] = MomentaryChoice;
+        RAMImage[UnitCell] = unit;
+    }
+    RAMImage[UnitCopyCell] = unit;
+    RAMImage[VariantCell] = SentVariant;
+    return true;
+}
+
+bool frm5Chart::FormUpdateM() {
+    if (!canConvert()) return true;
+    m_txbCHact[0]->setText(ValueToText(MeasuredWord(TempValueCell), TempChannel));
+    m_txbCHact[1]->setText(ValueToText(MeasuredWord(Co2ValueCell), Co2Channel));
+    m_txbCHact[2]->setText(ValueToText(MeasuredWord(TwaValueCell), TwaChannel));
+    m_txbTOLVANActTempAenable->setText(CentralUnitTempAlarmEnabled() ? QStringLiteral("Enabled")
+                                                                     : QStringLiteral("Disabled"));
+    for (int r = 0; r < AlarmRowCount; ++r)
+        showState(m_txbStatus[static_cast<size_t>(r)], RowInAlarm(r));
+    return true;
+}
+
+void frm5Chart::showState(QLineEdit* box, bool alarm) {
+    box->setText(alarm ? QStringLiteral("ALARM") : QStringLiteral("OK"));
+    setColours(box, Qt::black, alarm ? red() : green());
+}
+
+void frm5Chart::SimMode(bool SimOn) {
+    SimModeCommon(SimOn);
+    // A measured value can be typed only while simulated.
+    for (int i = 0; i < channelBoxCount(); ++i)
+        m_txbCHact[static_cast<size_t>(i)]->setReadOnly(!SimOn);
+    setColours(m_txbTOLVANActTempAenable, SimOn ? QColor(Qt::white) : green(), panelColour());
+}
+
+void frm5Chart::Simulate() {
+    if (!platformFive()) return;
+    Co2TwaSimulation::Screen screen;
+    for (int r = 0; r < AlarmRowCount; ++r)
+        screen.levels[static_cast<size_t>(r)] = m_txbTolvanLevel[static_cast<size_t>(r)]->text();
+    screen.temperature = m_txbCHact[0]->text();
+    screen.momentary = m_txbCHact[1]->text();
+    screen.twa = m_txbCHact[2]->text();
+    screen.twaOnRow0 = m_cbxTWAonP0->isChecked();
+    const auto states = Co2TwaSimulation::AlarmStates(screen);
+    for (int r = 0; r < AlarmRowCount; ++r)
+        if (const auto& state = states[static_cast<size_t>(r)])
+            showState(m_txbStatus[static_cast<size_t>(r)], *state);
+}
+
+void frm5Chart::toggleCentralUnitBox() {
+    QLineEdit* box = m_txbTOLVANActTempAenable;
+    box->setText(box->text() == QLatin1String("Enabled") ? QStringLiteral("Disabled")
+                                                         : QStringLiteral("Enabled"));
+}
+
+void frm5Chart::temperatureUnitClicked(QLabel* unit) {
+    if (!platformFive() || unit->palette().color(QPalette::WindowText) != yellow()) return;
+    FormRead();
+    OpenPicker(unit);
+}
+
+void frm5Chart::temperatureUnitChosen() {
+    QLabel* unit = pickerTarget();
+    if (unit == m_lblCH_Type[0]) {
+        if (unit->text() == QLatin1String("F")) RAMImage[UnitCell] = FahrenheitCode;
+        if (unit->text() == QLatin1String("C")) RAMImage[UnitCell] = CelsiusCode;
+    }
+    FormUpdate();
+    FormUpdateM();
+}
+
+bool frm5Chart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_txbTOLVANActTempAenable && event->type() == QEvent::FocusIn && isSimulated())
+        toggleCentralUnitBox();
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (QLabel* unit : m_lblCH_Type)
+            if (watched == unit) {
+                temperatureUnitClicked(unit);
+                return true;
+            }
+    return SensorFrame::eventFilter(watched, event);
+}
+
+void frm5Chart::RunAction(int code) {
+    // Settings files work on the images alone; everything else talks to the
+    // device.
+    const bool fileOnly = code == ActionCodes::LoadSettings || code == ActionCodes::SaveSettings;
+    if (isSimulated() && !fileOnly) return;
+    SensorFrame::RunAction(code);
+}
+
+}  // namespace ventora
