@@ -1,6 +1,8 @@
 #include "P61Devices.h"
 
+#include <QAction>
 #include <QDir>
+#include <QTest>
 
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -107,4 +109,9 @@ emu::DeviceEmulator& P61Test::Plug(const P61Device& device) {
         frmCom::ports(), ProfileOf(device), 1, emu::LineClock::Pauses::Skipped);
     LoadDevice(m_line->device(), device);
     return m_line->device();
+}
+
+void P61Test::Pick(frm61& window, const QString& label, int code) {
+    m_dialogs.choose(window.findChild<QAction*>(indexed("mCHannel", code))->text());
+    QTest::mouseClick(Find(window, label), Qt::LeftButton);
 }

@@ -62,6 +62,10 @@ protected:
     // The device on a pseudo-terminal behind COM 1.
     emu::DeviceEmulator& Plug(const P61Device& device);
 
+    // A label picker as the technician uses it: a click on the label, then
+    // the popup item of that channel code.
+    void Pick(ventora::frm61& window, const QString& label, int code);
+
     template <typename T = QWidget>
     static T* Find(const QWidget& window, const QString& name) {
         return window.findChild<T*>(name);

@@ -55,10 +55,8 @@ TEST_F(frm61DeviceTest, Platform61ReadFillsTheControlsAndSendWritesOnlyTheEdits)
 
     const auto before = eeprom();
     Find<QLineEdit>(*w, QStringLiteral("txbID"))->setText(QStringLiteral("9"));
-    QTest::mouseClick(Find(*w, indexed("lblDisp", 0)), Qt::LeftButton);
-    w->findChild<QAction*>(indexed("mCHannel", 6))->trigger();
-    QTest::mouseClick(Find(*w, indexed("lblDisp", 1)), Qt::LeftButton);
-    w->findChild<QAction*>(indexed("mCHannel", 4))->trigger();
+    Pick(*w, indexed("lblDisp", 0), 6);
+    Pick(*w, indexed("lblDisp", 1), 4);
     Find<QLineEdit>(*w, indexed("txbAlarm061Level", 3))->setText(QStringLiteral("17.5"));
     const int saves = m_line->device().commandCount(emu::DeviceCommand::EepromToRam);
     ASSERT_TRUE(w->ActionSensorWrite()) << StatusText.toStdString();
@@ -80,8 +78,7 @@ TEST_F(frm61DeviceTest, Platform7ReadFillsTheControlsAndSendWritesTheMappedCells
     const auto before = eeprom();
     QTest::mouseClick(Find(*w, indexed("lblAlarm7Slope", 1)), Qt::LeftButton);
     Find<QLineEdit>(*w, indexed("lblAlarm7Level", 1))->setText(QStringLiteral("8"));
-    QTest::mouseClick(Find(*w, indexed("lblAlarm7Channel", 0)), Qt::LeftButton);
-    w->findChild<QAction*>(indexed("mCHannel", 4))->trigger();
+    Pick(*w, indexed("lblAlarm7Channel", 0), 4);
     ASSERT_TRUE(w->ActionSensorWrite()) << StatusText.toStdString();
     expectChanged(before, {{840, 800 / 256},
                            {841, 800 % 256},

@@ -18,11 +18,6 @@ protected:
         ADD_FAILURE() << name.toStdString();
         return {};
     }
-    // A label picker as the technician uses it: a click, then the item.
-    void pick(frm61& w, const QString& label, int item) {
-        QTest::mouseClick(Find(w, label), Qt::LeftButton);
-        w.findChild<QAction*>(indexed("mCHannel", item))->trigger();
-    }
     void type(frm61& w, const QString& box, const QString& value) {
         Find<QLineEdit>(w, box)->setText(value);
     }
@@ -60,8 +55,8 @@ TEST_F(frm61MemoryMapTest, Platform61DisplayChoicesGoIntoTheNibbles) {
     const P61Device d = Monitor61(0);
     LoadImages(d);
     auto w = OpenWindow(false);
-    pick(*w, indexed("lblDisp", 0), 6);
-    pick(*w, indexed("lblDisp", 1), 4);
+    Pick(*w, indexed("lblDisp", 0), 6);
+    Pick(*w, indexed("lblDisp", 1), 4);
     EXPECT_EQ(text(*w, indexed("lblDisp", 0)), QStringLiteral("O2"));
     // Nothing is stored before the next read-back.
     EXPECT_EQ(EEImage[50], 0x54);
@@ -92,7 +87,7 @@ TEST_F(frm61MemoryMapTest, Platform61Variant1LeavesTheAlarmCellsAlone) {
     LoadImages(d);
     auto w = OpenWindow(false);
     type(*w, QStringLiteral("txbID"), QStringLiteral("3"));
-    pick(*w, indexed("lblDisp", 3), 5);
+    Pick(*w, indexed("lblDisp", 3), 5);
     type(*w, indexed("txbAlarm061Level", 0), QStringLiteral("9"));
     ASSERT_TRUE(w->FormRead());
     EXPECT_EQ(EEImage[32], 3);
@@ -201,7 +196,7 @@ TEST_F(frm61MemoryMapTest, Platform7AlarmChannelPickerStoresTheCodeAndKeepsTheRa
     const P61Device d = Sensor7(2);
     LoadImages(d);
     auto w = OpenWindow(false);
-    pick(*w, indexed("lblAlarm7Channel", 0), 4);
+    Pick(*w, indexed("lblAlarm7Channel", 0), 4);
     EXPECT_EQ(EEImage[925], 0x34);
     EXPECT_EQ(text(*w, indexed("lblAlarm7Channel", 0)), QStringLiteral("Temp"));
     // Raw 1000 in hundredths of a degree.
@@ -211,13 +206,35 @@ TEST_F(frm61MemoryMapTest, Platform7AlarmChannelPickerStoresTheCodeAndKeepsTheRa
     expectOnlyChanged(d, {925});
 }
 
+// The picker reads the controls back before it opens: a level typed for the
+// old channel is stored in that channel's scale and kept as that raw value.
+TEST_F(frm61MemoryMapTest, Platform7AlarmChannelPickerStoresATypedLevelFirst) {
+    LoadImages(Sensor7(2));
+    auto w = OpenWindow(false);
+    type(*w, indexed("lblAlarm7Level", 0), QStringLiteral("1100"));
+    Pick(*w, indexed("lblAlarm7Channel", 0), 4);
+    EXPECT_EQ(EEImage[834], 1100 / 256);
+    EXPECT_EQ(EEImage[835], 1100 % 256);
+    EXPECT_EQ(text(*w, indexed("lblAlarm7Level", 0)), QStringLiteral("11"));
+}
+
+// A popup left without a choice changes nothing.
+TEST_F(frm61MemoryMapTest, Platform7AlarmChannelPickerWithoutAChoiceKeepsTheChannel) {
+    LoadImages(Sensor7(2));
+    auto w = OpenWindow(false);
+    m_dialogs.cancel();
+    QTest::mouseClick(Find(*w, indexed("lblAlarm7Channel", 3)), Qt::LeftButton);
+    EXPECT_EQ(text(*w, indexed("lblAlarm7Channel", 3)), QStringLiteral("CH13"));
+    EXPECT_EQ(EEImage[931], 0x2D);
+}
+
 TEST_F(frm61MemoryMapTest, Platform7DisplaySlotsWithoutAnItemAreNotWrittenBack) {
     const P61Device d = Sensor7(2);
     LoadImages(d);
     EEImage[385] = 200;
     auto w = OpenWindow(false);
     EXPECT_EQ(text(*w, indexed("lblDisp", 0)), QStringLiteral("CH200"));
-    pick(*w, indexed("lblDisp", 2), 5);
+    Pick(*w, indexed("lblDisp", 2), 5);
     ASSERT_TRUE(w->FormRead());
     EXPECT_EQ(EEImage[385], 200);
     EXPECT_EQ(EEImage[387], 5);
@@ -240,7 +257,7 @@ TEST_F(frm61MemoryMapTest, Platform61NibblesWithoutAnItemAreKept) {
     EEImage[51] = 0xE6;
     auto w = OpenWindow(false);
     EXPECT_EQ(text(*w, indexed("lblDisp", 3)), QStringLiteral("CH14"));
-    pick(*w, indexed("lblDisp", 2), 4);
+    Pick(*w, indexed("lblDisp", 2), 4);
     ASSERT_TRUE(w->FormRead());
     EXPECT_EQ(EEImage[51], 0xE4);
 }

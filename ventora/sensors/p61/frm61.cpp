@@ -2,20 +2,14 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCursor>
-#include <QDesktopServices>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QUrl>
 #include <algorithm>
 
 #include "common/VbMath.h"
@@ -24,14 +18,13 @@
 #include "ventora/frame/ImageCells.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/NumberText.h"
-#include "ventora/frame/ProgramState.h"
 #include "ventora/frame/SnsInfo.h"
 #include "ventora/frame/SnsInfoChannels.h"
-#include "ventora/frame/snscom.h"
 #include "ventora/sensors/p61/AlarmRules.h"
 #include "ventora/sensors/p61/P61Cells.h"
 #include "ventora/sensors/p61/P7AlarmRecord.h"
 #include "ventora/sensors/p61/P7Status.h"
+#include "ventora/sensors/p61/frm61Policy.h"
 
 namespace ventora {
 
@@ -42,8 +35,6 @@ using ImageCells::eeWord;
 using ImageCells::ramWord;
 
 namespace {
-
-constexpr uint8_t kTries = 100;
 
 QRect twips(int left, int top, int width, int height) {
     return PixelRect({left, top, width, height});
@@ -117,9 +108,12 @@ bool reachesDevice(int code) {
         case ActionCodes::SendToSensor:
         case ActionCodes::CalTemperature:
         case ActionCodes::CalCO2Zero:
+        case ActionCodes::CalCO2FreshAir:
+        case ActionCodes::CalCO2OtherGas:
         case ActionCodes::CalCO2Span:
         case ActionCodes::CalO2Zero:
         case ActionCodes::CalO2Span:
+        case ActionCodes::TWAReset:
             return true;
         default:
             return false;
@@ -128,7 +122,7 @@ bool reachesDevice(int code) {
 
 }  // namespace
 
-frm61::frm61(QWidget* parent) : SensorWindow(parent) {
+frm61::frm61(QWidget* parent) : SensorFrame(frm61Policy(), parent) {
     setObjectName(QStringLiteral("frm61"));
     setWindowTitle(CaptionFor(false));
     auto* central = new QWidget(this);
@@ -142,6 +136,14 @@ frm61::frm61(QWidget* parent) : SensorWindow(parent) {
     buildAlarm7(central);
     buildButtons(central);
     applyGeometry(GeometryOf(Layout::Platform61Variant0));
+    for (QAction* item : m_mCHannel) MakePickerItem(item);
+    for (QLabel* slot : m_lblDisp) MakePicker(slot, m_mChannels);
+    for (int i = 0; i < 4; ++i)
+        MakePicker(m_lblAlarm7Channel[i], m_mChannels, [this, i] { alarmChannelChosen(i); });
+    for (QLineEdit* level : m_txbAlarm061Level) FollowEditingConvention(level);
+    for (QLineEdit* level : m_lblAlarm7Level) FollowEditingConvention(level);
+    setChannelBoxCount(4);
+    ConnectFrameControls();
 }
 
 frm61::~frm61() {
@@ -167,17 +169,11 @@ void frm61::buildMenus() {
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    auto poster = [this, item](QMenu* menu, const char* name, const char* caption, int code,
-                               bool pleaseWait) {
-        QAction* a = item(menu, name, caption);
-        connect(a, &QAction::triggered, this, [this, code, pleaseWait] { post(code, pleaseWait); });
-        return a;
-    };
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mFile"));
-    poster(file, "mLoadsettings", "Load settings", ActionCodes::LoadSettings, true);
-    poster(file, "mSavesettings", "Save settings", ActionCodes::SaveSettings, true);
+    item(file, "mLoadsettings", "Load settings");
+    item(file, "mSavesettings", "Save settings");
     file->addSeparator();
     QMenu* options = file->addMenu(QStringLiteral("Tuvo options"));
     options->setObjectName(QStringLiteral("mOptions"));
@@ -185,33 +181,22 @@ void frm61::buildMenus() {
     item(options, "mComSet", "Show communication setup dialog when Tuvo starts.")
         ->setCheckable(true);
     file->addSeparator();
-    connect(item(file, "mExit", "Exit"), &QAction::triggered, this, [this] {
-        Common::ShowMessage(QStringLiteral("Please wait"), true, this);
-        StatusText = CancelText();
-        PostAction(ActionCodes::Close);
-    });
+    item(file, "mExit", "Exit");
 
     QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
     sensor->setObjectName(QStringLiteral("M0"));
-    poster(sensor, "mReadfromsensor", "Read from sensor", ActionCodes::ReadFromSensor, true);
-    poster(sensor, "mSendtosensor", "Send to sensor", ActionCodes::SendToSensor, true);
+    item(sensor, "mReadfromsensor", "Read from sensor");
+    item(sensor, "mSendtosensor", "Send to sensor");
     QMenu* calibrate = sensor->addMenu(QStringLiteral("Calibrate"));
     calibrate->setObjectName(QStringLiteral("mCalibrateMenu"));
     calibrate->menuAction()->setObjectName(QStringLiteral("mCalibrate"));
-    poster(calibrate, "mCalTemp", "TEMP", ActionCodes::CalTemperature, false);
-    poster(calibrate, "mCalCO2zero", "CO2 zero", ActionCodes::CalCO2Zero, true);
-    poster(calibrate, "mCalCO2span", "CO2 span", ActionCodes::CalCO2Span, false);
-    poster(calibrate, "mCalO2zero", "O2 zero", ActionCodes::CalO2Zero, false);
-    poster(calibrate, "mCalO2span", "O2 span", ActionCodes::CalO2Span, false);
+    item(calibrate, "mCalTemp", "TEMP");
+    item(calibrate, "mCalCO2zero", "CO2 zero");
+    item(calibrate, "mCalCO2span", "CO2 span");
+    item(calibrate, "mCalO2zero", "O2 zero");
+    item(calibrate, "mCalO2span", "O2 span");
 
-    QAction* help = bar->addAction(QStringLiteral("Help"));
-    help->setObjectName(QStringLiteral("mHelp"));
-    connect(help, &QAction::triggered, this, [] {
-        const float variant = GetVariant();
-        const QString page = AppPath + QStringLiteral("help") + QString::number(GetPlatform()) +
-                             QStringLiteral("v") + NumberText(variant) + QStringLiteral(".html");
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-    });
+    bar->addAction(QStringLiteral("Help"))->setObjectName(QStringLiteral("mHelp"));
 
     // Popup only: the index of an item is the channel code stored for it.
     m_mChannels = new QMenu(QStringLiteral("Channels"), this);
@@ -219,7 +204,6 @@ void frm61::buildMenus() {
     for (int k = 0; k < 13; ++k) {
         QAction* a = m_mChannels->addAction(QStringLiteral("CH%1").arg(k));
         a->setObjectName(indexed("mCHannel", k));
-        connect(a, &QAction::triggered, this, [this, k] { channelChosen(k); });
         m_mCHannel[k] = a;
     }
 }
@@ -236,7 +220,6 @@ void frm61::buildGeneral(QWidget* central) {
     m_txbID = named(new QLineEdit(m_pctGeneral), QStringLiteral("txbID"));
     m_txbID->setGeometry(twips(600, 630, 600, 315));
     setColours(m_txbID, editableColour(), panelColour());
-    m_txbID->installEventFilter(this);
 
     m_pctDisplay6 = named(new QFrame(m_pctGeneral), QStringLiteral("pctDisplay6"));
     m_pctDisplay6->setGeometry(twips(60, 1020, 1935, 915));
@@ -255,7 +238,6 @@ void frm61::buildGeneral(QWidget* central) {
         slotLabel->setGeometry(slot.adjusted(2, 2, -2, -2));
         slotLabel->setAlignment(Qt::AlignCenter);
         setColours(slotLabel, editableColour(), QColor());
-        slotLabel->installEventFilter(this);
         m_lblDisp[p] = slotLabel;
     }
 }
@@ -275,7 +257,6 @@ void frm61::buildChannels(QWidget* central) {
         value->setFrame(false);
         value->setReadOnly(true);
         setColours(value, okColour(), panelColour());
-        value->installEventFilter(this);
         m_txbCHact[k] = value;
         m_lblCH_Type[k] =
             named(label(QString(), row, twips(1545, 0, 390, 255)), indexed("lblCH_Type", k));
@@ -285,7 +266,6 @@ void frm61::buildChannels(QWidget* central) {
     m_cbxSimulated = named(new QCheckBox(QStringLiteral("Off line"), m_pctChannels),
                            QStringLiteral("cbxSimulated"));
     setColours(m_cbxSimulated, Qt::white, QColor());
-    connect(m_cbxSimulated, &QCheckBox::toggled, this, [this](bool on) { SimMode(on); });
 }
 
 void frm61::buildAlarm061(QWidget* central) {
@@ -305,7 +285,6 @@ void frm61::buildAlarm061(QWidget* central) {
                             indexed("txbAlarm061Level", k));
         level->setGeometry(twips(2040, top, 735, 330));
         setColours(level, editableColour(), panelColour());
-        level->installEventFilter(this);
         m_txbAlarm061Level[k] = level;
         named(label(QStringLiteral("%"), m_pctAlarm061, twips(2820, top + 30, 300, 285)),
               indexed("lblAlarm061Unit", k));
@@ -375,12 +354,8 @@ void frm61::buildAlarm7(QWidget* central) {
 void frm61::buildButtons(QWidget* central) {
     m_btnReadFromSensor = named(new QPushButton(QStringLiteral("Read from sensor"), central),
                                 QStringLiteral("btnReadFromSensor"));
-    connect(m_btnReadFromSensor, &QPushButton::clicked, this,
-            [this] { post(ActionCodes::ReadFromSensor, true); });
     m_btnSendToSensor = named(new QPushButton(QStringLiteral("Send to sensor"), central),
                               QStringLiteral("btnSendToSensor"));
-    connect(m_btnSendToSensor, &QPushButton::clicked, this,
-            [this] { post(ActionCodes::SendToSensor, true); });
 }
 
 // --- Layout ------------------------------------------------------------------
@@ -664,136 +639,35 @@ void frm61::updateAlarms7() {
 // --- Modes --------------------------------------------------------------------
 
 void frm61::SimMode(bool SimOn) {
-    {
-        const QSignalBlocker quiet(m_cbxSimulated);
-        m_cbxSimulated->setChecked(SimOn);
-    }
-    if (!SimOn) StatusText = CancelText();
-    for (int k = 0; k < 4; ++k) {
-        setColours(m_txbCHact[k], SimOn ? editableColour() : okColour(), panelColour());
-        m_txbCHact[k]->setReadOnly(!SimOn);
-    }
-    for (QAction* a : {mReadfromsensor(), mSendtosensor(), mCalibrate()})
-        if (a) a->setEnabled(!SimOn);
-    m_btnReadFromSensor->setEnabled(!SimOn);
-    m_btnSendToSensor->setEnabled(!SimOn);
-    setWindowTitle(CaptionFor(SimOn));
+    SimModeCommon(SimOn);
+    // Connected, the channel boxes show the device's values and take no typing.
+    for (int k = 0; k < 4; ++k) m_txbCHact[k]->setReadOnly(!SimOn);
 }
 
-// --- Editing --------------------------------------------------------------------
-
-void frm61::post(int code, bool pleaseWait) {
-    if (pleaseWait) Common::ShowMessage(QStringLiteral("Please wait"), true, this);
-    PostAction(code);
-}
-
-void frm61::commit(QLineEdit* box) {
-    setColours(box, editableColour(), panelColour());
-    FormRead();
-    FormUpdate();
-    for (int r = 0; r < 3; ++r)
-        if (box == m_txbCHact[r]) {
-            FormReadM();
-            FormUpdateM();
-        }
-}
-
-void frm61::leaveIdBox() {
-    setColours(m_txbID, editableColour(), panelColour());
-    const float id = Common::ParseNumber(m_txbID->text());
-    m_txbID->setText(id > 29 ? QStringLiteral("29") : NumberText(id));
-}
+// --- Clicks -------------------------------------------------------------------
 
 bool frm61::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    const bool valueBox =
-        box && (box == m_txbCHact[0] || box == m_txbCHact[1] || box == m_txbCHact[2]);
-    const bool editable = box && (box == m_txbID || valueBox ||
-                                  std::find(m_txbAlarm061Level.begin(), m_txbAlarm061Level.end(),
-                                            box) != m_txbAlarm061Level.end() ||
-                                  std::find(m_lblAlarm7Level.begin(), m_lblAlarm7Level.end(),
-                                            box) != m_lblAlarm7Level.end());
-    // The channel boxes are edited only in simulated mode.
-    if (editable && (!valueBox || isSimulated())) {
-        const auto leave = [this, box] {
-            if (box == m_txbID)
-                leaveIdBox();
-            else
-                commit(box);
-        };
-        switch (event->type()) {
-            case QEvent::FocusIn:
-                setColours(box, Qt::black, Qt::white);
-                box->selectAll();
-                break;
-            case QEvent::FocusOut: {
-                // Only the technician's move to another control leaves a box.
-                const auto reason = static_cast<QFocusEvent*>(event)->reason();
-                if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                    leave();
-                break;
-            }
-            case QEvent::KeyPress: {
-                const int key = static_cast<QKeyEvent*>(event)->key();
-                if (key != Qt::Key_Return && key != Qt::Key_Enter) break;
-                leave();
-                // An alarm-row level passes the key on after its commit.
-                const bool swallow = std::find(m_lblAlarm7Level.begin(), m_lblAlarm7Level.end(),
-                                               box) == m_lblAlarm7Level.end();
-                if (swallow) return true;
-                break;
-            }
-            default:
-                break;
-        }
-        return SensorWindow::eventFilter(watched, event);
-    }
     if (event->type() == QEvent::MouseButtonRelease) {
-        for (int p = 0; p < 4; ++p)
-            if (watched == m_lblDisp[p]) {
-                displaySlotClicked(p);
-                return true;
-            }
         for (int i = 0; i < 4; ++i) {
-            if (watched == m_lblAlarm7Channel[i]) {
-                alarmChannelClicked(i);
-                return true;
-            }
+            // Every control goes into the images first, the row's level with
+            // its old channel; then the frame opens the picker.
+            if (watched == m_lblAlarm7Channel[i]) FormRead();
             if (watched == m_lblAlarm7Slope[i]) {
                 slopeClicked(i);
                 return true;
             }
         }
     }
-    return SensorWindow::eventFilter(watched, event);
+    return SensorFrame::eventFilter(watched, event);
 }
 
 // --- Pickers ----------------------------------------------------------------------
 
-void frm61::displaySlotClicked(int slot) {
-    m_pickerTarget = m_lblDisp[slot];
-    m_pickerAlarmRow = -1;
-    m_mChannels->popup(QCursor::pos());
-}
-
-void frm61::alarmChannelClicked(int row) {
-    FormRead();
-    m_pickerTarget = m_lblAlarm7Channel[row];
-    m_pickerAlarmRow = row;
-    m_mChannels->popup(QCursor::pos());
-}
-
-void frm61::channelChosen(int code) {
-    if (!m_pickerTarget) return;
-    m_pickerTarget->setText(m_mCHannel[code]->text());
-    const int row = m_pickerAlarmRow;
-    m_pickerTarget = nullptr;
-    m_pickerAlarmRow = -1;
-    if (row < 0) return;
+void frm61::alarmChannelChosen(int row) {
     // The row's raw level stays; it is shown again in the new channel's scale.
     const int cell = AlarmChannel7 + 2 * row;
-    const int k = codeOfCaption(m_lblAlarm7Channel[row]->text()).value_or(code);
-    EEImage[cell] = ChannelCellOf(ee(cell), k);
+    if (const auto k = codeOfCaption(m_lblAlarm7Channel[row]->text()))
+        EEImage[cell] = ChannelCellOf(ee(cell), *k);
     FormUpdate();
 }
 
@@ -806,72 +680,12 @@ void frm61::slopeClicked(int row) {
 
 void frm61::RunAction(int code) {
     if (isSimulated() && reachesDevice(code)) return;
-    switch (code) {
-        case ActionCodes::ReadFromSensor:
-            ActionSensorRead();
-            break;
-        case ActionCodes::SendToSensor:
-            ActionSensorWrite();
-            break;
-        default:
-            break;
-    }
-}
-
-bool frm61::ActionSensorRead() {
-    Common::ShowMessage(QStringLiteral("Reading from sensor"), false, this);
-    m_cbxSimulated->setChecked(true);
-    ClearImages(static_cast<uint8_t>(SensorBusID));
-    const int platform = GetPlatform();
-    if (platform == 61) {
-        if (!ReadSensorBlock(Block61, 0, 0, true, false, kTries, true)) return false;
-    } else if (platform == 7) {
-        for (const Range& r : ReadRanges7)
-            if (!ReadSensorBlock(0, static_cast<float>(r.first), static_cast<uint8_t>(r.count),
-                                 true, false, kTries, true))
-                return false;
-    }
-    if (!FormUpdate()) return false;
-    m_cbxSimulated->setChecked(false);
-    return true;
-}
-
-bool frm61::ActionSensorWrite() {
-    if (!FormRead()) return false;
-    Common::ShowMessage(QStringLiteral("Sending to sensor"), false, this);
-    if (GetPlatform() == 7) {
-        const int last = static_cast<int>(SendRanges7.size()) - 1;
-        for (int i = 0; i <= last; ++i) {
-            const Range& r = SendRanges7[i];
-            if (!WriteSensorBlock(0, static_cast<float>(r.first), static_cast<uint8_t>(r.count),
-                                  true, false, i != last, i == 0, i == last, true))
-                return false;
-        }
-        return true;
-    }
-    return WriteSensorBlock(Block61, 0, 0, true, true, false, true, true, false);
-}
-
-bool frm61::ActionSensorReadM() {
-    const bool platform7 = GetPlatform() == 7;
-    const auto& ranges = platform7 ? PollRanges7 : PollRanges61;
-    const int last = static_cast<int>(ranges.size()) - 1;
-    for (int i = 0; i <= last; ++i)
-        if (!ReadSensorBlock(0, static_cast<float>(ranges[i].first),
-                             static_cast<uint8_t>(ranges[i].count), false, i != last, kTries, true))
-            return false;
-    return FormUpdateM();
+    SensorFrame::RunAction(code);
 }
 
 bool frm61::Poll() {
-    // A status left by leaving simulated mode costs one poll and is dropped
-    // unseen.
-    if (!StatusText.isEmpty()) {
-        StatusText.clear();
-        return true;
-    }
     if (isSimulated()) return true;
-    return ActionSensorReadM();
+    return SensorFrame::Poll();
 }
 
 }  // namespace ventora

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "ventora/app/SensorWindow.h"
+#include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/p61/P61Layouts.h"
 
 class QCheckBox;
@@ -27,9 +27,11 @@ namespace ventora {
 // boxes. The alarm states are worked out here from the values and levels on
 // screen: the devices do not report them.
 //
-// In simulated mode nothing reaches the device: the technician types channel
+// The command loop, the device actions, the editing convention and the
+// pickers are the shared sensor frame's (frm61Policy gives its rows). In
+// simulated mode nothing reaches the device: the technician types channel
 // values, which go into RAMImage and drive the alarm states.
-class frm61 : public SensorWindow {
+class frm61 : public sensors::SensorFrame {
     Q_OBJECT
 
 public:
@@ -40,22 +42,18 @@ public:
     bool FormUpdate() override;
     void SimMode(bool SimOn) override;
     bool FormRead() override;
-    bool FormUpdateM();
-    bool FormReadM();
+    bool FormUpdateM() override;
+    bool FormReadM() override;
     void Simulate() override;
 
+    // Simulated, the device actions and the poll do nothing.
     void RunAction(int code) override;
     bool Poll() override;
-
-    bool ActionSensorRead();
-    bool ActionSensorWrite();
-    bool ActionSensorReadM();
 
     // The layout applied by the last FormUpdateInit, if any.
     std::optional<p61::Layout> CurrentLayout() const { return m_layout; }
 
     // The design colours that carry state.
-    static QColor panelColour() { return {0x54, 0x6C, 0x8D}; }
     static QColor okColour() { return {0, 255, 0}; }
     static QColor alarmColour() { return {255, 0, 0}; }
     static QColor editableColour() { return {255, 255, 0}; }
@@ -80,13 +78,8 @@ private:
     // The first popup item, 0..last, carrying the caption.
     std::optional<int> codeOfCaption(const QString& caption, int last = 12) const;
 
-    void post(int code, bool pleaseWait);
-    void displaySlotClicked(int slot);
-    void alarmChannelClicked(int row);
+    void alarmChannelChosen(int row);
     void slopeClicked(int row);
-    void channelChosen(int code);
-    void commit(QLineEdit* box);
-    void leaveIdBox();
     float idNumber() const;
 
     void updateAlarms61();
@@ -96,8 +89,6 @@ private:
     int m_platform = 0;
     float m_variant = 0;
     std::optional<p61::Layout> m_layout;
-    QLabel* m_pickerTarget = nullptr;
-    int m_pickerAlarmRow = -1;
 
     QGroupBox* m_pctGeneral = nullptr;
     QLineEdit* m_txbSN = nullptr;
