@@ -1,4 +1,6 @@
+#include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +81,60 @@ TEST_P(frm61StartTest, TheShippedImageOpensTheWindowSimulated) {
 INSTANTIATE_TEST_SUITE_P(Shipped, frm61StartTest, ::testing::Values(
     ShippedCase{"Platform61Variant0", "CO2-O2 monitor, platform 61 variant 0", true},
     ShippedCase{"Platform61Variant1", "CO2-O2 monitor, platform 61 variant 1", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+}  // namespace
+
+namespace {
+
+TEST(frm61Registration, ThePlatform61And7RowsOpenTheWindow) {
+    WindowTable table;
+    RegisterProgramWindows(table);
+    for (const auto& [platform, variant] :
+         std::vector<std::pair<int, int>>{{61, 0}, {61, 1}, {7, 1}, {7, 2}}) {
+        const WindowTable::Row* row = WindowTable::find(platform, variant, false);
+        ASSERT_NE(row, nullptr) << platform << " " << variant;
+        EXPECT_EQ(row->window, QStringLiteral("frm61"));
+    }
+    EXPECT_NE(qobject_cast<frm61*>(table.window(QStringLiteral("frm61"))), nullptr);
+}
+
+struct HelpCase {
+    const char* name;
+    P61Device (*device)(int);
+    int variant;
+    const char* page;
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class frm61HelpTest : public P61Test, public ::testing::WithParamInterface<HelpCase> {};
+
+// Help opens the page of the device shown, and the program ships that page.
+TEST_P(frm61HelpTest, HelpOpensTheShippedPageOfTheDevice) {
+    const HelpCase& c = GetParam();
+    AppPath = QStringLiteral(VENTORA_HELP_FOLDER "/");
+    LoadImages(c.device(c.variant));
+    auto w = OpenWindow(false);
+    QStringList opened;
+    w->openHelp = [&opened](const QString& file) {
+        opened << file;
+        return true;
+    };
+    w->findChild<QAction*>(QStringLiteral("mHelp"))->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.front().endsWith(QLatin1String(c.page))) << opened.front().toStdString();
+    EXPECT_TRUE(QFile::exists(opened.front())) << opened.front().toStdString();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Pages, frm61HelpTest, ::testing::Values(
+    HelpCase{"Platform61Variant0", Monitor61, 0, "help61v0.html"},
+    HelpCase{"Platform61Variant1", Monitor61, 1, "help61v1.html"},
+    HelpCase{"Platform7",          Sensor7,   1, "help7v2.html"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

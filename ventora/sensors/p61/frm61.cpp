@@ -277,9 +277,9 @@ void frm61::buildAlarm061(QWidget* central) {
     for (int k = 0; k < 4; ++k) {
         const Alarm061Row& row = kAlarm061Rows[k];
         const int top = 720 + k * 720;
-        named(label(QLatin1String(row.caption), m_pctAlarm061, twips(120, top + 30, 1575, 285)),
+        named(label(QLatin1String(row.caption), m_pctAlarm061, twips(90, top + 30, 1680, 285)),
               indexed("lblAlarm061Name", k));
-        named(label(QLatin1String(row.sign), m_pctAlarm061, twips(1740, top + 30, 240, 285)),
+        named(label(QLatin1String(row.sign), m_pctAlarm061, twips(1800, top + 30, 210, 285)),
               indexed("lblAlarm061Sign", k));
         auto* level = named(new QLineEdit(QLatin1String(row.level), m_pctAlarm061),
                             indexed("txbAlarm061Level", k));
