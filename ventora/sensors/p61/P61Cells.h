@@ -57,30 +57,4 @@ inline constexpr std::array<int, 3> ValueCells{20, 22, 24};
 inline constexpr std::array<int, 3> ValueChannels{4, 5, 6};
 inline constexpr int StatusCell7 = 67;
 
-// A run of consecutive addresses of one transfer.
-struct Range {
-    int first;
-    int count;
-};
-// clang-format off
-// The read action's EEPROM ranges of a platform-7 device, in this order.
-inline constexpr std::array<Range, 5> ReadRanges7{{
-    {16, 1}, {834, 24}, {998, 3}, {925, 8}, {385, 4},
-}};
-// The send action's EEPROM ranges of a platform-7 device, in this order,
-// every cell sent.
-inline constexpr std::array<Range, 5> SendRanges7{{
-    {16, 1}, {834, 24}, {925, 8}, {1023, 1}, {385, 4},
-}};
-// The measurement poll's RAM cells, in this order.
-inline constexpr std::array<Range, 3> PollRanges61{{
-    {20, 6}, {40, 4}, {67, 1},
-}};
-inline constexpr std::array<Range, 3> PollRanges7{{
-    {20, 6}, {67, 1}, {210, 1},
-}};
-// clang-format on
-// The whole EEPROM of a platform-61 device, read and sent as one block.
-inline constexpr int Block61 = 30;
-
 }  // namespace ventora::p61

@@ -20,11 +20,11 @@
 #include "ventora/frame/NumberText.h"
 #include "ventora/frame/SnsInfo.h"
 #include "ventora/frame/SnsInfoChannels.h"
+#include "ventora/sensors/frame/WindowPolicies.h"
 #include "ventora/sensors/p61/AlarmRules.h"
 #include "ventora/sensors/p61/P61Cells.h"
 #include "ventora/sensors/p61/P7AlarmRecord.h"
 #include "ventora/sensors/p61/P7Status.h"
-#include "ventora/sensors/p61/frm61Policy.h"
 
 namespace ventora {
 
@@ -122,7 +122,7 @@ bool reachesDevice(int code) {
 
 }  // namespace
 
-frm61::frm61(QWidget* parent) : SensorFrame(frm61Policy(), parent) {
+frm61::frm61(QWidget* parent) : SensorFrame(sensors::frm61Policy(), parent) {
     setObjectName(QStringLiteral("frm61"));
     setWindowTitle(CaptionFor(false));
     auto* central = new QWidget(this);

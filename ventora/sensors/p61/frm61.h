@@ -28,7 +28,7 @@ namespace ventora {
 // screen: the devices do not report them.
 //
 // The command loop, the device actions, the editing convention and the
-// pickers are the shared sensor frame's (frm61Policy gives its rows). In
+// pickers are the shared sensor frame's (its frm61Policy gives the rows). In
 // simulated mode nothing reaches the device: the technician types channel
 // values, which go into RAMImage and drive the alarm states.
 class frm61 : public sensors::SensorFrame {
