@@ -79,8 +79,12 @@ TEST_F(frm61DeviceTest, Platform7ReadFillsTheControlsAndSendWritesTheMappedCells
     QTest::mouseClick(Find(*w, indexed("lblAlarm7Slope", 1)), Qt::LeftButton);
     Find<QLineEdit>(*w, indexed("lblAlarm7Level", 1))->setText(QStringLiteral("8"));
     Pick(*w, indexed("lblAlarm7Channel", 0), 4);
+    Find<QLineEdit>(*w, QStringLiteral("txbID"))->setText(QStringLiteral("12"));
+    Pick(*w, indexed("lblDisp", 3), 6);
     ASSERT_TRUE(w->ActionSensorWrite()) << StatusText.toStdString();
-    expectChanged(before, {{840, 800 / 256},
+    expectChanged(before, {{16, 12},
+                           {388, 6},
+                           {840, 800 / 256},
                            {841, 800 % 256},
                            {842, 0x81},
                            {844, 0x3F},
@@ -88,6 +92,17 @@ TEST_F(frm61DeviceTest, Platform7ReadFillsTheControlsAndSendWritesTheMappedCells
                            {925, 0x34},
                            {1023, 2}});
     EXPECT_TRUE(m_line->device().eepromLocked());
+}
+
+TEST_F(frm61DeviceTest, Platform61Variant1SendsIdAndDisplayAndLeavesTheAlarmCells) {
+    auto w = openOn(Monitor61(1));
+    EXPECT_EQ(text(*w, indexed("lblDisp", 1)), QStringLiteral("CO2"));
+    const auto before = eeprom();
+    Find<QLineEdit>(*w, QStringLiteral("txbID"))->setText(QStringLiteral("21"));
+    Pick(*w, indexed("lblDisp", 2), 5);
+    Find<QLineEdit>(*w, indexed("txbAlarm061Level", 0))->setText(QStringLiteral("4"));
+    ASSERT_TRUE(w->ActionSensorWrite()) << StatusText.toStdString();
+    expectChanged(before, {{32, 21}, {51, 0x05}});
 }
 
 TEST_F(frm61DeviceTest, Platform7PollShowsValuesStatusAndAlarms) {
