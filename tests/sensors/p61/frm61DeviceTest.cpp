@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -6,6 +7,7 @@
 
 #include "DeviceCommand.h"
 #include "P61Devices.h"
+#include "ventora/app/CommandLoop.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
 
@@ -158,5 +160,48 @@ TEST_P(frm61SimulatedDeviceTest, SimulatedModeSendsNothingToTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(Platform61, frm61SimulatedDeviceTest, ::testing::Values(0, 1),
                          [](const auto& info) { return "Variant" + std::to_string(info.param); });
+
+}  // namespace
+
+namespace {
+
+// The window under the program's command loop, clicked as a technician does.
+class frm61LoopTest : public frm61DeviceTest {
+protected:
+    void TearDown() override {
+        m_loop.reset();
+        frm61DeviceTest::TearDown();
+    }
+    void attach(frm61& w) {
+        m_loop = std::make_unique<CommandLoop>([] {});
+        m_loop->attach(&w);
+    }
+    std::unique_ptr<CommandLoop> m_loop;
+};
+
+TEST_F(frm61LoopTest, ReadFromSensorButtonFillsTheWindowWithoutAMessage) {
+    Plug(Sensor7(2));
+    auto w = OpenWindow(false);
+    attach(*w);
+    m_line->device().setEeprom(16, {19});
+    QTest::mouseClick(Find(*w, QStringLiteral("btnReadFromSensor")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ActionCode, 0);
+    EXPECT_EQ(Find<QLineEdit>(*w, QStringLiteral("txbID"))->text(), QStringLiteral("19"));
+    EXPECT_FALSE(w->isSimulated());
+    EXPECT_TRUE(m_dialogs.prompts().isEmpty()) << m_dialogs.prompts().join('|').toStdString();
+}
+
+TEST_F(frm61LoopTest, AFailedPollSwitchesToSimulatedMode) {
+    Plug(Monitor61(0));
+    auto w = OpenWindow(false);
+    attach(*w);
+    m_line->device().unplug();
+    m_loop->tick();
+    EXPECT_TRUE(w->isSimulated());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Ventora Simulated mode"));
+    EXPECT_EQ(m_dialogs.prompts(),
+              QStringList{QStringLiteral("No sensor detected, entering simulated mode.")});
+}
 
 }  // namespace
