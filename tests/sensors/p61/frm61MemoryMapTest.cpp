@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "P61Devices.h"
@@ -271,6 +272,23 @@ TEST_F(frm61MemoryMapTest, LeavingALevelBoxCommitsAndShowsWhatTheDeviceWillHold)
     QTest::keyClick(level, Qt::Key_Return);
     EXPECT_EQ(level->text(), QStringLiteral("2.35"));
     EXPECT_EQ(EEImage[79], 235);
+}
+
+// Enter commits both kinds of level box; only the alarm-row level then
+// receives the key itself.
+TEST_F(frm61MemoryMapTest, EnterInALevelBoxCommits) {
+    LoadImages(Sensor7(2));
+    auto w = OpenWindow(false);
+    auto* rowLevel = Find<QLineEdit>(*w, indexed("lblAlarm7Level", 1));
+    auto* panelLevel = Find<QLineEdit>(*w, indexed("txbAlarm061Level", 0));
+    QSignalSpy rowKeys(rowLevel, &QLineEdit::returnPressed);
+    QSignalSpy panelKeys(panelLevel, &QLineEdit::returnPressed);
+    rowLevel->setText(QStringLiteral("8"));
+    QTest::keyClick(rowLevel, Qt::Key_Return);
+    EXPECT_EQ(EEImage[841], 800 % 256);
+    EXPECT_EQ(rowKeys.count(), 1);
+    QTest::keyClick(panelLevel, Qt::Key_Return);
+    EXPECT_EQ(panelKeys.count(), 0);
 }
 
 TEST_F(frm61MemoryMapTest, LeavingTheIdBoxNormalisesItWithoutStoring) {

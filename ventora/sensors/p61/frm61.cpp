@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -657,6 +658,14 @@ bool frm61::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+    }
+    if (event->type() == QEvent::KeyPress &&
+        std::find(m_lblAlarm7Level.begin(), m_lblAlarm7Level.end(), watched) !=
+            m_lblAlarm7Level.end()) {
+        // An alarm-row level commits on Enter like the other boxes, and then
+        // receives the key like any other.
+        SensorFrame::eventFilter(watched, event);
+        return false;
     }
     return SensorFrame::eventFilter(watched, event);
 }
