@@ -6,6 +6,9 @@
 // The start dialog (single and network sensor), the M7310 window in simulated
 // mode, the platform-8 windows of both variants, the simulation choice with
 // the shipped images, and the wait window with and without its progress bar.
+// The start dialog (single and network sensor), the M7310 window and the
+// three layouts of frm61 in simulated mode, the simulation choice with the shipped images, and the
+// wait window with and without its progress bar.
 
 #include <QApplication>
 #include <QDir>
@@ -26,10 +29,12 @@
 #include "ventora/central/m7310/frmM7310Options.h"
 #include "ventora/central/p8/frm8Chart.h"
 #include "ventora/frame/Common.h"
+#include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/SettingsImage.h"
 #include "ventora/frame/frmMsg.h"
 #include "ventora/sensors/co2twa/frm5Chart.h"
+#include "ventora/sensors/p61/frm61.h"
 
 using namespace ventora;
 
@@ -109,6 +114,47 @@ int main(int argc, char** argv) {
     ok &= save(co2twa, folder, "frm5Chart-simulated");
     co2twa.hide();
     qunsetenv("VENTORA_PROGRAM_DIR");
+    // frm61 in its three layouts, simulated: the platform-61 monitors from
+    // their shipped images, the platform-7 sensor (which has none) from a
+    // few cells of a typical device.
+    frm61 p61;
+    const auto showFrm61 = [&](const char* name) {
+        bool shown = p61.FormUpdateInit() && p61.FormUpdate();
+        p61.ApplyStartMode(true, false);
+        p61.FormUpdateM();
+        shown &= save(p61, folder, name);
+        p61.hide();
+        return shown;
+    };
+    for (const int variant : {0, 1}) {
+        ClearImages(30);
+        uint8_t blockType = 0;
+        const QString image =
+            QDir(QString::fromLocal8Bit(argv[2]))
+                .filePath(
+                    QStringLiteral("CO2-O2 monitor, platform 61 variant %1.sim").arg(variant));
+        ok &= ReadSetFile(image, blockType, true, true);
+        ok &= showFrm61(variant == 0 ? "frm61-platform61-variant0-simulated"
+                                     : "frm61-platform61-variant1-simulated");
+    }
+    ClearImages(30);
+    // clang-format off
+    const std::pair<int, float> sensor7[] = {
+        {16, 1}, {385, 4}, {386, 5}, {387, 6}, {388, 4},
+        {796, 0x06}, {797, 0x10}, {798, 0x16},
+        {834, 0x03}, {835, 0xE8}, {846, 0x07}, {847, 0x6C}, {848, 0x80},
+        {925, 5}, {927, 5}, {929, 6}, {931, 6},
+        {998, 0x39}, {999, 0x30}, {1000, 0x01}, {1023, 2},
+    };
+    // clang-format on
+    RAMImage[65] = 0xB8;
+    RAMValid[65] = true;
+    for (const auto& [cell, value] : sensor7) {
+        EEImage[static_cast<size_t>(cell)] = value;
+        EEValid[static_cast<size_t>(cell)] = true;
+    }
+    ok &= showFrm61("frm61-platform7-simulated");
+    ClearImages(30);
 
     frmSim sim;
     sim.fillFrom(QString::fromLocal8Bit(argv[2]));

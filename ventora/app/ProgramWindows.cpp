@@ -4,6 +4,7 @@
 #include "ventora/central/m7310/frmM7310Chart.h"
 #include "ventora/central/p8/frm8Chart.h"
 #include "ventora/sensors/co2twa/frm5Chart.h"
+#include "ventora/sensors/p61/frm61.h"
 
 namespace ventora {
 
@@ -19,6 +20,7 @@ void RegisterProgramWindows(WindowTable& table) {
     table.registerWindow(QStringLiteral("frm8_2Chart"),
                          [] { return std::make_unique<frm8Chart>(P8Variant::Two()); });
     table.registerWindow(QStringLiteral("frm5Chart"), [] { return std::make_unique<frm5Chart>(); });
+    table.registerWindow(QStringLiteral("frm61"), [] { return std::make_unique<frm61>(); });
 }
 
 }  // namespace ventora
