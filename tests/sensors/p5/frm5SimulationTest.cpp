@@ -3,9 +3,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <ostream>
 
 #include "P5Window.h"
 #include "common/Clock.h"
+#include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/sensors/p5/LineControl.h"
 #include "ventora/sensors/p5/P5Map.h"
@@ -275,6 +277,51 @@ TEST_F(frm5SimulatedTest, CodesWithoutAnItemShowAndStayUnchanged) {
     window->FormRead();
     EXPECT_EQ(ram(31), 9);
     EXPECT_EQ(ram(290), 7);
+}
+
+}  // namespace
+
+namespace {
+
+struct SerialCase {
+    const char* name;
+    int part;
+    int serial;
+    const char* shown;
+};
+
+void PrintTo(const SerialCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class frm5SerialTest : public P5WindowTest, public ::testing::WithParamInterface<SerialCase> {};
+
+TEST_P(frm5SerialTest, SerialNumberIsTheConfigurationByteAndFiveDigits) {
+    const SerialCase& c = GetParam();
+    RAMImage[65] = static_cast<float>(c.part);
+    setRam(66, c.serial >> 8);
+    setRam(67, c.serial & 255);
+    window->FormUpdate();
+    EXPECT_EQ(control<QLineEdit>(*window, QStringLiteral("txbSN"))->text(), QLatin1String(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Serials, frm5SerialTest,
+                         ::testing::Values(SerialCase{"LeadingZeros", 231, 1, "23100001"},
+                                           SerialCase{"FiveDigits", 232, 12345, "23212345"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The read and send buttons go through their menu items, which post the
+// codes for the command loop.
+TEST_F(P5WindowTest, ButtonsPostThroughTheirMenuItems) {
+    openWith(2);
+    click(QStringLiteral("btnReadFromSensor"));
+    EXPECT_EQ(ActionCode, 1);
+    click(QStringLiteral("btnSendToSensor"));
+    EXPECT_EQ(ActionCode, 3);
+    ActionCode = 0;
+    window->RunAction(2);
+    window->RunAction(11);
+    EXPECT_EQ(StatusText, QString());
 }
 
 }  // namespace
