@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <map>
@@ -10,6 +11,7 @@
 #include "DeviceProfile.h"
 #include "P5Window.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/CommandLoop.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/frmCom.h"
@@ -191,6 +193,31 @@ TEST_F(frm5DeviceTest, SavedSettingsLoadBackIntoTheWindow) {
     ASSERT_EQ(StatusText, QString());
     EXPECT_EQ(text(QStringLiteral("txbDigTtime")), QStringLiteral("1.5"));
     EXPECT_EQ(text(idx("txbFb", 0)), QStringLiteral("1500"));
+}
+
+}  // namespace
+
+namespace {
+
+// A sensor that stopped answering, on virtual time: the poll's hundred
+// attempts pass at once, and the window falls back to simulated mode with
+// one message.
+TEST_F(P5WindowTest, SilentSensorSendsTheWindowToSimulatedMode) {
+    emu::DeviceProfile profile = emu::DeviceProfile::ofPart(kPart);
+    profile.eepromSize = 512;
+    emu::DeviceOnCom<emu::VirtualTime> line(frmCom::ports(), profile);
+    openWith(2);
+    window->SimMode(false);
+    StatusText.clear();
+    line.device().injectFault({emu::FaultKind::NoReady}, 10000);
+    CommandLoop loop([] {});
+    loop.attach(window.get());
+    loop.tick();
+    EXPECT_TRUE(window->isSimulated());
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" Simulated mode")));
+    EXPECT_EQ(dialogs.prompts(), QStringList{QString::fromLatin1(CommandLoop::NoSensorText)});
+    EXPECT_TRUE(control<QPushButton>(*window, QStringLiteral("btnDigTrig"))->isVisible());
+    loop.detach();
 }
 
 }  // namespace

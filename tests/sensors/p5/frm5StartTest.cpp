@@ -1,9 +1,12 @@
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
+#include "DeviceEmulator.h"
+#include "DeviceProfile.h"
 #include "ScriptedDialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ProgramWindows.h"
@@ -40,6 +43,7 @@ protected:
         frmCom::setCommPort(1);
         RegisterProgramWindows(windows);
         program = std::make_unique<TuvoMain>(windows);
+        program->listenSeconds = 0.05f;
         program->showSimDialog = [](frmSim& sim) {
             sim.show();
             const int index =
@@ -76,6 +80,31 @@ TEST_F(frm5StartTest, SimulatedStartOpensTheWindowFromTheShippedImage) {
     // The shipped definition names the channels.
     EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("pctChannel(0)"))->isHidden());
     EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("btnDigTrig"))->isVisible());
+}
+
+// A live start against the emulated sensor on a pseudo-terminal opens the
+// window connected, with the device's settings in its controls.
+TEST_F(frm5StartTest, LiveStartOpensTheWindowWithTheDevicesSettings) {
+    emu::DeviceProfile profile = emu::DeviceProfile::ofPart(232);
+    profile.eepromSize = 512;
+    emu::DeviceEmulator device(profile);
+    device.setRam(354, {0});
+    device.setRam(336, {17});
+    device.setRam(315, {128 + 6});
+    qputenv("VENTORA_COM1", QByteArray::fromStdString(device.devicePath()));
+    program->Main();
+    QTest::mouseClick(program->startDialog().optStartMode(0), Qt::LeftButton);
+    QTest::mouseClick(program->startDialog().btnStartTuvo(), Qt::LeftButton);
+    auto* window = qobject_cast<frm5*>(program->currentWindow());
+    ASSERT_NE(window, nullptr) << dialogs.prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isSimulated());
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("txbID"))->text(), QStringLiteral("17"));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("txbDigTtime"))->text(),
+              QStringLiteral("1.5"));
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("btnDigTrig"))->isVisible());
+    program.reset();
+    frmCom::closeComm1();
 }
 
 }  // namespace

@@ -527,7 +527,9 @@ bool frm5::FormUpdateInit() {
     for (TriggerPicture* picture : {m_pctDigTPsign, m_pctDigTNsign})
         picture->setGeometry(
             twips(kTriggerLeft, kTriggerTop, TriggerPicture::Width, TriggerPicture::Height));
+    // The bottom-left corner of the channel panel.
     m_cbxSimulated->show();
+    m_cbxSimulated->move(90 / 15, m_pctChannels->height() - 255 / 15);
     m_cbxSimulated->setText(QStringLiteral("Simulated"));
     return true;
 }
