@@ -37,6 +37,7 @@
 #include "ventora/frame/SnsInfo.h"
 #include "ventora/frame/SnsInfoChannels.h"
 #include "ventora/frame/snscom.h"
+#include "ventora/sensors/frame/WindowPolicies.h"
 #include "ventora/sensors/p5/FunctionShape.h"
 #include "ventora/sensors/p5/LineControl.h"
 #include "ventora/sensors/p5/OutputSimulation.h"
@@ -117,43 +118,7 @@ int ramWord(int address) {
 
 }  // namespace
 
-sensors::ActionPolicy frm5::Policy() {
-    using namespace sensors;
-    ActionPolicy p;
-    p.codes = {ActionCodes::ReadFromSensor, ActionCodes::SendToSensor,   ActionCodes::LoadSettings,
-               ActionCodes::SaveSettings,   ActionCodes::CalTemperature, ActionCodes::CalCO2Zero,
-               ActionCodes::CalCO2FreshAir, ActionCodes::CalCO2OtherGas, ActionCodes::CalCO2Span,
-               ActionCodes::TWAReset,       ActionCodes::Close};
-    DeviceRows rows;
-    rows.platform = 5;
-    rows.read = {AddressRange::Block(8, false)};
-    rows.send = {AddressRange::Block(6, false)};
-    rows.sendAll = true;
-    rows.commandAfterSend = CommandAfterSend::SaveToEeprom;
-    rows.loadBlock = 6;
-    rows.spanChannel = 1;
-    // RAM 14 and the live channels 20..27, then the live outputs (cells 197..200).
-    rows.poll = {AddressRange::Ram(14, 14),
-                 AddressRange::Ram(static_cast<float>(CellOf(Field::LiveOutput)), 4)};
-    rows.pollKeepsPortOpen = true;
-    p.devices = {rows};
-    p.readSimulated = ReadSimulated::UntilTransferEnds;
-    p.readRefresh = {false, true, false};
-    p.formReadBeforeLoad = false;
-    p.loadRefresh = {false, true, false};
-    p.readRamBeforeSave = true;
-    p.saveBlocks = {{1, false}};
-    p.fileKind = 255;
-    p.temperatureChannel = 0;
-    p.temperatureWaitText = QStringLiteral("Calibrating temperature");
-    p.twa = TwaRule::Platform5Config231;
-    p.readSendButtons = Posting::ViaMenuItem;
-    p.exit = ExitRule::ClosesAtOnce;
-    p.simulatedCaption = QStringLiteral("Simulated");
-    return p;
-}
-
-frm5::frm5(QWidget* parent) : SensorFrame(Policy(), parent) {
+frm5::frm5(QWidget* parent) : SensorFrame(sensors::frm5Policy(), parent) {
     setObjectName(QStringLiteral("frm5"));
     setWindowTitle(CaptionFor(false));
     auto* central = new QWidget(this);

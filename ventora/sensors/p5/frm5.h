@@ -49,9 +49,6 @@ public:
     // its animation and the outputs again; otherwise nothing.
     void Simulate() override;
 
-    // How the frame's actions serve this sensor.
-    static sensors::ActionPolicy Policy();
-
     // The outputs from the typed channel values, functions and trigger.
     void SimulateOutputs();
 
