@@ -133,6 +133,28 @@ TEST_F(frm5SimulatedTest, TriggerInMinutesAcrossMidnightEndsOnTime) {
     EXPECT_FALSE(window->TriggerRunning());
 }
 
+TEST_F(frm5SimulatedTest, TriggerRunningWhenSimulatedModeIsLeftStaysUntilItComesBack) {
+    VirtualClock clock;
+    ScopedClock scoped(clock);
+    click(QStringLiteral("btnDigTrig"));
+    window->SimMode(false);
+    clock.advance(5.0);
+    EXPECT_TRUE(window->TriggerRunning());
+    EXPECT_FALSE(line("linDigTPsign")->isHidden());
+    window->SimMode(true);
+    window->Simulate();
+    EXPECT_FALSE(window->TriggerRunning());
+    EXPECT_TRUE(line("linDigTPsign")->isHidden());
+}
+
+TEST_F(frm5SimulatedTest, TickingOut2ReachesTheImageAtTheNextReadBack) {
+    control<QCheckBox>(*window, idx("cbxFout2", 3))->click();
+    EXPECT_EQ(ram(321) & 0x08, 0);
+    click(idx("cbxFout1", 2));
+    EXPECT_EQ(ram(321) & 0x08, 0x08);
+    EXPECT_EQ(ram(317) & 0x04, 0x04);
+}
+
 TEST_F(frm5SimulatedTest, ZeroTimeCannotFire) {
     type(QStringLiteral("txbDigTtime"), QStringLiteral("0"));
     click(QStringLiteral("btnDigTrig"));
