@@ -9,6 +9,8 @@
 // The start dialog (single and network sensor), the M7310 window and the
 // three layouts of frm61 in simulated mode, the simulation choice with the shipped images, and the
 // wait window with and without its progress bar.
+// mode, the platform-5 sensor window in simulated mode, the simulation choice with the shipped images, and the wait window
+// with and without its progress bar.
 
 #include <QApplication>
 #include <QDir>
@@ -30,11 +32,13 @@
 #include "ventora/central/p8/frm8Chart.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/SettingsImage.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/SettingsImage.h"
 #include "ventora/frame/frmMsg.h"
 #include "ventora/sensors/co2twa/frm5Chart.h"
 #include "ventora/sensors/p61/frm61.h"
+#include "ventora/sensors/p5/frm5.h"
 
 using namespace ventora;
 
@@ -155,6 +159,22 @@ int main(int argc, char** argv) {
     }
     ok &= showFrm61("frm61-platform7-simulated");
     ClearImages(30);
+    // The platform-5 sensor with five output functions, from its shipped
+    // image and product definition.
+    AppPath = QString::fromLocal8Bit(argv[2]) + QLatin1Char('/');
+    uint8_t blockType = 0;
+    ok &= ReadSetFile(QDir(QString::fromLocal8Bit(argv[2]))
+                          .filePath(QStringLiteral("CO2 sensor, platform 5 variant 0.sim")),
+                      blockType, false, true);
+    RAMValid.fill(true);
+    frm5 p5;
+    ok &= p5.FormUpdateInit();
+    ok &= p5.FormUpdate();
+    p5.ApplyStartMode(true, false);
+    ok &= save(p5, folder, "frm5-simulated");
+    p5.hide();
+    ClearImages(30);
+    AppPath.clear();
 
     frmSim sim;
     sim.fillFrom(QString::fromLocal8Bit(argv[2]));

@@ -5,6 +5,7 @@
 #include "ventora/central/p8/frm8Chart.h"
 #include "ventora/sensors/co2twa/frm5Chart.h"
 #include "ventora/sensors/p61/frm61.h"
+#include "ventora/sensors/p5/frm5.h"
 
 namespace ventora {
 
@@ -21,6 +22,7 @@ void RegisterProgramWindows(WindowTable& table) {
                          [] { return std::make_unique<frm8Chart>(P8Variant::Two()); });
     table.registerWindow(QStringLiteral("frm5Chart"), [] { return std::make_unique<frm5Chart>(); });
     table.registerWindow(QStringLiteral("frm61"), [] { return std::make_unique<frm61>(); });
+    table.registerWindow(QStringLiteral("frm5"), [] { return std::make_unique<frm5>(); });
 }
 
 }  // namespace ventora
