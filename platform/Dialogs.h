@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Message boxes, input boxes and file dialogs. The libraries and the program
@@ -25,6 +26,12 @@ public:
                                                 const QString& initialPath = QString()) = 0;
     virtual std::optional<QString> saveFileName(const QString& title, const QString& filter,
                                                 const QString& initialPath = QString()) = 0;
+    // A popup menu at the pointer with these item captions, in order; the
+    // index of the chosen item, or no value when the menu was left without a
+    // choice. Returns only after the choice, as the windows' pickers expect.
+    // The base answers no choice, so dialogs made before menus existed still
+    // build.
+    virtual std::optional<int> popupMenu(const QStringList& items);
 
     // The dialogs in force. With none installed it raises error 91 (object
     // not set) rather than answer for a person nobody asked: a made-up "Yes"

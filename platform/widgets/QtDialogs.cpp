@@ -1,6 +1,8 @@
 #include "platform/widgets/QtDialogs.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -98,4 +100,12 @@ std::optional<QString> QtDialogs::saveFileName(const QString& title, const QStri
         QFileDialog::getSaveFileName(nullptr, title, initialPath, qtFilter(filter));
     if (name.isEmpty()) return std::nullopt;
     return name;
+}
+
+std::optional<int> QtDialogs::popupMenu(const QStringList& items) {
+    QMenu menu;
+    for (const QString& item : items) menu.addAction(item);
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (!chosen) return std::nullopt;
+    return static_cast<int>(menu.actions().indexOf(chosen));
 }

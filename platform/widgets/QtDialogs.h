@@ -13,4 +13,5 @@ public:
                                         const QString& initialPath) override;
     std::optional<QString> saveFileName(const QString& title, const QString& filter,
                                         const QString& initialPath) override;
+    std::optional<int> popupMenu(const QStringList& items) override;
 };

@@ -65,3 +65,12 @@ std::optional<QString> ScriptedDialogs::saveFileName(const QString& title, const
         {Question::Kind::SaveFile, title, title, filter + QLatin1Char('|') + initialPath});
     return nextText();
 }
+
+std::optional<int> ScriptedDialogs::popupMenu(const QStringList& items) {
+    m_questions.push_back({Question::Kind::Popup, QString(), QString(), items.join(QLatin1Char('|'))});
+    const std::optional<QString> caption = nextText();
+    if (!caption) return std::nullopt;
+    const int index = static_cast<int>(items.indexOf(*caption));
+    if (index < 0) return std::nullopt;
+    return index;
+}

@@ -14,14 +14,16 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Question {
-        enum class Kind { Message, Input, OpenFile, SaveFile } kind;
+        enum class Kind { Message, Input, OpenFile, SaveFile, Popup } kind;
         QString prompt;
         QString title;
-        QString extra;  // buttons, default text, filter or initial path
+        QString extra;  // buttons, default text, filter or initial path; a popup's items
+                        // joined by '|'
     };
 
     void answer(Answer a) { m_script.push_back({true, a, std::nullopt}); }
     void type(const QString& text) { m_script.push_back({false, Answer::Ok, text}); }
+    // A file name for a file dialog, or the caption of a popup menu's item.
     void choose(const QString& path) { type(path); }
     void cancel() { m_script.push_back({false, Answer::Cancel, std::nullopt}); }
 
@@ -37,6 +39,9 @@ public:
                                         const QString& initialPath) override;
     std::optional<QString> saveFileName(const QString& title, const QString& filter,
                                         const QString& initialPath) override;
+    // Takes the next scripted text as the caption to choose; a caption the
+    // menu does not show, a cancel or an empty script chooses nothing.
+    std::optional<int> popupMenu(const QStringList& items) override;
 
 private:
     struct Reply {

@@ -34,12 +34,17 @@ void CommandLoop::attach(SensorWindow* window) {
     Common::ShowMessage(QString());
     m_posted = connect(window, &SensorWindow::actionPosted, this, &CommandLoop::runPostedAction,
                        Qt::QueuedConnection);
+    m_closeAsked = connect(window, &SensorWindow::closeSensorFormRequested, this,
+                           &CommandLoop::closeRequested);
     scheduleTick();
 }
 
 void CommandLoop::detach() {
     if (m_posted) disconnect(m_posted);
+    if (m_closeAsked) disconnect(m_closeAsked);
     m_posted = {};
+    m_closeAsked = {};
+    m_closePending = false;
     m_tick.stop();
     m_window = nullptr;
 }
@@ -76,6 +81,16 @@ void CommandLoop::runPostedAction() {
         scheduleTick();
     }
     m_inAction = false;
+    if (m_closePending) closeRequested();
+}
+
+void CommandLoop::closeRequested() {
+    if (m_inAction || m_polling) {
+        m_closePending = true;
+        return;
+    }
+    m_closePending = false;
+    m_close();
 }
 
 void CommandLoop::tick() {
@@ -83,7 +98,7 @@ void CommandLoop::tick() {
     if (!window || m_inAction || m_polling) return;
     m_polling = true;
     if (window->isSimulated()) {
-        window->Simulate();
+        if (window->SimulateDue()) window->Simulate();
     } else if (!window->Poll() && window == m_window && StatusText != CancelText()) {
         Dialogs::current().messageBox(QString::fromLatin1(NoSensorText), Dialogs::Buttons::Ok,
                                       Dialogs::Icon::None, UserSettings::applicationName());
@@ -92,6 +107,7 @@ void CommandLoop::tick() {
     }
     m_polling = false;
     if (window != m_window) return;
+    if (m_closePending) return closeRequested();
     scheduleTick();
     // A code posted while the poll waited on the line runs now.
     if (ActionCode != ActionCodes::None)

@@ -36,6 +36,9 @@ public:
     void runPostedAction();
     // One poll or simulation step.
     void tick();
+    // The closing sequence asked for by the window itself; after the running
+    // action when one runs.
+    void closeRequested();
 
     static constexpr const char* NoSensorText = "No sensor detected, entering simulated mode.";
 
@@ -45,9 +48,11 @@ private:
     std::function<void()> m_close;
     QPointer<SensorWindow> m_window;
     QMetaObject::Connection m_posted;
+    QMetaObject::Connection m_closeAsked;
     QTimer m_tick;
     bool m_inAction = false;
     bool m_polling = false;
+    bool m_closePending = false;
 };
 
 }  // namespace ventora

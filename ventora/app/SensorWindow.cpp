@@ -70,6 +70,10 @@ void SensorWindow::PostAction(int code) {
     emit actionPosted();
 }
 
+void SensorWindow::RequestCloseSensorForm() {
+    emit closeSensorFormRequested();
+}
+
 void SensorWindow::closeEvent(QCloseEvent* event) {
     // The window is hidden by the closing sequence, not by Qt.
     event->ignore();

@@ -43,6 +43,9 @@ public:
     virtual bool Poll() { return true; }
     // One step of the simulated measurements.
     virtual void Simulate() {}
+    // Whether this simulation tick runs Simulate at all (a window can hold
+    // it back, for example while a value is being typed).
+    virtual bool SimulateDue() const { return true; }
     virtual int PollPeriodMs() const { return 2000; }
     virtual int SimulatePeriodMs() const { return 1000; }
     // Status texts that are not shown after an action besides "Avbryt" (the
@@ -74,9 +77,13 @@ public:
     // Posts an action code for the command loop: the one way menus and
     // buttons start actions. A code posted while an action runs is lost.
     void PostAction(int code);
+    // Runs the closing sequence without going through ActionCode: at once,
+    // or right after the running action when one runs.
+    void RequestCloseSensorForm();
 
 signals:
     void actionPosted();
+    void closeSensorFormRequested();
 
 protected:
     // The close box asks for code 14, like the windows' Exit items.

@@ -1,0 +1,696 @@
+#include "ventora/sensors/frame/SensorFrame.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "common/VbError.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+#include "ventora/app/ActionCodes.h"
+#include "ventora/app/ErrorText.h"
+#include "ventora/app/frmComSet.h"
+#include "ventora/frame/Common.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/NumberText.h"
+#include "ventora/frame/PredefinedBlocks.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/SettingsImage.h"
+#include "ventora/frame/SnsInfo.h"
+#include "ventora/frame/SnsInfoChannels.h"
+#include "ventora/frame/frmCom.h"
+#include "ventora/frame/frmSpanCalNote.h"
+#include "ventora/frame/snsCal.h"
+#include "ventora/frame/snscom.h"
+
+namespace ventora::sensors {
+
+namespace {
+
+constexpr uint8_t kTries = 100;
+constexpr float kMaxId = 29;
+const QString kSetFilter = QStringLiteral("(*.Set)|*.Set");
+
+void setColours(QWidget* w, const QColor& text, const QColor& back) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Base, back);
+    w->setPalette(p);
+}
+
+void setTextColour(QWidget* w, const QColor& text) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, text);
+    w->setPalette(p);
+}
+
+// The menu items that post a code, with the "Please wait" rule of each; a
+// window has one spelling of each item.
+struct PostingItem {
+    const char* name;
+    int code;
+    Posting how;
+};
+constexpr PostingItem kPostingItems[] = {
+    {"mReadfromsensor", ActionCodes::ReadFromSensor, Posting::WithWait},
+    {"mSendtosensor", ActionCodes::SendToSensor, Posting::WithWait},
+    {"mLoadsettings", ActionCodes::LoadSettings, Posting::WithWait},
+    {"mSavesettings", ActionCodes::SaveSettings, Posting::WithWait},
+    {"mCalTemp", ActionCodes::CalTemperature, Posting::WithoutWait},
+    {"CalTemp", ActionCodes::CalTemperature, Posting::WithoutWait},
+    {"mCalCO2Zero", ActionCodes::CalCO2Zero, Posting::WithWait},
+    {"mCalCO2zero", ActionCodes::CalCO2Zero, Posting::WithWait},
+    {"mCalCO2Background", ActionCodes::CalCO2FreshAir, Posting::WithWait},
+    {"mCalCO2Other", ActionCodes::CalCO2OtherGas, Posting::WithWait},
+    {"mCalCO2span", ActionCodes::CalCO2Span, Posting::WithoutWait},
+    {"mCalCO2Span", ActionCodes::CalCO2Span, Posting::WithoutWait},
+    {"mCalO2zero", ActionCodes::CalO2Zero, Posting::WithoutWait},
+    {"mCalO2span", ActionCodes::CalO2Span, Posting::WithoutWait},
+    {"mTWAreset", ActionCodes::TWAReset, Posting::WithWait},
+};
+
+}  // namespace
+
+const DeviceRows& ActionPolicy::rowsFor(int platform) const {
+    static const DeviceRows none;
+    if (devices.empty()) return none;
+    for (const DeviceRows& rows : devices)
+        if (rows.platform == platform) return rows;
+    for (const DeviceRows& rows : devices)
+        if (rows.platform == 0) return rows;
+    return devices.front();
+}
+
+SensorFrame::SensorFrame(ActionPolicy policy, QWidget* parent)
+    : SensorWindow(parent), openHelp(&AppPaths::openDocument), m_policy(std::move(policy)) {}
+
+SensorFrame::~SensorFrame() = default;
+
+QString SensorFrame::indexedName(const char* name, int index) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+const DeviceRows& SensorFrame::deviceRows() const {
+    if (m_policy.devices.size() <= 1) return m_policy.rowsFor(0);
+    return m_policy.rowsFor(GetPlatform());
+}
+
+// ---- Command loop --------------------------------------------------------
+
+void SensorFrame::runGuarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const VbError& e) {
+        if (StatusText.isEmpty()) StatusText = ErrorText(e);
+    }
+}
+
+void SensorFrame::RunAction(int code) {
+    if (!m_policy.codes.count(code)) return;
+    runGuarded([this, code] {
+        switch (code) {
+            case ActionCodes::ReadFromSensor:
+                ActionSensorRead();
+                break;
+            case ActionCodes::SendToSensor:
+                ActionSensorWrite();
+                break;
+            case ActionCodes::LoadSettings:
+                ActionSettingsLoad();
+                break;
+            case ActionCodes::SaveSettings:
+                ActionSettingsSave();
+                break;
+            case ActionCodes::CalTemperature:
+                ActionCalTempZero();
+                break;
+            case ActionCodes::CalCO2Zero:
+                ActionCalCO2Zero(0);
+                break;
+            case ActionCodes::CalCO2FreshAir:
+                ActionCalCO2Zero(1);
+                break;
+            case ActionCodes::CalCO2OtherGas:
+                ActionCalCO2Zero(2);
+                break;
+            case ActionCodes::CalCO2Span:
+                ActionCalCO2span();
+                break;
+            case ActionCodes::CalO2Zero:
+                ActionCalO2Zero();
+                break;
+            case ActionCodes::CalO2Span:
+                ActionCalO2Span();
+                break;
+            case ActionCodes::TWAReset:
+                ActionTWAReset();
+                break;
+            default:
+                RunOwnAction(code);
+                break;
+        }
+    });
+}
+
+bool SensorFrame::Poll() {
+    m_firstPoll = false;
+    // A text left from before the poll fell due is dropped with this poll.
+    if (!StatusText.isEmpty()) {
+        StatusText.clear();
+        return true;
+    }
+    bool ok = false;
+    runGuarded([this, &ok] { ok = ActionSensorReadM(); });
+    const bool cancelled = StatusText == CancelText();
+    // The read's own failure text is not shown: the loop reports the missing
+    // device instead.
+    StatusText.clear();
+    return ok || cancelled;
+}
+
+int SensorFrame::PollPeriodMs() const {
+    return m_policy.firstPollAtOnce && m_firstPoll ? 0 : 2000;
+}
+
+void SensorFrame::showEvent(QShowEvent* event) {
+    SensorWindow::showEvent(event);
+    if (!event->spontaneous()) m_firstPoll = true;
+}
+
+// ---- Device actions ------------------------------------------------------
+
+void SensorFrame::ShowWait(const QString& text, bool progressBar) {
+    Common::ShowMessage(text, !progressBar, this, false, true, true);
+}
+
+void SensorFrame::setSimulatedChecked(bool checked) {
+    if (QCheckBox* box = cbxSimulated())
+        box->setChecked(checked);
+    else if (checked)
+        SimMode(true);
+}
+
+bool SensorFrame::askInput(const QString& prompt, QString& answer) const {
+    const std::optional<QString> typed =
+        Dialogs::current().inputBox(prompt, UserSettings::applicationName(), QString());
+    answer = typed.value_or(QString());
+    return !answer.isEmpty();
+}
+
+bool SensorFrame::runRefresh(const Refresh& refresh) {
+    if (refresh.formUpdateInit && !FormUpdateInit()) return false;
+    if (refresh.formUpdate && !FormUpdate()) return false;
+    if (refresh.formUpdateM && !FormUpdateM()) return false;
+    return true;
+}
+
+bool SensorFrame::ActionSensorRead() {
+    ShowWait(QStringLiteral("Reading from sensor"));
+    if (m_policy.readSimulated != ReadSimulated::No) setSimulatedChecked(true);
+    // The window keeps the station it was opened for: a network device stays
+    // addressed as that station.
+    ClearImages(static_cast<uint8_t>(SensorBusID));
+    const DeviceRows* rows = &m_policy.rowsFor(0);
+    if (m_policy.devices.size() > 1) {
+        const uint8_t platform = GetPlatform();
+        if (platform == 0) {
+            // Nothing was read: a window filled from empty images would show
+            // a device that is not there.
+            if (StatusText.isEmpty()) StatusText = QStringLiteral("Can't read from sensor");
+            return false;
+        }
+        rows = &m_policy.rowsFor(platform);
+    }
+    for (const AddressRange& r : rows->read) {
+        if (!ReadSensorBlock(r.block, r.first, r.count, r.eeprom, false, kTries, true)) {
+            if (StatusText.isEmpty()) StatusText = QStringLiteral("Can't read from sensor");
+            return false;
+        }
+    }
+    switch (m_policy.readSimulated) {
+        case ReadSimulated::UntilTransferEnds:
+            setSimulatedChecked(false);
+            if (!runRefresh(m_policy.readRefresh)) return false;
+            break;
+        case ReadSimulated::UntilFormUpdate:
+            if (!runRefresh(m_policy.readRefresh)) return false;
+            setSimulatedChecked(false);
+            break;
+        case ReadSimulated::No:
+            if (!runRefresh(m_policy.readRefresh)) return false;
+            break;
+    }
+    AfterSuccessfulRead();
+    return true;
+}
+
+bool SensorFrame::sendRanges(const DeviceRows& rows) {
+    const auto n = rows.send.size();
+    const bool oneTransfer = rows.sendKeepsPortOpenBetweenRanges;
+    bool unlockedOpen = false;  // an earlier call unlocked and left locking to a later one
+    for (std::size_t i = 0; i < n; ++i) {
+        const AddressRange& r = rows.send[i];
+        const bool first = i == 0;
+        const bool last = i + 1 == n;
+        const bool keepOpen = oneTransfer && !last;
+        const bool unlock = r.eeprom && (!oneTransfer || first);
+        const bool lock = r.eeprom && (!oneTransfer || last);
+        const bool save = last && rows.commandAfterSend != CommandAfterSend::None;
+        if (WriteSensorBlock(r.block, r.first, r.count, r.eeprom, save, keepOpen, unlock, lock,
+                             rows.sendAll)) {
+            unlockedOpen = unlockedOpen || (unlock && !lock);
+            if (lock) unlockedOpen = false;
+            continue;
+        }
+        if (StatusText.isEmpty()) StatusText = QStringLiteral("Can't save to sensor");
+        if (unlockedOpen) {
+            // The device must not be left writable after a broken send; its
+            // own failure text is what the technician needs to read.
+            const QString failure = StatusText;
+            StatusText.clear();
+            SensorCommand(2, false);
+            StatusText = failure;
+        }
+        frmCom::closeComm1();
+        return false;
+    }
+    return true;
+}
+
+bool SensorFrame::ActionSensorWrite() {
+    if (!FormRead()) return false;
+    ShowWait(QStringLiteral("Sending to sensor"));
+    if (!sendRanges(deviceRows())) return false;
+    AfterSuccessfulSend();
+    return true;
+}
+
+bool SensorFrame::ActionSettingsLoad() {
+    const std::optional<QString> file = Dialogs::current().openFileName(QString(), kSetFilter);
+    if (!file) return false;
+    ShowWait(QStringLiteral("Loading settings"), false);
+    if (file->isEmpty()) return false;
+    if (m_policy.formReadBeforeLoad) FormRead();
+    if (!SettingsLoad(*file, deviceRows().loadBlock)) return false;
+    return runRefresh(m_policy.loadRefresh);
+}
+
+bool SensorFrame::ActionSettingsSave() {
+    const std::optional<QString> file = Dialogs::current().saveFileName(QString(), kSetFilter);
+    if (!file) return false;
+    ShowWait(QStringLiteral("Saving settings"), false);
+    // In simulated mode the image is what is saved: there is no device to
+    // refresh it from.
+    if (m_policy.readRamBeforeSave && !isSimulated() &&
+        !ReadSensorBlock(8, 0, 0, false, false, kTries, true))
+        return false;
+    if (m_policy.yieldBeforeSave) QCoreApplication::processEvents();
+    if (!FormRead()) return false;
+    if (file->isEmpty()) return false;
+    const int32_t mask = m_policy.saveMaskBlock ? m_policy.saveMaskBlock() : 0;
+    if (mask < 0) {
+        StatusText = QStringLiteral("Cant save settings from this sensor");
+        return false;
+    }
+    if (mask > 0) BuildBlockMask(mask);
+    for (const FileBlock& block : m_policy.saveBlocks) {
+        uint8_t type = block.type;
+        QString name = *file;
+        if (!SettingsSave(type, name, m_policy.fileKind, block.mask)) return false;
+    }
+    return true;
+}
+
+bool SensorFrame::ActionCalTempZero() {
+    QString answer;
+    if (!askInput(QStringLiteral("Please enter correct temperature"), answer)) return false;
+    ShowWait(m_policy.temperatureWaitText);
+    return CalTempZero(Common::ParseNumber(answer), m_policy.temperatureChannel, false);
+}
+
+bool SensorFrame::ActionCalCO2Zero(int Caltype) {
+    QString answer;
+    if (Caltype == 2 && !askInput(QStringLiteral("Please enter CO2 concentration"), answer))
+        return false;
+    ShowWait(QStringLiteral("Calibrating CO2 zero point"));
+    return CalCO2Zero(DefaultChannel, false, Caltype, answer);
+}
+
+bool SensorFrame::ActionCalCO2span() {
+    if (!frmSpanCalNote::ShowAndWait(this) || !StatusText.isEmpty()) return false;
+    QString answer;
+    if (!askInput(QStringLiteral("Please enter span gas concentration"), answer)) return false;
+    ShowWait(QStringLiteral("Calibrating CO2 span"));
+    const DeviceRows& rows = deviceRows();
+    if (rows.spanOnPlatform7) return CalCO2SpanP7(TextToValue(answer, 5));
+    const float raw = TextToValue(answer, rows.spanChannel);
+    return CalCO2Span(rows.spanChannel, QString::number(static_cast<double>(raw), 'f', 0), false);
+}
+
+bool SensorFrame::ActionCalO2Zero() {
+    ShowWait(QStringLiteral("Calibrating O2"));
+    return CalO2Zero();
+}
+
+bool SensorFrame::ActionCalO2Span() {
+    QString answer;
+    if (!askInput(QStringLiteral("Enter correct O2 reading"), answer)) return false;
+    const float value = TextToValue(answer, 6);
+    ShowWait(QStringLiteral("Calibrating O2 span"));
+    return CalO2Span(value);
+}
+
+bool SensorFrame::ActionTWAReset() {
+    switch (m_policy.twa) {
+        case TwaRule::Never:
+            return false;
+        case TwaRule::Platform5Config231:
+            if (GetPlatform() != 5 || ConfigByte() != 231) return false;
+            break;
+        case TwaRule::Always:
+            break;
+    }
+    ShowWait(QStringLiteral("TWA reset"));
+    return SensorCommand(5, false);
+}
+
+bool SensorFrame::ActionSensorReadM() {
+    const DeviceRows& rows = deviceRows();
+    const auto n = rows.poll.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const AddressRange& r = rows.poll[i];
+        const bool keepOpen = rows.pollKeepsPortOpen || i + 1 < n;
+        if (!ReadSensorBlock(r.block, r.first, r.count, r.eeprom, keepOpen, kTries, true))
+            return false;
+    }
+    return FormUpdateM();
+}
+
+// ---- Posting -------------------------------------------------------------
+
+void SensorFrame::PostWithWait(int code) {
+    ShowWait(QStringLiteral("Please wait"));
+    PostAction(code);
+}
+
+void SensorFrame::ConnectPosting(QAction* item, int code, Posting how) {
+    if (!item) return;
+    m_postingItems[code] = item;
+    connect(item, &QAction::triggered, this, [this, code, how] {
+        if (how == Posting::WithoutWait)
+            PostAction(code);
+        else
+            PostWithWait(code);
+    });
+}
+
+void SensorFrame::ConnectPosting(QAbstractButton* button, int code, Posting how) {
+    if (!button) return;
+    connect(button, &QAbstractButton::clicked, this, [this, code, how] {
+        switch (how) {
+            case Posting::WithWait:
+                PostWithWait(code);
+                break;
+            case Posting::WithoutWait:
+                PostAction(code);
+                break;
+            case Posting::ViaMenuItem: {
+                ShowWait(QStringLiteral("Please wait"));
+                const auto item = m_postingItems.find(code);
+                if (item != m_postingItems.end() && item->second)
+                    item->second->trigger();
+                else
+                    PostAction(code);
+                break;
+            }
+        }
+    });
+}
+
+void SensorFrame::ConnectFrameControls() {
+    for (const PostingItem& p : kPostingItems)
+        ConnectPosting(findChild<QAction*>(QLatin1String(p.name)), p.code, p.how);
+    ConnectPosting(btnReadFromSensor(), ActionCodes::ReadFromSensor, m_policy.readSendButtons);
+    ConnectPosting(btnSendToSensor(), ActionCodes::SendToSensor, m_policy.readSendButtons);
+    if (QAction* exit = findChild<QAction*>(QStringLiteral("mExit")))
+        connect(exit, &QAction::triggered, this, &SensorFrame::mExit_Click);
+    if (QAction* help = findChild<QAction*>(QStringLiteral("mHelp")))
+        connect(help, &QAction::triggered, this, &SensorFrame::mHelp_Click);
+    if (QAction* comSet = mComSet()) {
+        connect(comSet, &QAction::triggered, this, [this, comSet] {
+            // Qt has ticked or cleared a checkable item already; the switch
+            // decides from the mark the technician clicked on.
+            if (comSet->isCheckable()) comSet->setChecked(!comSet->isChecked());
+            mComSet_Click();
+        });
+    }
+    if (QCheckBox* box = cbxSimulated()) {
+        box->setText(m_policy.simulatedCaption);
+        connect(box, &QCheckBox::toggled, this, [this](bool on) { SimMode(on); });
+    }
+    for (int i = 0; i < m_channelBoxCount; ++i)
+        if (QLineEdit* box = txbCHact(i)) MakeChannelBox(box);
+    if (auto* id = findChild<QLineEdit*>(QStringLiteral("txbID"))) MakeIdBox(id);
+}
+
+// ---- Simulated mode ------------------------------------------------------
+
+QLineEdit* SensorFrame::txbCHact(int index) const {
+    return findChild<QLineEdit*>(indexedName("txbCHact", index));
+}
+
+void SensorFrame::SimModeCommon(bool SimOn) {
+    if (QCheckBox* box = cbxSimulated()) {
+        // The box's change handler calls SimMode; it is already running.
+        const QSignalBlocker quiet(box);
+        box->setChecked(SimOn);
+    }
+    if (!SimOn) StatusText = CancelText();
+    for (int i = 0; i < m_channelBoxCount; ++i)
+        if (QLineEdit* box = txbCHact(i))
+            setTextColour(box, SimOn ? simulatedChannelText() : liveChannelText());
+    for (QAction* item : {mReadfromsensor(), mSendtosensor(), mCalibrate(),
+                          findChild<QAction*>(QStringLiteral("mTWAreset"))})
+        if (item) item->setEnabled(!SimOn);
+    setWindowTitle(CaptionFor(SimOn));
+    for (QAbstractButton* button : {btnReadFromSensor(), btnSendToSensor()})
+        if (button) button->setEnabled(!SimOn);
+}
+
+// ---- Editing convention --------------------------------------------------
+
+void SensorFrame::ShowEditing(QLineEdit* box) {
+    setColours(box, editingText(), editingBackground());
+}
+
+void SensorFrame::ShowEdited(QLineEdit* box) {
+    setColours(box, editedText(), panelColour());
+}
+
+bool SensorFrame::ChannelBoxBeingEdited() const {
+    for (int i = 0; i < m_channelBoxCount; ++i)
+        if (QLineEdit* box = txbCHact(i))
+            if (box->palette().color(QPalette::Base) == editingBackground()) return true;
+    return false;
+}
+
+void SensorFrame::Commit() {
+    FormRead();
+    FormUpdate();
+}
+
+void SensorFrame::FollowEditingConvention(QLineEdit* box, std::function<void()> commit,
+                                          std::function<bool()> guard) {
+    if (!box) return;
+    if (!commit) commit = [this] { Commit(); };
+    m_editRules[box] = {[this, box, commit] {
+                            ShowEdited(box);
+                            runGuarded(commit);
+                        },
+                        std::move(guard)};
+    box->installEventFilter(this);
+}
+
+void SensorFrame::MakeChannelBox(QLineEdit* box) {
+    std::function<void()> commit;
+    if (m_policy.channelCommitIncludesMeasurements) {
+        commit = [this] {
+            FormRead();
+            FormUpdate();
+            FormReadM();
+            FormUpdateM();
+        };
+    }
+    FollowEditingConvention(box, commit, [this] { return isSimulated(); });
+}
+
+void SensorFrame::MakeIdBox(QLineEdit* box) {
+    if (!box) return;
+    m_editRules[box] = {[box] {
+                            ShowEdited(box);
+                            float id = Common::ParseNumber(box->text());
+                            if (id > kMaxId) id = kMaxId;
+                            box->setText(NumberText(id));
+                        },
+                        {}};
+    box->installEventFilter(this);
+}
+
+bool SensorFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (const auto picker = m_pickers.find(watched); picker != m_pickers.end()) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            OpenPicker(static_cast<QLabel*>(watched));
+            return true;
+        }
+        return SensorWindow::eventFilter(watched, event);
+    }
+    const auto rule = m_editRules.find(watched);
+    if (rule == m_editRules.end()) return SensorWindow::eventFilter(watched, event);
+    auto* box = static_cast<QLineEdit*>(watched);
+    const EditRule& r = rule->second;
+    if (r.guard && !r.guard()) {
+        // A box that does not take edits now swallows Enter like the others,
+        // so the key does not reach the window.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        return SensorWindow::eventFilter(watched, event);
+    }
+    // Another window taking the activation (the wait window, a message box,
+    // a menu) is not the technician leaving the box.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return SensorWindow::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            ShowEditing(box);
+            // Selected after the focus change has settled, as a click would
+            // otherwise place the cursor over the selection.
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus()) box->selectAll();
+            });
+            box->selectAll();
+            break;
+        case QEvent::FocusOut: {
+            const auto leave = r.leave;
+            leave();
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                const auto leave = r.leave;
+                leave();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return SensorWindow::eventFilter(watched, event);
+}
+
+// ---- Label pickers -------------------------------------------------------
+
+void SensorFrame::MakePicker(QLabel* label, QMenu* menu, std::function<void()> afterChoice) {
+    if (!label || !menu) return;
+    m_pickers[label] = {menu, std::move(afterChoice)};
+    label->installEventFilter(this);
+}
+
+void SensorFrame::MakePickerItem(QAction* item, const QString& caption) {
+    if (!item) return;
+    connect(item, &QAction::triggered, this, [this, item, caption] {
+        if (m_pickerTarget) m_pickerTarget->setText(caption.isEmpty() ? item->text() : caption);
+    });
+}
+
+QLabel* SensorFrame::pickerTarget() const {
+    return m_pickerTarget.data();
+}
+
+void SensorFrame::OpenPicker(QLabel* label) {
+    const auto picker = m_pickers.find(label);
+    if (picker == m_pickers.end()) return;
+    m_pickerTarget = label;
+    // Hidden items are not offered, but keep their captions for the windows'
+    // own look-ups.
+    QList<QAction*> shown;
+    QStringList captions;
+    for (QAction* item : picker->second.menu->actions()) {
+        if (!item->isVisible() || item->isSeparator()) continue;
+        shown << item;
+        captions << item->text();
+    }
+    const std::optional<int> chosen = Dialogs::current().popupMenu(captions);
+    if (chosen && *chosen >= 0 && *chosen < shown.size()) shown[*chosen]->trigger();
+    if (picker->second.afterChoice) runGuarded(picker->second.afterChoice);
+}
+
+// ---- Help, start-dialog switch, exit -------------------------------------
+
+QString SensorFrame::HelpFileName() const {
+    QString name = m_policy.helpPage;
+    if (name.isEmpty()) {
+        name = QStringLiteral("help%1v%2.html")
+                   .arg(GetPlatform())
+                   .arg(QString::number(static_cast<double>(GetVariant()), 'g', 7));
+    }
+    const QString folder = AppPath.isEmpty() ? AppPaths::programFolder() : AppPath;
+    const QString found = AppPaths::findCaseInsensitive(folder, name);
+    return found.isEmpty() ? AppPath + name : found;
+}
+
+void SensorFrame::mHelp_Click() {
+    QString file;
+    runGuarded([this, &file] { file = HelpFileName(); });
+    if (openHelp) openHelp(file);
+}
+
+frmComSet* SensorFrame::startDialog() const {
+    if (m_startDialog) return m_startDialog;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmComSet*>(w)) return d;
+    return nullptr;
+}
+
+void SensorFrame::mComSet_Click() {
+    QAction* item = mComSet();
+    if (!item) return;
+    item->setCheckable(true);
+    const bool dontShow = item->isChecked();
+    item->setChecked(!dontShow);
+    if (frmComSet* dialog = startDialog()) dialog->cbxDontShow()->setChecked(dontShow);
+    const QString store =
+        m_policy.comSetStore.isEmpty() ? UserSettings::applicationName() : m_policy.comSetStore;
+    UserSettings::SaveSetting(store, QStringLiteral("Start"), QStringLiteral("Dont"),
+                              dontShow ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void SensorFrame::mExit_Click() {
+    ShowWait(QStringLiteral("Please wait"));
+    StatusText = CancelText();
+    if (m_policy.exit == ExitRule::PostsClose)
+        PostAction(ActionCodes::Close);
+    else
+        RequestCloseSensorForm();
+}
+
+}  // namespace ventora::sensors

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+
+#include "ventora/app/SensorWindow.h"
+#include "ventora/sensors/frame/ActionPolicy.h"
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+namespace ventora {
+class frmComSet;
+}
+
+namespace ventora::sensors {
+
+// What the four older sensor windows share: the dispatch of the posted codes
+// through the window's policy row, the device actions (read, send, settings
+// files, calibrations, TWA reset, the measurement poll), the posting
+// handlers of the standard menu items and buttons, the simulated check box
+// and the common part of SimMode, the editing convention of the text boxes,
+// txbCHact and txbID, the label pickers, help, mComSet and Exit.
+//
+// The program's command loop (ventora/app/CommandLoop) runs the window: it
+// calls RunAction for posted codes, Poll every 2 s while connected and
+// Simulate while simulated (when SimulateDue). Code 14 and the close box go
+// to the program's closing sequence without reaching RunAction.
+//
+// A window builds its controls with the usual objectNames (menu items as
+// QAction children, buttons, cbxSimulated, txbCHact(i), txbID), then calls
+// ConnectFrameControls once; the frame finds what it serves by name and
+// leaves out what a window does not have.
+//
+// A window supplies FormUpdateInit, FormUpdate, FormRead, SimMode (calling
+// SimModeCommon), Simulate, FormUpdateM, and RunOwnAction for codes of its
+// own (frm6: 15 and 16).
+class SensorFrame : public SensorWindow {
+    Q_OBJECT
+
+public:
+    explicit SensorFrame(ActionPolicy policy, QWidget* parent = nullptr);
+    ~SensorFrame() override;
+
+    const ActionPolicy& policy() const { return m_policy; }
+    // The policy's rows for the connected device (GetPlatform).
+    const DeviceRows& deviceRows() const;
+
+    // ---- What the window supplies besides SensorWindow's procedures ----
+    // Shows the polled measurements; false when the window could not.
+    virtual bool FormUpdateM() = 0;
+    // Reads the channel value boxes into the RAM image (frm61's commit of a
+    // channel box).
+    virtual bool FormReadM() { return true; }
+    // A code of the window's own (in the policy's codes, not a frame code).
+    virtual void RunOwnAction(int /*code*/) {}
+    // Hooks after a successful read and a successful send (frm6 hides its
+    // change marker there).
+    virtual void AfterSuccessfulRead() {}
+    virtual void AfterSuccessfulSend() {}
+
+    // ---- The command loop's side ----
+    // Runs the code's action when the policy's codes hold it; else nothing.
+    void RunAction(int code) override;
+    // The 2-second poll: a status text left from before is cleared and the
+    // poll skipped; a failed ActionSensorReadM gives false with an empty
+    // status (the loop shows the "No sensor detected" message), a cancel
+    // gives true.
+    bool Poll() override;
+    // The first poll after the window is shown comes at once when the
+    // policy says so, then every 2 s.
+    int PollPeriodMs() const override;
+    // Fast enough to look live, slow enough to cost next to nothing.
+    int SimulatePeriodMs() const override { return 250; }
+
+    // ---- The device actions (outcome in StatusText) ----
+    bool ActionSensorRead();
+    bool ActionSensorWrite();
+    bool ActionSettingsLoad();
+    bool ActionSettingsSave();
+    bool ActionCalTempZero();
+    // Caltype 0 zero gas, 1 fresh air, 2 other gas (asks its concentration).
+    bool ActionCalCO2Zero(int Caltype);
+    bool ActionCalCO2span();
+    bool ActionCalO2Zero();
+    bool ActionCalO2Span();
+    bool ActionTWAReset();
+    // Reads the policy's poll addresses and shows them with FormUpdateM.
+    virtual bool ActionSensorReadM();
+
+    // ---- Posting ----
+    // "Please wait" over this window, then the code.
+    void PostWithWait(int code);
+    // Connects a menu item or button to post a code.
+    void ConnectPosting(QAction* item, int code, Posting how);
+    void ConnectPosting(QAbstractButton* button, int code, Posting how);
+    // Finds the standard controls by name and connects them: the menu items
+    // of the actions, btnReadFromSensor / btnSendToSensor (per the policy),
+    // mExit, mHelp, mComSet, cbxSimulated, txbCHact(i) and txbID.
+    void ConnectFrameControls();
+
+    // ---- Simulated mode ----
+    // The part of SimMode every window has: the check box, the channel boxes'
+    // text colour, the device menus and buttons, the caption; leaving
+    // simulated mode sets StatusText to "Avbryt".
+    void SimModeCommon(bool SimOn);
+    // The channel value boxes txbCHact(0..n-1) that SimModeCommon colours.
+    void setChannelBoxCount(int count) { m_channelBoxCount = count; }
+    int channelBoxCount() const { return m_channelBoxCount; }
+    QLineEdit* txbCHact(int index) const;
+
+    // ---- Editing convention ----
+    // White while focused with the text selected, Enter commits and keeps
+    // the focus, leaving commits: panel colour, yellow text, then commit (by
+    // default FormRead, then FormUpdate). guard, when given, must hold for
+    // the box to react at all (the channel boxes: simulated mode).
+    void FollowEditingConvention(QLineEdit* box, std::function<void()> commit = {},
+                                 std::function<bool()> guard = {});
+    // The channel value box rules (convention only while simulated).
+    void MakeChannelBox(QLineEdit* box);
+    // The ID box: convention colours, and on leaving the number of its text,
+    // at most 29; no commit.
+    void MakeIdBox(QLineEdit* box);
+    // FormRead then FormUpdate.
+    void Commit();
+    // The colours a box shows, by state.
+    static void ShowEditing(QLineEdit* box);
+    static void ShowEdited(QLineEdit* box);
+    // Whether any of the channel boxes is being edited (white background).
+    bool ChannelBoxBeingEdited() const;
+
+    // ---- Label pickers ----
+    // A click on label makes it the picker target and opens menu through the
+    // dialog interface; a chosen item is triggered, and its handler sets the
+    // target's caption (MakePickerItem). afterChoice runs after the popup
+    // returned (windows that commit there).
+    void MakePicker(QLabel* label, QMenu* menu, std::function<void()> afterChoice = {});
+    // An item whose click sets the picker target's caption to caption (empty:
+    // the item's own text).
+    void MakePickerItem(QAction* item, const QString& caption = QString());
+    QLabel* pickerTarget() const;
+    // Opens a picker as its click does (tests and keyboard use).
+    void OpenPicker(QLabel* label);
+
+    // ---- Help, start-dialog switch, exit ----
+    QString HelpFileName() const;  // AppPath + "help<platform>v<variant>.html"
+    void mHelp_Click();
+    void mComSet_Click();
+    void mExit_Click();
+    // The start dialog whose cbxDontShow mComSet sets; by default the
+    // program's own, found among the top-level windows.
+    void setStartDialog(frmComSet* dialog) { m_startDialog = dialog; }
+    frmComSet* startDialog() const;
+    // How help pages are opened (tests record them instead).
+    std::function<bool(const QString&)> openHelp;
+
+    // The windows' colours.
+    static QColor panelColour() { return {0x54, 0x6C, 0x8D}; }
+    static QColor editingBackground() { return Qt::white; }
+    static QColor editingText() { return Qt::black; }
+    static QColor editedText() { return {255, 255, 0}; }
+    static QColor liveChannelText() { return {0, 255, 0}; }
+    static QColor simulatedChannelText() { return {255, 255, 0}; }
+    static QString indexedName(const char* name, int index);
+
+    // The wait window over this window: first line only, with or without
+    // the progress bar.
+    void ShowWait(const QString& text, bool progressBar = true);
+    // Sets cbxSimulated; its change handler runs SimMode when the value changes.
+    void setSimulatedChecked(bool checked);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct EditRule {
+        std::function<void()> leave;
+        std::function<bool()> guard;
+    };
+    struct Picker {
+        QMenu* menu;
+        std::function<void()> afterChoice;
+    };
+    bool sendRanges(const DeviceRows& rows);
+    bool askInput(const QString& prompt, QString& answer) const;
+    // The refresh's procedures in order; false when one of them failed.
+    bool runRefresh(const Refresh& refresh);
+    void runGuarded(const std::function<void()>& action);
+
+    ActionPolicy m_policy;
+    int m_channelBoxCount = 4;
+    QPointer<QLabel> m_pickerTarget;
+    std::map<QObject*, EditRule> m_editRules;
+    std::map<QObject*, Picker> m_pickers;
+    std::map<int, QAction*> m_postingItems;
+    frmComSet* m_startDialog = nullptr;
+    bool m_firstPoll = true;
+};
+
+}  // namespace ventora::sensors
