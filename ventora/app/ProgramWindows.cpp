@@ -2,6 +2,7 @@
 
 #include "ventora/app/WindowTable.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
+#include "ventora/sensors/transmitter/frm6.h"
 
 namespace ventora {
 
@@ -12,6 +13,7 @@ namespace ventora {
 void RegisterProgramWindows(WindowTable& table) {
     table.registerWindow(QStringLiteral("frmM7310Chart"),
                          [] { return std::make_unique<frmM7310Chart>(); });
+    table.registerWindow(QStringLiteral("frm6"), [] { return std::make_unique<transmitter::frm6>(); });
 }
 
 }  // namespace ventora

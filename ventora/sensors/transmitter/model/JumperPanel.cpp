@@ -6,11 +6,6 @@
 #include "common/Clock.h"
 #include "common/VbMath.h"
 #include "ventora/frame/Common.h"
-#include "ventora/frame/ImageCells.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/NumberText.h"
-#include "ventora/frame/SnsInfoChannels.h"
-#include "ventora/sensors/transmitter/model/CellEncodings.h"
 
 namespace ventora::transmitter {
 
@@ -19,6 +14,10 @@ namespace {
 // The single-precision window around 100 that ends the P5 search early.
 constexpr float kNearLow = 99.9999f;
 constexpr float kNearHigh = 100.0001f;
+
+float f(const FunctionPoints& p, int n, float x) {
+    return GetFunkResult(p, static_cast<float>(n), x);
+}
 
 float whole(float x) {
     return static_cast<float>(vb::RoundHalfEven(x));
@@ -92,8 +91,7 @@ JumperPanel::Reading JumperPanel::read(const std::function<QString(Letter)>& tex
     return {v, QString()};
 }
 
-JumperPanel::Derived JumperPanel::derive(const Values& v, const FunctionPoints& start,
-                                         const FunkResult& f) {
+JumperPanel::Derived JumperPanel::derive(const Values& v, const FunctionPoints& start) {
     Derived out{start, 0.0f};
     FunctionPoints& p = out.points;
     p.B[1] = v.c;
@@ -134,8 +132,7 @@ JumperPanel::Derived JumperPanel::derive(const Values& v, const FunctionPoints& 
     return out;
 }
 
-JumperPanel::Values JumperPanel::shown(const FunctionPoints& p, float triggerLevelPercent,
-                                       const FunkResult& f) {
+JumperPanel::Values JumperPanel::shown(const FunctionPoints& p, float triggerLevelPercent) {
     Values v;
     v.c = whole(p.B[1]);
     v.f = whole(p.B[2]);
@@ -168,25 +165,6 @@ JumperPanel::Values JumperPanel::shown(const FunctionPoints& p, float triggerLev
     });
     v.k = whole(x);
     return v;
-}
-
-void JumperPanel::store(const Derived& derived) {
-    for (int i = 0; i < 6; ++i) {
-        const int n = i + 1;
-        const float channel = ImageCells::ee(106 + 5 * i) + 2.0f;
-        const float a = TextToValue(NumberText(derived.points.A[n]), channel, false);
-        const float b = TextToValue(NumberText(derived.points.B[n]), channel, false);
-        const int aHigh = 107 + 5 * i;
-        const int bHigh = 109 + 5 * i;
-        EEImage[aHigh] = CellEncodings::PointHighByte(EEImage[aHigh], a);
-        EEImage[aHigh + 1] = CellEncodings::PointLowByte(a);
-        EEImage[bHigh] = CellEncodings::PointHighByte(EEImage[bHigh], b);
-        EEImage[bHigh + 1] = CellEncodings::PointLowByte(b);
-    }
-    const int sign = static_cast<int>(ImageCells::bitsOf(EEImage[136]) & 0x80);
-    // The search can end anywhere in -200..200; the cell holds 0..100.
-    const float level = std::min(std::fabs(derived.triggerLevelPercent), CellEncodings::LevelLimit);
-    EEImage[136] = static_cast<float>(sign + (CellEncodings::LevelByte(level) & 0x7F));
 }
 
 }  // namespace ventora::transmitter

@@ -5,21 +5,14 @@
 #include <functional>
 #include <optional>
 
+#include "ventora/sensors/transmitter/TransferFunctions.h"
+
 // The range-jumper CO2 transmitter (variant 3): nine values, named by the
 // letters of the jumpers, define the six output functions and the digital
 // trigger level. The window derives the function points from the letters,
 // and the letters back from the points, by halving searches over the
 // functions' transfer lines; each pass yields so the window stays live.
 namespace ventora::transmitter {
-
-// A and B points of P1..P6 in engineering units; element 0 is not used.
-struct FunctionPoints {
-    std::array<float, 7> A{};
-    std::array<float, 7> B{};
-};
-
-// The output percent of function n for input x under the given points.
-using FunkResult = std::function<float(const FunctionPoints&, int n, float x)>;
 
 class JumperPanel {
 public:
@@ -49,15 +42,9 @@ public:
     };
     // The points and trigger level the letters define. Points are only
     // replaced, so start may hold anything.
-    static Derived derive(const Values& v, const FunctionPoints& start, const FunkResult& f);
+    static Derived derive(const Values& v, const FunctionPoints& start);
     // The letters the points and trigger level show, each a whole number.
-    static Values shown(const FunctionPoints& points, float triggerLevelPercent,
-                        const FunkResult& f);
-
-    // The derived points into the function table (EEPROM 107..110 + 5i),
-    // converted in each function's input channel, and the trigger level into
-    // EEPROM 136; bit 7 of every high byte and of 136 stays as it was.
-    static void store(const Derived& derived);
+    static Values shown(const FunctionPoints& points, float triggerLevelPercent);
 };
 
 }  // namespace ventora::transmitter

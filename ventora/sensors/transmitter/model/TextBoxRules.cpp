@@ -4,7 +4,7 @@
 
 #include "ventora/frame/Common.h"
 #include "ventora/frame/NumberText.h"
-#include "ventora/sensors/transmitter/model/CellEncodings.h"
+#include "ventora/sensors/transmitter/CellEncodings.h"
 
 namespace ventora::transmitter::TextBoxRules {
 
@@ -19,7 +19,7 @@ bool isBlank(QChar c) {
 
 // A value as the baseline byte holds it.
 double shownBack(double value) {
-    return CellEncodings::BaselineShown(CellEncodings::BaselineByte(static_cast<float>(value)));
+    return BaselineValue(BaselineByte(static_cast<float>(value)));
 }
 
 QString numberText(double value) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -31,25 +30,6 @@ public:
     // The VAV output's baseline cell, 139 (Out 1) or 142 (Out 2).
     static std::optional<int> baselineCell(uint8_t configByte);
 
-    // The cells the panel's maximum and minimum (percent of the VAV output)
-    // derive. Both are first limited to 0..100 and the minimum to at most the
-    // maximum; equal limits give the largest span the 15-bit word holds.
-    struct Limits {
-        float maximum;
-        float minimum;
-    };
-    struct LimitCells {
-        uint8_t baselineByte;  // into baselineCell()
-        uint8_t minimumByte;   // EEPROM 148
-        uint8_t spanHigh;      // EEPROM 124, slope flag set
-        uint8_t spanLow;       // EEPROM 125
-    };
-    static LimitCells limitCells(Limits limits);
-    // What the panel shows back from the baseline byte and the minimum byte.
-    static Limits shownLimits(float baselineByte, float minimumByte);
-    // The limit cells into EEImage (the baseline only for &HDE and &HDF).
-    static void storeLimits(Limits limits, uint8_t configByte);
-
     // The direct test of the VAV output: its two routing bytes cleared so that
     // only the baseline drives it, and the baseline set to the typed percent.
     struct TestWrite {
@@ -60,7 +40,8 @@ public:
         uint8_t baselineByte;
         int shown;  // the whole percentage the byte really holds
     };
-    // Nothing for a configuration byte without a VAV output.
+    // The percent is first limited to the output's 0..100. Nothing for a
+    // configuration byte without a VAV output.
     static std::optional<TestWrite> testWrite(uint8_t configByte, float percent);
     static void applyToImage(const TestWrite& write);
     // The marker line's first-end height beside the box the test came from.
