@@ -86,9 +86,6 @@ void moveTwips(QWidget* w, int left, int top) {
 
 }  // namespace
 
-QColor frm6::panelColour() {
-    return {0x54, 0x6C, 0x8D};
-}
 QColor frm6::liveColour() {
     return {0, 255, 0};
 }
@@ -114,42 +111,31 @@ void frm6::buildMenus() {
         m->menuAction()->setObjectName(QLatin1String(name));
         return m;
     };
+    // The frame connects the items by name.
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mFile"));
-    connect(item(file, "mLoadsettings", QStringLiteral("Load settings")), &QAction::triggered, this,
-            [this] { PostAction(4); });
-    connect(item(file, "mSavesettings", QStringLiteral("Save settings")), &QAction::triggered, this,
-            [this] { PostAction(5); });
+    item(file, "mLoadsettings", QStringLiteral("Load settings"));
+    item(file, "mSavesettings", QStringLiteral("Save settings"));
     file->addSeparator();
     QMenu* options = submenu(file, "mOptions", QStringLiteral("Tuvo Options"));
     item(options, "mComSet", QStringLiteral("Show communication setup dialog when Tuvo starts."))
         ->setCheckable(true);
     file->addSeparator();
-    connect(item(file, "mExit", QStringLiteral("Exit")), &QAction::triggered, this, [this] {
-        StatusText = CancelText();
-        PostAction(14);
-    });
+    item(file, "mExit", QStringLiteral("Exit"));
 
     QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
     sensor->setObjectName(QStringLiteral("M0"));
     sensor->menuAction()->setObjectName(QStringLiteral("M0"));
-    connect(item(sensor, "mReadfromsensor", QStringLiteral("Read from sensor")),
-            &QAction::triggered, this, [this] { PostAction(1); });
-    connect(item(sensor, "mSendtosensor", QStringLiteral("Send to sensor")), &QAction::triggered,
-            this, [this] { PostAction(3); });
+    item(sensor, "mReadfromsensor", QStringLiteral("Read from sensor"));
+    item(sensor, "mSendtosensor", QStringLiteral("Send to sensor"));
     QMenu* calibrate = submenu(sensor, "mCalibrate", QStringLiteral("Calibrate"));
-    connect(item(calibrate, "CalTemp", QStringLiteral("Temp")), &QAction::triggered, this,
-            [this] { PostAction(6); });
+    item(calibrate, "CalTemp", QStringLiteral("Temp"));
     QMenu* co2 = submenu(calibrate, "mCalCO2", QStringLiteral("CO2 single point"));
-    connect(item(co2, "mCalCO2Zero", QStringLiteral("Zero ")), &QAction::triggered, this,
-            [this] { PostAction(7); });
-    connect(item(co2, "mCalCO2Background", QStringLiteral("Fresh air")), &QAction::triggered, this,
-            [this] { PostAction(8); });
-    connect(item(co2, "mCalCO2Other", QStringLiteral("Other")), &QAction::triggered, this,
-            [this] { PostAction(9); });
-    connect(item(calibrate, "mCalCO2Span", QStringLiteral("CO2 span")), &QAction::triggered, this,
-            [this] { PostAction(10); });
+    item(co2, "mCalCO2Zero", QStringLiteral("Zero "));
+    item(co2, "mCalCO2Background", QStringLiteral("Fresh air"));
+    item(co2, "mCalCO2Other", QStringLiteral("Other"));
+    item(calibrate, "mCalCO2Span", QStringLiteral("CO2 span"));
     mTWAreset = item(sensor, "mTWAreset", QStringLiteral("TWA reset"));
     mTWAreset->setVisible(false);
     QAction* help = bar->addAction(QStringLiteral("Help"));
@@ -219,9 +205,6 @@ void frm6::buildChannels(QWidget* central) {
                             QStringLiteral("cbxSimulated"));
     cbxSimulatedBox->resize(twips(0, 0, 1500, 255).size());
     setColours(cbxSimulatedBox, Qt::white, QColor());
-    connect(cbxSimulatedBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_inSimMode) SimMode(on);
-    });
 }
 
 void frm6::buildFunctions(QWidget* central) {
@@ -440,8 +423,6 @@ void frm6::buildVariantPanels(QWidget* central) {
     btnSend = named(new QPushButton(QStringLiteral("Send to sensor"), central),
                     QStringLiteral("btnSendToSensor"));
     for (QPushButton* b : {btnRead, btnSend}) b->resize(twips(0, 0, 1695, kButtonHeight).size());
-    connect(btnRead, &QPushButton::clicked, this, [this] { PostAction(1); });
-    connect(btnSend, &QPushButton::clicked, this, [this] { PostAction(3); });
 }
 
 // ---- FormUpdateInit ----
