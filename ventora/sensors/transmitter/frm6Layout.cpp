@@ -251,7 +251,7 @@ void frm6::buildOutputs(QWidget* central) {
             named(caption(QStringLiteral("Out %1").arg(k + 1), o.pctOut, twips(60, 30, 900, 255)),
                   indexed("lblOutName", k));
         o.pctOut6 = named(new QFrame(o.pctOut), indexed("pctOut6", k));
-        o.pctOut6->setGeometry(twips(60, 300, 1500, 660));
+        o.pctOut6->setGeometry(twips(60, 300, 1800, 660));
         auto option = [&o](const char* name, const QString& text, int top, int k) {
             auto* b = named(new QRadioButton(text, o.pctOut6), indexed(name, k));
             b->setGeometry(twips(0, top, 1000, 210));
@@ -265,14 +265,14 @@ void frm6::buildOutputs(QWidget* central) {
         o.optOut6Analog->setChecked(true);
         o.cbxOut6Invert =
             named(new QCheckBox(QStringLiteral("Invert"), o.pctOut6), indexed("cbxOut6Invert", k));
-        o.cbxOut6Invert->setGeometry(twips(1000, 0, 500, 210));
+        o.cbxOut6Invert->setGeometry(twips(1020, 0, 780, 210));
         setColours(o.cbxOut6Invert, Qt::white, QColor());
-        caption(QStringLiteral("Int time"), o.pctOut, twips(1680, 60, 1000, 255));
-        o.txbOutIntTime = box(indexed("txbOutIntTime", k), o.pctOut, twips(2700, 30, 800, 285));
-        caption(QStringLiteral("Base line"), o.pctOut, twips(1680, 360, 1000, 255));
-        o.txbOutBaseLine = box(indexed("txbOutBaseLine", k), o.pctOut, twips(2700, 330, 800, 285));
-        caption(QStringLiteral("Output"), o.pctOut, twips(1680, 660, 1000, 255));
-        o.txbOutOut = box(indexed("txbOutOut", k), o.pctOut, twips(2700, 630, 800, 285));
+        caption(QStringLiteral("Int time"), o.pctOut, twips(1860, 60, 1000, 255));
+        o.txbOutIntTime = box(indexed("txbOutIntTime", k), o.pctOut, twips(2820, 30, 700, 285));
+        caption(QStringLiteral("Base line"), o.pctOut, twips(1860, 360, 1000, 255));
+        o.txbOutBaseLine = box(indexed("txbOutBaseLine", k), o.pctOut, twips(2820, 330, 700, 285));
+        caption(QStringLiteral("Output"), o.pctOut, twips(1860, 660, 1000, 255));
+        o.txbOutOut = box(indexed("txbOutOut", k), o.pctOut, twips(2820, 630, 700, 285));
         o.txbOutOut->setReadOnly(true);
     }
 }
@@ -317,9 +317,9 @@ void frm6::buildDigital(QWidget* central) {
     btnDigTrig->setGeometry(twips(1320, 660, 600, 285));
     caption(QStringLiteral("A ="), pctDT, twips(1320, 90, 360, 255));
     txbDigTlevel = box(QStringLiteral("txbDigTlevel"), pctDT, twips(1680, 60, 700, 285));
-    txbDigTtime = box(QStringLiteral("txbDigTtime"), pctDT, twips(1680, 360, 700, 285));
+    txbDigTtime = box(QStringLiteral("txbDigTtime"), pctDT, twips(1680, 360, 500, 285));
     lblDigTunit = named(new QLabel(QStringLiteral("Sec"), pctDT), QStringLiteral("lblDigTunit"));
-    lblDigTunit->setGeometry(twips(2400, 390, 400, 255));
+    lblDigTunit->setGeometry(twips(2200, 390, 420, 255));
     setColours(lblDigTunit, QColor(255, 255, 0), QColor());
     routing(pctDT, "cbxDigTout", cbxDigTout);
     for (FunctionShapeWidget* sign : {pctDigPSign, pctDigNSign, pctDigTPsign, pctDigTNsign})
