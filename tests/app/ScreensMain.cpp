@@ -3,9 +3,10 @@
 //
 //   ventora-screens <folder>
 //
-// The start dialog (single and network sensor), the M7310 window in simulated
-// mode, the simulation choice with the shipped images, and the wait window
-// with and without its progress bar.
+// The start dialog (single and network sensor), the M7310 window and the
+// transmitter window (each variant) in simulated mode, the simulation choice
+// with the shipped images, and the wait window with and without its progress
+// bar.
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,9 @@
 #include "ventora/frame/Common.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/frmMsg.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/SettingsImage.h"
+#include "ventora/sensors/transmitter/frm6.h"
 
 using namespace ventora;
 
@@ -71,6 +75,25 @@ int main(int argc, char** argv) {
     ok &= save(m7310, folder, "frmM7310Chart-simulated");
     m7310.hide();
     start.optStartMode(0)->click();
+
+    // The transmitter window on each variant's shipped simulation image,
+    // one window laid out again for each, as the program reuses it.
+    {
+        transmitter::frm6 frm6;
+        for (int variant = 0; variant <= 5; ++variant) {
+            ClearImages(30);
+            uint8_t blockType = 0;
+            const QString image = QDir(QString::fromLocal8Bit(argv[2]))
+                                      .filePath(QStringLiteral("Transmitter, platform 6 variant %1.sim").arg(variant));
+            ok &= ReadSetFile(image, blockType, true, true);
+            ok &= frm6.FormUpdateInit() && frm6.FormUpdate();
+            frm6.ApplyStartMode(true, false);
+            const QByteArray name = QStringLiteral("frm6-variant%1-simulated").arg(variant).toLatin1();
+            ok &= save(frm6, folder, name.constData());
+            frm6.hide();
+        }
+        ClearImages(30);
+    }
 
     frmSim sim;
     sim.fillFrom(QString::fromLocal8Bit(argv[2]));

@@ -6,10 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ventora/frame/Common.h"
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/app/ActionCodes.h"
 #include "ventora/frame/ProgramState.h"
-#include "ventora/frame/snscom.h"
+#include "ventora/frame/SnsInfo.h"
 #include "ventora/sensors/transmitter/LayoutHelpers.h"
 
 namespace ventora::transmitter {
@@ -18,11 +17,55 @@ namespace {
 
 // The settings of the transmitter-controllers live in this predefined EEPROM block.
 constexpr int SettingsBlock = 30;
-constexpr uint8_t ReadTries = 100;
+constexpr int VavFromMaximum = ActionCodes::VAVMaxChanged;
+constexpr int VavFromMinimum = ActionCodes::VAVMinChanged;
 
 }  // namespace
 
-frm6::frm6(QWidget* parent) : SensorWindow(parent) {
+sensors::ActionPolicy frm6::Policy() {
+    using namespace sensors;
+    ActionPolicy p;
+    p.codes = {ActionCodes::ReadFromSensor,
+               ActionCodes::SendToSensor,
+               ActionCodes::LoadSettings,
+               ActionCodes::SaveSettings,
+               ActionCodes::CalTemperature,
+               ActionCodes::CalCO2Zero,
+               ActionCodes::CalCO2FreshAir,
+               ActionCodes::CalCO2OtherGas,
+               ActionCodes::CalCO2Span,
+               VavFromMaximum,
+               VavFromMinimum};
+    DeviceRows rows;
+    rows.platform = 6;
+    rows.read = {AddressRange::Block(SettingsBlock, true)};
+    rows.send = {AddressRange::Block(SettingsBlock, true)};
+    rows.commandAfterSend = CommandAfterSend::SaveToRam;
+    rows.spanChannel = 11;
+    // The live values are fetched by FormUpdateM itself, value by value.
+    p.devices = {rows};
+    p.readSimulated = ReadSimulated::No;
+    p.readRefresh = {true, true, true};
+    p.loadRefresh = {true, true, false};
+    p.yieldBeforeSave = true;
+    p.saveMaskBlock = [] {
+        const float variant = GetVariant();
+        if (variant == 2.0f) return 15;
+        if (variant == 0.0f || variant == 1.0f || variant == 3.0f || variant == 4.0f) return 13;
+        return -1;
+    };
+    p.saveBlocks = {{15, true}, {10, false}};
+    p.fileKind = 1;
+    p.temperatureChannel = 99;
+    p.temperatureWaitText = QStringLiteral("Calibrating temperature ");
+    p.twa = TwaRule::Never;
+    p.readSendButtons = Posting::WithoutWait;
+    p.exit = ExitRule::PostsClose;
+    p.simulatedCaption = QStringLiteral("Off line");
+    return p;
+}
+
+frm6::frm6(QWidget* parent) : SensorFrame(Policy(), parent) {
     setObjectName(QStringLiteral("frm6"));
     setWindowTitle(CaptionFor(false));
     auto* central = new QWidget(this);
@@ -37,64 +80,33 @@ frm6::frm6(QWidget* parent) : SensorWindow(parent) {
     buildDigital(central);
     buildVariantPanels(central);
     resize(twips(0, 0, 9630, 7215).size());
+    setChannelBoxCount(RowCount);
+    ConnectFrameControls();
 }
 
 frm6::~frm6() = default;
 
 void frm6::SimMode(bool SimOn) {
-    m_inSimMode = true;
-    cbxSimulatedBox->setChecked(SimOn);
-    m_inSimMode = false;
+    SimModeCommon(SimOn);
     btnDigTrig->setVisible(SimOn);
     cbxDigActive->setVisible(SimOn);
     if (!SimOn) {
         linDigTPsign->hide();
         linDigTNsign->hide();
     }
-    for (const ChannelRow& r : m_rows)
-        setColours(r.txbCHact, SimOn ? simulatedColour() : liveColour(), QColor());
-    for (QAction* item : {mReadfromsensor(), mSendtosensor(), mCalibrate()})
-        if (item) item->setEnabled(!SimOn);
-    btnRead->setEnabled(!SimOn);
-    btnSend->setEnabled(!SimOn);
-    setWindowTitle(CaptionFor(SimOn));
-    if (!SimOn) StatusText = CancelText();
 }
 
-void frm6::RunAction(int code) {
-    switch (code) {
-        case 1:
-            ActionSensorRead();
-            break;
-        case 3:
-            ActionSensorWrite();
-            break;
-        default:
-            break;
-    }
+void frm6::RunOwnAction(int code) {
+    if ((code == VavFromMaximum || code == VavFromMinimum) && ActionVAVAndra)
+        ActionVAVAndra(code == VavFromMaximum);
 }
 
-bool frm6::Poll() {
-    return ActionSensorReadM();
-}
-
-bool frm6::ActionSensorRead() {
-    Common::ShowMessage(QStringLiteral("Reading from sensor"), false, this, false, true, true);
-    ClearImages(static_cast<uint8_t>(SensorBusID));
-    if (!ReadSensorBlock(SettingsBlock, 0, 0, true, false, ReadTries, true)) return false;
-    FormUpdateInit();
-    FormUpdate();
-    FormUpdateM();
+void frm6::AfterSuccessfulRead() {
     linAndra->hide();
-    return true;
 }
 
-bool frm6::ActionSensorWrite() {
-    if (!FormRead()) return false;
-    Common::ShowMessage(QStringLiteral("Sending to sensor"), false, this, false, true, true);
-    if (!WriteSensorBlock(SettingsBlock, 0, 0, true, true, false, true, true, false)) return false;
+void frm6::AfterSuccessfulSend() {
     linAndra->hide();
-    return true;
 }
 
 }  // namespace ventora::transmitter

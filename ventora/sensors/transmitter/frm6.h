@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "ventora/app/SensorWindow.h"
+#include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/transmitter/TransferFunctions.h"
 
 class QAction;
@@ -28,12 +28,16 @@ class FunctionShapeWidget;
 // menus from the channels it has, panels by its variant, output order by its
 // firmware build.
 //
+// The shared frame (SensorFrame) runs the device actions, posting, the
+// simulated check box, the channel and ID boxes and help; this class gives it
+// the window's own procedures and its policy row.
+//
 // The class is spread over several files, one per concern: frm6.cpp
-// (construction, the program's window contract, device actions),
+// (construction, the frame's procedures, the policy row),
 // frm6Layout.cpp (controls and their placement by variant), frm6Live.cpp
 // (live values), frm6MemoryMap.cpp (FormUpdate and FormRead), plus the
 // files of the panels' own computations and handlers.
-class frm6 : public SensorWindow {
+class frm6 : public sensors::SensorFrame {
     Q_OBJECT
 
 public:
@@ -45,18 +49,20 @@ public:
     bool FormUpdate() override;
     void SimMode(bool SimOn) override;
     bool FormRead() override;
-    void RunAction(int code) override;
-    bool Poll() override;
 
-    // ---- Device actions (frm6.cpp) ----
-    bool ActionSensorRead();
-    bool ActionSensorWrite();
-    bool ActionSensorReadM() { return FormUpdateM(); }
+    // How the frame's actions behave in this window.
+    static sensors::ActionPolicy Policy();
+    // Codes 15 and 16: the direct change of the VAV output, installed by the
+    // VAV panel's own computation (isTxbMax: from the maximum box).
+    void RunOwnAction(int code) override;
+    std::function<void(bool isTxbMax)> ActionVAVAndra;
+    void AfterSuccessfulRead() override;
+    void AfterSuccessfulSend() override;
 
     // ---- Live values (frm6Live.cpp) ----
     // Reads and shows every shown channel and the variant's outputs; false
     // when a transfer failed (the device is then taken as lost).
-    bool FormUpdateM();
+    bool FormUpdateM() override;
 
     // ---- Function outputs (frm6MemoryMap.cpp) ----
     void FunkTypeUpdate(int Index, bool NextPict, bool PosSign, bool PosSlope);
@@ -202,7 +208,6 @@ public:
     QAction* mTWAreset = nullptr;
 
     // Design colours.
-    static QColor panelColour();
     static QColor liveColour();
     static QColor simulatedColour();
 
@@ -241,7 +246,6 @@ private:
     std::array<FunctionPanel, FunctionCount> m_functionPanels{};
     std::array<OutputPanel, OutputCount> m_outputs{};
     FunctionPoints m_functions;
-    bool m_inSimMode = false;
 };
 
 }  // namespace ventora::transmitter

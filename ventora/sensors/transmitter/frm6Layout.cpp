@@ -86,9 +86,6 @@ void moveTwips(QWidget* w, int left, int top) {
 
 }  // namespace
 
-QColor frm6::panelColour() {
-    return {0x54, 0x6C, 0x8D};
-}
 QColor frm6::liveColour() {
     return {0, 255, 0};
 }
@@ -114,42 +111,31 @@ void frm6::buildMenus() {
         m->menuAction()->setObjectName(QLatin1String(name));
         return m;
     };
+    // The frame connects the items by name.
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mFile"));
-    connect(item(file, "mLoadsettings", QStringLiteral("Load settings")), &QAction::triggered, this,
-            [this] { PostAction(4); });
-    connect(item(file, "mSavesettings", QStringLiteral("Save settings")), &QAction::triggered, this,
-            [this] { PostAction(5); });
+    item(file, "mLoadsettings", QStringLiteral("Load settings"));
+    item(file, "mSavesettings", QStringLiteral("Save settings"));
     file->addSeparator();
     QMenu* options = submenu(file, "mOptions", QStringLiteral("Tuvo Options"));
     item(options, "mComSet", QStringLiteral("Show communication setup dialog when Tuvo starts."))
         ->setCheckable(true);
     file->addSeparator();
-    connect(item(file, "mExit", QStringLiteral("Exit")), &QAction::triggered, this, [this] {
-        StatusText = CancelText();
-        PostAction(14);
-    });
+    item(file, "mExit", QStringLiteral("Exit"));
 
     QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
     sensor->setObjectName(QStringLiteral("M0"));
     sensor->menuAction()->setObjectName(QStringLiteral("M0"));
-    connect(item(sensor, "mReadfromsensor", QStringLiteral("Read from sensor")),
-            &QAction::triggered, this, [this] { PostAction(1); });
-    connect(item(sensor, "mSendtosensor", QStringLiteral("Send to sensor")), &QAction::triggered,
-            this, [this] { PostAction(3); });
+    item(sensor, "mReadfromsensor", QStringLiteral("Read from sensor"));
+    item(sensor, "mSendtosensor", QStringLiteral("Send to sensor"));
     QMenu* calibrate = submenu(sensor, "mCalibrate", QStringLiteral("Calibrate"));
-    connect(item(calibrate, "CalTemp", QStringLiteral("Temp")), &QAction::triggered, this,
-            [this] { PostAction(6); });
+    item(calibrate, "CalTemp", QStringLiteral("Temp"));
     QMenu* co2 = submenu(calibrate, "mCalCO2", QStringLiteral("CO2 single point"));
-    connect(item(co2, "mCalCO2Zero", QStringLiteral("Zero ")), &QAction::triggered, this,
-            [this] { PostAction(7); });
-    connect(item(co2, "mCalCO2Background", QStringLiteral("Fresh air")), &QAction::triggered, this,
-            [this] { PostAction(8); });
-    connect(item(co2, "mCalCO2Other", QStringLiteral("Other")), &QAction::triggered, this,
-            [this] { PostAction(9); });
-    connect(item(calibrate, "mCalCO2Span", QStringLiteral("CO2 span")), &QAction::triggered, this,
-            [this] { PostAction(10); });
+    item(co2, "mCalCO2Zero", QStringLiteral("Zero "));
+    item(co2, "mCalCO2Background", QStringLiteral("Fresh air"));
+    item(co2, "mCalCO2Other", QStringLiteral("Other"));
+    item(calibrate, "mCalCO2Span", QStringLiteral("CO2 span"));
     mTWAreset = item(sensor, "mTWAreset", QStringLiteral("TWA reset"));
     mTWAreset->setVisible(false);
     QAction* help = bar->addAction(QStringLiteral("Help"));
@@ -219,9 +205,6 @@ void frm6::buildChannels(QWidget* central) {
                             QStringLiteral("cbxSimulated"));
     cbxSimulatedBox->resize(twips(0, 0, 1500, 255).size());
     setColours(cbxSimulatedBox, Qt::white, QColor());
-    connect(cbxSimulatedBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_inSimMode) SimMode(on);
-    });
 }
 
 void frm6::buildFunctions(QWidget* central) {
@@ -268,7 +251,7 @@ void frm6::buildOutputs(QWidget* central) {
             named(caption(QStringLiteral("Out %1").arg(k + 1), o.pctOut, twips(60, 30, 900, 255)),
                   indexed("lblOutName", k));
         o.pctOut6 = named(new QFrame(o.pctOut), indexed("pctOut6", k));
-        o.pctOut6->setGeometry(twips(60, 300, 1500, 660));
+        o.pctOut6->setGeometry(twips(60, 300, 1800, 660));
         auto option = [&o](const char* name, const QString& text, int top, int k) {
             auto* b = named(new QRadioButton(text, o.pctOut6), indexed(name, k));
             b->setGeometry(twips(0, top, 1000, 210));
@@ -282,14 +265,14 @@ void frm6::buildOutputs(QWidget* central) {
         o.optOut6Analog->setChecked(true);
         o.cbxOut6Invert =
             named(new QCheckBox(QStringLiteral("Invert"), o.pctOut6), indexed("cbxOut6Invert", k));
-        o.cbxOut6Invert->setGeometry(twips(1000, 0, 500, 210));
+        o.cbxOut6Invert->setGeometry(twips(1020, 0, 780, 210));
         setColours(o.cbxOut6Invert, Qt::white, QColor());
-        caption(QStringLiteral("Int time"), o.pctOut, twips(1680, 60, 1000, 255));
-        o.txbOutIntTime = box(indexed("txbOutIntTime", k), o.pctOut, twips(2700, 30, 800, 285));
-        caption(QStringLiteral("Base line"), o.pctOut, twips(1680, 360, 1000, 255));
-        o.txbOutBaseLine = box(indexed("txbOutBaseLine", k), o.pctOut, twips(2700, 330, 800, 285));
-        caption(QStringLiteral("Output"), o.pctOut, twips(1680, 660, 1000, 255));
-        o.txbOutOut = box(indexed("txbOutOut", k), o.pctOut, twips(2700, 630, 800, 285));
+        caption(QStringLiteral("Int time"), o.pctOut, twips(1860, 60, 1000, 255));
+        o.txbOutIntTime = box(indexed("txbOutIntTime", k), o.pctOut, twips(2820, 30, 700, 285));
+        caption(QStringLiteral("Base line"), o.pctOut, twips(1860, 360, 1000, 255));
+        o.txbOutBaseLine = box(indexed("txbOutBaseLine", k), o.pctOut, twips(2820, 330, 700, 285));
+        caption(QStringLiteral("Output"), o.pctOut, twips(1860, 660, 1000, 255));
+        o.txbOutOut = box(indexed("txbOutOut", k), o.pctOut, twips(2820, 630, 700, 285));
         o.txbOutOut->setReadOnly(true);
     }
 }
@@ -334,9 +317,9 @@ void frm6::buildDigital(QWidget* central) {
     btnDigTrig->setGeometry(twips(1320, 660, 600, 285));
     caption(QStringLiteral("A ="), pctDT, twips(1320, 90, 360, 255));
     txbDigTlevel = box(QStringLiteral("txbDigTlevel"), pctDT, twips(1680, 60, 700, 285));
-    txbDigTtime = box(QStringLiteral("txbDigTtime"), pctDT, twips(1680, 360, 700, 285));
+    txbDigTtime = box(QStringLiteral("txbDigTtime"), pctDT, twips(1680, 360, 500, 285));
     lblDigTunit = named(new QLabel(QStringLiteral("Sec"), pctDT), QStringLiteral("lblDigTunit"));
-    lblDigTunit->setGeometry(twips(2400, 390, 400, 255));
+    lblDigTunit->setGeometry(twips(2200, 390, 420, 255));
     setColours(lblDigTunit, QColor(255, 255, 0), QColor());
     routing(pctDT, "cbxDigTout", cbxDigTout);
     for (FunctionShapeWidget* sign : {pctDigPSign, pctDigNSign, pctDigTPsign, pctDigTNsign})
@@ -440,8 +423,6 @@ void frm6::buildVariantPanels(QWidget* central) {
     btnSend = named(new QPushButton(QStringLiteral("Send to sensor"), central),
                     QStringLiteral("btnSendToSensor"));
     for (QPushButton* b : {btnRead, btnSend}) b->resize(twips(0, 0, 1695, kButtonHeight).size());
-    connect(btnRead, &QPushButton::clicked, this, [this] { PostAction(1); });
-    connect(btnSend, &QPushButton::clicked, this, [this] { PostAction(3); });
 }
 
 // ---- FormUpdateInit ----
