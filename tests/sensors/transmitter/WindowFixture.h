@@ -35,6 +35,14 @@ protected:
     QLabel* label(const QString& name) const { return control<QLabel>(name); }
     QCheckBox* check(const QString& name) const { return control<QCheckBox>(name); }
     QRadioButton* option(const QString& name) const { return control<QRadioButton>(name); }
+    // The memory map alone: no VAV defaults table before the VAV panel's
+    // cells, no jumper derivation (the panels' computations have tests of
+    // their own).
+    void withoutPanelComputations() {
+        window->WriteVavDefaults = {};
+        window->DeriveJumperFunctions = {};
+        window->ShowJumperBoxes = {};
+    }
     // Lays the window out for the device the images hold and shows them.
     void open(const Transmitter& t);
 

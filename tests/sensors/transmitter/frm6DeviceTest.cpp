@@ -122,7 +122,11 @@ const Edit kEdits[] = {
      // P4 now reads its points on RH (no offset, whole percent): unchanged raw values.
      {{121, 4}}},
     {"VavMaximum", kTransmitters[2],
-     [](auto&, auto& w) { WindowFixture::typeInto(w.txbUseMax, QStringLiteral("80")); },
+     // The map alone: the defaults table the commit starts from has tests of its own.
+     [](auto&, auto& w) {
+         w.WriteVavDefaults = {};
+         WindowFixture::typeInto(w.txbUseMax, QStringLiteral("80"));
+     },
      {{139, 116}, {148, 135}, {124, 148}, {125, 102}}},
     {"SequentialMinimum", kTransmitters[6],
      [](auto&, auto& w) { WindowFixture::typeInto(w.txbV4MinVent, QStringLiteral("20")); },

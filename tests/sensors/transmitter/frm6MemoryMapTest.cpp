@@ -47,6 +47,7 @@ const RoundTrip kRoundTrips[] = {
 class RoundTripTest : public WindowFixture, public ::testing::WithParamInterface<RoundTrip> {};
 
 TEST_P(RoundTripTest, FormReadAfterFormUpdateKeepsEveryCell) {
+    withoutPanelComputations();
     open(GetParam().device);
     const auto before = snapshot();
     ASSERT_TRUE(window->FormRead());
@@ -300,6 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, VavTest, ::testing::ValuesIn(kVavs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MemoryMapTest, TheVavPanelCarriesSetPointsIntegrationAndSlope) {
+    withoutPanelComputations();
     open(kTransmitters[3]);  // &HDF: the VAV output is output 1
     EXPECT_EQ(window->txbSetPV1Temp->text().trimmed(), QStringLiteral("21.5"));
     EXPECT_EQ(window->txbSetPV1CO2->text().trimmed(), QStringLiteral("800"));
@@ -357,6 +359,7 @@ TEST_F(MemoryMapTest, TheSequentialPanelWritesRangesAroundTheSetPoints) {
 // ---- Jumper panel ----
 
 TEST_F(MemoryMapTest, TheJumperPanelWritesTheFunctionPointsAndTheTriggerLevel) {
+    withoutPanelComputations();
     open(kTransmitters[5]);
     window->Functions().A[1] = 500;
     window->Functions().B[1] = 2000;

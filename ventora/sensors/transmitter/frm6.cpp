@@ -82,6 +82,7 @@ frm6::frm6(QWidget* parent) : SensorFrame(Policy(), parent) {
     resize(twips(0, 0, 9630, 7215).size());
     setChannelBoxCount(RowCount);
     ConnectFrameControls();
+    ConnectPanelHandlers();
 }
 
 frm6::~frm6() = default;

@@ -6,6 +6,8 @@
 
 #include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/transmitter/TransferFunctions.h"
+#include "ventora/sensors/transmitter/model/DigitalTrigger.h"
+#include "ventora/sensors/transmitter/model/TransmitterSimulation.h"
 
 class QAction;
 class QCheckBox;
@@ -211,6 +213,30 @@ public:
     static QColor liveColour();
     static QColor simulatedColour();
 
+    // ---- Panels, simulation, controls and text-box rules ----
+    // (frm6Vav.cpp, frm6Jumper.cpp, frm6Simulation.cpp, frm6Controls.cpp,
+    // frm6TextBoxRules.cpp)
+    // Connects the handlers of the buttons, check boxes, option buttons,
+    // pictures, pickers and setting boxes, and installs the panels'
+    // computations into the memory map.
+    void ConnectPanelHandlers();
+    // The direct change of the VAV output to the percent of the maximum or
+    // minimum box (codes 15 and 16); ActionVAVAndra runs it.
+    void ChangeVavOutput(bool isTxbMax);
+    // A step button beside the VAV maximum or minimum.
+    void StepVavLimit(bool isTxbMax, bool up);
+    // The jumper panel's commit of a box: FormRead (the letter plays no part).
+    void Read6v3(int Letter);
+    // The outputs from the typed channel values, after one step of a running
+    // trigger.
+    void Simulate() override;
+    // Held back while a channel value box is being edited.
+    bool SimulateDue() const override;
+    void btnDigTrig_Click();
+    bool TrigRunning() const { return m_trigger.running(); }
+    // What the simulation reads of the window.
+    TransmitterSimulation::Inputs SimulationInputs() const;
+
 private:
     // ---- Layout (frm6Layout.cpp) ----
     void buildMenus();
@@ -246,6 +272,19 @@ private:
     std::array<FunctionPanel, FunctionCount> m_functionPanels{};
     std::array<OutputPanel, OutputCount> m_outputs{};
     FunctionPoints m_functions;
+
+    // ---- Panels, simulation, controls and text-box rules ----
+    void connectVavPanel();
+    void connectJumperPanel();
+    void connectControls();
+    void connectTextBoxes();
+    void connectVavLimitBox(QLineEdit* box, bool isTxbMax);
+    void leaveVavLimitBox(QLineEdit* box, bool isTxbMax);
+    void flipSign(FunctionShapeWidget* shown, FunctionShapeWidget* hidden, QLineEdit* box,
+                  const QString& text);
+    void chooseFunctionChannel(int i);
+    void animateTrigger();
+    DigitalTrigger m_trigger;
 };
 
 }  // namespace ventora::transmitter
