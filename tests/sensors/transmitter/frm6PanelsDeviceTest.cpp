@@ -203,4 +203,80 @@ TEST_F(PanelsDeviceTest, ASequentialCommitChangesOnlyItsCells) {
         EXPECT_EQ(box(QLatin1String(name))->text().trimmed(), QLatin1String(text)) << name;
 }
 
+// ---- The technician's round ----
+
+TEST_F(PanelsDeviceTest, ARoundThroughEveryPanelLeavesTheSecondDeviceEqualToTheFirst) {
+    const Transmitter device = kTransmitters[0];
+    TransmitterMemory m = memoryOf(device);
+    // The EEPROM's copy of the configuration byte, which a settings file
+    // must match to be loaded.
+    m.eeprom[164] = device.config;
+    plug(m, device);
+    read();
+    // Functions.
+    enter(QStringLiteral("txbFa(0)"), QStringLiteral("500"));
+    QTest::mouseClick(window->function(1).shapes[static_cast<size_t>(window->VisibleShape(1))],
+                      Qt::LeftButton);
+    QTest::mouseClick(check(QStringLiteral("cbxFout3(1)")), Qt::LeftButton);
+    dialogs.type(QStringLiteral("RH"));
+    QTest::mouseClick(label(QStringLiteral("lblFchannel(2)")), Qt::LeftButton);
+    // Outputs.
+    enter(QStringLiteral("txbOutBaseLine(2)"), QStringLiteral("20"));
+    enter(QStringLiteral("txbOutIntTime(1)"), QStringLiteral("16"));
+    QTest::mouseClick(option(QStringLiteral("optOut6TMO(0)")), Qt::LeftButton);
+    QTest::mouseClick(check(QStringLiteral("cbxOut6Invert(3)")), Qt::LeftButton);
+    // Digital output and trigger.
+    enter(QStringLiteral("txbDigLevel"), QStringLiteral("30"));
+    QTest::mouseClick(window->pctDigPSign, Qt::LeftButton);
+    QTest::mouseClick(check(QStringLiteral("cbxDigout2")), Qt::LeftButton);
+    enter(QStringLiteral("txbDigTtime"), QStringLiteral("20"));
+    dialogs.type(QStringLiteral("Sec"));
+    QTest::mouseClick(label(QStringLiteral("lblDigTunit")), Qt::LeftButton);
+    QTest::mouseClick(check(QStringLiteral("cbxDigTout3")), Qt::LeftButton);
+    enter(QStringLiteral("txbDigTlevel"), QStringLiteral("40"));
+    // Display and network ID, carried by the next commit and the send.
+    dialogs.type(QStringLiteral("Temp"));
+    QTest::mouseClick(label(QStringLiteral("lblDisp(3)")), Qt::LeftButton);
+    enter(QStringLiteral("txbID"), QStringLiteral("12"));
+    send();
+    const std::vector<std::uint8_t> first = stored();
+    EXPECT_GE(changedCells().size(), 12u);
+    EXPECT_EQ(first[32], 12);
+    EXPECT_EQ(first[96], 0x80 | 38);  // -30 %
+    EXPECT_EQ(first[137], 20);        // 20 s
+    EXPECT_EQ(first[136], 51);        // 40 %
+
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("round.set"));
+    dialogs.choose(file);
+    run(ActionCodes::SaveSettings);
+    ASSERT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
+
+    plug(m, device);
+    read();
+    dialogs.choose(file);
+    run(ActionCodes::LoadSettings);
+    ASSERT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
+    send();
+    const std::vector<std::uint8_t> second = stored();
+    // The network ID is the device's own: a settings file does not carry it.
+    constexpr int kNetworkId = 32;
+    EXPECT_EQ(second[kNetworkId], memory.eeprom[kNetworkId]);
+    for (int a = 0; a < 512; ++a) {
+        if (a == kNetworkId) continue;
+        EXPECT_EQ(second[static_cast<size_t>(a)], first[static_cast<size_t>(a)]) << "cell " << a;
+    }
+
+    // Closing keeps the window's image in "last.set", which reads back as
+    // the device now holds it.
+    ASSERT_TRUE(window->FormRead());
+    uint8_t type = 0;
+    QString last = LastSetPath();
+    ASSERT_TRUE(SettingsSave(type, last, 1, false)) << StatusText.toStdString();
+    ClearImages(30);
+    type = 0;
+    ASSERT_TRUE(ReadSetFile(LastSetPath(), type, true, true));
+    for (int a = 0; a < 512; ++a)
+        EXPECT_EQ(EEImage[static_cast<size_t>(a)], second[static_cast<size_t>(a)]) << "cell " << a;
+}
+
 }  // namespace
