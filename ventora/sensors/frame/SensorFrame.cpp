@@ -525,6 +525,11 @@ void SensorFrame::FollowEditingConvention(QLineEdit* box, std::function<void()> 
 }
 
 void SensorFrame::MakeChannelBox(QLineEdit* box) {
+    if (!box) return;
+    // The boxes sit on the panel; only editing turns them white.
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, panelColour());
+    box->setPalette(p);
     std::function<void()> commit;
     if (m_policy.channelCommitIncludesMeasurements) {
         commit = [this] {
