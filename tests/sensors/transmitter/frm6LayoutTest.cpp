@@ -309,7 +309,8 @@ TEST_P(HelpPageTest, EachVariantHasItsPage) {
     open(GetParam());
     AppPath = QStringLiteral(VENTORA_HELP_FOLDER "/");
     const QString page = window->HelpFileName();
-    EXPECT_TRUE(page.endsWith(QStringLiteral("help6v%1.html").arg(GetParam().variant))) << page.toStdString();
+    EXPECT_TRUE(page.endsWith(QStringLiteral("help6v%1.html").arg(GetParam().variant)))
+        << page.toStdString();
     EXPECT_TRUE(QFile::exists(page)) << page.toStdString();
 }
 
