@@ -28,6 +28,7 @@ public:
     void Simulate() override;
     bool FormUpdateM() override;
     bool FormReadM() override;
+    bool SimulateDue() const override { return simulateDue; }
 
     QLineEdit* txbLevel() const { return m_level; }
     QLineEdit* txbID() const { return m_id; }
@@ -41,8 +42,9 @@ public:
     int formUpdateMs = 0;
     int simModes = 0;
     int simulations = 0;
-    // What FormUpdate answers.
+    // What FormUpdate and SimulateDue answer.
     bool formUpdateResult = true;
+    bool simulateDue = true;
 
 private:
     QLineEdit* m_level;

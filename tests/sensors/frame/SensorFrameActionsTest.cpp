@@ -245,6 +245,32 @@ TEST_F(SensorFrameActionsTest, TemperatureCalibrationShiftsTheTableOfTheTypedRef
     EXPECT_EQ(frames.back(), kSaveRAMv2);
 }
 
+TEST_F(SensorFrameActionsTest, CO2ZeroGasStoresTheZeroWordOfTheRawSignal) {
+    auto& d = readDevice();
+    d.setRam(40, wordBytes(30000));  // the CO2 detector's raw signal
+    d.frameLog().clear();
+    click("mCalCO2zero");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m_dialogs.questions().empty()) << "zero gas asks nothing";
+    EXPECT_EQ(d.eeprom(46, 2), wordBytes(125829120 / 30000));
+    const auto frames = requests();
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_EQ(
+        std::vector<QByteArray>(frames.end() - 4, frames.end()),
+        (std::vector<QByteArray>{kUnlockV2, frame({10, 23, 0x10, 0x62}), kLockV2, kSaveRAMv2}));
+}
+
+TEST_F(SensorFrameActionsTest, CO2OtherGasAsksForTheConcentration) {
+    auto& d = readDevice();
+    d.setRam(40, wordBytes(30000));
+    m_dialogs.type(QStringLiteral("800"));
+    click("mCalCO2Other");
+    ASSERT_EQ(m_dialogs.questions().size(), 1u + messages().size());
+    EXPECT_EQ(m_dialogs.questions().front().prompt,
+              QStringLiteral("Please enter CO2 concentration"));
+    EXPECT_EQ(m_dialogs.questions().front().kind, ScriptedDialogs::Question::Kind::Input);
+}
+
 TEST_F(SensorFrameActionsTest, AnEmptyAnswerEndsACalibrationWithoutTraffic) {
     auto& d = readDevice();
     d.frameLog().clear();
@@ -270,6 +296,31 @@ TEST_F(SensorFrameActionsTest, O2ZeroOnPlatform7StoresTheReadingAsItsZero) {
     EXPECT_EQ(requests(), (std::vector<QByteArray>{frame({130, 38}), kUnlockV2,
                                                    frame({10, 2, 248, 0x12, 0x34}), kLockV2}));
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(SensorFrameActionsTest, O2SpanOnPlatform7WritesTheGainOfTheTypedReading) {
+    auto& d = plug(Platform7);
+    d.setEeprom(798, {0});  // case byte of code 6: whole numbers, no unit
+    std::vector<uint8_t> table;  // table 4 falls from 160 by 10 a point: 50 is point 11
+    for (int i = 0; i < 17; ++i) {
+        const auto w = wordBytes(160 - 10 * i);
+        table.insert(table.end(), w.begin(), w.end());
+    }
+    d.setEeprom(648, table);
+    d.setRam(38, wordBytes(16384));
+    RAMImage[65] = Platform7.part;
+    RAMValid[65] = true;
+    open(quiet(frm61Policy()));
+    d.frameLog().clear();
+    m_dialogs.type(QStringLiteral("50"));
+    click("mCalO2span");
+    EXPECT_EQ(m_dialogs.questions().front().prompt, QStringLiteral("Enter correct O2 reading"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d.eeprom(0, 2), wordBytes(45056 * 2048 / 16384));
+    const auto frames = requests();
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(std::vector<QByteArray>(frames.end() - 3, frames.end()),
+              (std::vector<QByteArray>{kUnlockV2, frame({10, 0, 0, 0x16, 0x00}), kLockV2}));
 }
 
 TEST_F(SensorFrameActionsTest, CancelInTheSpanNoteSkipsThePrompt) {

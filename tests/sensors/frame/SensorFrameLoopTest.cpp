@@ -86,6 +86,36 @@ TEST_F(SensorFrameLoopTest, ADeviceThatStopsAnsweringSwitchesToSimulatedModeOnce
     EXPECT_TRUE(StatusText.isEmpty());
 }
 
+TEST_F(SensorFrameLoopTest, AWindowCanHoldBackItsSimulationStep) {
+    plug(Platform61);
+    open();
+    window->cbxSimulated()->setChecked(true);
+    window->simulateDue = false;
+    tick();
+    EXPECT_EQ(window->simulations, 0);
+    window->simulateDue = true;
+    tick();
+    EXPECT_EQ(window->simulations, 1);
+}
+
+TEST_F(SensorFrameLoopTest, AnExitThatClosesAtOnceWaitsForTheRunningAction) {
+    plug(Platform5V2);
+    open(quiet(frm5Policy()));
+    bool exited = false;
+    int closesDuringAction = -1;
+    clock().onYield = [&] {
+        if (exited || !loop->actionRunning()) return;
+        exited = true;
+        window->findChild<QAction*>(QStringLiteral("mExit"))->trigger();
+        closesDuringAction = closes;
+    };
+    post(ActionCodes::ReadFromSensor);
+    clock().onYield = nullptr;
+    EXPECT_EQ(closesDuringAction, 0);
+    EXPECT_EQ(closes, 1) << "the window closes once the action has ended";
+    EXPECT_TRUE(messages().isEmpty()) << "Exit cancels the read without a message";
+}
+
 TEST_F(SensorFrameLoopTest, UncheckingSimulatedSkipsTheNextPollThenPollsAgain) {
     auto& d = plug(Platform61);
     RAMImage[65] = Platform61.part;

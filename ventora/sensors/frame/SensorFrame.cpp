@@ -482,9 +482,12 @@ void SensorFrame::SimModeCommon(bool SimOn) {
     for (int i = 0; i < m_channelBoxCount; ++i)
         if (QLineEdit* box = txbCHact(i))
             setTextColour(box, SimOn ? simulatedChannelText() : liveChannelText());
-    for (QAction* item : {mReadfromsensor(), mSendtosensor(), mCalibrate(),
-                          findChild<QAction*>(QStringLiteral("mTWAreset"))})
+    for (QAction* item : {mReadfromsensor(), mSendtosensor(), mCalibrate()})
         if (item) item->setEnabled(!SimOn);
+    // Only the windows with a TWA switch its item with the mode.
+    if (m_policy.twa != TwaRule::Never)
+        if (QAction* item = findChild<QAction*>(QStringLiteral("mTWAreset")))
+            item->setEnabled(!SimOn);
     setWindowTitle(CaptionFor(SimOn));
     for (QAbstractButton* button : {btnReadFromSensor(), btnSendToSensor()})
         if (button) button->setEnabled(!SimOn);
