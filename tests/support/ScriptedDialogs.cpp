@@ -67,7 +67,8 @@ std::optional<QString> ScriptedDialogs::saveFileName(const QString& title, const
 }
 
 std::optional<int> ScriptedDialogs::popupMenu(const QStringList& items) {
-    m_questions.push_back({Question::Kind::Popup, QString(), QString(), items.join(QLatin1Char('|'))});
+    m_questions.push_back(
+        {Question::Kind::Popup, QString(), QString(), items.join(QLatin1Char('|'))});
     const std::optional<QString> caption = nextText();
     if (!caption) return std::nullopt;
     const int index = static_cast<int>(items.indexOf(*caption));

@@ -167,6 +167,20 @@ TEST_F(DeviceWindowTest, APollShowsTheLiveValuesAgain) {
     EXPECT_EQ(window->row(0).txbCHact->text().trimmed(), QStringLiteral("25"));
 }
 
+TEST_F(DeviceWindowTest, AVavControllerOfAnotherBuildPollsOnlyItsChannels) {
+    Transmitter other = kTransmitters[2];
+    other.config = 0xDC;
+    plug(other);
+    read();
+    window->txbOutV1OutVAV->clear();
+    window->txbOutV1Out->clear();
+    line->device().setRam(12, {(5000 + 250) >> 8, (5000 + 250) & 0xFF});
+    EXPECT_TRUE(window->Poll());
+    EXPECT_EQ(window->row(0).txbCHact->text().trimmed(), QStringLiteral("25"));
+    EXPECT_TRUE(window->txbOutV1OutVAV->text().isEmpty());
+    EXPECT_TRUE(window->txbOutV1Out->text().isEmpty());
+}
+
 TEST_F(DeviceWindowTest, AStoppedDeviceDuringAPollSwitchesToSimulatedMode) {
     plug(kTransmitters[0]);
     read();

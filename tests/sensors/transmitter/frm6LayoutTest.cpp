@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QFile>
 #include <QFrame>
 #include <QPushButton>
 #include <QTest>
@@ -295,5 +296,25 @@ TEST_F(ChannelsTest, TheSimulatedBoxSwitchesTheMode) {
     EXPECT_TRUE(window->isSimulated());
     EXPECT_FALSE(window->btnDigTrig->isHidden());
 }
+
+}  // namespace
+
+namespace {
+
+// ---- Help ----
+
+class HelpPageTest : public WindowFixture, public ::testing::WithParamInterface<Transmitter> {};
+
+TEST_P(HelpPageTest, EachVariantHasItsPage) {
+    open(GetParam());
+    AppPath = QStringLiteral(VENTORA_HELP_FOLDER "/");
+    const QString page = window->HelpFileName();
+    EXPECT_TRUE(page.endsWith(QStringLiteral("help6v%1.html").arg(GetParam().variant)))
+        << page.toStdString();
+    EXPECT_TRUE(QFile::exists(page)) << page.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, HelpPageTest, ::testing::ValuesIn(kTransmitters),
+                         [](const auto& info) { return caseName(info.param); });
 
 }  // namespace

@@ -138,6 +138,23 @@ TEST_F(MemoryMapTest, AClickedShapeIsWrittenAsItsFlags) {
     EXPECT_EQ(static_cast<int>(EEImage[122]) & 0x7F, 400 >> 8);
 }
 
+TEST_F(MemoryMapTest, AFunctionSwitchedToADigitalOutputClicksToTheFirstDigitalShape) {
+    // P4 and P1 feed output 3, which becomes digital.
+    check(QStringLiteral("cbxFout4(0)"))->setChecked(true);
+    option(QStringLiteral("optOut6Digital(3)"))->setChecked(true);
+    ASSERT_EQ(window->VisibleShape(3), 4);
+    window->FunkTypeUpdate(3, true, false, false);
+    EXPECT_EQ(window->VisibleShape(3), 0);
+    window->FunkTypeUpdate(0, true, false, false);
+    EXPECT_EQ(window->VisibleShape(0), 10);
+    // Back to analogue: the next click starts the analogue shapes again.
+    option(QStringLiteral("optOut6Analog(3)"))->setChecked(true);
+    window->FunkTypeUpdate(3, true, false, false);
+    EXPECT_EQ(window->VisibleShape(3), 4);
+    window->FunkTypeUpdate(3, true, false, false);
+    EXPECT_EQ(window->VisibleShape(3), 5);
+}
+
 TEST_F(MemoryMapTest, FunkTypeReadGivesSignOverSlope) {
     window->FunkTypeUpdate(3, false, false,
                            true);  // kind 1 or 2 with negative sign, positive slope

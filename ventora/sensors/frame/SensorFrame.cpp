@@ -482,9 +482,12 @@ void SensorFrame::SimModeCommon(bool SimOn) {
     for (int i = 0; i < m_channelBoxCount; ++i)
         if (QLineEdit* box = txbCHact(i))
             setTextColour(box, SimOn ? simulatedChannelText() : liveChannelText());
-    for (QAction* item : {mReadfromsensor(), mSendtosensor(), mCalibrate(),
-                          findChild<QAction*>(QStringLiteral("mTWAreset"))})
+    for (QAction* item : {mReadfromsensor(), mSendtosensor(), mCalibrate()})
         if (item) item->setEnabled(!SimOn);
+    // Only the windows with a TWA switch its item with the mode.
+    if (m_policy.twa != TwaRule::Never)
+        if (QAction* item = findChild<QAction*>(QStringLiteral("mTWAreset")))
+            item->setEnabled(!SimOn);
     setWindowTitle(CaptionFor(SimOn));
     for (QAbstractButton* button : {btnReadFromSensor(), btnSendToSensor()})
         if (button) button->setEnabled(!SimOn);
@@ -525,6 +528,11 @@ void SensorFrame::FollowEditingConvention(QLineEdit* box, std::function<void()> 
 }
 
 void SensorFrame::MakeChannelBox(QLineEdit* box) {
+    if (!box) return;
+    // The boxes sit on the panel; only editing turns them white.
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, panelColour());
+    box->setPalette(p);
     std::function<void()> commit;
     if (m_policy.channelCommitIncludesMeasurements) {
         commit = [this] {

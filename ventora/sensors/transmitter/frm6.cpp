@@ -8,61 +8,20 @@
 
 #include "ventora/app/ActionCodes.h"
 #include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SnsInfo.h"
+#include "ventora/sensors/frame/WindowPolicies.h"
 #include "ventora/sensors/transmitter/LayoutHelpers.h"
 
 namespace ventora::transmitter {
 
 namespace {
 
-// The settings of the transmitter-controllers live in this predefined EEPROM block.
-constexpr int SettingsBlock = 30;
 constexpr int VavFromMaximum = ActionCodes::VAVMaxChanged;
 constexpr int VavFromMinimum = ActionCodes::VAVMinChanged;
 
 }  // namespace
 
 sensors::ActionPolicy frm6::Policy() {
-    using namespace sensors;
-    ActionPolicy p;
-    p.codes = {ActionCodes::ReadFromSensor,
-               ActionCodes::SendToSensor,
-               ActionCodes::LoadSettings,
-               ActionCodes::SaveSettings,
-               ActionCodes::CalTemperature,
-               ActionCodes::CalCO2Zero,
-               ActionCodes::CalCO2FreshAir,
-               ActionCodes::CalCO2OtherGas,
-               ActionCodes::CalCO2Span,
-               VavFromMaximum,
-               VavFromMinimum};
-    DeviceRows rows;
-    rows.platform = 6;
-    rows.read = {AddressRange::Block(SettingsBlock, true)};
-    rows.send = {AddressRange::Block(SettingsBlock, true)};
-    rows.commandAfterSend = CommandAfterSend::SaveToRam;
-    rows.spanChannel = 11;
-    // The live values are fetched by FormUpdateM itself, value by value.
-    p.devices = {rows};
-    p.readSimulated = ReadSimulated::No;
-    p.readRefresh = {true, true, true};
-    p.loadRefresh = {true, true, false};
-    p.yieldBeforeSave = true;
-    p.saveMaskBlock = [] {
-        const float variant = GetVariant();
-        if (variant == 2.0f) return 15;
-        if (variant == 0.0f || variant == 1.0f || variant == 3.0f || variant == 4.0f) return 13;
-        return -1;
-    };
-    p.saveBlocks = {{15, true}, {10, false}};
-    p.fileKind = 1;
-    p.temperatureChannel = 99;
-    p.temperatureWaitText = QStringLiteral("Calibrating temperature ");
-    p.twa = TwaRule::Never;
-    p.readSendButtons = Posting::WithoutWait;
-    p.exit = ExitRule::PostsClose;
-    p.simulatedCaption = QStringLiteral("Off line");
-    return p;
+    return sensors::frm6Policy();
 }
 
 frm6::frm6(QWidget* parent) : SensorFrame(Policy(), parent) {

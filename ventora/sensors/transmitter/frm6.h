@@ -52,7 +52,7 @@ public:
     void SimMode(bool SimOn) override;
     bool FormRead() override;
 
-    // How the frame's actions behave in this window.
+    // How the frame's actions behave in this window (the frame's row for frm6).
     static sensors::ActionPolicy Policy();
     // Codes 15 and 16: the direct change of the VAV output, installed by the
     // VAV panel's own computation (isTxbMax: from the maximum box).
