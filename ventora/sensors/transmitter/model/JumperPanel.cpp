@@ -51,31 +51,35 @@ QString JumperPanel::letterName(Letter letter) {
 }
 
 float& JumperPanel::Values::operator[](Letter letter) {
-    switch (letter) {
-        case A:
-            return a;
-        case B:
-            return b;
-        case C:
-            return c;
-        case D:
-            return d;
-        case E:
-            return e;
-        case F:
-            return f;
-        case G:
-            return g;
-        case I:
-            return i;
-        case K:
-            return k;
-    }
-    return a;
+    return this->*member(letter);
 }
 
 float JumperPanel::Values::operator[](Letter letter) const {
-    return const_cast<Values&>(*this)[letter];
+    return this->*member(letter);
+}
+
+float JumperPanel::Values::*JumperPanel::Values::member(Letter letter) {
+    switch (letter) {
+        case A:
+            return &Values::a;
+        case B:
+            return &Values::b;
+        case C:
+            return &Values::c;
+        case D:
+            return &Values::d;
+        case E:
+            return &Values::e;
+        case F:
+            return &Values::f;
+        case G:
+            return &Values::g;
+        case I:
+            return &Values::i;
+        case K:
+            return &Values::k;
+    }
+    return &Values::a;
 }
 
 JumperPanel::Reading JumperPanel::read(const std::function<QString(Letter)>& textOf) {

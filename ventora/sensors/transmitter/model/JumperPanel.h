@@ -25,6 +25,9 @@ public:
         float a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, i = 0, k = 0;
         float& operator[](Letter letter);
         float operator[](Letter letter) const;
+
+    private:
+        static float Values::*member(Letter letter);
     };
 
     // The texts of the boxes by letter. Each must be a number (comma or point
