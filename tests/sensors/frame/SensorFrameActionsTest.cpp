@@ -103,6 +103,37 @@ TEST_F(SensorFrameActionsTest, ReadFillsTheWindowAndLeavesSimulatedMode) {
     EXPECT_FALSE(frmMsg::instance() && frmMsg::instance()->isVisible());
 }
 
+struct ReadModeCase {
+    const char* name;
+    std::function<ActionPolicy()> policy;
+    FrameDevice device;
+    bool simulatedAfter;  // when FormUpdate fails
+};
+void PrintTo(const ReadModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadModeTest : public SensorFrameActionsTest,
+                     public ::testing::WithParamInterface<ReadModeCase> {};
+
+TEST_P(ReadModeTest, AFailingFormUpdateDecidesTheModeByTheWindowsRule) {
+    const ReadModeCase& c = GetParam();
+    plug(c.device);
+    open(quiet(c.policy()));
+    window->formUpdateResult = false;
+    click("mReadfromsensor");
+    EXPECT_EQ(window->formUpdates, 1);
+    EXPECT_EQ(window->isSimulated(), c.simulatedAfter);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ReadModeTest,
+    ::testing::Values(ReadModeCase{"Frm61StaysSimulated", frm61Policy, Platform61, true},
+                      ReadModeCase{"Frm5LeftBeforeFormUpdate", frm5Policy, Platform5V2, false},
+                      ReadModeCase{"Frm6NeverSimulated", frm6Policy, Platform6, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SensorFrameActionsTest, ReadKeepsTheNetworkStationTheWindowWasOpenedFor) {
     SensorBusID = 7;
     readDevice(7);
@@ -182,7 +213,7 @@ TEST_F(SensorFrameActionsTest, CancelInAFileDialogEndsWithoutWaitWindowOrMessage
     EXPECT_FALSE(frmMsg::instance() && frmMsg::instance()->isVisible());
 }
 
-TEST_F(SensorFrameActionsTest, AFileOfAnotherDeviceIsRefusedAndTheImageKept) {
+TEST_F(SensorFrameActionsTest, AFileOfAnotherFamilyIsRefusedAndTheImageKept) {
     // A settings file of a platform-5 device (kind 255, RAM image).
     auto& p5 = plug(Platform5V2);
     (void)p5;
@@ -198,7 +229,26 @@ TEST_F(SensorFrameActionsTest, AFileOfAnotherDeviceIsRefusedAndTheImageKept) {
     m_dialogs.choose(file("p5.Set"));
     click("mLoadsettings");
     EXPECT_EQ(window->txbLevel()->text(), QStringLiteral("300"));
-    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Setfile error")})
+        << "no block of this window";
+}
+
+TEST_F(SensorFrameActionsTest, AFileOfAnotherVariantIsRefusedAndTheImageKept) {
+    readDevice(-1, 300);
+    m_dialogs.choose(file("variant1"));
+    click("mSavesettings");
+    window.reset();
+
+    auto& variant0 = plug61();
+    variant0.setEeprom(172, {0, 6});
+    variant0.setEeprom(76, wordBytes(2));
+    open(quiet(frm61Policy()));
+    click("mReadfromsensor");
+    m_dialogs.choose(file("variant1.Set"));
+    click("mLoadsettings");
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("This setfile can't be used on this sensor")});
+    EXPECT_EQ(window->txbLevel()->text(), QStringLiteral("2"));
+    EXPECT_EQ(EEImage[77], 2) << "the image is as before the load";
 }
 
 TEST_F(SensorFrameActionsTest, SaveInSimulatedModeWritesTheImageWithoutTheDevice) {
@@ -300,7 +350,7 @@ TEST_F(SensorFrameActionsTest, O2ZeroOnPlatform7StoresTheReadingAsItsZero) {
 
 TEST_F(SensorFrameActionsTest, O2SpanOnPlatform7WritesTheGainOfTheTypedReading) {
     auto& d = plug(Platform7);
-    d.setEeprom(798, {0});  // case byte of code 6: whole numbers, no unit
+    d.setEeprom(798, {0});       // case byte of code 6: whole numbers, no unit
     std::vector<uint8_t> table;  // table 4 falls from 160 by 10 a point: 50 is point 11
     for (int i = 0; i < 17; ++i) {
         const auto w = wordBytes(160 - 10 * i);

@@ -357,7 +357,7 @@ bool SensorFrame::ActionCalCO2span() {
     const DeviceRows& rows = deviceRows();
     if (rows.spanOnPlatform7) return CalCO2SpanP7(TextToValue(answer, 5));
     const float raw = TextToValue(answer, rows.spanChannel);
-    return CalCO2Span(rows.spanChannel, QString::number(static_cast<double>(raw), 'f', 0), false);
+    return CalCO2Span(rows.spanChannel, NumberText(raw), false);
 }
 
 bool SensorFrame::ActionCalO2Zero() {
