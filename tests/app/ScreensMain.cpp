@@ -3,14 +3,12 @@
 //
 //   ventora-screens <folder>
 //
-// The start dialog (single and network sensor), the M7310 window in simulated
-// mode, the platform-8 windows of both variants, the simulation choice with
-// the shipped images, and the wait window with and without its progress bar.
-// The start dialog (single and network sensor), the M7310 window and the
-// three layouts of frm61 in simulated mode, the simulation choice with the shipped images, and the
-// wait window with and without its progress bar.
-// mode, the platform-5 sensor window in simulated mode, the simulation choice with the shipped images, and the wait window
-// with and without its progress bar.
+// The start dialog (single and network sensor); the device windows in
+// simulated mode: the M7310 window and two of its dialogs, the platform-8
+// windows of both variants (also as designed), frm5Chart, the three layouts
+// of frm61, frm5 and frm6 on each variant's shipped image; the simulation
+// choice with the shipped images; the wait window with and without its
+// progress bar.
 
 #include <QApplication>
 #include <QDir>
@@ -32,13 +30,13 @@
 #include "ventora/central/p8/frm8Chart.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/SettingsImage.h"
 #include "ventora/frame/ProgramState.h"
 #include "ventora/frame/SettingsImage.h"
 #include "ventora/frame/frmMsg.h"
 #include "ventora/sensors/co2twa/frm5Chart.h"
-#include "ventora/sensors/p61/frm61.h"
 #include "ventora/sensors/p5/frm5.h"
+#include "ventora/sensors/p61/frm61.h"
+#include "ventora/sensors/transmitter/frm6.h"
 
 using namespace ventora;
 
@@ -162,7 +160,7 @@ int main(int argc, char** argv) {
     // The platform-5 sensor with five output functions, from its shipped
     // image and product definition.
     AppPath = QString::fromLocal8Bit(argv[2]) + QLatin1Char('/');
-    uint8_t blockType = 0;
+    blockType = 0;
     ok &= ReadSetFile(QDir(QString::fromLocal8Bit(argv[2]))
                           .filePath(QStringLiteral("CO2 sensor, platform 5 variant 0.sim")),
                       blockType, false, true);
@@ -175,6 +173,24 @@ int main(int argc, char** argv) {
     p5.hide();
     ClearImages(30);
     AppPath.clear();
+    // The transmitter window on each variant's shipped simulation image,
+    // one window laid out again for each, as the program reuses it.
+    {
+        transmitter::frm6 frm6;
+        for (int variant = 0; variant <= 5; ++variant) {
+            ClearImages(30);
+            uint8_t blockType = 0;
+            const QString image = QDir(QString::fromLocal8Bit(argv[2]))
+                                      .filePath(QStringLiteral("Transmitter, platform 6 variant %1.sim").arg(variant));
+            ok &= ReadSetFile(image, blockType, true, true);
+            ok &= frm6.FormUpdateInit() && frm6.FormUpdate();
+            frm6.ApplyStartMode(true, false);
+            const QByteArray name = QStringLiteral("frm6-variant%1-simulated").arg(variant).toLatin1();
+            ok &= save(frm6, folder, name.constData());
+            frm6.hide();
+        }
+        ClearImages(30);
+    }
 
     frmSim sim;
     sim.fillFrom(QString::fromLocal8Bit(argv[2]));

@@ -6,6 +6,7 @@
 #include "ventora/sensors/co2twa/frm5Chart.h"
 #include "ventora/sensors/p61/frm61.h"
 #include "ventora/sensors/p5/frm5.h"
+#include "ventora/sensors/transmitter/frm6.h"
 
 namespace ventora {
 
@@ -23,6 +24,7 @@ void RegisterProgramWindows(WindowTable& table) {
     table.registerWindow(QStringLiteral("frm5Chart"), [] { return std::make_unique<frm5Chart>(); });
     table.registerWindow(QStringLiteral("frm61"), [] { return std::make_unique<frm61>(); });
     table.registerWindow(QStringLiteral("frm5"), [] { return std::make_unique<frm5>(); });
+    table.registerWindow(QStringLiteral("frm6"), [] { return std::make_unique<transmitter::frm6>(); });
 }
 
 }  // namespace ventora

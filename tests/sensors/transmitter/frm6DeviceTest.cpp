@@ -1,0 +1,199 @@
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "DeviceOnCom.h"
+#include "WindowFixture.h"
+#include "ventora/app/CommandLoop.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/frame/frmCom.h"
+
+using namespace ventora;
+
+namespace {
+
+// The window and a transmitter behind COM 1 on a pseudo-terminal.
+class DeviceWindowTest : public WindowFixture {
+protected:
+    void TearDown() override {
+        WindowFixture::TearDown();
+        line.reset();
+    }
+    void plug(const Transmitter& t) {
+        line = std::make_unique<emu::DeviceOnCom<emu::PseudoTerminal>>(
+            frmCom::ports(), profileOf(t), 1, emu::LineClock::Pauses::Skipped);
+        memory = memoryOf(t);
+        loadDevice(line->device(), memory);
+    }
+    void read() {
+        window->RunAction(1);
+        ASSERT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
+        window->show();
+    }
+
+    std::unique_ptr<emu::DeviceOnCom<emu::PseudoTerminal>> line;
+    TransmitterMemory memory;
+};
+
+// ---- Read ----
+
+struct Shown {
+    Transmitter device;
+    std::map<std::string, std::string> boxes;
+};
+
+// clang-format off
+const Shown kShown[] = {
+    {kTransmitters[0], {{"txbCHact(0)", "23.4"}, {"txbCHact(2)", "612"}, {"txbCHact(3)", "3"},
+                        {"txbFa(3)", "400"}, {"txbOutOut(0)", "55"}, {"txbOutOut(1)", "66"},
+                        {"txbOutOut(3)", "12"}, {"txbDigTlevel", "-20"}}},
+    {kTransmitters[1], {{"txbOutOut(0)", "55"}, {"txbOutBaseLine(1)", "10"}}},
+    {kTransmitters[2], {{"txbUseMax", "100"}, {"txbUseMin", "-10"}, {"txbSetPV1CO2", "800"},
+                        {"txbSetPV1Temp", "21.5"}, {"txbOutV1IntTimeVAV", "4"},
+                        {"txbOutV1OutVAV", "55"}, {"txbOutV1Out", "66"}}},
+    {kTransmitters[3], {{"txbOutV1OutVAV", "66"}, {"txbOutV1Out", "55"}, {"txbOutV1IntTimeVAV", "8"}}},
+    {kTransmitters[4], {{"txbCHact(0)", "45"}, {"txbCHact(1)", "12"}, {"txbOutOut(2)", "45"},
+                        {"txbOutOut(3)", "12"}}},
+    {kTransmitters[5], {{"txb6v3AN(0)", "55"}, {"txb6v3AN(2)", "45"}}},
+    {kTransmitters[6], {{"txbV4SetPCO2", "800"}, {"txbV4MinVent", "10"}, {"txbV4Out1Out", "66"},
+                        {"txbV4Out2Out", "55"}}},
+    {kTransmitters[7], {{"txbCHact(0)", "23.4"}, {"txbID", "7"}}},
+};
+// clang-format on
+
+class ReadTest : public DeviceWindowTest, public ::testing::WithParamInterface<Shown> {};
+
+TEST_P(ReadTest, ReadFillsEveryShownBox) {
+    plug(GetParam().device);
+    read();
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        // The jumper boxes are derived by the jumper panel's own computation.
+        const QString name = box->objectName();
+        const bool jumper =
+            name.startsWith(QLatin1String("txb6v3")) && !name.startsWith(QLatin1String("txb6v3AN"));
+        if (!box->isVisible() || jumper) continue;
+        EXPECT_FALSE(box->text().trimmed().isEmpty()) << box->objectName().toStdString();
+    }
+    EXPECT_EQ(this->box(QStringLiteral("txbID"))->text(), QStringLiteral("7"));
+    EXPECT_EQ(label(QStringLiteral("lblDisp(0)"))->text(), QStringLiteral("CO2"));
+    for (const auto& [name, text] : GetParam().boxes)
+        EXPECT_EQ(this->box(QString::fromStdString(name))->text().trimmed().toStdString(), text)
+            << name;
+    EXPECT_FALSE(window->isSimulated());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ReadTest, ::testing::ValuesIn(kShown),
+                         [](const auto& info) { return caseName(info.param.device); });
+
+// ---- Edit, then send ----
+
+struct Edit {
+    const char* name;
+    Transmitter device;
+    std::function<void(DeviceWindowTest&, ventora::transmitter::frm6&)> change;
+    std::map<int, int> cells;  // every EEPROM cell that changes, with its new byte
+};
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+}
+
+// clang-format off
+const Edit kEdits[] = {
+    {"BaselineBox", kTransmitters[0],
+     [](auto&, auto& w) { WindowFixture::typeInto(w.output(0).txbOutBaseLine, QStringLiteral("80")); },
+     {{139, 180}}},
+    {"RoutingCheckBox", kTransmitters[0],
+     [](auto&, auto& w) { click(w.function(0).cbxFout[2]); }, {{144, 0x05}}},
+    {"ModeOptionButton", kTransmitters[0],
+     [](auto&, auto& w) { click(w.output(0).optOut6TMO); }, {{140, 0x80 | 0x40 | 1}}},
+    {"ShapePicture", kTransmitters[0],
+     [](auto&, auto& w) { w.FunkTypeUpdate(0, true, false, false); }, {{109, 1400 >> 8}}},
+    {"DisplayPicker", kTransmitters[0],
+     [](auto&, auto& w) { w.lblDisp[0]->setText(QStringLiteral("RH")); }, {{50, 6 | (2 << 4)}}},
+    {"TimeUnitPicker", kTransmitters[1],
+     [](auto&, auto& w) { w.lblDigTunit->setText(QStringLiteral("Sec")); }, {{137, 10}}},
+    {"InputPicker", kTransmitters[4],
+     [](auto&, auto& w) { w.function(3).lblFchannel->setText(QStringLiteral("RH")); },
+     // P4 now reads its points on RH (no offset, whole percent): unchanged raw values.
+     {{121, 4}}},
+    {"VavMaximum", kTransmitters[2],
+     // The map alone: the defaults table the commit starts from has tests of its own.
+     [](auto&, auto& w) {
+         w.WriteVavDefaults = {};
+         WindowFixture::typeInto(w.txbUseMax, QStringLiteral("80"));
+     },
+     {{139, 116}, {148, 135}, {124, 148}, {125, 102}}},
+    {"SequentialMinimum", kTransmitters[6],
+     [](auto&, auto& w) { WindowFixture::typeInto(w.txbV4MinVent, QStringLiteral("20")); },
+     {{142, 141}, {112, 0x7A}, {113, 0x88}, {117, 0x21}, {118, 0x98}}},
+    {"NetworkId", kTransmitters[7],
+     [](auto&, auto& w) { WindowFixture::typeInto(w.txbID, QStringLiteral("12")); }, {{32, 12}}},
+};
+// clang-format on
+
+class SendTest : public DeviceWindowTest, public ::testing::WithParamInterface<Edit> {};
+
+TEST_P(SendTest, SendChangesExactlyTheMappedCells) {
+    const Edit& e = GetParam();
+    plug(e.device);
+    read();
+    e.change(*this, *window);
+    window->RunAction(3);
+    ASSERT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
+    const auto stored = line->device().eeprom(0, 512);
+    for (int a = 0; a < 512; ++a) {
+        const auto it = e.cells.find(a);
+        const int expected =
+            it != e.cells.end() ? it->second : memory.eeprom[static_cast<size_t>(a)];
+        EXPECT_EQ(stored[static_cast<size_t>(a)], expected) << "cell " << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, SendTest, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Polls ----
+
+TEST_F(DeviceWindowTest, APollShowsTheLiveValuesAgain) {
+    plug(kTransmitters[0]);
+    read();
+    line->device().setRam(12, {(5000 + 250) >> 8, (5000 + 250) & 0xFF});
+    EXPECT_TRUE(window->Poll());
+    EXPECT_EQ(window->row(0).txbCHact->text().trimmed(), QStringLiteral("25"));
+}
+
+TEST_F(DeviceWindowTest, AVavControllerOfAnotherBuildPollsOnlyItsChannels) {
+    Transmitter other = kTransmitters[2];
+    other.config = 0xDC;
+    plug(other);
+    read();
+    window->txbOutV1OutVAV->clear();
+    window->txbOutV1Out->clear();
+    line->device().setRam(12, {(5000 + 250) >> 8, (5000 + 250) & 0xFF});
+    EXPECT_TRUE(window->Poll());
+    EXPECT_EQ(window->row(0).txbCHact->text().trimmed(), QStringLiteral("25"));
+    EXPECT_TRUE(window->txbOutV1OutVAV->text().isEmpty());
+    EXPECT_TRUE(window->txbOutV1Out->text().isEmpty());
+}
+
+TEST_F(DeviceWindowTest, AStoppedDeviceDuringAPollSwitchesToSimulatedMode) {
+    plug(kTransmitters[0]);
+    read();
+    CommandLoop loop([] {});
+    loop.attach(window.get());
+    line->device().unplug();
+    loop.tick();
+    EXPECT_TRUE(window->isSimulated());
+    EXPECT_TRUE(window->windowTitle().endsWith(QLatin1String(" Simulated mode")));
+    EXPECT_TRUE(dialogs.prompts().contains(QLatin1String(CommandLoop::NoSensorText)))
+        << dialogs.prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(window->mReadfromsensor()->isEnabled());
+    loop.detach();
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <string>
+
+#include "WindowFixture.h"
+#include "ventora/app/ActionCodes.h"
+#include "ventora/frame/Common.h"
+#include "ventora/frame/MemoryImages.h"
+#include "ventora/frame/ProgramState.h"
+#include "ventora/sensors/transmitter/FunctionShapeWidget.h"
+
+using namespace ventora;
+
+namespace {
+
+// The window shown and active, so that focus moves as the technician's
+// clicks and keys move it.
+class PanelsTest : public WindowFixture {
+protected:
+    void show(const Transmitter& t) {
+        open(t);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ActionCode = ActionCodes::None;
+    }
+    // Into the box, the text, then out again (or Enter first).
+    void edit(QLineEdit* b, const QString& text, bool enterFirst = false) {
+        typeInto(b, text);
+        if (enterFirst) QTest::keyClick(b, Qt::Key_Return);
+        b->clearFocus();
+    }
+    int postedCount(QSignalSpy& spy) const { return static_cast<int>(spy.count()); }
+};
+
+// ---- VAV maximum and minimum ----
+
+struct VavLeaveCase {
+    const char* name;
+    const char* box;
+    const char* typed;
+    bool enterFirst;
+    const char* shown;
+    int code;
+};
+
+class VavLimitBoxes : public PanelsTest, public ::testing::WithParamInterface<VavLeaveCase> {};
+
+TEST_P(VavLimitBoxes, AreLimitedAndPostTheDirectChangeOnce) {
+    const VavLeaveCase& c = GetParam();
+    show(kTransmitters[2]);
+    const auto before = EEImage;
+    QSignalSpy posted(window.get(), &SensorWindow::actionPosted);
+    edit(box(QString::fromLatin1(c.box)), QString::fromLatin1(c.typed), c.enterFirst);
+    EXPECT_EQ(box(QString::fromLatin1(c.box))->text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(ActionCode, c.code);
+    EXPECT_EQ(postedCount(posted), 1);
+    // No commit: the panel's other cells follow at the next one.
+    EXPECT_EQ(EEImage, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, VavLimitBoxes,
+    ::testing::Values(VavLeaveCase{"MaxAbove100", "txbUseMax", "150", false, "100", 15},
+                      VavLeaveCase{"MinBelow0", "txbUseMin", "-5", false, "0", 16},
+                      VavLeaveCase{"EnterThenLeavePostsOnce", "txbUseMax", "150", true, "100", 15},
+                      VavLeaveCase{"TrailingLettersStay", "txbUseMax", "12abc", false, "12abc",
+                                   15}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PanelsTest, AfterEnterTheVavBoxIgnoresEnterUntilItIsEnteredAgain) {
+    show(kTransmitters[2]);
+    QSignalSpy posted(window.get(), &SensorWindow::actionPosted);
+    QLineEdit* maximum = box(QStringLiteral("txbUseMax"));
+    typeInto(maximum, QStringLiteral("60"));
+    QTest::keyClick(maximum, Qt::Key_Return);
+    QTest::keyClicks(maximum, QStringLiteral("5"));
+    QTest::keyClick(maximum, Qt::Key_Return);
+    EXPECT_EQ(postedCount(posted), 1);
+    // The loop has run the action and closed the wait window; the
+    // technician comes back to the box.
+    ActionCode = ActionCodes::None;
+    Common::ShowMessage(QString());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    maximum->clearFocus();
+    typeInto(maximum, QStringLiteral("70"));
+    QTest::keyClick(maximum, Qt::Key_Return);
+    EXPECT_EQ(postedCount(posted), 2);
+    EXPECT_EQ(ActionCode, 15);
+}
+
+struct StepCase {
+    const char* name;
+    const char* button;
+    const char* box;
+    const char* from;
+    const char* to;
+    int code;
+};
+
+class VavStepButtons : public PanelsTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(VavStepButtons, MoveOneByteStepWithin0To100) {
+    const StepCase& c = GetParam();
+    show(kTransmitters[2]);
+    box(QString::fromLatin1(c.box))->setText(QString::fromLatin1(c.from));
+    QTest::mouseClick(control<QPushButton>(QString::fromLatin1(c.button)), Qt::LeftButton);
+    EXPECT_EQ(box(QString::fromLatin1(c.box))->text(), QString::fromLatin1(c.to));
+    EXPECT_EQ(ActionCode, c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, VavStepButtons,
+    ::testing::Values(StepCase{"MinDownFrom3SkipsTheSameByte", "Command2", "txbUseMin", "3", "1",
+                               16},
+                      StepCase{"MinDownAt0Stays", "Command2", "txbUseMin", "0", "0", 16},
+                      StepCase{"MinUpFrom3", "Command1", "txbUseMin", "3", "4", 16},
+                      StepCase{"MaxUpAt100IsCut", "Command6", "txbUseMax", "100", "100", 15},
+                      StepCase{"MaxDownFrom100", "Command5", "txbUseMax", "100", "98", 15}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Setting boxes ----
+
+TEST_F(PanelsTest, AnIntegrationTimeBelow2BecomesTwoAndIsCommitted) {
+    show(kTransmitters[0]);
+    edit(box(QStringLiteral("txbOutIntTime(2)")), QStringLiteral("1"));
+    EXPECT_EQ(box(QStringLiteral("txbOutIntTime(2)"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(static_cast<int>(EEImage[146]) & 0x07, 0);
+}
+
+TEST_F(PanelsTest, LeavingABaselineBoxCommitsItAsTheDeviceHoldsIt) {
+    show(kTransmitters[0]);
+    edit(box(QStringLiteral("txbOutBaseLine(3)")), QStringLiteral("80"));
+    EXPECT_EQ(EEImage[148], 180.0f);
+    EXPECT_EQ(box(QStringLiteral("txbOutBaseLine(3)"))->text(), QStringLiteral("81"));
+    EXPECT_EQ(box(QStringLiteral("txbOutBaseLine(3)"))->palette().color(QPalette::Base),
+              sensors::SensorFrame::panelColour());
+}
+
+TEST_F(PanelsTest, GainingTheFocusMarksTheBoxAndSelectsItsText) {
+    show(kTransmitters[0]);
+    QLineEdit* b = box(QStringLiteral("txbFa(1)"));
+    b->setFocus();
+    EXPECT_EQ(b->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(b->selectedText(), b->text());
+}
+
+TEST_F(PanelsTest, TypingIntoAMirroredJumperBoxCopiesEveryKeystroke) {
+    show(kTransmitters[5]);
+    QLineEdit* d2 = box(QStringLiteral("txb6v3D2"));
+    d2->setFocus();
+    d2->selectAll();
+    QTest::keyClick(d2, Qt::Key_Delete);
+    for (const QString key : {QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("0")}) {
+        QTest::keyClicks(d2, key);
+        EXPECT_EQ(box(QStringLiteral("txb6v3D1"))->text(), d2->text());
+    }
+    box(QStringLiteral("txb6v3G1"))->setText(QStringLiteral("1400"));
+    EXPECT_EQ(box(QStringLiteral("txb6v3G2"))->text(), QStringLiteral("1400"));
+}
+
+struct RefusedJumper {
+    const char* name;
+    const char* box;
+    const char* text;
+    const char* message;
+};
+
+class JumperRefusals : public PanelsTest, public ::testing::WithParamInterface<RefusedJumper> {};
+
+TEST_P(JumperRefusals, LeaveThePointsAndSayWhy) {
+    const RefusedJumper& c = GetParam();
+    show(kTransmitters[5]);
+    for (const char* name : {"txb6v3A1", "txb6v3B", "txb6v3C", "txb6v3D1", "txb6v3E", "txb6v3F",
+                             "txb6v3G1", "txb6v3I", "txb6v3K"})
+        box(QString::fromLatin1(name))->setText(QStringLiteral("1000"));
+    const transmitter::FunctionPoints before = window->Functions();
+    const float trigger = window->TriggerLevelPercent;
+    dialogs.clear();
+    edit(box(QString::fromLatin1(c.box)), QString::fromLatin1(c.text));
+    EXPECT_TRUE(dialogs.prompts().contains(QString::fromLatin1(c.message)))
+        << dialogs.prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window->Functions().A, before.A);
+    EXPECT_EQ(window->Functions().B, before.B);
+    EXPECT_EQ(window->TriggerLevelPercent, trigger);
+    for (int a = 0; a < 512; ++a) ASSERT_LE(EEImage[static_cast<size_t>(a)], 255.0f) << a;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, JumperRefusals,
+                         ::testing::Values(RefusedJumper{"CZero", "txb6v3C", "0",
+                                                         "Jumper value C must not be 0."},
+                                           RefusedJumper{"ELetters", "txb6v3E", "abc",
+                                                         "Jumper value E must be a number."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Check boxes, option buttons and pictures ----
+
+TEST_F(PanelsTest, ClickingARoutingBoxCommitsButARefreshDoesNot) {
+    show(kTransmitters[0]);
+    QCheckBox* toOut2 = check(QStringLiteral("cbxFout2(0)"));
+    ASSERT_FALSE(toOut2->isChecked());
+    QTest::mouseClick(toOut2, Qt::LeftButton);
+    EXPECT_EQ(static_cast<int>(EEImage[141]) & 0x01, 0x01);
+    // The device's value comes back: the refresh sets the box, commits nothing.
+    EEImage[141] = static_cast<float>(static_cast<int>(EEImage[141]) & ~0x01);
+    EEImage[140] = static_cast<float>(static_cast<int>(EEImage[140]) ^ 0x10);
+    const auto image = EEImage;
+    ASSERT_TRUE(window->FormUpdate());
+    EXPECT_FALSE(toOut2->isChecked());
+    EXPECT_EQ(EEImage, image);
+}
+
+TEST_F(PanelsTest, ChoosingDigitalModeCommitsTheModeBit) {
+    show(kTransmitters[0]);
+    QTest::mouseClick(option(QStringLiteral("optOut6Digital(3)")), Qt::LeftButton);
+    EXPECT_EQ(static_cast<int>(EEImage[147]) & 0x40, 0x40);
+}
+
+TEST_F(PanelsTest, ClickingAShapeShowsTheNextOfItsKindAndCommitsItsFlag) {
+    show(kTransmitters[0]);
+    ASSERT_EQ(window->VisibleShape(0), 8);
+    QTest::mouseClick(window->function(0).shapes[8], Qt::LeftButton);
+    EXPECT_EQ(window->VisibleShape(0), 9);
+    EXPECT_EQ(static_cast<int>(EEImage[109]) & 0x80, 0);  // slope flag now negative
+    QTest::mouseClick(window->function(0).shapes[9], Qt::LeftButton);
+    EXPECT_EQ(window->VisibleShape(0), 8);
+    EXPECT_EQ(static_cast<int>(EEImage[109]) & 0x80, 0x80);
+}
+
+TEST_F(PanelsTest, SignPicturesFlipTheLevelWithoutACommit) {
+    show(kTransmitters[0]);
+    const auto image = EEImage;
+    QLineEdit* level = box(QStringLiteral("txbDigLevel"));
+    ASSERT_EQ(level->text(), QStringLiteral("50"));
+    QTest::mouseClick(window->pctDigPSign, Qt::LeftButton);
+    EXPECT_EQ(level->text(), QStringLiteral("-50"));
+    EXPECT_TRUE(window->pctDigPSign->isHidden());
+    EXPECT_FALSE(window->pctDigNSign->isHidden());
+    QTest::mouseClick(window->pctDigNSign, Qt::LeftButton);
+    EXPECT_EQ(level->text(), QStringLiteral("50"));
+    QLineEdit* trigger = box(QStringLiteral("txbDigTlevel"));
+    ASSERT_EQ(trigger->text(), QStringLiteral("-20"));
+    QTest::mouseClick(window->pctDigTNsign, Qt::LeftButton);
+    EXPECT_EQ(trigger->text(), QStringLiteral("20"));
+    EXPECT_FALSE(window->pctDigTPsign->isHidden());
+    EXPECT_EQ(EEImage, image);
+}
+
+TEST_F(PanelsTest, TheFunctionChannelPickerStoresTheChosenItem) {
+    show(kTransmitters[0]);
+    QLabel* channel = label(QStringLiteral("lblFchannel(2)"));
+    dialogs.type(QStringLiteral("RH"));
+    QTest::mouseClick(channel, Qt::LeftButton);
+    EXPECT_EQ(channel->text(), QStringLiteral("RH"));
+    EXPECT_EQ(EEImage[116], 4.0f);  // item 4 of mFchannel: channel code 6
+}
+
+TEST_F(PanelsTest, TheTimeUnitPickerChangesOnlyTheCaption) {
+    show(kTransmitters[0]);
+    const auto image = EEImage;
+    dialogs.type(QStringLiteral("Sec"));
+    QTest::mouseClick(label(QStringLiteral("lblDigTunit")), Qt::LeftButton);
+    EXPECT_EQ(label(QStringLiteral("lblDigTunit"))->text(), QStringLiteral("Sec"));
+    EXPECT_EQ(EEImage, image);
+}
+
+}  // namespace

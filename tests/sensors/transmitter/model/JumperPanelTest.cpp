@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "common/Clock.h"
+#include "ventora/sensors/transmitter/model/JumperPanel.h"
+
+using namespace ventora;
+using namespace ventora::transmitter;
+using L = JumperPanel::Letter;
+
+namespace {
+
+JumperPanel::Values letters(float a, float b, float c, float d, float e, float f, float g, float i,
+                            float k) {
+    JumperPanel::Values v;
+    v.a = a, v.b = b, v.c = c, v.d = d, v.e = e, v.f = f, v.g = g, v.i = i, v.k = k;
+    return v;
+}
+
+// Values a range jumper gives: A < B < C, D < E < F, and K and I where the
+// trigger level stays within its range.
+struct JumperCase {
+    const char* name;
+    JumperPanel::Values typed;
+};
+void PrintTo(const JumperCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JumperRoundTrip : public ::testing::TestWithParam<JumperCase> {};
+
+TEST_P(JumperRoundTrip, TheRefreshShowsTheTypedValuesAgain) {
+    VirtualClock clock;
+    ScopedClock scope(clock);
+    const JumperPanel::Values& typed = GetParam().typed;
+    const JumperPanel::Derived d = JumperPanel::derive(typed, {});
+    EXPECT_EQ(d.points.B[1], typed.c);
+    EXPECT_EQ(d.points.A[1], -typed.c);
+    EXPECT_EQ((d.points.A[2] + d.points.B[2]) / 2, typed.d);
+    const JumperPanel::Values shown = JumperPanel::shown(d.points, d.triggerLevelPercent);
+    for (const L letter : JumperPanel::Letters)
+        EXPECT_EQ(shown[letter], typed[letter]) << JumperPanel::letterName(letter).toStdString();
+    // Every pass of the four searches each way let the window run.
+    EXPECT_GT(clock.yieldCount(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jumper, JumperRoundTrip,
+    ::testing::Values(
+        JumperCase{"Range2000", letters(1000, 1500, 2000, 800, 900, 1000, 1400, 1200, 1600)},
+        JumperCase{"Range5000", letters(2000, 3500, 5000, 1000, 1500, 2000, 3000, 4000, 3500)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JumperSearches, AlwaysEndEvenWhenNothingBalances) {
+    VirtualClock clock;
+    ScopedClock scope(clock);
+    // All functions flat: no sum ever reaches 100; every search runs until
+    // its step has halved to 0.
+    FunctionPoints flat;
+    const JumperPanel::Values shown = JumperPanel::shown(flat, 0);
+    EXPECT_TRUE(std::isfinite(shown.b));
+    EXPECT_LT(clock.yieldCount(), 3 * 170);
+}
+
+struct RefusalCase {
+    const char* name;
+    L letter;
+    const char* text;
+    const char* message;
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JumperRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(JumperRefusals, NameTheBoxAndDeriveNothing) {
+    const RefusalCase& c = GetParam();
+    const auto reading = JumperPanel::read([&](L letter) {
+        return letter == c.letter ? QString::fromUtf8(c.text) : QStringLiteral("100");
+    });
+    EXPECT_FALSE(reading.values.has_value());
+    EXPECT_EQ(reading.refusal, QString::fromUtf8(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jumper, JumperRefusals,
+    ::testing::Values(RefusalCase{"CZero", L::C, "0", "Jumper value C must not be 0."},
+                      RefusalCase{"CZeroWithComma", L::C, "0,0", "Jumper value C must not be 0."},
+                      RefusalCase{"BLetters", L::B, "abc", "Jumper value B must be a number."},
+                      RefusalCase{"KEmpty", L::K, "", "Jumper value K must be a number."},
+                      RefusalCase{"ITrailingLetters", L::I, "12x",
+                                  "Jumper value I must be a number."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JumperReading, TakesCommaOrPointAndBlanks) {
+    const auto reading = JumperPanel::read([](L letter) {
+        return letter == L::D ? QStringLiteral(" 12,5 ") : QStringLiteral("7.25");
+    });
+    ASSERT_TRUE(reading.values.has_value());
+    EXPECT_EQ(reading.values->d, 12.5f);
+    EXPECT_EQ(reading.values->c, 7.25f);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ventora/sensors/transmitter/model/TextBoxRules.h"
+
+using namespace ventora::transmitter;
+using namespace ventora::transmitter::TextBoxRules;
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    const char* in;
+    const char* out;
+};
+std::string caseName(const ::testing::TestParamInfo<TextCase>& info) {
+    return info.param.name;
+}
+
+struct NumberCase {
+    const char* name;
+    const char* text;
+    double value;
+};
+
+class LeadingNumbers : public ::testing::TestWithParam<NumberCase> {};
+TEST_P(LeadingNumbers, StopAtTheFirstCharacterThatEndsTheNumber) {
+    EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromUtf8(GetParam().text)), GetParam().value);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LeadingNumbers,
+    ::testing::Values(NumberCase{"Whole", "150", 150}, NumberCase{"Point", "12.5", 12.5},
+                      NumberCase{"CommaEnds", "12,5", 12}, NumberCase{"Letters", "12abc", 12},
+                      NumberCase{"OnlyLetters", "abc", 0}, NumberCase{"Empty", "", 0},
+                      NumberCase{"Negative", "-5", -5}, NumberCase{"LeadingBlanks", "  7", 7},
+                      NumberCase{"Exponent", "1e2", 100}, NumberCase{"BareExponent", "3e", 3},
+                      NumberCase{"SecondMinusEnds", "--5", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class IntegrationTimes : public ::testing::TestWithParam<TextCase> {};
+TEST_P(IntegrationTimes, BelowTwoBecomeTwo) {
+    EXPECT_EQ(IntegrationTimeText(QString::fromUtf8(GetParam().in)),
+              QString::fromUtf8(GetParam().out));
+}
+INSTANTIATE_TEST_SUITE_P(Rules, IntegrationTimes,
+                         ::testing::Values(TextCase{"One", "1", "2"}, TextCase{"Two", "2", "2"},
+                                           TextCase{"Ten", "10", "10"},
+                                           TextCase{"NoNumber", "x", "2"},
+                                           TextCase{"Fraction", "1,9", "2"}),
+                         caseName);
+
+struct VavCase {
+    const char* name;
+    const char* in;
+    bool isMaximum;
+    const char* out;
+    int code;
+};
+class VavLimitsLeft : public ::testing::TestWithParam<VavCase> {};
+TEST_P(VavLimitsLeft, AreCutTo0To100AndPostTheirCode) {
+    const VavCase& c = GetParam();
+    const VavLeave leave = VavLimitLeft(QString::fromUtf8(c.in), c.isMaximum);
+    EXPECT_EQ(leave.text, QString::fromUtf8(c.out));
+    EXPECT_EQ(leave.actionCode, c.code);
+}
+INSTANTIATE_TEST_SUITE_P(Rules, VavLimitsLeft,
+                         ::testing::Values(VavCase{"MaxAbove100", "150", true, "100", 15},
+                                           VavCase{"MinBelow0", "-5", false, "0", 16},
+                                           VavCase{"InRangeStays", "12abc", true, "12abc", 15},
+                                           VavCase{"LettersStay", "abc", false, "abc", 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class VavStepsUp : public ::testing::TestWithParam<TextCase> {};
+TEST_P(VavStepsUp, MoveOneByteStep) {
+    EXPECT_EQ(VavStepUp(QString::fromUtf8(GetParam().in)), QString::fromUtf8(GetParam().out));
+}
+INSTANTIATE_TEST_SUITE_P(Rules, VavStepsUp,
+                         ::testing::Values(TextCase{"From100IsCut", "100", "100"},
+                                           TextCase{"From3", "3", "4"}, TextCase{"From0", "0", "1"},
+                                           TextCase{"NoNumberReadsAs0", "abc", "1"},
+                                           TextCase{"FromBelow0IsCut", "-50", "0"}),
+                         caseName);
+
+class VavStepsDown : public ::testing::TestWithParam<TextCase> {};
+TEST_P(VavStepsDown, MoveToTheNextShownValueBelow) {
+    EXPECT_EQ(VavStepDown(QString::fromUtf8(GetParam().in)), QString::fromUtf8(GetParam().out));
+}
+INSTANTIATE_TEST_SUITE_P(Rules, VavStepsDown,
+                         ::testing::Values(TextCase{"From3SkipsTheSameByte", "3", "1"},
+                                           TextCase{"From0StaysAt0", "0", "0"},
+                                           TextCase{"From100", "100", "98"},
+                                           TextCase{"FarBelow0Ends", "-300", "0"}),
+                         caseName);
+
+class SignFlips : public ::testing::TestWithParam<TextCase> {};
+TEST_P(SignFlips, WriteTheShortestNumber) {
+    const QString in = QString::fromUtf8(GetParam().in);
+    const std::string name = GetParam().name;
+    const QString out = name.rfind("Digital", 0) == 0   ? DigitalLevelPositive(in)
+                        : name.rfind("Trigger", 0) == 0 ? TriggerLevelPositive(in)
+                                                        : LevelNegative(in);
+    EXPECT_EQ(out, QString::fromUtf8(GetParam().out));
+}
+INSTANTIATE_TEST_SUITE_P(Rules, SignFlips,
+                         ::testing::Values(TextCase{"DigitalDropsTheSign", "-70", "70"},
+                                           TextCase{"DigitalCommaEnds", "-12,5", "12"},
+                                           TextCase{"TriggerKeepsTheFraction", "-12,5", "12.5"},
+                                           TextCase{"NegativeGetsAMinus", "70", "-70"},
+                                           TextCase{"NegativeTwiceGetsTwo", "-5", "--5"}),
+                         caseName);
+
+TEST(Mirrors, PairTheJumperBoxesBothWays) {
+    EXPECT_EQ(MirrorOf(QStringLiteral("txb6v3A1")), QStringLiteral("txb6v3A2"));
+    EXPECT_EQ(MirrorOf(QStringLiteral("txb6v3D2")), QStringLiteral("txb6v3D1"));
+    EXPECT_EQ(MirrorOf(QStringLiteral("txb6v3G1")), QStringLiteral("txb6v3G2"));
+    EXPECT_FALSE(MirrorOf(QStringLiteral("txb6v3B")).has_value());
+}
+
+TEST(RuleTable, NamesEachBoxOnceAndFindsArrayElements) {
+    QStringList seen;
+    for (const Rule& rule : Rules()) {
+        EXPECT_FALSE(seen.contains(QLatin1String(rule.box))) << rule.box;
+        seen << QLatin1String(rule.box);
+        EXPECT_EQ(rule.commit == Commit::Jumper, rule.jumperLetter >= 0) << rule.box;
+    }
+    ASSERT_NE(RuleOf(QStringLiteral("txbOutIntTime_2")), nullptr);
+    EXPECT_EQ(RuleOf(QStringLiteral("txbOutIntTime_2"))->check, Check::IntegrationTime);
+    EXPECT_EQ(RuleOf(QStringLiteral("txbUseMin"))->commit, Commit::VavTest);
+    EXPECT_EQ(RuleOf(QStringLiteral("txb6v3K"))->jumperLetter, 10);
+    EXPECT_EQ(RuleOf(QStringLiteral("nothing")), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "ventora/sensors/transmitter/model/JumperPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Clock.h"
+#include "common/VbMath.h"
+#include "ventora/frame/Common.h"
+
+namespace ventora::transmitter {
+
+namespace {
+
+// The single-precision window around 100 that ends the P5 search early.
+constexpr float kNearLow = 99.9999f;
+constexpr float kNearHigh = 100.0001f;
+
+float f(const FunctionPoints& p, int n, float x) {
+    return GetFunkResult(p, static_cast<float>(n), x);
+}
+
+float whole(float x) {
+    return static_cast<float>(vb::RoundHalfEven(x));
+}
+
+// A typed jumper value: optional blanks, the number, optional blanks.
+bool isNumberText(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+// Halves step until it is 0 or moveAndStop says the value is found.
+template <typename Pass>
+void halvingSearch(float step, Pass moveAndStop) {
+    while (true) {
+        Clock::current().yield();
+        if (moveAndStop(step)) return;
+        step /= 2.0f;
+        if (step == 0.0f) return;
+    }
+}
+
+}  // namespace
+
+QString JumperPanel::letterName(Letter letter) {
+    static const char* const names = "ABCDEFGHIJK";
+    return QString(QLatin1Char(names[letter]));
+}
+
+float& JumperPanel::Values::operator[](Letter letter) {
+    return this->*member(letter);
+}
+
+float JumperPanel::Values::operator[](Letter letter) const {
+    return this->*member(letter);
+}
+
+float JumperPanel::Values::*JumperPanel::Values::member(Letter letter) {
+    switch (letter) {
+        case A:
+            return &Values::a;
+        case B:
+            return &Values::b;
+        case C:
+            return &Values::c;
+        case D:
+            return &Values::d;
+        case E:
+            return &Values::e;
+        case F:
+            return &Values::f;
+        case G:
+            return &Values::g;
+        case I:
+            return &Values::i;
+        case K:
+            return &Values::k;
+    }
+    return &Values::a;
+}
+
+JumperPanel::Reading JumperPanel::read(const std::function<QString(Letter)>& textOf) {
+    Values v;
+    for (const Letter letter : Letters) {
+        const QString text = textOf(letter);
+        if (!isNumberText(text))
+            return {std::nullopt,
+                    QStringLiteral("Jumper value %1 must be a number.").arg(letterName(letter))};
+        v[letter] = Common::ParseNumber(text);
+    }
+    if (v.c == 0.0f) return {std::nullopt, QStringLiteral("Jumper value C must not be 0.")};
+    return {v, QString()};
+}
+
+JumperPanel::Derived JumperPanel::derive(const Values& v, const FunctionPoints& start) {
+    Derived out{start, 0.0f};
+    FunctionPoints& p = out.points;
+    p.B[1] = v.c;
+    p.A[1] = -v.c;
+    p.B[2] = v.f;
+    p.A[2] = 2.0f * v.d - v.f;
+    p.B[3] = v.g;
+    p.A[3] = v.g - 100.0f;
+
+    p.A[4] = v.a / v.c * 100.0f;
+    p.B[4] = 100.0f;
+    halvingSearch(50.0f, [&](float step) {
+        const float s = f(p, 4, v.b) + f(p, 1, v.b);
+        if (s > 100.0f) p.B[4] += step;
+        if (s < 100.0f) p.B[4] -= step;
+        return s == 100.0f;
+    });
+
+    p.A[5] = v.d / v.c * 100.0f;
+    p.B[5] = p.A[5] + 1.0f;
+    halvingSearch(250.0f, [&](float step) {
+        const float s = f(p, 5, v.e) + f(p, 2, v.e);
+        if (s > 100.0f) p.B[5] += step;
+        if (s < 100.0f) p.B[5] -= step;
+        return s > kNearLow && s < kNearHigh;
+    });
+
+    p.B[6] = v.i / v.c * 100.0f;
+    p.A[6] = (v.i - 100.0f) / v.c * 100.0f;
+
+    float& level = out.triggerLevelPercent;
+    halvingSearch(100.0f, [&](float step) {
+        const float t = f(p, 1, v.k) - level;
+        if (t < p.B[6]) level -= step;
+        if (t > p.B[6]) level += step;
+        return t == p.B[6];
+    });
+    return out;
+}
+
+JumperPanel::Values JumperPanel::shown(const FunctionPoints& p, float triggerLevelPercent) {
+    Values v;
+    v.c = whole(p.B[1]);
+    v.f = whole(p.B[2]);
+    v.g = whole(p.B[3]);
+    v.d = whole((p.A[2] + p.B[2]) / 2.0f);
+    v.i = whole(p.B[6] * p.B[1] / 100.0f);
+    // P1 is always symmetric about 0, so A is shown from P4's A point, which
+    // is where the commit puts it.
+    v.a = whole(p.A[4] * p.B[1] / 100.0f);
+
+    const auto sumSearch = [&](int outer, int inner) {
+        float x = 0.0f;
+        halvingSearch(9999.0f, [&](float step) {
+            const float s = f(p, outer, x) + f(p, inner, x);
+            if (s > 100.0f) x -= step;
+            if (s < 100.0f) x += step;
+            return s == 100.0f;
+        });
+        return whole(x);
+    };
+    v.b = sumSearch(4, 1);
+    v.e = sumSearch(5, 2);
+
+    float x = 0.0f;
+    halvingSearch(9999.0f, [&](float step) {
+        const float t = f(p, 1, x) - triggerLevelPercent;
+        if (t > p.B[6]) x -= step;
+        if (t < p.B[6]) x += step;
+        return t == p.B[6];
+    });
+    v.k = whole(x);
+    return v;
+}
+
+}  // namespace ventora::transmitter

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "ventora/sensors/transmitter/TransferFunctions.h"
+
+// The range-jumper CO2 transmitter (variant 3): nine values, named by the
+// letters of the jumpers, define the six output functions and the digital
+// trigger level. The window derives the function points from the letters,
+// and the letters back from the points, by halving searches over the
+// functions' transfer lines; each pass yields so the window stays live.
+namespace ventora::transmitter {
+
+class JumperPanel {
+public:
+    // Box letters, numbered as the window numbers its jumper boxes.
+    enum Letter { A = 0, B = 1, C = 2, D = 3, E = 4, F = 5, G = 6, I = 8, K = 10 };
+    static constexpr std::array<Letter, 9> Letters{A, B, C, D, E, F, G, I, K};
+    static QString letterName(Letter letter);
+
+    struct Values {
+        float a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, i = 0, k = 0;
+        float& operator[](Letter letter);
+        float operator[](Letter letter) const;
+
+    private:
+        static float Values::*member(Letter letter);
+    };
+
+    // The texts of the boxes by letter. Each must be a number (comma or point
+    // as the decimal point) and C must not be 0, since the derivation divides
+    // by it; otherwise the message that refuses the commit.
+    struct Reading {
+        std::optional<Values> values;
+        QString refusal;
+    };
+    static Reading read(const std::function<QString(Letter)>& textOf);
+
+    struct Derived {
+        FunctionPoints points;
+        float triggerLevelPercent = 0;
+    };
+    // The points and trigger level the letters define. Points are only
+    // replaced, so start may hold anything.
+    static Derived derive(const Values& v, const FunctionPoints& start);
+    // The letters the points and trigger level show, each a whole number.
+    static Values shown(const FunctionPoints& points, float triggerLevelPercent);
+};
+
+}  // namespace ventora::transmitter
