@@ -27,6 +27,7 @@
 #include "platform/UserSettings.h"
 #include "setstore/ISetFile.h"
 #include "trimkit/ISensCalibration.h"
+#include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/Functions.h"
 #include "ventora/central/m7310/RelayBoxes.h"
@@ -38,30 +39,10 @@ namespace ventora {
 
 namespace {
 
-// Geometry is designed in twips; 15 twips make one pixel at 96 dpi.
-QRect twips(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-void setColours(QWidget* w, const QColor& text, const QColor& back) {
-    QPalette p = w->palette();
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
-        if (text.isValid()) p.setColor(role, text);
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
-        if (back.isValid()) p.setColor(role, back);
-    w->setPalette(p);
-    w->setAutoFillBackground(back.isValid());
-}
+using layout::indexed;
+using layout::named;
+using layout::setColours;
+using layout::twips;
 
 // A number as the window shows it: up to 15 significant digits, no trailing
 // zeros, the system's decimal separator.

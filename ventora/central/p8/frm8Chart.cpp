@@ -35,6 +35,7 @@
 #include "trimkit/voCalProcedure.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CommandLoop.h"
+#include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/p8/P8Exchange.h"
 #include "ventora/frame/Common.h"
@@ -52,30 +53,10 @@ namespace {
 
 using namespace P8Exchange;
 
-// Geometry is designed in twips; 15 twips make one pixel at 96 dpi.
-QRect twips(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-void setColours(QWidget* w, const QColor& text, const QColor& back) {
-    QPalette p = w->palette();
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        if (text.isValid()) p.setColor(role, text);
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
-        if (back.isValid()) p.setColor(role, back);
-    w->setPalette(p);
-    w->setAutoFillBackground(back.isValid());
-}
+using layout::indexed;
+using layout::named;
+using layout::setColours;
+using layout::twips;
 
 QColor textColour(const QWidget* w) {
     return w->palette().color(QPalette::WindowText);

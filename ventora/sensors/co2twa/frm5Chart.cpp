@@ -14,6 +14,7 @@
 
 #include "common/VbMath.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/WindowLayout.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/NumberText.h"
@@ -31,30 +32,10 @@ using namespace co2twa;
 
 namespace {
 
-// Geometry is designed in twips; 15 twips make one pixel at 96 dpi.
-QRect twips(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-void setColours(QWidget* w, const QColor& text, const QColor& back) {
-    QPalette p = w->palette();
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
-        if (text.isValid()) p.setColor(role, text);
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window})
-        if (back.isValid()) p.setColor(role, back);
-    w->setPalette(p);
-    w->setAutoFillBackground(back.isValid());
-}
+using layout::indexed;
+using layout::named;
+using layout::setColours;
+using layout::twips;
 
 QLabel* label(const char* caption, QWidget* parent, const QRect& geometry,
               const QColor& colour = Qt::white) {

@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/WindowLayout.h"
 #include "ventora/app/ErrorText.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/frame/Common.h"
@@ -100,7 +101,7 @@ SensorFrame::SensorFrame(ActionPolicy policy, QWidget* parent)
 SensorFrame::~SensorFrame() = default;
 
 QString SensorFrame::indexedName(const char* name, int index) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+    return layout::indexed(name, index);
 }
 
 const DeviceRows& SensorFrame::deviceRows() const {

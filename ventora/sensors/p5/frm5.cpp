@@ -27,6 +27,7 @@
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/MemoryImages.h"
@@ -51,33 +52,10 @@ using namespace sensors::p5;
 
 namespace {
 
-// Geometry is designed in twips; 15 twips make one pixel at 96 dpi.
-QRect twips(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-void setColours(QWidget* w, const QColor& text, const QColor& back) {
-    QPalette p = w->palette();
-    if (text.isValid())
-        for (QPalette::ColorRole role :
-             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            p.setColor(role, text);
-    if (back.isValid())
-        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
-            p.setColor(role, back);
-    w->setPalette(p);
-    w->setAutoFillBackground(back.isValid());
-}
+using layout::indexed;
+using layout::named;
+using layout::setColours;
+using layout::twips;
 
 constexpr int kTries = 100;
 

@@ -15,6 +15,7 @@
 
 #include "common/VbMath.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/WindowLayout.h"
 #include "ventora/frame/Common.h"
 #include "ventora/frame/ImageCells.h"
 #include "ventora/frame/MemoryImages.h"
@@ -37,32 +38,10 @@ using ImageCells::ramWord;
 
 namespace {
 
-QRect twips(int left, int top, int width, int height) {
-    return PixelRect({left, top, width, height});
-}
-
-template <typename W>
-W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-QString indexed(const char* name, int i) {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
-void setColours(QWidget* w, const QColor& text, const QColor& back) {
-    QPalette p = w->palette();
-    if (text.isValid())
-        for (QPalette::ColorRole role :
-             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            p.setColor(role, text);
-    if (back.isValid())
-        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
-            p.setColor(role, back);
-    w->setPalette(p);
-    w->setAutoFillBackground(back.isValid());
-}
+using layout::indexed;
+using layout::named;
+using layout::setColours;
+using layout::twips;
 
 QLabel* label(const QString& caption, QWidget* parent, const QRect& r,
               const QColor& text = Qt::white) {
