@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAction>
 #include <QColor>
+#include <QMenu>
 #include <QPalette>
 #include <QRect>
 #include <QString>
@@ -37,6 +39,20 @@ inline void setColours(QWidget* w, const QColor& text, const QColor& back) {
             p.setColor(role, back);
     w->setPalette(p);
     w->setAutoFillBackground(back.isValid());
+}
+
+// A menu item named for its handler ("mReadfromsensor"); a submenu's own item
+// carries the submenu's name too, so that either can be found by it.
+inline QAction* menuItem(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+}
+inline QMenu* submenu(QMenu* parent, const QString& name, const QString& caption) {
+    QMenu* m = parent->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    return m;
 }
 
 }  // namespace ventora::layout

@@ -40,8 +40,10 @@ namespace ventora {
 namespace {
 
 using layout::indexed;
+using layout::menuItem;
 using layout::named;
 using layout::setColours;
+using layout::submenu;
 using layout::twips;
 
 // A number as the window shows it: up to 15 significant digits, no trailing
@@ -163,58 +165,47 @@ frmM7310Chart::~frmM7310Chart() {
 }
 
 void frmM7310Chart::buildMenus() {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    auto submenu = [](QMenu* parent, const char* name, const QString& caption) {
-        QMenu* m = parent->addMenu(caption);
-        m->setObjectName(QLatin1String(name));
-        m->menuAction()->setObjectName(QLatin1String(name));
-        return m;
-    };
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("m_File"));
-    item(file, "m_LoadSettings", QStringLiteral("Load Settings"));
-    item(file, "m_SaveSettins", QStringLiteral("Save Settings"));
+    menuItem(file, "m_LoadSettings", QStringLiteral("Load Settings"));
+    menuItem(file, "m_SaveSettins", QStringLiteral("Save Settings"));
     QMenu* options = submenu(file, "m_VentoraOptions", QStringLiteral("Ventora Options"));
-    QAction* comSet = item(options, "mComSet",
+    QAction* comSet = menuItem(options, "mComSet",
                            QStringLiteral("Show communication setup dialog when Ventora starts"));
     comSet->setCheckable(true);
-    connect(item(file, "m_Exit", QStringLiteral("Exit")), &QAction::triggered, this,
+    connect(menuItem(file, "m_Exit", QStringLiteral("Exit")), &QAction::triggered, this,
             [this] { postClose(); });
 
     QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
     sensor->setObjectName(QStringLiteral("m_Sensor"));
-    connect(item(sensor, "mReadfromsensor", QStringLiteral("Read from sensor")),
+    connect(menuItem(sensor, "mReadfromsensor", QStringLiteral("Read from sensor")),
             &QAction::triggered, this, [this] { post(1, true); });
-    connect(item(sensor, "mSendtosensor", QStringLiteral("Send to sensor")), &QAction::triggered,
+    connect(menuItem(sensor, "mSendtosensor", QStringLiteral("Send to sensor")), &QAction::triggered,
             this, [this] { post(3, true); });
     QMenu* calibrate = submenu(sensor, "mCalibrate", QStringLiteral("Calibrate"));
-    item(calibrate, "m_Temp1", QStringLiteral("Temp 1"));
-    item(calibrate, "m_Temp2", QStringLiteral("Temp 2"));
+    menuItem(calibrate, "m_Temp1", QStringLiteral("Temp 1"));
+    menuItem(calibrate, "m_Temp2", QStringLiteral("Temp 2"));
     QMenu* co2 = submenu(calibrate, "m_CO2", QStringLiteral("CO2"));
-    item(co2, "m_Zero", QStringLiteral("Zero"));
+    menuItem(co2, "m_Zero", QStringLiteral("Zero"));
     QMenu* weight = submenu(calibrate, "m_Weight", QStringLiteral("Weight"));
-    item(weight, "m_EmptyTank", QStringLiteral("Empty tank"));
-    item(weight, "m_FullTank", QStringLiteral("Full tank"));
+    menuItem(weight, "m_EmptyTank", QStringLiteral("Empty tank"));
+    menuItem(weight, "m_FullTank", QStringLiteral("Full tank"));
     QMenu* abc = submenu(sensor, "m_ABC", QStringLiteral("ABC"));
-    item(abc, "m_ConfigureABC", QStringLiteral("Configure..."));
+    menuItem(abc, "m_ConfigureABC", QStringLiteral("Configure..."));
     QMenu* logger = submenu(sensor, "m_Logger", QStringLiteral("Logger"));
-    item(logger, "m_ExportLogger1", QStringLiteral("Export logger1 to .txt file"));
-    item(logger, "m_ExportLogger2", QStringLiteral("Export logger2 to .txt file"));
-    item(logger, "m_ConfigureLogger", QStringLiteral("Configure..."));
-    item(sensor, "m_ConfigureSensor", QStringLiteral("Configure..."));
+    menuItem(logger, "m_ExportLogger1", QStringLiteral("Export logger1 to .txt file"));
+    menuItem(logger, "m_ExportLogger2", QStringLiteral("Export logger2 to .txt file"));
+    menuItem(logger, "m_ConfigureLogger", QStringLiteral("Configure..."));
+    menuItem(sensor, "m_ConfigureSensor", QStringLiteral("Configure..."));
 
     QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("m_Tools"));
-    item(tools, "m_OptionsTools", QStringLiteral("Options..."));
+    menuItem(tools, "m_OptionsTools", QStringLiteral("Options..."));
     QMenu* about = bar->addMenu(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("m_About"));
-    item(about, "m_Help", QStringLiteral("Help"));
-    item(about, "m_AboutVentora", QStringLiteral("About Ventora"));
+    menuItem(about, "m_Help", QStringLiteral("Help"));
+    menuItem(about, "m_AboutVentora", QStringLiteral("About Ventora"));
 
     // Popups only; the item's number is the unit's channel number.
     m_mDisplayModes = new QMenu(QStringLiteral("DisplayModes"), this);
@@ -226,9 +217,9 @@ void frmM7310Chart::buildMenus() {
     }
     m_mTempUnit = new QMenu(QStringLiteral("TempUnit"), this);
     m_mTempUnit->setObjectName(QStringLiteral("mTempUnit"));
-    connect(item(m_mTempUnit, "mTempUnitCelsius", QStringLiteral("Celcius")), &QAction::triggered,
+    connect(menuItem(m_mTempUnit, "mTempUnitCelsius", QStringLiteral("Celcius")), &QAction::triggered,
             this, [this] { temperatureUnitChosen(true); });
-    connect(item(m_mTempUnit, "mTempUnitFahrenheit", QStringLiteral("Fahrenheit")),
+    connect(menuItem(m_mTempUnit, "mTempUnitFahrenheit", QStringLiteral("Fahrenheit")),
             &QAction::triggered, this, [this] { temperatureUnitChosen(false); });
 }
 

@@ -54,8 +54,10 @@ namespace {
 using namespace P8Exchange;
 
 using layout::indexed;
+using layout::menuItem;
 using layout::named;
 using layout::setColours;
+using layout::submenu;
 using layout::twips;
 
 QColor textColour(const QWidget* w) {
@@ -151,12 +153,6 @@ QAction* frm8Chart::poster(QMenu* menu, const char* name, const QString& caption
 
 void frm8Chart::buildMenus() {
     namespace A = ActionCodes;
-    auto submenu = [](QMenu* parent, const char* name, const QString& caption) {
-        QMenu* m = parent->addMenu(caption);
-        m->setObjectName(QLatin1String(name));
-        m->menuAction()->setObjectName(QLatin1String(name));
-        return m;
-    };
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mFile"));

@@ -33,8 +33,10 @@ using namespace co2twa;
 namespace {
 
 using layout::indexed;
+using layout::menuItem;
 using layout::named;
 using layout::setColours;
+using layout::submenu;
 using layout::twips;
 
 QLabel* label(const char* caption, QWidget* parent, const QRect& geometry,
@@ -101,49 +103,38 @@ frm5Chart::~frm5Chart() {
 }
 
 void frm5Chart::buildMenus() {
-    auto item = [](QMenu* menu, const char* name, const char* caption) {
-        QAction* a = menu->addAction(QLatin1String(caption));
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    auto submenu = [](QMenu* parent, const char* name, const char* caption) {
-        QMenu* m = parent->addMenu(QLatin1String(caption));
-        m->setObjectName(QLatin1String(name));
-        m->menuAction()->setObjectName(QLatin1String(name));
-        return m;
-    };
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mFile"));
-    item(file, "mLoadsettings", "Load settings");
-    item(file, "mSavesettings", "Save settings");
+    menuItem(file, "mLoadsettings", "Load settings");
+    menuItem(file, "mSavesettings", "Save settings");
     file->addSeparator();
     QMenu* options = submenu(file, "mTuvoOptions", "Tuvo options");
-    item(options, "mComSet", "Show communication setup dialog when Tuvo starts.")
+    menuItem(options, "mComSet", "Show communication setup dialog when Tuvo starts.")
         ->setCheckable(true);
     file->addSeparator();
-    item(file, "mExit", "Exit");
+    menuItem(file, "mExit", "Exit");
 
     QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
     sensor->setObjectName(QStringLiteral("mSensor"));
-    item(sensor, "mReadfromsensor", "Read from sensor");
-    item(sensor, "mSendtosensor", "Send to sensor");
+    menuItem(sensor, "mReadfromsensor", "Read from sensor");
+    menuItem(sensor, "mSendtosensor", "Send to sensor");
     QMenu* calibrate = submenu(sensor, "mCalibrate", "Calibrate");
-    item(calibrate, "mCalTemp", "Temp");
+    menuItem(calibrate, "mCalTemp", "Temp");
     QMenu* single = submenu(calibrate, "mCalCO2single", "CO2 sinle point");
-    item(single, "mCalCO2Zero", "Zero");
-    item(single, "mCalCO2Background", "Fresh air");
-    item(single, "mCalCO2Other", "Other");
-    item(calibrate, "mCalCO2span", "CO2 span");
-    m_mTWAreset = item(sensor, "mTWAreset", "TWA reset");
+    menuItem(single, "mCalCO2Zero", "Zero");
+    menuItem(single, "mCalCO2Background", "Fresh air");
+    menuItem(single, "mCalCO2Other", "Other");
+    menuItem(calibrate, "mCalCO2span", "CO2 span");
+    m_mTWAreset = menuItem(sensor, "mTWAreset", "TWA reset");
     QAction* help = bar->addAction(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mHelp"));
 
     // Popups, not in the bar.
     m_mTempUnit = new QMenu(QStringLiteral("TempUnit"), this);
     m_mTempUnit->setObjectName(QStringLiteral("mTempUnit"));
-    MakePickerItem(item(m_mTempUnit, "mTempUnitCelsius", "Celsius"), QStringLiteral("C"));
-    MakePickerItem(item(m_mTempUnit, "mTempUnitFarenheit", "Farenheit"), QStringLiteral("F"));
+    MakePickerItem(menuItem(m_mTempUnit, "mTempUnitCelsius", "Celsius"), QStringLiteral("C"));
+    MakePickerItem(menuItem(m_mTempUnit, "mTempUnitFarenheit", "Farenheit"), QStringLiteral("F"));
     m_mChannels = new QMenu(QStringLiteral("Channels"), this);
     m_mChannels->setObjectName(QStringLiteral("mChannels"));
     for (int k = 0; k <= 5; ++k) {
@@ -163,8 +154,8 @@ void frm5Chart::buildMenus() {
     }
     m_mTimeUnits = new QMenu(QStringLiteral("TimeUnits"), this);
     m_mTimeUnits->setObjectName(QStringLiteral("mTimeUnits"));
-    item(m_mTimeUnits, "mTimeUnitMin", "Min");
-    item(m_mTimeUnits, "mTimeUnitSec", "Sec");
+    menuItem(m_mTimeUnits, "mTimeUnitMin", "Min");
+    menuItem(m_mTimeUnits, "mTimeUnitSec", "Sec");
 }
 
 void frm5Chart::connectHandlers() {

@@ -53,8 +53,10 @@ using namespace sensors::p5;
 namespace {
 
 using layout::indexed;
+using layout::menuItem;
 using layout::named;
 using layout::setColours;
+using layout::submenu;
 using layout::twips;
 
 constexpr int kTries = 100;
@@ -130,67 +132,56 @@ frm5::~frm5() {
 }
 
 void frm5::buildMenus() {
-    auto item = [](QMenu* menu, const QString& name, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(name);
-        return a;
-    };
-    auto submenu = [](QMenu* parent, const char* name, const QString& caption) {
-        QMenu* m = parent->addMenu(caption);
-        m->setObjectName(QLatin1String(name));
-        m->menuAction()->setObjectName(QLatin1String(name));
-        return m;
-    };
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mFile"));
-    item(file, QStringLiteral("mLoadsettings"), QStringLiteral("Load settings"));
-    item(file, QStringLiteral("mSavesettings"), QStringLiteral("Save settings"));
+    menuItem(file, QStringLiteral("mLoadsettings"), QStringLiteral("Load settings"));
+    menuItem(file, QStringLiteral("mSavesettings"), QStringLiteral("Save settings"));
     file->addSeparator();
     QMenu* options = submenu(file, "mOptions", QStringLiteral("Tuvo options"));
-    item(options, QStringLiteral("mComSet"),
+    menuItem(options, QStringLiteral("mComSet"),
          QStringLiteral("Show communication setup dialog when Tuvo starts."))
         ->setCheckable(true);
     file->addSeparator();
-    item(file, QStringLiteral("mExit"), QStringLiteral("Exit"));
+    menuItem(file, QStringLiteral("mExit"), QStringLiteral("Exit"));
 
     QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
     sensor->setObjectName(QStringLiteral("M0"));
-    item(sensor, QStringLiteral("mReadfromsensor"), QStringLiteral("Read from sensor"));
-    item(sensor, QStringLiteral("mSendtosensor"), QStringLiteral("Send to sensor"));
+    menuItem(sensor, QStringLiteral("mReadfromsensor"), QStringLiteral("Read from sensor"));
+    menuItem(sensor, QStringLiteral("mSendtosensor"), QStringLiteral("Send to sensor"));
     QMenu* calibrate = submenu(sensor, "mCalibrate", QStringLiteral("Calibrate"));
-    item(calibrate, QStringLiteral("CalTemp"), QStringLiteral("Temp"));
+    menuItem(calibrate, QStringLiteral("CalTemp"), QStringLiteral("Temp"));
     QMenu* co2 = submenu(calibrate, "mCalCO2", QStringLiteral("CO2 single point"));
-    item(co2, QStringLiteral("mCalCO2Zero"), QStringLiteral("Zero"));
-    item(co2, QStringLiteral("mCalCO2Background"), QStringLiteral("Fresh air"));
-    item(co2, QStringLiteral("mCalCO2Other"), QStringLiteral("Other"));
-    item(calibrate, QStringLiteral("mCalCO2span"), QStringLiteral("CO2 span"));
-    m_mTWAreset = item(sensor, QStringLiteral("mTWAreset"), QStringLiteral("TWA reset"));
+    menuItem(co2, QStringLiteral("mCalCO2Zero"), QStringLiteral("Zero"));
+    menuItem(co2, QStringLiteral("mCalCO2Background"), QStringLiteral("Fresh air"));
+    menuItem(co2, QStringLiteral("mCalCO2Other"), QStringLiteral("Other"));
+    menuItem(calibrate, QStringLiteral("mCalCO2span"), QStringLiteral("CO2 span"));
+    m_mTWAreset = menuItem(sensor, QStringLiteral("mTWAreset"), QStringLiteral("TWA reset"));
 
     bar->addAction(QStringLiteral("Help"))->setObjectName(QStringLiteral("mHelp"));
 
     // Popups only, opened by the picker labels.
     m_mTempUnit = new QMenu(this);
     m_mTempUnit->setObjectName(QStringLiteral("mTempUnit"));
-    item(m_mTempUnit, QStringLiteral("mTempUnitCelsius"), QStringLiteral("Celsius"));
-    item(m_mTempUnit, QStringLiteral("mTempUnitFarenheit"), QStringLiteral("Farenheit"));
+    menuItem(m_mTempUnit, QStringLiteral("mTempUnitCelsius"), QStringLiteral("Celsius"));
+    menuItem(m_mTempUnit, QStringLiteral("mTempUnitFarenheit"), QStringLiteral("Farenheit"));
 
     m_mChannels = new QMenu(this);
     m_mChannels->setObjectName(QStringLiteral("mChannels"));
     for (int k = 0; k < 5; ++k)
-        m_mCHannel[k] = item(m_mChannels, indexed("mCHannel", k), QStringLiteral("CH%1").arg(k));
+        m_mCHannel[k] = menuItem(m_mChannels, indexed("mCHannel", k), QStringLiteral("CH%1").arg(k));
 
     m_mDisplayModes = new QMenu(this);
     m_mDisplayModes->setObjectName(QStringLiteral("mDisplayModes"));
     for (int k = 0; k < 5; ++k)
         m_mDisplayMode[k] =
-            item(m_mDisplayModes, indexed("mDisplayMode", k), QLatin1String(kDisplayModes[k]));
+            menuItem(m_mDisplayModes, indexed("mDisplayMode", k), QLatin1String(kDisplayModes[k]));
     m_mDisplayMode[0]->setVisible(false);
 
     m_mTimeUnits = new QMenu(this);
     m_mTimeUnits->setObjectName(QStringLiteral("mTimeUnits"));
-    m_mTimeUnitMin = item(m_mTimeUnits, QStringLiteral("mTimeUnitMin"), QStringLiteral("Min"));
-    m_mTimeUnitSec = item(m_mTimeUnits, QStringLiteral("mTimeUnitSec"), QStringLiteral("Sec"));
+    m_mTimeUnitMin = menuItem(m_mTimeUnits, QStringLiteral("mTimeUnitMin"), QStringLiteral("Min"));
+    m_mTimeUnitSec = menuItem(m_mTimeUnits, QStringLiteral("mTimeUnitSec"), QStringLiteral("Sec"));
 }
 
 void frm5::buildGeneral(QWidget* central) {

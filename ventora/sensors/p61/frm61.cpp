@@ -39,8 +39,10 @@ using ImageCells::ramWord;
 namespace {
 
 using layout::indexed;
+using layout::menuItem;
 using layout::named;
 using layout::setColours;
+using layout::submenu;
 using layout::twips;
 
 QLabel* label(const QString& caption, QWidget* parent, const QRect& r,
@@ -144,37 +146,32 @@ frm61::~frm61() {
 // --- Building ----------------------------------------------------------------
 
 void frm61::buildMenus() {
-    auto item = [this](QMenu* menu, const char* name, const char* caption) {
-        QAction* a = menu->addAction(QLatin1String(caption));
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mFile"));
-    item(file, "mLoadsettings", "Load settings");
-    item(file, "mSavesettings", "Save settings");
+    menuItem(file, "mLoadsettings", "Load settings");
+    menuItem(file, "mSavesettings", "Save settings");
     file->addSeparator();
     QMenu* options = file->addMenu(QStringLiteral("Tuvo options"));
     options->setObjectName(QStringLiteral("mOptions"));
     options->menuAction()->setObjectName(QStringLiteral("mOptions"));
-    item(options, "mComSet", "Show communication setup dialog when Tuvo starts.")
+    menuItem(options, "mComSet", "Show communication setup dialog when Tuvo starts.")
         ->setCheckable(true);
     file->addSeparator();
-    item(file, "mExit", "Exit");
+    menuItem(file, "mExit", "Exit");
 
     QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
     sensor->setObjectName(QStringLiteral("M0"));
-    item(sensor, "mReadfromsensor", "Read from sensor");
-    item(sensor, "mSendtosensor", "Send to sensor");
+    menuItem(sensor, "mReadfromsensor", "Read from sensor");
+    menuItem(sensor, "mSendtosensor", "Send to sensor");
     QMenu* calibrate = sensor->addMenu(QStringLiteral("Calibrate"));
     calibrate->setObjectName(QStringLiteral("mCalibrateMenu"));
     calibrate->menuAction()->setObjectName(QStringLiteral("mCalibrate"));
-    item(calibrate, "mCalTemp", "TEMP");
-    item(calibrate, "mCalCO2zero", "CO2 zero");
-    item(calibrate, "mCalCO2span", "CO2 span");
-    item(calibrate, "mCalO2zero", "O2 zero");
-    item(calibrate, "mCalO2span", "O2 span");
+    menuItem(calibrate, "mCalTemp", "TEMP");
+    menuItem(calibrate, "mCalCO2zero", "CO2 zero");
+    menuItem(calibrate, "mCalCO2span", "CO2 span");
+    menuItem(calibrate, "mCalO2zero", "O2 zero");
+    menuItem(calibrate, "mCalO2span", "O2 span");
 
     bar->addAction(QStringLiteral("Help"))->setObjectName(QStringLiteral("mHelp"));
 

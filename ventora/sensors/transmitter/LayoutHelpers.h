@@ -6,8 +6,10 @@
 namespace ventora::transmitter {
 
 using layout::indexed;
+using layout::menuItem;
 using layout::named;
 using layout::setColours;
+using layout::submenu;
 using layout::twips;
 
 inline int twipsToPixels(int twips) {

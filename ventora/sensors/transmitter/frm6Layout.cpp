@@ -100,43 +100,32 @@ QLineEdit* frm6::jumperBox(const char* suffix) const {
 }
 
 void frm6::buildMenus() {
-    auto item = [](QMenu* menu, const char* name, const QString& text) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    auto submenu = [](QMenu* parent, const char* name, const QString& text) {
-        QMenu* m = parent->addMenu(text);
-        m->setObjectName(QLatin1String(name));
-        m->menuAction()->setObjectName(QLatin1String(name));
-        return m;
-    };
     // The frame connects the items by name.
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("mFile"));
-    item(file, "mLoadsettings", QStringLiteral("Load settings"));
-    item(file, "mSavesettings", QStringLiteral("Save settings"));
+    menuItem(file, "mLoadsettings", QStringLiteral("Load settings"));
+    menuItem(file, "mSavesettings", QStringLiteral("Save settings"));
     file->addSeparator();
     QMenu* options = submenu(file, "mOptions", QStringLiteral("Tuvo Options"));
-    item(options, "mComSet", QStringLiteral("Show communication setup dialog when Tuvo starts."))
+    menuItem(options, "mComSet", QStringLiteral("Show communication setup dialog when Tuvo starts."))
         ->setCheckable(true);
     file->addSeparator();
-    item(file, "mExit", QStringLiteral("Exit"));
+    menuItem(file, "mExit", QStringLiteral("Exit"));
 
     QMenu* sensor = bar->addMenu(QStringLiteral("Sensor"));
     sensor->setObjectName(QStringLiteral("M0"));
     sensor->menuAction()->setObjectName(QStringLiteral("M0"));
-    item(sensor, "mReadfromsensor", QStringLiteral("Read from sensor"));
-    item(sensor, "mSendtosensor", QStringLiteral("Send to sensor"));
+    menuItem(sensor, "mReadfromsensor", QStringLiteral("Read from sensor"));
+    menuItem(sensor, "mSendtosensor", QStringLiteral("Send to sensor"));
     QMenu* calibrate = submenu(sensor, "mCalibrate", QStringLiteral("Calibrate"));
-    item(calibrate, "CalTemp", QStringLiteral("Temp"));
+    menuItem(calibrate, "CalTemp", QStringLiteral("Temp"));
     QMenu* co2 = submenu(calibrate, "mCalCO2", QStringLiteral("CO2 single point"));
-    item(co2, "mCalCO2Zero", QStringLiteral("Zero "));
-    item(co2, "mCalCO2Background", QStringLiteral("Fresh air"));
-    item(co2, "mCalCO2Other", QStringLiteral("Other"));
-    item(calibrate, "mCalCO2Span", QStringLiteral("CO2 span"));
-    mTWAreset = item(sensor, "mTWAreset", QStringLiteral("TWA reset"));
+    menuItem(co2, "mCalCO2Zero", QStringLiteral("Zero "));
+    menuItem(co2, "mCalCO2Background", QStringLiteral("Fresh air"));
+    menuItem(co2, "mCalCO2Other", QStringLiteral("Other"));
+    menuItem(calibrate, "mCalCO2Span", QStringLiteral("CO2 span"));
+    mTWAreset = menuItem(sensor, "mTWAreset", QStringLiteral("TWA reset"));
     mTWAreset->setVisible(false);
     QAction* help = bar->addAction(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("mHelp"));
@@ -154,11 +143,11 @@ void frm6::buildMenus() {
         mFchannel[static_cast<size_t>(j)]->setObjectName(indexed("mFchannel", j));
     }
     mTimeUnits = named(new QMenu(QStringLiteral("TimeUnits"), this), QStringLiteral("mTimeUnits"));
-    mTimeUnitMin = item(mTimeUnits, "mTimeUnitMin", QStringLiteral("Min"));
-    mTimeUnitSec = item(mTimeUnits, "mTimeUnitSec", QStringLiteral("Sec"));
+    mTimeUnitMin = menuItem(mTimeUnits, "mTimeUnitMin", QStringLiteral("Min"));
+    mTimeUnitSec = menuItem(mTimeUnits, "mTimeUnitSec", QStringLiteral("Sec"));
     mTempUnit = named(new QMenu(QStringLiteral("TempUnit"), this), QStringLiteral("mTempUnit"));
-    item(mTempUnit, "mTempUnitCelsius", QStringLiteral("Celsius"));
-    item(mTempUnit, "mTempUnitFarenheit", QStringLiteral("Farenheit"));
+    menuItem(mTempUnit, "mTempUnitCelsius", QStringLiteral("Celsius"));
+    menuItem(mTempUnit, "mTempUnitFarenheit", QStringLiteral("Farenheit"));
     mDisplayModes =
         named(new QMenu(QStringLiteral("DisplayModes"), this), QStringLiteral("mDisplayModes"));
     for (int k = 0; k < 5; ++k)
