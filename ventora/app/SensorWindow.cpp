@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/frmComSet.h"
 #include "ventora/frame/ProgramState.h"
 
 namespace ventora {
@@ -51,18 +53,36 @@ QString SensorWindow::CaptionFor(bool simulated) {
     return simulated ? title + QStringLiteral(" Simulated mode") : title;
 }
 
-void SensorWindow::ApplyStartMode(bool simulated, bool startDialogSwitchedOff) {
-    SimMode(simulated);
-    if (QCheckBox* box = cbxSimulated()) box->setVisible(!simulated);
+void SensorWindow::ShowModeCommands(bool simulated) {
     for (QAction* item : {mReadfromsensor(), mSendtosensor(), mCalibrate()})
         if (item) item->setEnabled(!simulated);
     for (QAbstractButton* button : {btnReadFromSensor(), btnSendToSensor()})
         if (button) button->setEnabled(!simulated);
     setWindowTitle(CaptionFor(simulated));
+}
+
+void SensorWindow::ApplyStartMode(bool simulated, bool startDialogSwitchedOff) {
+    SimMode(simulated);
+    if (QCheckBox* box = cbxSimulated()) box->setVisible(!simulated);
+    ShowModeCommands(simulated);
     if (QAction* item = mComSet()) {
         item->setCheckable(true);
         item->setChecked(!startDialogSwitchedOff);
     }
+}
+
+frmComSet* SensorWindow::startDialog() const {
+    if (m_startDialog) return m_startDialog;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmComSet*>(w)) return d;
+    return nullptr;
+}
+
+void SensorWindow::SaveStartDialogSwitch(bool showDialog, const QString& application) {
+    if (frmComSet* dialog = startDialog()) dialog->cbxDontShow()->setChecked(!showDialog);
+    UserSettings::SaveSetting(application.isEmpty() ? UserSettings::applicationName() : application,
+                              QString::fromLatin1(frmComSet::Section), QStringLiteral("Dont"),
+                              showDialog ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 void SensorWindow::PostAction(int code) {

@@ -9,6 +9,8 @@ class QCheckBox;
 
 namespace ventora {
 
+class frmComSet;
+
 // What the start-up sequence and the command loop need of a device window.
 // A window derives from this class, builds its controls under the names below
 // (menu items as QAction children, buttons as QAbstractButton children) and
@@ -73,6 +75,20 @@ public:
     void ApplyStartMode(bool simulated, bool startDialogSwitchedOff);
     // The program title, with " Simulated mode" after it when simulated.
     static QString CaptionFor(bool simulated);
+    // What every window shows of its mode: the read, send and calibrate
+    // commands and buttons enabled only when live, and the caption.
+    void ShowModeCommands(bool simulated);
+
+    // The start dialog the window takes its port, ID and mode from, and whose
+    // cbxDontShow mComSet sets: the one given, else the program's own among
+    // the top-level windows.
+    void setStartDialog(frmComSet* dialog) { m_startDialog = dialog; }
+    frmComSet* startDialog() const;
+    // The start-dialog switch (mComSet) set to showDialog: the start dialog's
+    // cbxDontShow the other way, and Start/Dont stored ("0" or "1") in the
+    // settings of application (empty: the program's own, which the start
+    // dialog reads).
+    void SaveStartDialogSwitch(bool showDialog, const QString& application = QString());
 
     // Posts an action code for the command loop: the one way menus and
     // buttons start actions. A code posted while an action runs is lost.
@@ -88,6 +104,9 @@ signals:
 protected:
     // The close box asks for code 14, like the windows' Exit items.
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    frmComSet* m_startDialog = nullptr;
 };
 
 }  // namespace ventora

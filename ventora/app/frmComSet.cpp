@@ -272,9 +272,7 @@ void frmComSet::reject() {
 }
 
 void frmComSet::btnHelp_Click() {
-    const QString page = AppPaths::findCaseInsensitive(
-        AppPath.isEmpty() ? AppPaths::programFolder() : AppPath, QStringLiteral("helpComSet.html"));
-    AppPaths::openDocument(page.isEmpty() ? AppPath + QStringLiteral("helpComSet.html") : page);
+    AppPaths::openDocument(HelpPagePath(QStringLiteral("helpComSet.html")));
 }
 
 void frmComSet::cbxLoggcom_Toggled(bool on) {

@@ -1,5 +1,10 @@
 #include "ventora/frame/ProgramState.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/AppPaths.h"
+
 namespace ventora {
 
 int32_t ActionCode = 0;
@@ -20,6 +25,14 @@ void ResetProgramState() {
     AppPath.clear();
     UpdatePeriod = 0;
     CurrentForm = nullptr;
+}
+
+QString HelpPagePath(const QString& page) {
+    const QDir folder(AppPath.isEmpty() ? AppPaths::programFolder() : AppPath);
+    const QString path = folder.filePath(page);
+    const QFileInfo where(path);
+    const QString found = AppPaths::findCaseInsensitive(where.path(), where.fileName());
+    return found.isEmpty() ? path : found;
 }
 
 }  // namespace ventora

@@ -25,6 +25,10 @@ extern uint8_t ProgressPercent;
 extern QString ActionText;
 // The program folder followed by one path separator.
 extern QString AppPath;
+// A help page of the program ("helpComSet.html", "Support/help9.html"):
+// found without regard to case in AppPath, or in the program's folder before
+// AppPath is set; a page that is not there gets the path it would have.
+QString HelpPagePath(const QString& page);
 // Seconds between the M7310 window's measurement polls.
 extern int16_t UpdatePeriod;
 // The device window chosen by the start procedure.

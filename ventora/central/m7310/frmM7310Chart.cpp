@@ -375,13 +375,6 @@ void frmM7310Chart::buildGeneralPanels(QWidget* central) {
     connect(m_btnClose, &QPushButton::clicked, this, [this] { postClose(); });
 }
 
-frmComSet* frmM7310Chart::startDialog() const {
-    if (m_startDialog) return m_startDialog;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<frmComSet*>(w)) return d;
-    return nullptr;
-}
-
 int32_t frmM7310Chart::read(const QString& key, bool force) {
     if (!m_sens) throw VbError::objectNotSet();
     return m_sens->ArrayLevel()->GetNode(key)->Value(force);

@@ -51,9 +51,6 @@ public:
     explicit frmM7310Chart(QWidget* parent = nullptr);
     ~frmM7310Chart() override;
 
-    // The start dialog whose port, ID, start mode and protocol FormUpdateInit
-    // reads; by default the program's own, found among the top-level windows.
-    void setStartDialog(frmComSet* dialog) { m_startDialog = dialog; }
 
     bool FormUpdateInit() override;
     bool FormUpdate() override { return FormUpdate(false); }
@@ -131,7 +128,6 @@ private:
     void HideTemp2Channel();
     void HideWeightChannel();
     int32_t read(const QString& key, bool force);
-    frmComSet* startDialog() const;
 
     void connectMenus();
     // Shows the wait window as every wait text of this window is shown.
@@ -159,7 +155,6 @@ private:
     void runQueuedLevelEdit();
     void showStatus(int box, int32_t nibble, bool alarm);
 
-    frmComSet* m_startDialog = nullptr;
     std::unique_ptr<memlink::ISensMem> m_sens;
     std::unique_ptr<trimkit::ISensCalibration> m_cal;
     std::unique_ptr<setstore::ISetFile> m_file;

@@ -121,11 +121,12 @@ constexpr SimulatedRow kSimulatedRows[] = {
     {6, 5, false, 6},  // WEIGHT main alarm
 };
 
-// Commands that a simulated window has no unit for.
+// Commands besides read, send and calibrate that a simulated window has no
+// unit for.
 constexpr const char* kDeviceCommands[] = {
-    "mReadfromsensor", "mSendtosensor", "mCalibrate",     "m_LoadSettings",  "m_SaveSettins",
-    "m_Temp1",         "m_Temp2",       "m_Zero",         "m_ConfigureLogger", "m_ExportLogger1",
-    "m_ExportLogger2", "m_ConfigureABC", "m_ConfigureSensor",
+    "m_LoadSettings",   "m_SaveSettins",    "m_Temp1",        "m_Temp2",
+    "m_Zero",           "m_ConfigureLogger", "m_ExportLogger1", "m_ExportLogger2",
+    "m_ConfigureABC",   "m_ConfigureSensor",
 };
 // Value boxes whose text colour tells the mode.
 constexpr int kModeColouredValues[] = {0, 1, 2, 3, 5, 6};
@@ -505,11 +506,9 @@ void frmM7310Chart::applyModeLook(bool simulated) {
         m_txbCHact[i]->setReadOnly(!simulated);
     }
     setTextColour(m_txbTOLVANActTempAenable, simulated ? QColor(Qt::white) : okColour());
-    setWindowTitle(CaptionFor(simulated));
+    ShowModeCommands(simulated);
     for (const char* name : kDeviceCommands)
         if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(!simulated);
-    m_btnReadFromSensor->setEnabled(!simulated);
-    m_btnSendToSensor->setEnabled(!simulated);
 }
 
 void frmM7310Chart::sensProgress(int value) {
@@ -550,21 +549,14 @@ void frmM7310Chart::configureSensor() {
 }
 
 void frmM7310Chart::openHelp() {
-    const QDir folder(AppPath.isEmpty() ? AppPaths::programFolder() : AppPath);
-    const QString page = AppPaths::findCaseInsensitive(folder.filePath(QStringLiteral("Support")),
-                                                       QStringLiteral("help9.html"));
-    AppPaths::openDocument(page.isEmpty() ? folder.filePath(QStringLiteral("Support/help9.html"))
-                                          : page);
+    AppPaths::openDocument(HelpPagePath(QStringLiteral("Support/help9.html")));
 }
 
 void frmM7310Chart::toggleComSet(bool checked) {
     // The item shows whether the start dialog comes up; its box says the
     // opposite.
-    frmComSet* dialog = startDialog();
     try {
-        if (dialog) dialog->cbxDontShow()->setChecked(!checked);
-        UserSettings::SaveSetting(QString::fromLatin1(frmComSet::Section), QStringLiteral("Dont"),
-                                  checked ? QStringLiteral("0") : QStringLiteral("1"));
+        SaveStartDialogSwitch(checked);
     } catch (const VbError&) {
         Dialogs::current().messageBox(QStringLiteral("Error writing to registry"));
     }

@@ -371,13 +371,6 @@ void frm8Chart::buildGeneralPanels(QWidget* central) {
     connect(m_Command1, &QPushButton::clicked, this, [this] { post(ActionCodes::Close, true); });
 }
 
-frmComSet* frm8Chart::startDialog() const {
-    if (m_startDialog) return m_startDialog;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<frmComSet*>(w)) return d;
-    return nullptr;
-}
-
 int32_t frm8Chart::cell(const QString& key, bool force) {
     if (!m_sens) throw VbError::objectNotSet();
     QString parent;
@@ -563,11 +556,9 @@ void frm8Chart::SimMode(bool SimOn) {
     for (size_t i = 0; i < 4; ++i)
         setColours(m_txbCHact[i], SimOn ? yellowColour() : okColour(), panelColour());
     setColours(m_txbTOLVANActTempAenable, SimOn ? QColor(Qt::white) : okColour(), panelColour());
-    for (const char* name : {"mTWAreset", "mReadfromsensor", "mSendtosensor", "mCalibrate"})
-        if (QAction* a = findChild<QAction*>(QLatin1String(name))) a->setEnabled(!SimOn);
-    m_btnReadFromSensor->setEnabled(!SimOn);
-    m_btnSendToSensor->setEnabled(!SimOn);
-    setWindowTitle(CaptionFor(SimOn));
+    ShowModeCommands(SimOn);
+    if (QAction* twaReset = findChild<QAction*>(QStringLiteral("mTWAreset")))
+        twaReset->setEnabled(!SimOn);
 }
 
 void frm8Chart::RunAction(int code) {
@@ -967,19 +958,12 @@ void frm8Chart::idBoxLeft() {
 }
 
 void frm8Chart::comSetClicked() {
-    frmComSet* dialog = startDialog();
-    QAction* item = mComSet();
     // The item has already flipped; its new state is what the technician wants.
-    const bool showDialog = item->isChecked();
-    if (dialog) dialog->cbxDontShow()->setChecked(!showDialog);
-    UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("Dont"),
-                              showDialog ? QStringLiteral("0") : QStringLiteral("1"));
+    SaveStartDialogSwitch(mComSet()->isChecked());
 }
 
 void frm8Chart::helpClicked() {
-    const QString folder = AppPath.isEmpty() ? AppPaths::programFolder() : AppPath;
-    const QString page = AppPaths::findCaseInsensitive(folder, QStringLiteral("help8.html"));
-    AppPaths::openDocument(page.isEmpty() ? folder + QStringLiteral("help8.html") : page);
+    AppPaths::openDocument(HelpPagePath(QStringLiteral("help8.html")));
 }
 
 void frm8Chart::onSensAction(const QString& text) {

@@ -57,9 +57,6 @@ public:
     ~frm8Chart() override;
 
     const P8Variant& variant() const { return m_variant; }
-    // The start dialog whose port, ID, start mode and protocol the window
-    // reads; by default the program's own, found among the top-level windows.
-    void setStartDialog(frmComSet* dialog) { m_startDialog = dialog; }
 
     bool FormUpdateInit() override;
     bool FormUpdate() override { return FormUpdate(false); }
@@ -121,7 +118,6 @@ private:
                     bool pleaseWait);
     void post(int code, bool pleaseWait);
 
-    frmComSet* startDialog() const;
     int32_t cell(const QString& key, bool force);
     void setCell(const QString& key, int32_t value);
     void closePort();
@@ -147,7 +143,6 @@ private:
     void onSensProgress(int value);
 
     const P8Variant& m_variant;
-    frmComSet* m_startDialog = nullptr;
     std::unique_ptr<memlink2::ISensMem> m_sens;
     std::unique_ptr<trimkit2::ISensCalibration> m_cal;
     std::unique_ptr<setstore2::ISetFile> m_file;

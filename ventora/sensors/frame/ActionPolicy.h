@@ -121,8 +121,6 @@ struct ActionPolicy {
     // Application name of the settings store that mComSet writes: empty for
     // the program's title (the store the start dialog reads).
     QString comSetStore = QStringLiteral("Tuvo");
-    // The help page's file name; empty for help<platform>v<variant>.html.
-    QString helpPage;
 
     // The row for the connected device's platform; the first row when none
     // names it.

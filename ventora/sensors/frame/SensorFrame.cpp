@@ -483,15 +483,11 @@ void SensorFrame::SimModeCommon(bool SimOn) {
     for (int i = 0; i < m_channelBoxCount; ++i)
         if (QLineEdit* box = txbCHact(i))
             setTextColour(box, SimOn ? simulatedChannelText() : liveChannelText());
-    for (QAction* item : {mReadfromsensor(), mSendtosensor(), mCalibrate()})
-        if (item) item->setEnabled(!SimOn);
+    ShowModeCommands(SimOn);
     // Only the windows with a TWA switch its item with the mode.
     if (m_policy.twa != TwaRule::Never)
         if (QAction* item = findChild<QAction*>(QStringLiteral("mTWAreset")))
             item->setEnabled(!SimOn);
-    setWindowTitle(CaptionFor(SimOn));
-    for (QAbstractButton* button : {btnReadFromSensor(), btnSendToSensor()})
-        if (button) button->setEnabled(!SimOn);
 }
 
 // ---- Editing convention --------------------------------------------------
@@ -656,15 +652,9 @@ void SensorFrame::OpenPicker(QLabel* label) {
 // ---- Help, start-dialog switch, exit -------------------------------------
 
 QString SensorFrame::HelpFileName() const {
-    QString name = m_policy.helpPage;
-    if (name.isEmpty()) {
-        name = QStringLiteral("help%1v%2.html")
-                   .arg(GetPlatform())
-                   .arg(QString::number(static_cast<double>(GetVariant()), 'g', 7));
-    }
-    const QString folder = AppPath.isEmpty() ? AppPaths::programFolder() : AppPath;
-    const QString found = AppPaths::findCaseInsensitive(folder, name);
-    return found.isEmpty() ? AppPath + name : found;
+    return HelpPagePath(QStringLiteral("help%1v%2.html")
+                            .arg(GetPlatform())
+                            .arg(QString::number(static_cast<double>(GetVariant()), 'g', 7)));
 }
 
 void SensorFrame::mHelp_Click() {
@@ -673,24 +663,13 @@ void SensorFrame::mHelp_Click() {
     if (openHelp) openHelp(file);
 }
 
-frmComSet* SensorFrame::startDialog() const {
-    if (m_startDialog) return m_startDialog;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<frmComSet*>(w)) return d;
-    return nullptr;
-}
-
 void SensorFrame::mComSet_Click() {
     QAction* item = mComSet();
     if (!item) return;
     item->setCheckable(true);
-    const bool dontShow = item->isChecked();
-    item->setChecked(!dontShow);
-    if (frmComSet* dialog = startDialog()) dialog->cbxDontShow()->setChecked(dontShow);
-    const QString store =
-        m_policy.comSetStore.isEmpty() ? UserSettings::applicationName() : m_policy.comSetStore;
-    UserSettings::SaveSetting(store, QStringLiteral("Start"), QStringLiteral("Dont"),
-                              dontShow ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool showDialog = !item->isChecked();
+    item->setChecked(showDialog);
+    SaveStartDialogSwitch(showDialog, m_policy.comSetStore);
 }
 
 void SensorFrame::mExit_Click() {

@@ -153,10 +153,6 @@ public:
     void mHelp_Click();
     void mComSet_Click();
     void mExit_Click();
-    // The start dialog whose cbxDontShow mComSet sets; by default the
-    // program's own, found among the top-level windows.
-    void setStartDialog(frmComSet* dialog) { m_startDialog = dialog; }
-    frmComSet* startDialog() const;
     // How help pages are opened (tests record them instead).
     std::function<bool(const QString&)> openHelp;
 
@@ -200,7 +196,6 @@ private:
     std::map<QObject*, EditRule> m_editRules;
     std::map<QObject*, Picker> m_pickers;
     std::map<int, QAction*> m_postingItems;
-    frmComSet* m_startDialog = nullptr;
     bool m_firstPoll = true;
 };
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/p5/FunctionShape.h"
 
 namespace ventora::sensors::p5 {
@@ -13,7 +14,7 @@ ShapePicture::ShapePicture(int code, QWidget* parent) : QWidget(parent), m_code(
 
 void ShapePicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x54, 0x6C, 0x8D));
+    p.fillRect(rect(), SensorFrame::panelColour());
     QFont small = font();
     small.setPixelSize(8);
     p.setFont(small);

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ventora/sensors/frame/SensorFrame.h"
+
 namespace ventora::sensors::p5 {
 
 TriggerPicture::TriggerPicture(bool positive, QWidget* parent)
@@ -12,7 +14,7 @@ TriggerPicture::TriggerPicture(bool positive, QWidget* parent)
 
 void TriggerPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x54, 0x6C, 0x8D));
+    p.fillRect(rect(), SensorFrame::panelColour());
     const int zero = height() / 2;
     p.setPen(Qt::white);
     p.drawLine(4, 4, 4, height() - 4);

@@ -20,11 +20,7 @@ constexpr int VavFromMinimum = ActionCodes::VAVMinChanged;
 
 }  // namespace
 
-sensors::ActionPolicy frm6::Policy() {
-    return sensors::frm6Policy();
-}
-
-frm6::frm6(QWidget* parent) : SensorFrame(Policy(), parent) {
+frm6::frm6(QWidget* parent) : SensorFrame(sensors::frm6Policy(), parent) {
     setObjectName(QStringLiteral("frm6"));
     setWindowTitle(CaptionFor(false));
     auto* central = new QWidget(this);
@@ -57,8 +53,7 @@ void frm6::SimMode(bool SimOn) {
 }
 
 void frm6::RunOwnAction(int code) {
-    if ((code == VavFromMaximum || code == VavFromMinimum) && ActionVAVAndra)
-        ActionVAVAndra(code == VavFromMaximum);
+    if (code == VavFromMaximum || code == VavFromMinimum) ChangeVavOutput(code == VavFromMaximum);
 }
 
 void frm6::AfterSuccessfulRead() {

@@ -52,12 +52,8 @@ public:
     void SimMode(bool SimOn) override;
     bool FormRead() override;
 
-    // How the frame's actions behave in this window (the frame's row for frm6).
-    static sensors::ActionPolicy Policy();
-    // Codes 15 and 16: the direct change of the VAV output, installed by the
-    // VAV panel's own computation (isTxbMax: from the maximum box).
+    // Codes 15 and 16: the direct change of the VAV output (ChangeVavOutput).
     void RunOwnAction(int code) override;
-    std::function<void(bool isTxbMax)> ActionVAVAndra;
     void AfterSuccessfulRead() override;
     void AfterSuccessfulSend() override;
 
@@ -209,10 +205,6 @@ public:
     QMenu* mDisplayModes = nullptr;
     QAction* mTWAreset = nullptr;
 
-    // Design colours.
-    static QColor liveColour();
-    static QColor simulatedColour();
-
     // ---- Panels, simulation, controls and text-box rules ----
     // (frm6Vav.cpp, frm6Jumper.cpp, frm6Simulation.cpp, frm6Controls.cpp,
     // frm6TextBoxRules.cpp)
@@ -221,7 +213,7 @@ public:
     // computations into the memory map.
     void ConnectPanelHandlers();
     // The direct change of the VAV output to the percent of the maximum or
-    // minimum box (codes 15 and 16); ActionVAVAndra runs it.
+    // minimum box (codes 15 and 16).
     void ChangeVavOutput(bool isTxbMax);
     // A step button beside the VAV maximum or minimum.
     void StepVavLimit(bool isTxbMax, bool up);

@@ -86,13 +86,6 @@ void moveTwips(QWidget* w, int left, int top) {
 
 }  // namespace
 
-QColor frm6::liveColour() {
-    return {0, 255, 0};
-}
-QColor frm6::simulatedColour() {
-    return {255, 255, 0};
-}
-
 QLineEdit* frm6::jumperBox(const char* suffix) const {
     for (size_t i = 0; i < txb6v3Jumper.size(); ++i)
         if (qstrcmp(kJumperSuffixes[i], suffix) == 0) return txb6v3Jumper[i];
@@ -186,7 +179,7 @@ void frm6::buildChannels(QWidget* central) {
             named(caption(QStringLiteral("CH%1").arg(k), r.pctChannel, twips(30, 30, 700, 255)),
                   indexed("lblCH_Name", k));
         r.txbCHact = box(indexed("txbCHact", k), r.pctChannel, twips(750, 0, 750, 285));
-        setColours(r.txbCHact, liveColour(), panelColour());
+        setColours(r.txbCHact, liveChannelText(), panelColour());
         r.lblCH_Type = named(caption(QString(), r.pctChannel, twips(1530, 30, 400, 255)),
                              indexed("lblCH_Type", k));
     }

@@ -81,10 +81,6 @@ void setPointKeepingFlag(int high, const Word& w) {
     cell(high + 1) = w.low;
 }
 
-QString numberText(float value) {
-    return NumberText(value);
-}
-
 }  // namespace
 
 int frm6::itemOfCaption(QAction* const* items, int count, const QString& caption, int current) {
@@ -101,7 +97,7 @@ int frm6::itemOfCaption(QAction* const* items, int count, const QString& caption
 // ---- FormUpdate ----
 
 bool frm6::FormUpdate() {
-    txbID->setText(numberText(cell(CellId)));
+    txbID->setText(NumberText(cell(CellId)));
     txbSN->setText(SerialNumberText());
     for (int s = 0; s < 4; ++s) {
         const int byte = byteOf(CellDisplay + s / 2);
@@ -218,7 +214,7 @@ void frm6::updateSequentialPanel() {
     txbV4SetPCO2->setText(SetPointText(cell(18), cell(19), 11.0f));
     const float ventB = Common::ParseNumber(PointText(cell(124), cell(125), 3.0f));
     const float ventA = Common::ParseNumber(PointText(cell(122), cell(123), 3.0f));
-    txbV4PrangeVentTemp->setText(numberText(ventB - ventA));
+    txbV4PrangeVentTemp->setText(NumberText(ventB - ventA));
     txbV4PrangeCoolTemp->setText(PointText(cell(114), cell(115), 3.0f));
     txbV4PrangeVentCO2->setText(PointText(cell(119), cell(120), 11.0f));
     txbV4MinVent->setText(QString::number(BaselineValue(cell(142))));
@@ -339,8 +335,8 @@ void frm6::readJumperPanel() {
     for (int i = 0; i < FunctionCount; ++i) {
         const float channel = cell(inputCell(i)) + 2.0f;
         const auto n = static_cast<size_t>(i + 1);
-        setPointKeepingFlag(aHigh(i), PointWord(numberText(m_functions.A[n]), channel));
-        setPointKeepingFlag(bHigh(i), PointWord(numberText(m_functions.B[n]), channel));
+        setPointKeepingFlag(aHigh(i), PointWord(NumberText(m_functions.A[n]), channel));
+        setPointKeepingFlag(bHigh(i), PointWord(NumberText(m_functions.B[n]), channel));
     }
     cell(CellTriggerLevel) =
         static_cast<float>((byteOf(CellTriggerLevel) & 0x80) +
@@ -352,7 +348,7 @@ void frm6::readSequentialPanel() {
     setWord(18, SetPointWord(txbV4SetPCO2->text(), 11.0f));
     const float ventB = Common::ParseNumber(PointText(cell(124), cell(125), 3.0f));
     const float a = ventB - Common::ParseNumber(txbV4PrangeVentTemp->text());
-    setPointKeepingFlag(122, PointWord(numberText(a), 3.0f));
+    setPointKeepingFlag(122, PointWord(NumberText(a), 3.0f));
     const float cool = TextToValue(txbV4PrangeCoolTemp->text(), 3.0f, false);
     setPointKeepingFlag(112, PointWord(-cool));
     setPointKeepingFlag(114, PointWord(cool));

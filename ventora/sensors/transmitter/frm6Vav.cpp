@@ -14,7 +14,6 @@ namespace ventora::transmitter {
 
 void frm6::connectVavPanel() {
     WriteVavDefaults = [] { VavDefaults::GetInitSetVAV(ConfigByte()); };
-    ActionVAVAndra = [this](bool isTxbMax) { ChangeVavOutput(isTxbMax); };
     connect(Command6, &QPushButton::clicked, this, [this] { StepVavLimit(true, true); });
     connect(Command5, &QPushButton::clicked, this, [this] { StepVavLimit(true, false); });
     connect(Command1, &QPushButton::clicked, this, [this] { StepVavLimit(false, true); });

@@ -22,9 +22,6 @@ double shownBack(double value) {
     return BaselineValue(BaselineByte(static_cast<float>(value)));
 }
 
-QString numberText(double value) {
-    return NumberText(value);
-}
 
 }  // namespace
 
@@ -136,7 +133,7 @@ VavLeave VavLimitLeft(const QString& text, bool isMaximum) {
 QString VavStepUp(const QString& text) {
     const double v = shownBack(LeadingNumber(text) + 1.0);
     if (v > 100.0) return QStringLiteral("100");
-    return v < 0.0 ? QStringLiteral("0") : numberText(v);
+    return v < 0.0 ? QStringLiteral("0") : NumberText(v);
 }
 
 QString VavStepDown(const QString& text) {
@@ -145,19 +142,19 @@ QString VavStepDown(const QString& text) {
     // Two steps down always leave the old value: a byte step is 1.5625.
     // Below 0 the box is cut to 0 anyway, where the encoding stops moving.
     while (v == old && v >= 0.0) v = shownBack(v - 2.0);
-    return v < 0.0 ? QStringLiteral("0") : numberText(v);
+    return v < 0.0 ? QStringLiteral("0") : NumberText(v);
 }
 
 QString DigitalLevelPositive(const QString& text) {
-    return numberText(std::fabs(LeadingNumber(text)));
+    return NumberText(std::fabs(LeadingNumber(text)));
 }
 
 QString TriggerLevelPositive(const QString& text) {
-    return numberText(std::fabs(Common::ParseNumber(text)));
+    return NumberText(std::fabs(Common::ParseNumber(text)));
 }
 
 QString LevelNegative(const QString& text) {
-    return QLatin1Char('-') + numberText(LeadingNumber(text));
+    return QLatin1Char('-') + NumberText(LeadingNumber(text));
 }
 
 std::optional<QString> MirrorOf(const QString& box) {
