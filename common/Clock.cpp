@@ -21,10 +21,19 @@ Clock* Clock::setCurrent(Clock* clock) {
 }
 
 void Clock::waitUntil(double deadline, int sliceMs) {
+    waitUntilUnless(deadline, {}, sliceMs);
+}
+
+bool Clock::waitSecondsUnless(double seconds, const std::function<bool()>& stop, int sliceMs) {
+    return waitUntilUnless(monotonicSeconds() + seconds, stop, sliceMs);
+}
+
+bool Clock::waitUntilUnless(double deadline, const std::function<bool()>& stop, int sliceMs) {
     for (;;) {
         yield();
+        if (stop && stop()) return false;
         const double remaining = deadline - monotonicSeconds();
-        if (remaining <= 0) return;
+        if (remaining <= 0) return true;
         const int ms = static_cast<int>(std::ceil(remaining * 1000.0));
         sleepMs(std::clamp(ms, 1, std::max(sliceMs, 1)));
     }

@@ -29,8 +29,17 @@ public:
     void waitSeconds(double seconds, int sliceMs = kWaitSliceMs) {
         waitUntil(monotonicSeconds() + seconds, sliceMs);
     }
+    // As waitSeconds, but ends early, returning false, once stop() is true
+    // (asked after every yield): for waits that the wait window's Cancel ends.
+    bool waitSecondsUnless(double seconds, const std::function<bool()>& stop,
+                           int sliceMs = kWaitSliceMs);
 
     static constexpr int kWaitSliceMs = 10;
+
+private:
+    bool waitUntilUnless(double deadline, const std::function<bool()>& stop, int sliceMs);
+
+public:
 
     // The clock in force: the real one unless a test installed another.
     static Clock& current();

@@ -95,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
+TEST(ClockWaitUnless, AStopEndsTheWaitAtTheNextYield) {
+    VirtualClock clock;
+    int yields = 0;
+    clock.onYield = [&] { ++yields; };
+    EXPECT_FALSE(clock.waitSecondsUnless(5.0, [&] { return yields == 3; }));
+    EXPECT_EQ(yields, 3);
+    EXPECT_DOUBLE_EQ(clock.monotonicSeconds(), 0.02);
+
+    EXPECT_TRUE(clock.waitSecondsUnless(5.0, [] { return false; }));
+    EXPECT_GE(clock.monotonicSeconds(), 5.02);
+    EXPECT_LT(clock.monotonicSeconds(), 5.03);
+}
+
 TEST(ScopedClock, GivesBackTheClockInForceBefore) {
     Clock& real = Clock::current();
     VirtualClock outer;

@@ -54,8 +54,6 @@ constexpr int kCalibrationErrorNumber = 1000;
 constexpr uint8_t kPointToPointBusId = 30;
 // How long the unit takes to confirm a weight calibration.
 constexpr double kWeightCalibrationSeconds = 5.0;
-// The wait is cut into slices, so Cancel is seen within one.
-constexpr double kWaitSliceSeconds = 0.1;
 const QString kWeightCommandCell = QStringLiteral("raGenStat_8");
 const QColor kFlashColour(0, 128, 0);
 
@@ -446,13 +444,7 @@ bool frmM7310Chart::calibrateWeight(int32_t command, const QString& question, co
 bool frmM7310Chart::waitForWeightCalibration() {
     // The unit needs its time; the event loop keeps running meanwhile, so
     // the wait window's Cancel ends the wait.
-    Clock& clock = Clock::current();
-    const double deadline = clock.monotonicSeconds() + kWeightCalibrationSeconds;
-    while (clock.monotonicSeconds() < deadline) {
-        if (CancelFlag) return false;
-        clock.waitUntil(std::min(deadline, clock.monotonicSeconds() + kWaitSliceSeconds));
-    }
-    return !CancelFlag;
+    return Clock::current().waitSecondsUnless(kWeightCalibrationSeconds, [] { return CancelFlag; });
 }
 
 bool frmM7310Chart::ActionLoggerGetData(int16_t intLogger) {

@@ -818,14 +818,10 @@ bool frm8Chart::calibrateWeight(int32_t command) {
         m_sens->ArrayLevel()->GetNode(key, parent)->setValue(command, true);
         // The unit needs the time to weigh; the window stays responsive so
         // that the wait window's Cancel is seen.
-        Clock& clock = Clock::current();
-        const double deadline = clock.monotonicSeconds() + kWeightCalibrationMs / 1000.0;
-        while (clock.monotonicSeconds() < deadline) {
-            clock.waitUntil(std::min(deadline, clock.monotonicSeconds() + 0.1));
-            if (CancelFlag) {
-                StatusText = CancelText();
-                return false;
-            }
+        if (!Clock::current().waitSecondsUnless(kWeightCalibrationMs / 1000.0,
+                                                [] { return CancelFlag; })) {
+            StatusText = CancelText();
+            return false;
         }
         if (cell(key, true) != 0) {
             StatusText = QString::fromLatin1(kCalibrationError);
