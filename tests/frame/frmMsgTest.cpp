@@ -129,6 +129,22 @@ TEST_F(frmMsgTest, EmptyTextClosesTheWindowAndRestoresTheCallersPointer) {
     EXPECT_EQ(caller.cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(frmMsgTest, LibraryProgressPlacesTheBarInsideTheWindowAndStopsTheTimer) {
+    Common::ShowMessage(QStringLiteral("Loading settings"), true, nullptr, false, true, true);
+    frmMsg* w = frmMsg::instance();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->ProgressBar1()->isHidden());
+    frmMsg::ShowLibraryText(QStringLiteral("Sending block 3"));
+    frmMsg::ShowLibraryProgress(140);
+    frmMsg::ShowLibraryProgress(55);
+    EXPECT_FALSE(w->Timer1()->isActive());
+    EXPECT_EQ(w->Label1()->text(), QStringLiteral("Sending block 3"));
+    EXPECT_FALSE(w->ProgressBar1()->isHidden());
+    EXPECT_EQ(w->ProgressBar1()->value(), 55);
+    EXPECT_EQ(w->height(), (1410 + 270) / 15);
+    EXPECT_LE(w->ProgressBar1()->geometry().bottom(), w->height());
+}
+
 TEST_F(frmMsgTest, TimerCopiesTheProtocolsTextAndProgressIntoVisibleControls) {
     Common::ShowMessage(QStringLiteral("Reading sensor"), false, nullptr, false, false, false);
     frmMsg* w = frmMsg::instance();

@@ -27,7 +27,6 @@ namespace ventora {
 namespace {
 
 constexpr int kTries = 100;
-constexpr int kProgressWindowTwips = 1700;
 
 const QString& unknownType() {
     static const QString text = QStringLiteral("Unknown sensor type, can't connect to sensor.");
@@ -79,18 +78,8 @@ void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialo
     const int16_t id =
         dialog.networkMode() ? static_cast<int16_t>(dialog.busId().value_or(0)) : int16_t{-1};
     LibrarySendHooks hooks;
-    hooks.action = [](const QString& text) {
-        frmMsg& wait = frmMsg::load();
-        wait.Timer1()->stop();
-        wait.Label1()->setText(text);
-    };
-    hooks.progress = [](int value) {
-        frmMsg& wait = frmMsg::load();
-        wait.Timer1()->stop();
-        wait.setFixedHeight(kProgressWindowTwips / 15);
-        wait.ProgressBar1()->show();
-        wait.ProgressBar1()->setValue(value);
-    };
+    hooks.action = &frmMsg::ShowLibraryText;
+    hooks.progress = &frmMsg::ShowLibraryProgress;
     hooks.cancelled = [] { return CancelFlag; };
     try {
         if (platform == 9)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 
 #include "common/Clock.h"
@@ -178,7 +179,20 @@ void frmMsg::placeProgressBar(bool show) {
     }
     m_progressBar1->move(px(kLineLeft), px(height - kBarAboveBottom));
     m_progressBar1->show();
-    yieldOnce();
+}
+
+void frmMsg::ShowLibraryText(const QString& text) {
+    frmMsg& w = load();
+    w.m_timer1->stop();
+    w.m_label1->setText(text);
+}
+
+void frmMsg::ShowLibraryProgress(int percent) {
+    frmMsg* w = instance();
+    if (!w) return;
+    w->m_timer1->stop();
+    if (w->m_progressBar1->isHidden()) w->placeProgressBar(true);
+    w->m_progressBar1->setValue(std::clamp(percent, 0, 100));
 }
 
 void frmMsg::Command1_Click() {

@@ -29,6 +29,12 @@ public:
     // from library events.
     static frmMsg& load();
     static void unload();
+    // A library's action text and progress, written from its events in place
+    // of the direct protocol's, whose timer is stopped so that it does not
+    // write over them. The progress bar is placed below the lines when it
+    // was not shown; without a loaded window the progress goes nowhere.
+    static void ShowLibraryText(const QString& text);
+    static void ShowLibraryProgress(int percent);
 
     QLabel* Label1() const { return m_label1; }
     QLabel* Label2() const { return m_label2; }

@@ -257,7 +257,9 @@ TEST_P(frmM7310ChartActionsTest, ASavedFileHoldsTheUnitsValuesAndLoadsThemBack) 
     QMap<QString, int32_t> before;
     for (const QString& key : saved) before[key] = unit.cell(key);
     // Under Modbus the levels live in holding registers, not in this cell.
-    if (!modbus) EXPECT_EQ(before[QStringLiteral("eaRegPar0_4")], 300);
+    if (!modbus) {
+        EXPECT_EQ(before[QStringLiteral("eaRegPar0_4")], 300);
+    }
     unit.setCell(QStringLiteral("eaRegPar0_4"), 111);
     unit.setCell(QStringLiteral("eaSensorID_0"), 20);
     unit.setCell(QStringLiteral("eaCountPar_11"), 0);

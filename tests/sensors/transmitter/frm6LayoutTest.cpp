@@ -110,9 +110,10 @@ TEST_P(LayoutTest, PanelsRowsAndButtonsStandWhereTheVariantPutsThem) {
     for (size_t k = 0; k < 7; ++k) {
         auto* row = control<QFrame>(QStringLiteral("pctChannel(%1)").arg(k));
         ASSERT_EQ(row->isVisible(), k < l.rows.size()) << k;
-        if (k < l.rows.size())
+        if (k < l.rows.size()) {
             EXPECT_EQ(label(QStringLiteral("lblCH_Name(%1)").arg(k))->text().toStdString(),
                       l.rows[k]);
+        }
     }
     for (const char* name : kVariantPanels) {
         auto* panel = control<QFrame>(QLatin1String(name));
@@ -120,7 +121,9 @@ TEST_P(LayoutTest, PanelsRowsAndButtonsStandWhereTheVariantPutsThem) {
         for (const PanelAt& p : l.panels)
             if (std::string(p.name) == name) at = &p;
         EXPECT_EQ(panel->isVisible(), at != nullptr) << name;
-        if (at) EXPECT_EQ(panel->pos(), QPoint(px(at->left), px(at->top))) << name;
+        if (at) {
+            EXPECT_EQ(panel->pos(), QPoint(px(at->left), px(at->top))) << name;
+        }
     }
     auto* simulated = check(QStringLiteral("cbxSimulated"));
     EXPECT_TRUE(simulated->isVisible());

@@ -153,7 +153,7 @@ TEST_F(PanelsTest, TypingIntoAMirroredJumperBoxCopiesEveryKeystroke) {
     d2->setFocus();
     d2->selectAll();
     QTest::keyClick(d2, Qt::Key_Delete);
-    for (const QString key : {QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("0")}) {
+    for (const QString& key : {QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("0")}) {
         QTest::keyClicks(d2, key);
         EXPECT_EQ(box(QStringLiteral("txb6v3D1"))->text(), d2->text());
     }

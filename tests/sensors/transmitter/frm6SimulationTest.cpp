@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Simulation, TriggerAnimation,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimulationTest, ATriggerWithoutATimeDoesNothing) {
-    for (const QString time : {QStringLiteral("0"), QString(), QStringLiteral("x")}) {
+    for (const QString& time : {QStringLiteral("0"), QString(), QStringLiteral("x")}) {
         window->txbDigTtime->setText(time);
         QTest::mouseClick(window->btnDigTrig, Qt::LeftButton);
         EXPECT_FALSE(window->TrigRunning()) << time.toStdString();

@@ -504,11 +504,7 @@ void frmM7310Chart::applyModeLook(bool simulated) {
 }
 
 void frmM7310Chart::sensProgress(int value) {
-    if (frmMsg* wait = frmMsg::instance()) {
-        wait->resize(wait->width(), 1700 / 15);
-        wait->ProgressBar1()->setVisible(true);
-        wait->ProgressBar1()->setValue(std::clamp(value, 0, 100));
-    }
+    frmMsg::ShowLibraryProgress(value);
     if (CancelFlag && m_sens) {
         StatusText = CancelText();
         m_sens->Cancel();
@@ -523,11 +519,8 @@ void frmM7310Chart::resetFlash() {
 }
 
 void frmM7310Chart::fileAction(const QString& text) {
-    frmMsg& wait = frmMsg::load();
-    wait.show();
-    // The direct protocol's texts must not overwrite the file's.
-    wait.Timer1()->stop();
-    wait.Label1()->setText(text);
+    frmMsg::load().show();
+    frmMsg::ShowLibraryText(text);
 }
 
 void frmM7310Chart::configureSensor() {

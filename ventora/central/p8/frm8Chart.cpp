@@ -963,23 +963,16 @@ void frm8Chart::helpClicked() {
 }
 
 void frm8Chart::onSensAction(const QString& text) {
-    frmMsg& msg = frmMsg::load();
-    msg.Timer1()->stop();
-    msg.Label1()->setText(text);
+    frmMsg::ShowLibraryText(text);
 }
 
 void frm8Chart::onFileAction(const QString& text) {
-    frmMsg& msg = frmMsg::load();
-    msg.show();
-    msg.Timer1()->stop();
-    msg.Label1()->setText(text);
+    frmMsg::load().show();
+    frmMsg::ShowLibraryText(text);
 }
 
 void frm8Chart::onSensProgress(int value) {
-    frmMsg& msg = frmMsg::load();
-    msg.resize(msg.width(), 1700 / 15);
-    msg.ProgressBar1()->show();
-    msg.ProgressBar1()->setValue(value);
+    frmMsg::ShowLibraryProgress(value);
     if (CancelFlag) {
         StatusText = CancelText();
         if (m_sens) m_sens->Cancel();
