@@ -69,6 +69,20 @@ TEST_F(CommandLoopTest, ACodePostedDuringAnActionIsLost) {
     EXPECT_EQ(ActionCode, 0);
 }
 
+TEST_F(CommandLoopTest, TheCloseBoxDuringAnActionClosesWhenTheActionEnds) {
+    int closesDuringRead = -1;
+    window->onAction = [&](int) {
+        window->close();
+        QCoreApplication::processEvents();
+        closesDuringRead = closes;
+    };
+    post(ActionCodes::ReadFromSensor);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closesDuringRead, 0);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(window->actions, std::vector<int>{1});
+}
+
 TEST_F(CommandLoopTest, CodeFourteenRunsTheClosingSequence) {
     QTest::mouseClick(window->btnReadFromSensor(), Qt::LeftButton);
     QCoreApplication::processEvents();

@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 
 #include "platform/UserSettings.h"
-#include "ventora/app/ActionCodes.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/frame/ProgramState.h"
 
@@ -95,9 +94,10 @@ void SensorWindow::RequestCloseSensorForm() {
 }
 
 void SensorWindow::closeEvent(QCloseEvent* event) {
-    // The window is hidden by the closing sequence, not by Qt.
+    // The window is hidden by the closing sequence, not by Qt; a close during
+    // an action waits for its end instead of being lost with a posted code.
     event->ignore();
-    PostAction(ActionCodes::Close);
+    RequestCloseSensorForm();
 }
 
 }  // namespace ventora

@@ -102,7 +102,7 @@ signals:
     void closeSensorFormRequested();
 
 protected:
-    // The close box asks for code 14, like the windows' Exit items.
+    // The close box runs the closing sequence (RequestCloseSensorForm).
     void closeEvent(QCloseEvent* event) override;
 
 private:

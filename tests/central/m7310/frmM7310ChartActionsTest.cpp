@@ -222,7 +222,8 @@ TEST_P(frmM7310ChartActionsTest, TheCloseBoxDuringAnActionClosesTheWindowWhenItE
     settle();
     EXPECT_EQ(closesDuringRead, 0);
     EXPECT_EQ(closes, 1);
-    EXPECT_FALSE(window.ClosePending());
+    settle();
+    EXPECT_EQ(closes, 1) << "no close is left pending";
     EXPECT_TRUE(dialogs.questions().empty()) << dialogs.prompts().join('|').toStdString();
 }
 

@@ -396,10 +396,6 @@ bool frmM7310Chart::FormUpdateInit() {
                                      QStringLiteral("UpdatePeriod"), QString());
         UpdatePeriod = period.isEmpty() ? int16_t{2} : integerOf(period);
 
-        // A window shown again for a new connection starts with no action
-        // of the old one pending.
-        m_actionRunning = false;
-        m_closePending = false;
         auto sens = std::make_unique<memlink::ISensMem>();
         m_settings = std::make_unique<snsM7310>();
         m_settings->setProtocolInUse(snsM7310::OwnProtocol);

@@ -88,11 +88,6 @@ public:
     // The logger object of the last export; null before the first.
     histora::iLogger* Logger() const { return m_logger.get(); }
     setstore::ISetFile* FILE() const { return m_file.get(); }
-    // True while the command loop runs one of this window's actions.
-    bool ActionRunning() const { return m_actionRunning; }
-    // True when the close box was used during an action: the window closes
-    // once the action has ended.
-    bool ClosePending() const { return m_closePending; }
 
     memlink::ISensMem* SENS() const { return m_sens.get(); }
     snsM7310& SensorSettings() { return *m_settings; }
@@ -111,7 +106,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     class Transfer;
@@ -166,8 +160,6 @@ private:
     int m_transferDepth = 0;
     bool m_levelEditQueued = false;
     bool m_inSimMode = false;
-    bool m_actionRunning = false;
-    bool m_closePending = false;
     std::unique_ptr<histora::iLogger> m_logger;
 
     std::array<QFrame*, 7> m_pctChannel{};

@@ -2,7 +2,6 @@
 // simulated alarm rows and the handlers of its menus and library events.
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -213,19 +212,7 @@ void frmM7310Chart::postClose() {
     PostAction(ActionCodes::Close);
 }
 
-void frmM7310Chart::closeEvent(QCloseEvent* event) {
-    // The window is hidden by the closing sequence; during an action the
-    // close waits for the action's end instead of being dropped with it.
-    event->ignore();
-    if (m_actionRunning) {
-        m_closePending = true;
-        return;
-    }
-    postClose();
-}
-
 void frmM7310Chart::RunAction(int code) {
-    m_actionRunning = true;
     switch (code) {
         case ActionCodes::ReadFromSensor:
             ActionSensorRead();
@@ -274,11 +261,6 @@ void frmM7310Chart::AfterAction() {
     }
     CancelFlag = false;
     resetFlash();
-    m_actionRunning = false;
-    if (m_closePending) {
-        m_closePending = false;
-        postClose();
-    }
 }
 
 bool frmM7310Chart::ActionSensorRead() {
