@@ -4,6 +4,7 @@
 
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/sensors/co2twa/Co2TwaMap.h"
+#include "ventora/sensors/frame/SensorFrame.h"
 
 using namespace ventora;
 using namespace ventora::co2twa;
@@ -139,7 +140,7 @@ struct IdCase {
 class IdNumberTest : public ::testing::TestWithParam<IdCase> {};
 
 TEST_P(IdNumberTest, ReadsAsTheIdBoxDoes) {
-    EXPECT_EQ(IdNumber(QString::fromLatin1(GetParam().text)), GetParam().id);
+    EXPECT_EQ(sensors::SensorFrame::TypedId(QString::fromLatin1(GetParam().text)), GetParam().id);
 }
 
 // clang-format off

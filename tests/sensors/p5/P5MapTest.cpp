@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/p5/P5Map.h"
 
 using namespace ventora::sensors::p5;
@@ -205,7 +206,7 @@ TEST(P5MapTest, NetworkIdIsAWholeNumberFromZeroToTwentyNine) {
         double typed;
         int id;
     } cases[] = {{7, 7}, {35, 29}, {29, 29}, {-4, 0}, {3.5, 4}, {2.5, 2}};
-    for (const auto& c : cases) EXPECT_EQ(NetworkId(c.typed), c.id) << c.typed;
+    for (const auto& c : cases) EXPECT_EQ(ventora::sensors::SensorFrame::NetworkId(c.typed), c.id) << c.typed;
 }
 
 }  // namespace

@@ -18,7 +18,6 @@ constexpr std::array<const char*, DisplayModeCount> kDisplayModesTwa{
     "Off", "CO2 TWA", "CO2", "CO2 TWA + CO2", "AN1 + AN2 + ID"};
 // clang-format on
 
-constexpr int kMaxId = 29;
 
 int64_t cellBits(int cell) {
     return bitsOf(RAMImage[static_cast<size_t>(cell)]);
@@ -85,20 +84,10 @@ bool CentralUnitTempAlarmEnabled() {
     return (cellBits(CentralUnitCell) & 0x80) != 0;
 }
 
-float MeasuredWord(int highCell) {
-    return RAMImage[static_cast<size_t>(highCell)] * 256.0f +
-           RAMImage[static_cast<size_t>(highCell + 1)];
-}
-
 std::optional<int> DisplayModeItem() {
     const float mode = RAMImage[DisplayModeCell];
     if (mode != vb::Int(mode) || mode < 0 || mode >= DisplayModeCount) return std::nullopt;
     return static_cast<int>(mode);
-}
-
-float IdNumber(const QString& text) {
-    const float id = Common::ParseNumber(text);
-    return id > kMaxId ? static_cast<float>(kMaxId) : id;
 }
 
 }  // namespace ventora::co2twa

@@ -109,14 +109,9 @@ void SetRelayChosen(int row, bool on);
 // Bit i of the alarm-state cell.
 bool RowInAlarm(int row);
 bool CentralUnitTempAlarmEnabled();
-// The word at a measured-value cell, the high byte unmasked.
-float MeasuredWord(int highCell);
 
 // The display-mode cell as a menu item, or nothing for a value without one.
 std::optional<int> DisplayModeItem();
 
-// The network ID a text stands for, as the ID box makes it: the number
-// ParseNumber reads, at most 29.
-float IdNumber(const QString& text);
 
 }  // namespace ventora::co2twa

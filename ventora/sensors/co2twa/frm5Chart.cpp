@@ -16,6 +16,7 @@
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/frame/Common.h"
+#include "ventora/frame/ImageCells.h"
 #include "ventora/frame/MemoryImages.h"
 #include "ventora/frame/NumberText.h"
 #include "ventora/frame/ProductDefinition.h"
@@ -338,7 +339,7 @@ bool frm5Chart::FormUpdate() {
 
 bool frm5Chart::FormRead() {
     if (!canConvert()) return true;
-    RAMImage[IdCell] = IdNumber(m_txbID->text());
+    RAMImage[IdCell] = TypedId(m_txbID->text());
     for (int k = 0; k < DisplayModeCount; ++k)
         if (m_lblDisplayMode->text() == m_mDisplayMode[static_cast<size_t>(k)]->text())
             RAMImage[DisplayModeCell] = static_cast<float>(k);
@@ -364,9 +365,9 @@ bool frm5Chart::FormRead() {
 
 bool frm5Chart::FormUpdateM() {
     if (!canConvert()) return true;
-    m_txbCHact[0]->setText(ValueToText(MeasuredWord(TempValueCell), TempChannel));
-    m_txbCHact[1]->setText(ValueToText(MeasuredWord(Co2ValueCell), Co2Channel));
-    m_txbCHact[2]->setText(ValueToText(MeasuredWord(TwaValueCell), TwaChannel));
+    m_txbCHact[0]->setText(ValueToText(ImageCells::ramWord(TempValueCell), TempChannel));
+    m_txbCHact[1]->setText(ValueToText(ImageCells::ramWord(Co2ValueCell), Co2Channel));
+    m_txbCHact[2]->setText(ValueToText(ImageCells::ramWord(TwaValueCell), TwaChannel));
     m_txbTOLVANActTempAenable->setText(CentralUnitTempAlarmEnabled() ? QStringLiteral("Enabled")
                                                                      : QStringLiteral("Disabled"));
     for (int r = 0; r < AlarmRowCount; ++r)

@@ -15,8 +15,10 @@
 #include <QPalette>
 #include <QShowEvent>
 #include <QTimer>
+#include <algorithm>
 
 #include "common/VbError.h"
+#include "common/VbMath.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -546,12 +548,20 @@ void SensorFrame::MakeIdBox(QLineEdit* box) {
     if (!box) return;
     m_editRules[box] = {[box] {
                             ShowEdited(box);
-                            float id = Common::ParseNumber(box->text());
-                            if (id > kMaxId) id = kMaxId;
-                            box->setText(NumberText(id));
+                            box->setText(NumberText(TypedId(box->text())));
                         },
                         {}};
     box->installEventFilter(this);
+}
+
+float SensorFrame::TypedId(const QString& text) {
+    const float id = Common::ParseNumber(text);
+    return id > kMaxId ? kMaxId : id;
+}
+
+int SensorFrame::NetworkId(double typed) {
+    if (!(typed >= 0.0)) typed = 0.0;
+    return vb::CLng(std::min(typed, static_cast<double>(kMaxId)));
 }
 
 bool SensorFrame::eventFilter(QObject* watched, QEvent* event) {

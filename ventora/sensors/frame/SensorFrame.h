@@ -127,6 +127,12 @@ public:
     // The ID box: convention colours, and on leaving the number of its text,
     // at most 29; no commit.
     void MakeIdBox(QLineEdit* box);
+    // The ID box's number: what ParseNumber makes of its text, at most 29
+    // (below 0 it is not limited).
+    static float TypedId(const QString& text);
+    // A network ID as the device holds it: a whole number 0..29 (halves to
+    // even).
+    static int NetworkId(double typed);
     // FormRead then FormUpdate.
     void Commit();
     // The colours a box shows, by state.

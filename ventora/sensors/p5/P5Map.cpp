@@ -106,11 +106,6 @@ std::array<int, 2> ParameterBytes(double raw, bool flag) {
     return {(value >> 8) + (flag ? 128 : 0), value & 255};
 }
 
-int NetworkId(double typed) {
-    if (!(typed >= 0.0)) typed = 0.0;
-    return vb::CLng(std::min(typed, 29.0));
-}
-
 bool Bit(int byte, int bit) {
     return ((byte >> bit) & 1) != 0;
 }

@@ -130,8 +130,6 @@ int ParameterRaw(int high, int low);
 bool ParameterFlag(int high);
 std::array<int, 2> ParameterBytes(double raw, bool flag);
 
-// Network ID: a whole number 0..29.
-int NetworkId(double typed);
 
 // Temperature unit override of channel 0 (RAM 333).
 inline constexpr int kCelsiusOverride = 16;

@@ -439,10 +439,7 @@ std::optional<int> frm61::codeOfCaption(const QString& caption, int last) const 
 float frm61::idNumber() const {
     // As the box turns any text into an ID when it is left; the device takes
     // a whole number from 0 to 29.
-    float id = Common::ParseNumber(m_txbID->text());
-    if (id > 29) id = 29;
-    if (id < 0) id = 0;
-    return static_cast<float>(vb::RoundHalfEven(id));
+    return static_cast<float>(NetworkId(Common::ParseNumber(m_txbID->text())));
 }
 
 bool frm61::FormUpdate() {
