@@ -145,4 +145,13 @@ bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
     return true;
 }
 
+double TypedNumber(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok) throw VbError::typeMismatch();
+    return value;
+}
+
 }  // namespace ventora::Functions

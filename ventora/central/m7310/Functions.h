@@ -43,6 +43,9 @@ double FahrenheitToCelsius(double x);
 // The index of the first element equal to text (case-sensitive), else the
 // list's length.
 int16_t IndexOfText(const QStringList& list, const QString& text);
+// A number typed into one of the window's boxes or prompts, "." and ","
+// both the decimal point; anything else is a type mismatch (13).
+double TypedNumber(const QString& text);
 
 // Shifts the unit's TEMP 2 table so that TEMP 2 reads correctTemperature
 // (shown in the unit of caseValue, the TEMP 2 case byte). Three forced reads

@@ -54,19 +54,8 @@ QString numberText(double value) {
     return locale.toString(value, 'g', 15);
 }
 
-// A box's text as a number, "." and "," both the decimal point; anything
-// else is a type mismatch.
-double strictNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok) throw VbError::typeMismatch();
-    return value;
-}
-
 int16_t integerOf(const QString& text) {
-    return vb::CInt(strictNumber(text));
+    return vb::CInt(Functions::TypedNumber(text));
 }
 
 const QString kAbsent = QStringLiteral("N/A");
@@ -489,11 +478,8 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
     m.InitRelay1(read(QStringLiteral("eaCountPar_10"), Force));
     m.InitRelay2(read(QStringLiteral("eaCountPar_11"), Force));
 
-    const QString unit1 = Functions::UnitName(m.Temp1Case());
-    const QString unit2 = Functions::UnitName(m.Temp2Case());
+    ApplyTemperatureUnit(0);
     const QString unitW = Functions::UnitName(m.WeightCase());
-    for (QLabel* l : {m_lblCH_Type[0], m_lblFTolvanunit[3], m_lblFTolvanunit[4]}) l->setText(unit1);
-    for (QLabel* l : {m_lblCH_Type[6], m_lblFTolvanunit[7], m_lblFTolvanunit[8]}) l->setText(unit2);
     for (QLabel* l : {m_lblCH_Type[5], m_lblFTolvanunit[5], m_lblFTolvanunit[6]}) l->setText(unitW);
 
     auto show = [this](int box, int32_t level, int32_t caseValue) {
@@ -510,7 +496,6 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
     show(1, m.CO2COMP_A(), m.CO2Case());
 
     showRelays();
-    for (int16_t i = 0; i < 4; ++i) m_lblDisplayMode[i]->setText(m.GetDisplayMode(i));
     m_cbxTWAonP0->setChecked(m.TWACentralUnit());
     m_txbID->setText(QString::number(m.SensorID()));
     return true;
@@ -521,15 +506,11 @@ void frmM7310Chart::showRelays() {
     for (int relay = 1; relay <= 2; ++relay) {
         auto& boxes = relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2;
         for (QCheckBox* b : boxes) b->setChecked(false);
+        // A code stands for every box of its row pair (the temperature rows
+        // share one), so both boxes of a pair are ticked together.
         for (int16_t s = 0; s < 4; ++s)
             for (int box : RelayBoxes::BoxesOfCode(relay == 1 ? m.Relay1(s) : m.Relay2(s)))
                 boxes[box]->setChecked(true);
-        for (auto [a, b] : {std::pair{3, 4}, std::pair{8, 9}}) {
-            if (boxes[a]->isChecked() || boxes[b]->isChecked()) {
-                boxes[a]->setChecked(true);
-                boxes[b]->setChecked(true);
-            }
-        }
     }
 }
 
@@ -633,7 +614,7 @@ void frmM7310Chart::ApplyTemperatureUnit(int16_t Mode) {
     if (Mode != 1 && Mode != 2) return;
     for (QLineEdit* box : {m_txbCHact[0], m_txbCHact[6], m_txbTolvanLevel[3], m_txbTolvanLevel[4],
                            m_txbTolvanLevel[7], m_txbTolvanLevel[8]}) {
-        const double x = strictNumber(box->text());
+        const double x = Functions::TypedNumber(box->text());
         const double converted =
             Mode == 2 ? Functions::CelsiusToFahrenheit(x) : Functions::FahrenheitToCelsius(x);
         box->setText(numberText(vb::Round(converted, 2)));

@@ -49,8 +49,6 @@ namespace {
 const QString kPleaseWait = QStringLiteral("Please wait");
 const QString kCalibrationError = QStringLiteral("Calibration error");
 constexpr int kCalibrationErrorNumber = 1000;
-// Bus ID of a unit alone on its line.
-constexpr uint8_t kPointToPointBusId = 30;
 // How long the unit takes to confirm a weight calibration.
 constexpr double kWeightCalibrationSeconds = 5.0;
 const QString kWeightCommandCell = QStringLiteral("raGenStat_8");
@@ -142,16 +140,6 @@ void setBackground(QWidget* w, const QColor& colour) {
     p.setColor(QPalette::Window, colour);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-// A decimal number typed with "." or "," as the decimal point.
-double typedNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok) throw VbError::typeMismatch();
-    return value;
 }
 
 bool yes(const QString& question) {
@@ -268,9 +256,9 @@ bool frmM7310Chart::ActionSensorRead() {
     try {
         if (!m_sens) throw VbError::objectNotSet();
         frmComSet* dialog = startDialog();
-        uint8_t busId = kPointToPointBusId;
+        uint8_t busId = static_cast<uint8_t>(SingleSensorID);
         if (dialog && dialog->networkMode())
-            busId = vb::CByte(typedNumber(dialog->txbID()->text()));
+            busId = vb::CByte(Functions::TypedNumber(dialog->txbID()->text()));
         if (m_settings->ProtocolInUse() == snsM7310::ModbusProtocol)
             ClearImagesModbus(busId, dialog ? dialog->comPortNumber() : m_sens->ComPort());
         else
@@ -366,7 +354,7 @@ bool frmM7310Chart::ActionCalTemp2Zero() {
             return false;
         }
         showWait(QStringLiteral("Calibrating temperature 2"));
-        const double temperature = typedNumber(*answer);
+        const double temperature = Functions::TypedNumber(*answer);
         if (!m_sens) throw VbError::objectNotSet();
         if (!Functions::CalibrateTemp2Table(*m_sens, *m_settings, temperature,
                                             m_settings->Temp2Case()))
