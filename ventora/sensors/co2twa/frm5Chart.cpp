@@ -97,12 +97,6 @@ frm5Chart::frm5Chart(QWidget* parent) : SensorFrame(sensors::frm5ChartPolicy(), 
     connectHandlers();
 }
 
-frm5Chart::~frm5Chart() {
-    // Children are deleted after this object's own parts: a focus change
-    // then must not reach the handlers.
-    for (QObject* child : findChildren<QWidget*>()) child->removeEventFilter(this);
-}
-
 void frm5Chart::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));

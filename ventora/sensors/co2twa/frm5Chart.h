@@ -26,7 +26,6 @@ class frm5Chart : public sensors::SensorFrame {
 
 public:
     explicit frm5Chart(QWidget* parent = nullptr);
-    ~frm5Chart() override;
 
     bool FormUpdateInit() override;
     bool FormUpdate() override;

@@ -100,7 +100,11 @@ const DeviceRows& ActionPolicy::rowsFor(int platform) const {
 SensorFrame::SensorFrame(ActionPolicy policy, QWidget* parent)
     : SensorWindow(parent), openHelp(&AppPaths::openDocument), m_policy(std::move(policy)) {}
 
-SensorFrame::~SensorFrame() = default;
+SensorFrame::~SensorFrame() {
+    // The controls are deleted after the window's own parts: a focus change
+    // while they go must not reach the handlers of the frame or the window.
+    for (QObject* child : findChildren<QObject*>()) child->removeEventFilter(this);
+}
 
 QString SensorFrame::indexedName(const char* name, int index) {
     return layout::indexed(name, index);

@@ -125,12 +125,6 @@ frm5::frm5(QWidget* parent) : SensorFrame(sensors::frm5Policy(), parent) {
     connectEditing();
 }
 
-frm5::~frm5() {
-    // Focus changes while the children go must not reach the handlers.
-    for (QLineEdit* box : findChildren<QLineEdit*>()) box->removeEventFilter(this);
-    for (QLabel* label : findChildren<QLabel*>()) label->removeEventFilter(this);
-}
-
 void frm5::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("File"));

@@ -37,7 +37,6 @@ class frm5 : public sensors::SensorFrame {
 
 public:
     explicit frm5(QWidget* parent = nullptr);
-    ~frm5() override;
 
     bool FormUpdateInit() override;
     bool FormUpdate() override;

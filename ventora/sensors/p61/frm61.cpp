@@ -128,21 +128,6 @@ frm61::frm61(QWidget* parent) : SensorFrame(sensors::frm61Policy(), parent) {
     ConnectFrameControls();
 }
 
-frm61::~frm61() {
-    // The controls are deleted after this object's own part: a focus change
-    // then must not reach the handlers.
-    const auto forget = [this](QObject* o) {
-        if (o) o->removeEventFilter(this);
-    };
-    forget(m_txbID);
-    for (QObject* o : m_txbCHact) forget(o);
-    for (QObject* o : m_txbAlarm061Level) forget(o);
-    for (QObject* o : m_lblAlarm7Level) forget(o);
-    for (QObject* o : m_lblAlarm7Channel) forget(o);
-    for (QObject* o : m_lblAlarm7Slope) forget(o);
-    for (QObject* o : m_lblDisp) forget(o);
-}
-
 // --- Building ----------------------------------------------------------------
 
 void frm61::buildMenus() {

@@ -36,7 +36,6 @@ class frm61 : public sensors::SensorFrame {
 
 public:
     explicit frm61(QWidget* parent = nullptr);
-    ~frm61() override;
 
     bool FormUpdateInit() override;
     bool FormUpdate() override;
