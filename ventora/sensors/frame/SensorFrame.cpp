@@ -628,9 +628,10 @@ bool SensorFrame::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Label pickers -------------------------------------------------------
 
-void SensorFrame::MakePicker(QLabel* label, QMenu* menu, std::function<void()> afterChoice) {
+void SensorFrame::MakePicker(QLabel* label, QMenu* menu, std::function<void()> afterChoice,
+                             std::function<void()> beforeOpen) {
     if (!label || !menu) return;
-    m_pickers[label] = {menu, std::move(afterChoice)};
+    m_pickers[label] = {menu, std::move(afterChoice), std::move(beforeOpen)};
     label->installEventFilter(this);
 }
 
@@ -648,6 +649,7 @@ QLabel* SensorFrame::pickerTarget() const {
 void SensorFrame::OpenPicker(QLabel* label) {
     const auto picker = m_pickers.find(label);
     if (picker == m_pickers.end()) return;
+    if (picker->second.beforeOpen) runGuarded(picker->second.beforeOpen);
     m_pickerTarget = label;
     // Hidden items are not offered, but keep their captions for the windows'
     // own look-ups.

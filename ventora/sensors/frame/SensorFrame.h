@@ -144,9 +144,11 @@ public:
     // ---- Label pickers ----
     // A click on label makes it the picker target and opens menu through the
     // dialog interface; a chosen item is triggered, and its handler sets the
-    // target's caption (MakePickerItem). afterChoice runs after the popup
+    // target's caption (MakePickerItem). beforeOpen runs before the popup
+    // opens (windows that store pending edits first), afterChoice after it
     // returned (windows that commit there).
-    void MakePicker(QLabel* label, QMenu* menu, std::function<void()> afterChoice = {});
+    void MakePicker(QLabel* label, QMenu* menu, std::function<void()> afterChoice = {},
+                    std::function<void()> beforeOpen = {});
     // An item whose click sets the picker target's caption to caption (empty:
     // the item's own text).
     void MakePickerItem(QAction* item, const QString& caption = QString());
@@ -189,6 +191,7 @@ private:
     struct Picker {
         QMenu* menu;
         std::function<void()> afterChoice;
+        std::function<void()> beforeOpen;
     };
     bool sendRanges(const DeviceRows& rows);
     bool askInput(const QString& prompt, QString& answer) const;

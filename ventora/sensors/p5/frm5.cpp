@@ -776,21 +776,13 @@ void frm5::connectEditing() {
     MakePickerItem(findChild<QAction*>(QStringLiteral("mTempUnitFarenheit")), QStringLiteral("F"));
     MakePicker(m_lblDisplayMode, m_mDisplayModes);
     MakePicker(m_lblDigTunit, m_mTimeUnits);
-    MakePicker(m_lblShiftb, m_mChannels, [this] { channelPicked(); });
-    for (QLabel* label : m_lblFchannel) MakePicker(label, m_mChannels, [this] { channelPicked(); });
-    MakePicker(m_lblCH_Type[0], m_mTempUnit, [this] { tempUnitPicked(); });
-}
-
-bool frm5::eventFilter(QObject* watched, QEvent* event) {
     // The channel pickers and the temperature unit store pending edits
     // before the popup changes a caption the read-back depends on.
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const bool readsBack =
-            watched == m_lblShiftb || watched == m_lblCH_Type[0] ||
-            std::find(m_lblFchannel.begin(), m_lblFchannel.end(), watched) != m_lblFchannel.end();
-        if (readsBack) FormRead();
-    }
-    return SensorFrame::eventFilter(watched, event);
+    const auto storeEdits = [this] { FormRead(); };
+    MakePicker(m_lblShiftb, m_mChannels, [this] { channelPicked(); }, storeEdits);
+    for (QLabel* label : m_lblFchannel)
+        MakePicker(label, m_mChannels, [this] { channelPicked(); }, storeEdits);
+    MakePicker(m_lblCH_Type[0], m_mTempUnit, [this] { tempUnitPicked(); }, storeEdits);
 }
 
 }  // namespace ventora

@@ -61,9 +61,6 @@ public:
     static QColor yellow() { return {255, 255, 0}; }
     static QColor green() { return {0, 255, 0}; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildMenus();
     void buildGeneral(QWidget* central);

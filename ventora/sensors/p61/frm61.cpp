@@ -121,7 +121,11 @@ frm61::frm61(QWidget* parent) : SensorFrame(sensors::frm61Policy(), parent) {
     for (QAction* item : m_mCHannel) MakePickerItem(item);
     for (QLabel* slot : m_lblDisp) MakePicker(slot, m_mChannels);
     for (int i = 0; i < 4; ++i)
-        MakePicker(m_lblAlarm7Channel[i], m_mChannels, [this, i] { alarmChannelChosen(i); });
+        // Every control goes into the images first, the row's level with its
+        // old channel; then the picker opens.
+        MakePicker(
+            m_lblAlarm7Channel[i], m_mChannels, [this, i] { alarmChannelChosen(i); },
+            [this] { FormRead(); });
     for (QLineEdit* level : m_txbAlarm061Level) FollowEditingConvention(level);
     for (QLineEdit* level : m_lblAlarm7Level) FollowEditingConvention(level);
     setChannelBoxCount(4);
@@ -608,9 +612,6 @@ void frm61::SimMode(bool SimOn) {
 bool frm61::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 4; ++i) {
-            // Every control goes into the images first, the row's level with
-            // its old channel; then the frame opens the picker.
-            if (watched == m_lblAlarm7Channel[i]) FormRead();
             if (watched == m_lblAlarm7Slope[i]) {
                 slopeClicked(i);
                 return true;

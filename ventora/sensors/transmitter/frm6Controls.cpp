@@ -7,7 +7,6 @@
 #include <QRadioButton>
 
 #include "ventora/frame/MemoryImages.h"
-#include "ventora/sensors/transmitter/EventHook.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/frm6.h"
 #include "ventora/sensors/transmitter/model/TextBoxRules.h"
@@ -81,13 +80,10 @@ void frm6::connectControls() {
     for (QAction* item : mFchannel) MakePickerItem(item);
     for (int i = 0; i < FunctionCount; ++i) {
         QLabel* label = function(i).lblFchannel;
-        MakePicker(label, mFChannels, [this, i] { chooseFunctionChannel(i); });
-        // Seen before the picker opens: the window is committed first, so the
-        // popup's choice lands on the image of what the technician sees.
-        new EventHook(label, [this](QObject*, QEvent* event) {
-            if (event->type() == QEvent::MouseButtonRelease) Commit();
-            return false;
-        });
+        // The window is committed before the picker opens, so the popup's
+        // choice lands on the image of what the technician sees.
+        MakePicker(
+            label, mFChannels, [this, i] { chooseFunctionChannel(i); }, [this] { Commit(); });
     }
 
     connect(btnDigTrig, &QPushButton::clicked, this, &frm6::btnDigTrig_Click);
