@@ -431,12 +431,4 @@ bool frm5Chart::eventFilter(QObject* watched, QEvent* event) {
     return SensorFrame::eventFilter(watched, event);
 }
 
-void frm5Chart::RunAction(int code) {
-    // Settings files work on the images alone; everything else talks to the
-    // device.
-    const bool fileOnly = code == ActionCodes::LoadSettings || code == ActionCodes::SaveSettings;
-    if (isSimulated() && !fileOnly) return;
-    SensorFrame::RunAction(code);
-}
-
 }  // namespace ventora

@@ -33,8 +33,6 @@ public:
     bool FormUpdateM() override;
     void SimMode(bool SimOn) override;
     void Simulate() override;
-    // A simulated window leaves the device alone: the device codes do nothing.
-    void RunAction(int code) override;
 
     static QColor yellow() { return {255, 255, 0}; }
     static QColor green() { return {0, 255, 0}; }

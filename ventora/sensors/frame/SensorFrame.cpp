@@ -127,6 +127,10 @@ void SensorFrame::runGuarded(const std::function<void()>& action) {
 
 void SensorFrame::RunAction(int code) {
     if (!m_policy.codes.count(code)) return;
+    // A simulated window leaves the device alone: of its codes only the
+    // settings files, which work on the images, run.
+    const bool fileOnly = code == ActionCodes::LoadSettings || code == ActionCodes::SaveSettings;
+    if (isSimulated() && !fileOnly) return;
     runGuarded([this, code] {
         switch (code) {
             case ActionCodes::ReadFromSensor:

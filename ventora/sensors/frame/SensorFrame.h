@@ -67,6 +67,7 @@ public:
 
     // ---- The command loop's side ----
     // Runs the code's action when the policy's codes hold it; else nothing.
+    // A simulated window runs only the settings files: no device is spoken to.
     void RunAction(int code) override;
     // The 2-second poll: a status text left from before is cleared and the
     // poll skipped; a failed ActionSensorReadM gives false with an empty

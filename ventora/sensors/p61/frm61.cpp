@@ -82,26 +82,6 @@ constexpr std::array<Alarm7Row, 4> kAlarm7Rows{{
 constexpr std::array<float, 3> kSimulatedScale7{100.0f, 1000.0f, 100.0f};
 // clang-format on
 
-// The device actions and the codes that start them: none of them may run
-// while the window is simulated.
-bool reachesDevice(int code) {
-    switch (code) {
-        case ActionCodes::ReadFromSensor:
-        case ActionCodes::SendToSensor:
-        case ActionCodes::CalTemperature:
-        case ActionCodes::CalCO2Zero:
-        case ActionCodes::CalCO2FreshAir:
-        case ActionCodes::CalCO2OtherGas:
-        case ActionCodes::CalCO2Span:
-        case ActionCodes::CalO2Zero:
-        case ActionCodes::CalO2Span:
-        case ActionCodes::TWAReset:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 frm61::frm61(QWidget* parent) : SensorFrame(sensors::frm61Policy(), parent) {
@@ -645,11 +625,6 @@ void frm61::slopeClicked(int row) {
 }
 
 // --- Device actions -----------------------------------------------------------------
-
-void frm61::RunAction(int code) {
-    if (isSimulated() && reachesDevice(code)) return;
-    SensorFrame::RunAction(code);
-}
 
 bool frm61::Poll() {
     if (isSimulated()) return true;

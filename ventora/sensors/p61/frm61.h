@@ -45,8 +45,7 @@ public:
     bool FormReadM() override;
     void Simulate() override;
 
-    // Simulated, the device actions and the poll do nothing.
-    void RunAction(int code) override;
+    // Simulated, the poll does nothing.
     bool Poll() override;
 
     // The layout applied by the last FormUpdateInit, if any.
