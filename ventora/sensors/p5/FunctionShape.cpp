@@ -4,18 +4,20 @@
 
 namespace ventora::sensors::p5 {
 
+namespace {
+
+ShapeKind kindOf(bool digital) {
+    return digital ? ShapeKind::DigitalWithSign : ShapeKind::AnalogueWithSign;
+}
+
+}  // namespace
+
 int ShapeFromFlags(bool digital, bool positiveSign, bool positiveSlope) {
-    if (digital) {
-        if (positiveSign) return positiveSlope ? 0 : 1;
-        return positiveSlope ? 2 : 3;
-    }
-    if (positiveSign) return positiveSlope ? 7 : 6;
-    return positiveSlope ? 5 : 4;
+    return ShapeFor(kindOf(digital), positiveSign, positiveSlope);
 }
 
 int NextShape(int code, bool digital) {
-    if (digital) return code >= 0 && code < 3 ? code + 1 : 0;
-    return code >= 4 && code < 7 ? code + 1 : 4;
+    return sensors::NextShape(kindOf(digital), code);
 }
 
 bool NegativeSign(int code) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+
+#include "ventora/sensors/frame/TransferShapes.h"
 
 // The transfer shapes of an output function. A shape is a code 0..9: digital
 // 0..3 and analogue 4..7 with a sign and a slope, and two analogue shapes
@@ -17,20 +20,17 @@ struct ShapeRow {
     bool positiveSlope;
 };
 
-// clang-format off
-inline constexpr std::array<ShapeRow, 10> kShapes{{
-    {0, "pctFDigPsignPslope", true,  false, true },
-    {1, "pctFDigPsignNslope", true,  false, false},
-    {2, "pctFDigNsignPslope", true,  true,  true },
-    {3, "pctFDigNsignNslope", true,  true,  false},
-    {4, "pctFNsignNslope",    false, true,  false},
-    {5, "pctFNsignPslope",    false, true,  true },
-    {6, "pctFPsignNslope",    false, false, false},
-    {7, "pctFPsignPslope",    false, false, true },
-    {8, "pctFPslope",         false, false, true },
-    {9, "pctFNslope",         false, false, false},
-}};
-// clang-format on
+// The first ten of the shared shapes, as this sensor reads them.
+inline constexpr std::array<ShapeRow, 10> kShapes = [] {
+    std::array<ShapeRow, 10> rows{};
+    for (int code = 0; code < 10; ++code) {
+        const FunctionShape& s = FunctionShapes[static_cast<std::size_t>(code)];
+        rows[static_cast<std::size_t>(code)] = {code, s.picture,
+                                                s.kind == ShapeKind::DigitalWithSign,
+                                                s.signFlag == 1, s.slopeFlag == 1};
+    }
+    return rows;
+}();
 
 // The shape of a kind from its flags.
 int ShapeFromFlags(bool digital, bool positiveSign, bool positiveSlope);
