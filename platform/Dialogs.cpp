@@ -8,10 +8,6 @@ namespace {
 Dialogs* g_installed = nullptr;
 }  // namespace
 
-std::optional<int> Dialogs::popupMenu(const QStringList&) {
-    return std::nullopt;
-}
-
 Dialogs& Dialogs::current() {
     if (!g_installed) throw VbError::objectNotSet();
     return *g_installed;

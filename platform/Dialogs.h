@@ -29,9 +29,7 @@ public:
     // A popup menu at the pointer with these item captions, in order; the
     // index of the chosen item, or no value when the menu was left without a
     // choice. Returns only after the choice, as the windows' pickers expect.
-    // The base answers no choice, so dialogs made before menus existed still
-    // build.
-    virtual std::optional<int> popupMenu(const QStringList& items);
+    virtual std::optional<int> popupMenu(const QStringList& items) = 0;
 
     // The dialogs in force. With none installed it raises error 91 (object
     // not set) rather than answer for a person nobody asked: a made-up "Yes"

@@ -347,11 +347,10 @@ void frm61::offerChannels(const std::array<QString, 13>& captions, int first, in
 bool frm61::FormUpdateInit() {
     for (const char* name : {"mSavesettings", "mLoadsettings", "mCalCO2span", "mCalTemp"})
         if (QAction* a = findChild<QAction*>(QLatin1String(name))) a->setEnabled(true);
-    m_platform = GetPlatform();
-    m_variant = m_platform == 7 || m_platform == 61 ? GetVariant() : 0.0f;
-    const std::optional<Layout> layout = LayoutOf(m_platform, m_variant);
+    const int platform = GetPlatform();
+    const float variant = platform == 7 || platform == 61 ? GetVariant() : 0.0f;
+    const std::optional<Layout> layout = LayoutOf(platform, variant);
     if (!layout) return true;
-    m_layout = layout;
     std::array<QString, 13> captions;
     switch (*layout) {
         case Layout::Platform61Variant0:

@@ -48,9 +48,6 @@ public:
     // Simulated, the poll does nothing.
     bool Poll() override;
 
-    // The layout applied by the last FormUpdateInit, if any.
-    std::optional<p61::Layout> CurrentLayout() const { return m_layout; }
-
     // The design colours that carry state.
     static QColor okColour() { return {0, 255, 0}; }
     static QColor alarmColour() { return {255, 0, 0}; }
@@ -84,9 +81,6 @@ private:
     void updateAlarms7();
     static void showState(QLineEdit* box, bool alarm);
 
-    int m_platform = 0;
-    float m_variant = 0;
-    std::optional<p61::Layout> m_layout;
 
     QGroupBox* m_pctGeneral = nullptr;
     QLineEdit* m_txbSN = nullptr;

@@ -17,12 +17,12 @@
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/LayoutHelpers.h"
 #include "ventora/sensors/transmitter/frm6.h"
+#include "ventora/sensors/transmitter/model/VavDefaults.h"
 
 namespace ventora::transmitter {
 
 namespace {
 
-constexpr int ConfigSwapped = 0xDF;
 
 // Where the window's frame stands in each variant (twips).
 struct VariantLayout {
@@ -496,7 +496,7 @@ void frm6::layVariant(int variant, int config) {
     };
     switch (variant) {
         case 0: {
-            const bool swapped = config == ConfigSwapped;
+            const bool swapped = config == ConfigVavOnOut2;
             for (int i = 0; i < FunctionCount; ++i)
                 show(m_functionPanels[static_cast<size_t>(i)].pctFunction, 2160, 1080 * i);
             for (int k = 0; k < OutputCount; ++k)

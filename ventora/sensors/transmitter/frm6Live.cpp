@@ -5,13 +5,12 @@
 #include "ventora/frame/SnsInfo.h"
 #include "ventora/frame/SnsInfoChannels.h"
 #include "ventora/sensors/transmitter/frm6.h"
+#include "ventora/sensors/transmitter/model/VavDefaults.h"
 
 namespace ventora::transmitter {
 
 namespace {
 
-constexpr int ConfigNatural = 0xDE;
-constexpr int ConfigSwapped = 0xDF;
 
 void showChannel(QLineEdit* box, float code) {
     box->setText(ValueToText(ChannelValue(code, false), code, false, false));
@@ -32,8 +31,8 @@ bool frm6::FormUpdateM() {
             showChannel(m_outputs[static_cast<size_t>(k)].txbOutOut, codes[k]);
     } else if (variant == 1.0f) {
         const int config = ConfigByte();
-        if (config == ConfigNatural || config == ConfigSwapped) {
-            const bool swapped = config == ConfigSwapped;
+        if (config == ConfigVavOnOut1 || config == ConfigVavOnOut2) {
+            const bool swapped = config == ConfigVavOnOut2;
             showChannel(txbOutV1OutVAV, swapped ? 1.0f : 0.0f);
             showChannel(txbOutV1Out, swapped ? 0.0f : 1.0f);
         }

@@ -15,6 +15,7 @@
 #include "ventora/sensors/transmitter/CellEncodings.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/frm6.h"
+#include "ventora/sensors/transmitter/model/VavDefaults.h"
 
 // The controls' binding to the EEPROM image. Cells are named by their EEPROM
 // address; a function i (P1 = 0 .. P6 = 5) takes the five bytes from 106 + 5i,
@@ -23,8 +24,6 @@ namespace ventora::transmitter {
 
 namespace {
 
-constexpr int ConfigNatural = 0xDE;
-constexpr int ConfigSwapped = 0xDF;
 
 // ---- Cells ----
 constexpr int CellId = 32;
@@ -185,9 +184,9 @@ void frm6::updateDigital() {
 }
 
 void frm6::updateVavPanel(int config) {
-    if (config == ConfigNatural || config == ConfigSwapped) {
-        const bool swapped = config == ConfigSwapped;
-        const int a = BaselineValue(cell(swapped ? 142 : 139));
+    if (const std::optional<int> baseline = VavDefaults::baselineCell(static_cast<uint8_t>(config))) {
+        const bool swapped = config == ConfigVavOnOut2;
+        const int a = BaselineValue(cell(*baseline));
         const int b = BaselineValue(cell(CellVavMinimum));
         txbUseMax->setText(QString::number(a + 100));
         txbUseMin->setText(QString::number(b - std::abs(a)));
@@ -315,9 +314,9 @@ void frm6::readVavPanel(int config) {
     float g = 200.0f / (span / 100.0f) + 5000.0f;
     cell(CellSpanHigh) = static_cast<float>(Common::HiByte(g) + 128);
     cell(CellSpanHigh + 1) = static_cast<float>(Common::LoByte(g));
-    if (config == ConfigNatural || config == ConfigSwapped) {
-        const bool swapped = config == ConfigSwapped;
-        cell(swapped ? 142 : 139) = BaselineByte(mx - 100.0f);
+    if (const std::optional<int> baseline = VavDefaults::baselineCell(static_cast<uint8_t>(config))) {
+        const bool swapped = config == ConfigVavOnOut2;
+        cell(*baseline) = BaselineByte(mx - 100.0f);
         setWord(swapped ? 0 : 6, SetPointWord(txbSetPV1Temp->text(), swapped ? 3.0f : 2.0f));
         const int mode = swapped ? 143 : 140;
         cell(mode) = 128.0f;
