@@ -31,7 +31,7 @@
 #include "ventora/app/TuvoMain.h"
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
-#include "ventora/frame/snscom.h"
+#include "ventora/engine/snscom.h"
 
 using namespace ventora;
 

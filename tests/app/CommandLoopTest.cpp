@@ -7,7 +7,7 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CommandLoop.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 
 using namespace ventora;
 

@@ -10,10 +10,10 @@
 #include "memlink/link/clsAdressLevel.h"
 #include "memlink/link/mdlCom.h"
 #include "setstore/ISetFile.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SettingsImage.h"
-#include "ventora/frame/frmMsg.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SettingsImage.h"
+#include "ventora/engine/frmMsg.h"
 
 using namespace ventora;
 

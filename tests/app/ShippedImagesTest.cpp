@@ -4,11 +4,11 @@
 
 #include "AppTestSupport.h"
 #include "SimImages.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProductDefinition.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SettingsImage.h"
-#include "ventora/frame/SnsInfo.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProductDefinition.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SettingsImage.h"
+#include "ventora/engine/SnsInfo.h"
 
 using namespace ventora;
 

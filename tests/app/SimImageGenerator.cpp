@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "../frame_files_calibration/TestFiles.h"
+#include "../engine_files_calibration/TestFiles.h"
 #include "AppTestSupport.h"
 #include "DeviceEmulator.h"
 #include "SimImages.h"
@@ -22,12 +22,12 @@
 #include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
 #include "setstore/ISetFile.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProductDefinition.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SettingsImage.h"
-#include "ventora/frame/frmCom.h"
-#include "ventora/frame/snscom.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProductDefinition.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SettingsImage.h"
+#include "ventora/engine/frmCom.h"
+#include "ventora/engine/snscom.h"
 
 using namespace ventora;
 

@@ -6,9 +6,9 @@
 
 #include "AppTestSupport.h"
 #include "ventora/app/frmSim.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SettingsImage.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SettingsImage.h"
 
 using namespace ventora;
 

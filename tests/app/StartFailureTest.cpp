@@ -11,9 +11,9 @@
 #include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/PortProblem.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmCom.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmCom.h"
 
 using namespace ventora;
 

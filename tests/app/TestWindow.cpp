@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ventora/app/ActionCodes.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 
 using namespace ventora;
 

@@ -3,8 +3,8 @@
 
 #include "AppTestSupport.h"
 #include "platform/UserSettings.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
 
 using namespace ventora;
 

@@ -2,7 +2,7 @@
 
 #include "AppTestSupport.h"
 #include "platform/UserSettings.h"
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/engine/MemoryImages.h"
 
 using namespace ventora;
 

@@ -6,8 +6,8 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/SensorWindow.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/ProgramState.h"
 
 namespace ventora {
 

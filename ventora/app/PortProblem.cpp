@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "platform/ComPortTable.h"
-#include "ventora/frame/ComLoggTrace.h"
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/engine/ComLoggTrace.h"
+#include "ventora/engine/MemoryImages.h"
 
 namespace ventora {
 

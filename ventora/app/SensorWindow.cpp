@@ -8,7 +8,7 @@
 
 #include "platform/UserSettings.h"
 #include "ventora/app/frmComSet.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 
 namespace ventora {
 

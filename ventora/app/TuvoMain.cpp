@@ -18,14 +18,14 @@
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/app/frmSim.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProductDefinition.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SettingsImage.h"
-#include "ventora/frame/SnsInfo.h"
-#include "ventora/frame/frmCom.h"
-#include "ventora/frame/snscom.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProductDefinition.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SettingsImage.h"
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/frmCom.h"
+#include "ventora/engine/snscom.h"
 
 namespace ventora {
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 
 namespace ventora {
 

@@ -19,7 +19,7 @@
 #include "platform/Dialogs.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 
 inline std::string protocolName(const ::testing::TestParamInfo<emu::Protocol>& info) {
     return info.param == emu::Protocol::Modbus ? "Modbus" : "OwnProtocol";

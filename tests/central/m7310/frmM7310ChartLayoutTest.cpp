@@ -19,7 +19,7 @@
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 
 using ventora::frmComSet;
 using ventora::frmM7310Chart;

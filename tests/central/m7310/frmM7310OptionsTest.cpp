@@ -10,7 +10,7 @@
 #include "ScriptedDialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/central/m7310/frmM7310Options.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 
 using ventora::frmM7310Options;
 

@@ -5,7 +5,7 @@
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
-#include "ventora/frame/frmCom.h"
+#include "ventora/engine/frmCom.h"
 
 using namespace memlink2;
 

@@ -17,10 +17,10 @@
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/p8/frm8Chart.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmCom.h"
-#include "ventora/frame/frmMsg.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmCom.h"
+#include "ventora/engine/frmMsg.h"
 
 // The older build's library state; its header would move this file into the
 // older build's namespaces.

@@ -13,7 +13,7 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/central/p8/frm8Chart.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 
 using ventora::frm8Chart;
 using ventora::P8Variant;

@@ -22,9 +22,9 @@
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/p8/frm8Chart.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmSpanCalNote.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmSpanCalNote.h"
 
 using ventora::frm8Chart;
 using ventora::frmComSet;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/engine/MemoryImages.h"
 #include "ventora/sensors/co2twa/Co2TwaMap.h"
 #include "ventora/sensors/frame/SensorFrame.h"
 

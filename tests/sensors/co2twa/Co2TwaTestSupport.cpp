@@ -2,16 +2,16 @@
 
 #include <QDir>
 
-#include "../../frame_files_calibration/TestFiles.h"
+#include "../../engine_files_calibration/TestFiles.h"
 #include "DeviceProfile.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProductDefinition.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmCom.h"
-#include "ventora/frame/frmMsg.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProductDefinition.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmCom.h"
+#include "ventora/engine/frmMsg.h"
 
 using namespace ventora;
 

@@ -11,10 +11,10 @@
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/CommandLoop.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmCom.h"
-#include "ventora/frame/frmMsg.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmCom.h"
+#include "ventora/engine/frmMsg.h"
 #include "ventora/sensors/co2twa/frm5Chart.h"
 
 using namespace ventora;

@@ -12,10 +12,10 @@
 #include "DeviceProfile.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/CommandLoop.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SnsInfo.h"
-#include "ventora/frame/frmCom.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/frmCom.h"
 
 using namespace ventora;
 

@@ -8,9 +8,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "ventora/frame/Common.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/NumberText.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/NumberText.h"
 
 using namespace ventora;
 

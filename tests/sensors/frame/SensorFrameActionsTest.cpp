@@ -16,10 +16,10 @@
 
 #include "SensorFrameTest.h"
 #include "ventora/app/ActionCodes.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/SnsInfo.h"
-#include "ventora/frame/frmCom.h"
-#include "ventora/frame/frmSpanCalNote.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/frmCom.h"
+#include "ventora/engine/frmSpanCalNote.h"
 
 using namespace ventora;
 using namespace ventora::sensors;

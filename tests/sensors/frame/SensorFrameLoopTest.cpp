@@ -9,8 +9,8 @@
 
 #include "SensorFrameTest.h"
 #include "ventora/app/ActionCodes.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/frmCom.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/frmCom.h"
 
 using namespace ventora;
 using namespace ventora::sensors;

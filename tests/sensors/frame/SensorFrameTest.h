@@ -9,12 +9,12 @@
 #include <memory>
 #include <ostream>
 
-#include "FrameTestSupport.h"
+#include "EngineTestSupport.h"
 #include "FrameTestWindow.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/CommandLoop.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmMsg.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmMsg.h"
 #include "ventora/sensors/frame/WindowPolicies.h"
 
 // Readable texts in failure messages.

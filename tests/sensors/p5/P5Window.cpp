@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QTest>
 
-#include "../../frame_files_calibration/TestFiles.h"
+#include "../../engine_files_calibration/TestFiles.h"
 #include "platform/UserSettings.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProductDefinition.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmCom.h"
-#include "ventora/frame/frmMsg.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProductDefinition.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmCom.h"
+#include "ventora/engine/frmMsg.h"
 #include "ventora/sensors/p5/P5Map.h"
 
 using namespace ventora;

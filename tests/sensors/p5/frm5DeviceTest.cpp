@@ -12,9 +12,9 @@
 #include "P5Window.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CommandLoop.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmCom.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmCom.h"
 
 using namespace ventora;
 

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "P5Window.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 #include "ventora/sensors/p5/FunctionShape.h"
 
 using namespace ventora;

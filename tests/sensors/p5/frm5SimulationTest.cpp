@@ -7,8 +7,8 @@
 
 #include "P5Window.h"
 #include "common/Clock.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
 #include "ventora/sensors/p5/LineControl.h"
 #include "ventora/sensors/p5/P5Map.h"
 

@@ -8,8 +8,8 @@
 #include "DeviceCommand.h"
 #include "P61Devices.h"
 #include "ventora/app/CommandLoop.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
 
 using namespace ventora;
 

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "P61Devices.h"
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/engine/MemoryImages.h"
 
 using namespace ventora;
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "P61Devices.h"
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/engine/MemoryImages.h"
 
 using namespace ventora;
 

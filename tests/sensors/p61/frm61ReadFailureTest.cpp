@@ -1,9 +1,9 @@
 #include <QLineEdit>
 
 #include "P61Devices.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmCom.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmCom.h"
 
 using namespace ventora;
 

@@ -14,8 +14,8 @@
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/app/frmSim.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
 
 using namespace ventora;
 

@@ -1,6 +1,6 @@
 #include "TransmitterDevice.h"
 
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/engine/MemoryImages.h"
 
 using namespace ventora;
 

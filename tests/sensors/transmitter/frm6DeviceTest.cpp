@@ -8,9 +8,9 @@
 #include "DeviceOnCom.h"
 #include "WindowFixture.h"
 #include "ventora/app/CommandLoop.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmCom.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmCom.h"
 
 using namespace ventora;
 

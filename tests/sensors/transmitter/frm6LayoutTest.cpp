@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "WindowFixture.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 
 using namespace ventora;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "WindowFixture.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
 #include "ventora/sensors/transmitter/CellEncodings.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 

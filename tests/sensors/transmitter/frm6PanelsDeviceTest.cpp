@@ -11,11 +11,11 @@
 #include "DeviceOnCom.h"
 #include "WindowFixture.h"
 #include "ventora/app/ActionCodes.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SettingsImage.h"
-#include "ventora/frame/frmCom.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SettingsImage.h"
+#include "ventora/engine/frmCom.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 
 using namespace ventora;

@@ -5,9 +5,9 @@
 
 #include "WindowFixture.h"
 #include "ventora/app/ActionCodes.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 
 using namespace ventora;

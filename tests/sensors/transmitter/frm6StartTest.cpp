@@ -12,7 +12,7 @@
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/app/frmSim.h"
-#include "ventora/frame/SnsInfo.h"
+#include "ventora/engine/SnsInfo.h"
 
 using namespace ventora;
 

@@ -11,7 +11,7 @@
 #include "memlink/arraylevel/voArrayNode.h"
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/central/m7310/snsM7310.h"
-#include "ventora/frame/Common.h"
+#include "ventora/engine/Common.h"
 
 namespace ventora::Functions {
 

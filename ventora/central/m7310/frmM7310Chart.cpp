@@ -32,8 +32,8 @@
 #include "ventora/central/m7310/Functions.h"
 #include "ventora/central/m7310/RelayBoxes.h"
 #include "ventora/central/m7310/VerifiedWrite.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/ProgramState.h"
 
 namespace ventora {
 

@@ -37,10 +37,10 @@
 #include "ventora/central/m7310/frmM7310Logger.h"
 #include "ventora/central/m7310/frmM7310Options.h"
 #include "ventora/central/m7310/frmM7310SensorConfig.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmMsg.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmMsg.h"
 
 namespace ventora {
 

@@ -19,7 +19,7 @@
 #include "ventora/central/m7310/Functions.h"
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/central/m7310/snsM7310.h"
-#include "ventora/frame/Common.h"
+#include "ventora/engine/Common.h"
 
 namespace ventora {
 

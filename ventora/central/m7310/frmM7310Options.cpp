@@ -12,7 +12,7 @@
 #include "common/VbVariant.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 
 namespace ventora {
 

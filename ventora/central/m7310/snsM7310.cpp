@@ -2,7 +2,7 @@
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
-#include "ventora/frame/Common.h"
+#include "ventora/engine/Common.h"
 
 namespace ventora {
 

@@ -4,7 +4,7 @@
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
-#include "ventora/frame/Common.h"
+#include "ventora/engine/Common.h"
 
 namespace ventora::P8Exchange {
 

@@ -38,14 +38,14 @@
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/p8/P8Exchange.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/NumberText.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/frmCom.h"
-#include "ventora/frame/frmMsg.h"
-#include "ventora/frame/frmSpanCalNote.h"
-#include "ventora/frame/snscom.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/NumberText.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmCom.h"
+#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/frmSpanCalNote.h"
+#include "ventora/engine/snscom.h"
 
 namespace ventora {
 

@@ -1,9 +1,9 @@
 #include "ventora/sensors/co2twa/Co2TwaMap.h"
 
 #include "common/VbMath.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/ImageCells.h"
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/ImageCells.h"
+#include "ventora/engine/MemoryImages.h"
 
 namespace ventora::co2twa {
 

@@ -1,6 +1,6 @@
 #include "ventora/sensors/co2twa/Co2TwaSimulation.h"
 
-#include "ventora/frame/Common.h"
+#include "ventora/engine/Common.h"
 
 namespace ventora::co2twa {
 

@@ -1,6 +1,6 @@
 #include "ventora/sensors/frame/WindowPolicies.h"
 
-#include "ventora/frame/SnsInfo.h"
+#include "ventora/engine/SnsInfo.h"
 
 namespace ventora::sensors {
 

@@ -1,6 +1,6 @@
 #include "ventora/sensors/p61/P7AlarmRecord.h"
 
-#include "ventora/frame/ImageCells.h"
+#include "ventora/engine/ImageCells.h"
 
 namespace ventora::p61 {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "common/VbMath.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/NumberText.h"
-#include "ventora/frame/SnsInfoChannels.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/NumberText.h"
+#include "ventora/engine/SnsInfoChannels.h"
 
 namespace ventora::transmitter {
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "ventora/app/ActionCodes.h"
-#include "ventora/frame/ProgramState.h"
+#include "ventora/engine/ProgramState.h"
 #include "ventora/sensors/frame/WindowPolicies.h"
 #include "ventora/sensors/transmitter/LayoutHelpers.h"
 

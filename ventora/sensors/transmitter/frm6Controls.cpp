@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/engine/MemoryImages.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/frm6.h"
 #include "ventora/sensors/transmitter/model/TextBoxRules.h"

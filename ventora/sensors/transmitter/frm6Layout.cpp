@@ -9,11 +9,11 @@
 #include <QRadioButton>
 
 #include "common/VbMath.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SnsInfo.h"
-#include "ventora/frame/SnsInfoChannels.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/SnsInfoChannels.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/LayoutHelpers.h"
 #include "ventora/sensors/transmitter/frm6.h"

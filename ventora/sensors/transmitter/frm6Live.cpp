@@ -1,9 +1,9 @@
 #include <QFrame>
 #include <QLineEdit>
 
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SnsInfo.h"
-#include "ventora/frame/SnsInfoChannels.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/SnsInfoChannels.h"
 #include "ventora/sensors/transmitter/frm6.h"
 #include "ventora/sensors/transmitter/model/VavDefaults.h"
 

@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "common/VbMath.h"
-#include "ventora/frame/Common.h"
-#include "ventora/frame/MemoryImages.h"
-#include "ventora/frame/NumberText.h"
-#include "ventora/frame/SnsInfo.h"
-#include "ventora/frame/SnsInfoChannels.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/NumberText.h"
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/SnsInfoChannels.h"
 #include "ventora/sensors/transmitter/CellEncodings.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/frm6.h"

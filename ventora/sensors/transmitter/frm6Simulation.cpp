@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ventora/frame/Common.h"
+#include "ventora/engine/Common.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/LayoutHelpers.h"
 #include "ventora/sensors/transmitter/frm6.h"

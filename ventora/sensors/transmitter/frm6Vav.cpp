@@ -2,9 +2,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ventora/frame/ProgramState.h"
-#include "ventora/frame/SnsInfo.h"
-#include "ventora/frame/snscom.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/snscom.h"
 #include "ventora/sensors/transmitter/LayoutHelpers.h"
 #include "ventora/sensors/transmitter/frm6.h"
 #include "ventora/sensors/transmitter/model/TextBoxRules.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/engine/MemoryImages.h"
 #include "ventora/sensors/transmitter/model/VavDefaults.h"
 
 using namespace ventora;

@@ -5,7 +5,7 @@
 
 #include "common/Clock.h"
 #include "common/VbMath.h"
-#include "ventora/frame/Common.h"
+#include "ventora/engine/Common.h"
 
 namespace ventora::transmitter {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "ventora/frame/Common.h"
-#include "ventora/frame/NumberText.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/NumberText.h"
 #include "ventora/sensors/transmitter/CellEncodings.h"
 
 namespace ventora::transmitter::TextBoxRules {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ventora/frame/MemoryImages.h"
+#include "ventora/engine/MemoryImages.h"
 #include "ventora/sensors/transmitter/CellEncodings.h"
 
 namespace ventora::transmitter {

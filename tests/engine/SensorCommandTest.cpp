@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/frmCom.h"
+#include "ventora/engine/snscom.h"
+
+using namespace ventora;
+
+namespace {
+
+void identify(const FrameDevice& d) {
+    RAMImage[65] = d.part;
+    RAMValid[65] = true;
+}
+
+struct CommandCase {
+    int command;
+    emu::DeviceCommand deviceCommand;
+    const char* actionText;
+    std::vector<int> variant1;  // empty: no such command in variant 1
+    std::vector<int> variant2;
+};
+
+const std::vector<CommandCase> kCases = {
+    {0, emu::DeviceCommand::EepromToRam, "Saving to RAM", {32, 0, 32}, {145, 0, 145}},
+    {1, emu::DeviceCommand::RamToEeprom, "Saving to EEPROM", {161, 0, 161}, {153, 0x5A, 243}},
+    {2, emu::DeviceCommand::LockEeprom, "Locking EEPROM", {16, 0, 16}, {169, 0xA5, 78}},
+    {3, emu::DeviceCommand::UnlockEeprom, "Unlocking EEPROM", {144, 0, 144}, {177, 0x3C, 237}},
+    {4, emu::DeviceCommand::IdAbcToEeprom, "Saving ID to EEPROM", {}, {161, 0, 161}},
+    {5, emu::DeviceCommand::TwaReset, "TWA reset", {}, {185, 1, 186}},
+};
+
+QByteArray frameOf(const std::vector<int>& v) {
+    QByteArray b;
+    for (const int x : v) b.append(static_cast<char>(x));
+    return b;
+}
+
+class SensorCommandTest : public VirtualLineTest {};
+
+TEST_F(SensorCommandTest, EachCommandSendsItsFrameInBothVariants) {
+    for (const FrameDevice& d : {Platform5V1, Platform5V2}) {
+        const bool v1 = d.commandSet == emu::vobus::CommandSet::Variant1;
+        for (const CommandCase& c : kCases) {
+            startDevice(d);
+            ClearImages(30);
+            identify(d);
+            StatusText.clear();
+            const auto& expected = v1 ? c.variant1 : c.variant2;
+            const bool ok = SensorCommand(c.command, false);
+            SCOPED_TRACE(::testing::Message()
+                         << "variant " << (v1 ? 1 : 2) << " command " << c.command);
+            if (expected.empty()) {
+                EXPECT_FALSE(ok);
+                EXPECT_TRUE(received().empty());
+                continue;
+            }
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(requests(), std::vector<QByteArray>{frameOf(expected)});
+            EXPECT_EQ(device().commandCount(c.deviceCommand), 1);
+            EXPECT_EQ(ActionText, QString::fromLatin1(c.actionText));
+            EXPECT_EQ(StatusText, QString());
+            EXPECT_FALSE(frmCom::Comm1().PortOpen());
+        }
+    }
+}
+
+TEST_F(SensorCommandTest, Variant1RefusesIDAndTWACommandsAtOnce) {
+    startDevice(Platform6);
+    identify(Platform6);
+    EXPECT_FALSE(SensorCommand(5, false));
+    EXPECT_EQ(StatusText, QStringLiteral("Can't reset TWA"));
+    StatusText.clear();
+    EXPECT_FALSE(SensorCommand(4, true));
+    EXPECT_EQ(StatusText, QStringLiteral("Can't save ID to sensor"));
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(SensorCommandTest, UnlockOnPlatform6ResetsTheTMOCounterFirst) {
+    startDevice(Platform6);
+    identify(Platform6);
+    device().setRam(358, std::vector<uint8_t>{9});
+    ASSERT_TRUE(SensorCommand(3, false));
+    EXPECT_EQ(requests(),
+              (std::vector<QByteArray>{bytes({65, 102, 0, 167}), bytes({144, 0, 144})}));
+    EXPECT_EQ(device().ram(358), 0);
+    EXPECT_FALSE(device().eepromLocked());
+}
+
+TEST_F(SensorCommandTest, ADeviceWithoutCommandSetGetsNothing) {
+    startDevice(Platform5V1);
+    RAMImage[65] = 0x9A;
+    RAMValid[65] = true;
+    EXPECT_FALSE(SensorCommand(5, false));
+    EXPECT_EQ(StatusText, QStringLiteral("Unkown protokol"));
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(SensorCommandTest, ARefusedCommandIsRetriedUntilAccepted) {
+    startDevice(Platform5V2);
+    identify(Platform5V2);
+    device().injectFault({emu::FaultKind::WrongAck}, 2);
+    device().injectFault({emu::FaultKind::NoReady});
+    ASSERT_TRUE(SensorCommand(5, false));
+    EXPECT_EQ(requests().size(), 3u);
+    EXPECT_EQ(device().commandCount(emu::DeviceCommand::TwaReset), 3);
+}
+
+class SensorCommandRetryTest : public VirtualLineTest {};
+
+TEST_F(SensorCommandRetryTest, AnUnansweredCommandGetsHundredAttemptsWithAReopenAfterFifty) {
+    startDevice(Platform5V2);
+    identify(Platform5V2);
+    device().injectFault({emu::FaultKind::NoReply}, 100);
+    EXPECT_FALSE(SensorCommand(5, false));
+    EXPECT_EQ(StatusText, QStringLiteral("Can't reset TWA"));
+    const QStringList& e = port().trace();
+    EXPECT_EQ(e.count(QStringLiteral("out 185")), 100);
+    EXPECT_EQ(e.count(QStringLiteral("open")), 2);
+    const int reopen = static_cast<int>(e.indexOf(QStringLiteral("close")));
+    EXPECT_EQ(e.mid(0, reopen).count(QStringLiteral("out 254")), 50);
+    EXPECT_EQ(e.last(), QStringLiteral("close"));
+    // Every attempt waited its full three seconds for the reply.
+    EXPECT_GE(clock().monotonicSeconds(), 300.0);
+}
+
+TEST_F(SensorCommandRetryTest, AFailedCommandKeepsThePortOpenWhenAsked) {
+    startDevice(Platform5V2);
+    port().setSilent(true);
+    identify(Platform5V2);
+    EXPECT_FALSE(SensorCommand(0, true));
+    EXPECT_EQ(StatusText, QStringLiteral("Can't save to RAM"));
+    EXPECT_TRUE(port().PortOpen());
+}
+
+TEST_F(SensorCommandRetryTest, AStatusTextStopsTheCommandBeforeItsNextAttempt) {
+    startDevice(Platform5V2);
+    port().setSilent(true);
+    identify(Platform5V2);
+    clock().onYield = [&] {
+        if (port().trace().count(QStringLiteral("out 254")) == 4)
+            StatusText = QStringLiteral("Avbryt");
+    };
+    EXPECT_FALSE(SensorCommand(5, false));
+    clock().onYield = nullptr;
+    EXPECT_EQ(StatusText, QStringLiteral("Avbryt"));
+    EXPECT_EQ(port().trace().count(QStringLiteral("out 254")), 4);
+}
+
+}  // namespace

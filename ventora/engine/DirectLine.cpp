@@ -1,0 +1,84 @@
+#include "ventora/engine/DirectLine.h"
+
+#include "common/Clock.h"
+#include "ventora/engine/frmCom.h"
+
+namespace ventora {
+
+namespace {
+
+int g_yieldDepth = 0;
+
+class YieldScope {
+public:
+    YieldScope() { ++g_yieldDepth; }
+    ~YieldScope() { --g_yieldDepth; }
+};
+
+}  // namespace
+
+DirectLine::DirectLine() : m_line(frmCom::Comm1(), Clock::current()) {}
+
+bool DirectLine::yielding() {
+    return g_yieldDepth > 0;
+}
+
+void DirectLine::openIfClosed() {
+    m_line.openIfClosed();
+}
+
+void DirectLine::closeQuietly() {
+    try {
+        m_line.closeIfOpen();
+    } catch (...) {
+    }
+}
+
+void DirectLine::reopen() {
+    m_line.reopen();
+}
+
+void DirectLine::discardInput() {
+    m_line.discardInput();
+}
+
+void DirectLine::send(const QByteArray& bytes) {
+    m_line.send(bytes);
+}
+
+void DirectLine::sendBytewise(const QByteArray& bytes) {
+    m_line.sendBytewise(bytes);
+}
+
+int DirectLine::waitForBytes(int count, int ms) {
+    YieldScope scope;
+    return m_line.waitFor(count, ms / 1000.0);
+}
+
+QByteArray DirectLine::takeInput() {
+    return m_line.takeAll();
+}
+
+std::optional<uint8_t> DirectLine::takeFirstByte() {
+    return m_line.takeFirstByte();
+}
+
+double DirectLine::now() const {
+    return m_line.now();
+}
+
+void DirectLine::pause(int ms) {
+    pauseUntil(now() + ms / 1000.0);
+}
+
+void DirectLine::pauseUntil(double monotonicSeconds) {
+    YieldScope scope;
+    m_line.pauseUntil(monotonicSeconds);
+}
+
+void DirectLine::yield() {
+    YieldScope scope;
+    m_line.yield();
+}
+
+}  // namespace ventora

@@ -1,0 +1,38 @@
+#include "ventora/engine/MemoryImages.h"
+
+#include <algorithm>
+
+#include "ventora/engine/snscom.h"
+
+namespace ventora {
+
+float SensorBusID = 0.0f;
+bool ComLoggEnabled = false;
+
+std::array<float, EECells> EEImage{};
+std::array<bool, EECells> EEValid{};
+std::array<float, EECells> EEShadow{};
+std::array<float, RAMCells> RAMImage{};
+std::array<bool, RAMCells> RAMValid{};
+std::array<float, RAMCells> RAMShadow{};
+std::array<uint8_t, EECells> BlockMask{};
+std::array<uint8_t, SettingsBufferSize> SettingsBuffer{};
+
+void ClearImages(uint8_t busId) {
+    SensorBusID = busId;
+    EEImage.fill(0.0f);
+    EEShadow.fill(0.0f);
+    EEValid.fill(false);
+    BlockMask.fill(0);
+    std::fill_n(RAMImage.begin(), RAMClearedCells, 0.0f);
+    std::fill_n(RAMShadow.begin(), RAMClearedCells, 0.0f);
+    std::fill_n(RAMValid.begin(), RAMClearedCells, false);
+    SettingsBuffer.fill(0);
+}
+
+bool ClearImagesModbus(uint8_t busId, int16_t port) {
+    ClearImages(busId);
+    return ReadModbusPart(port, true);
+}
+
+}  // namespace ventora

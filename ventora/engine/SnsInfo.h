@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// What the engine asks about a connected older device: configuration byte,
+// platform, protocol variant, serial number, variant, and the cells of its
+// gas channels. Every answer comes from the memory images; a cell that is not
+// valid is read from the device first (100 attempts, port closed afterwards,
+// failure reported in StatusText). Live values are read on every call.
+namespace ventora {
+
+// The part byte, RAM cell 65 (read with cells 66 and 67 when missing); 0 when
+// that read fails.
+uint8_t ConfigByte();
+// 5, 6, 61, 7, 8 or 9; 0 with "Unknown product" in an empty StatusText.
+uint8_t GetPlatform();
+// Command set 1 or 2; 0 with "Unkown protokol" in an empty StatusText.
+uint8_t GetProtocol();
+float SerialNumber();
+// The configuration byte followed by the serial number padded to five
+// digits ("22101234"); empty for a serial number of more than five digits.
+QString SerialNumberText();
+// The device variant that chooses the window and its layout.
+float GetVariant();
+
+// Gas channels by channel code.
+uint8_t GasChannel(double n);
+uint8_t ChannelTable(float code);
+float ZeroWord(double code);
+float GainWord(double code);
+float GainFactor();
+float TempCoefficient(double code);
+float RawSignal(double code);
+float DetectorTemp();
+// Store a word into the image (HiByte/LoByte limit value to 65535 in the
+// caller's variable) and, with send, write it with save, unlock and lock.
+void SetZeroWord(float code, bool send, bool keepPortOpen, float& value);
+void SetGainWord(float code, bool send, bool keepPortOpen, float& value);
+
+}  // namespace ventora

@@ -1,0 +1,255 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "common/VbError.h"
+#include "common/VbMath.h"
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+#include "ventora/engine/DirectAddressing.h"
+#include "ventora/engine/DirectLine.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/PredefinedBlocks.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/RequestPlanner.h"
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/snscom.h"
+
+namespace ventora {
+
+namespace {
+
+using DirectAddressing::MemoryForm;
+using DirectAddressing::MemoryRange;
+using RequestPlanner::Span;
+
+constexpr int kAttemptPauseMs = 5;
+constexpr int kReadyWaitMs = 100;
+constexpr int kFrameDelayMs = 8;
+constexpr int kReplyWaitMs = 1000;
+constexpr int kAttemptsBeforeReopen = 5;
+constexpr int kMaxAttempts = 10;
+
+enum Command { SaveToRAM = 0, SaveToEEPROM = 1, LockEEPROM = 2, UnlockEEPROM = 3 };
+
+void message(const QString& text, Dialogs::Icon icon) {
+    Dialogs::current().messageBox(text, Dialogs::Buttons::Ok, icon,
+                                  UserSettings::applicationName());
+}
+
+// An image value the device can take as a byte.
+std::optional<uint8_t> byteOf(float value) {
+    if (!(value >= 0.0f && value <= 255.0f) || std::floor(value) != value) return std::nullopt;
+    return static_cast<uint8_t>(value);
+}
+
+// One write in progress. Everything that can refuse the write is settled by
+// prepare() before the EEPROM is unlocked, so that a refused write never
+// leaves the device unlocked.
+class SensorWrite {
+public:
+    SensorWrite(DirectLine& line, bool eeprom) : m_line(line), m_eeprom(eeprom) {}
+
+    bool prepare(int32_t block, float start, uint8_t count, bool sendAll) {
+        const std::optional<uint8_t> select = DirectAddressing::selectByte(SensorBusID);
+        if (!select) return false;
+        m_select = *select;
+
+        int platform = 0;
+        MemoryRange range = DirectAddressing::RAMRange;
+        if (m_eeprom) {
+            platform = GetPlatform();
+            // The central unit's EEPROM is written through the device link
+            // only; the direct protocol has no write form for it.
+            const std::optional<MemoryRange> eeprom =
+                platform == 8 ? std::nullopt : DirectAddressing::EEPROMRangeOf(platform);
+            if (!eeprom) return false;
+            range = *eeprom;
+        }
+        m_form = range.form;
+        const auto size = static_cast<size_t>(range.top) + 1;
+
+        std::vector<uint8_t> mask(BlockMask.begin(), BlockMask.begin() + static_cast<long>(size));
+        if (block != 0) {
+            BuildBlockMask(block);
+            std::copy_n(BlockMask.begin(), size, mask.begin());
+        }
+        if (count != 0) {
+            const float last = start + count - 1;
+            for (size_t a = 0; a < size; ++a) {
+                const auto address = static_cast<float>(a);
+                mask[a] = (address >= start && address <= last) ? 255 : 0;
+            }
+        }
+        m_selected.assign(size, false);
+        for (size_t a = 0; a < size; ++a) m_selected[a] = mask[a] != 0;
+
+        if (m_eeprom) {
+            if (platform == 5) {
+                message(QStringLiteral("Kan inte skriva till infPlatform 5 EEPROM"),
+                        Dialogs::Icon::None);
+                return false;
+            }
+            if (!sendAll) {
+                for (size_t a = 0; a < size; ++a)
+                    if (mask[a] == 255 && EEValid[a] && EEImage[a] == EEShadow[a])
+                        m_selected[a] = false;
+            }
+            if (m_form == MemoryForm::EEPROMWord) {
+                const std::vector<bool> valid(EEValid.begin(),
+                                              EEValid.begin() + static_cast<long>(size));
+                if (RequestPlanner::completeWords(m_selected, valid)) {
+                    message(QStringLiteral("Word varning "), Dialogs::Icon::Critical);
+                    return false;
+                }
+            }
+        }
+
+        m_frames = RequestPlanner::planWrites(m_selected, m_form);
+        for (const Span& frame : m_frames) {
+            if (m_form == MemoryForm::EEPROMWord && frame.start % 2 != 0) {
+                message(QString::fromUtf8("Får inte vara ojämn adress till EEPROM"),
+                        Dialogs::Icon::None);
+                return false;
+            }
+            for (int i = 0; i < frame.count; ++i)
+                if (!byteOf(image(frame.start + i))) return false;
+        }
+        return true;
+    }
+
+    bool sendFrames() {
+        const auto total =
+            static_cast<double>(std::count(m_selected.begin(), m_selected.end(), true));
+        if (!m_frames.empty()) m_line.openIfClosed();
+        int done = 0;
+        int address = 0;
+        for (const Span& frame : m_frames) {
+            // The walk over the addresses lets the event loop run at each one.
+            for (; address < frame.start; ++address) m_line.yield();
+            ProgressPercent =
+                static_cast<uint8_t>(std::min(100.0, vb::RoundHalfEven(done / total * 100.0)));
+            m_line.yield();
+            if (!StatusText.isEmpty()) return false;
+            if (!sendFrame(frame)) return false;
+            done += frame.count;
+            address = frame.start + frame.count;
+        }
+        return true;
+    }
+
+private:
+    float image(int cell) const {
+        return m_eeprom ? EEImage[static_cast<size_t>(cell)] : RAMImage[static_cast<size_t>(cell)];
+    }
+
+    bool sendFrame(const Span& span) {
+        QByteArray data;
+        for (int i = 0; i < span.count; ++i)
+            data.append(static_cast<char>(*byteOf(image(span.start + i))));
+        const QByteArray frame = DirectAddressing::writeFrame(m_form, span.start, data);
+
+        int attempts = 0;
+        bool reopened = false;
+        for (;;) {
+            m_line.pause(kAttemptPauseMs);
+            if (attempts >= kMaxAttempts) return false;
+            if (attempts >= kAttemptsBeforeReopen && !reopened) {
+                m_line.reopen();
+                reopened = true;
+            }
+            ++attempts;
+            if (attempt(frame)) break;
+        }
+        for (int i = 0; i < span.count; ++i) {
+            const auto cell = static_cast<size_t>(span.start + i);
+            const auto value = static_cast<float>(static_cast<uint8_t>(data.at(i)));
+            if (m_eeprom)
+                EEShadow[cell] = value;
+            else
+                RAMShadow[cell] = value;
+        }
+        return true;
+    }
+
+    bool attempt(const QByteArray& frame) {
+        m_line.discardInput();
+        m_line.send(QByteArray(1, static_cast<char>(m_select)));
+        if (m_line.waitForBytes(1, kReadyWaitMs) < 1) return false;
+        if (m_line.takeFirstByte() != VoBusFrames::Ready) return false;
+        const double readyAt = m_line.now();
+        m_line.discardInput();
+        m_line.pauseUntil(readyAt + kFrameDelayMs / 1000.0);
+        m_line.send(frame);
+        if (m_line.waitForBytes(1, kReplyWaitMs) < 1) return false;
+        const std::optional<uint8_t> reply = m_line.takeFirstByte();
+        return reply && VoBusFrames::isAck(*reply);
+    }
+
+    DirectLine& m_line;
+    bool m_eeprom;
+    uint8_t m_select = 0;
+    MemoryForm m_form = MemoryForm::RAM;
+    std::vector<bool> m_selected;
+    std::vector<Span> m_frames;
+};
+
+bool command(int32_t number, const char* actionText) {
+    ActionText = QString::fromLatin1(actionText);
+    return SensorCommand(number, true);
+}
+
+}  // namespace
+
+bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes, bool blnEEPROM,
+                      bool blnSave, bool blnKeepOpen, bool blnUnlock, bool blnLock,
+                      bool blnSendAll) {
+    if (DirectLine::yielding()) return false;
+    std::optional<DirectLine> line;
+    bool ok = false;
+    bool unlocked = false;
+    bool lockTried = false;
+    try {
+        line.emplace();
+        SensorWrite write(*line, blnEEPROM);
+        ok = write.prepare(lngBlock, sngStartAdr, bteNrOfBytes, blnSendAll);
+        if (ok && blnEEPROM && blnUnlock) {
+            ok = command(UnlockEEPROM, "Unlocking EEPROM");
+            unlocked = ok;
+        }
+        if (ok) {
+            ActionText = QStringLiteral("Sending to sensor");
+            ok = write.sendFrames();
+        }
+        if (ok && blnEEPROM) {
+            if (blnLock) {
+                lockTried = true;
+                ok = command(LockEEPROM, "Locking EEPROM");
+            }
+            if (ok && blnSave) ok = command(SaveToRAM, "Saving to RAM");
+        } else if (ok && blnSave) {
+            ok = command(SaveToEEPROM, "Saving to EEPROM");
+        }
+    } catch (const VbError& e) {
+        if (StatusText.isEmpty()) StatusText = e.text();
+        ok = false;
+    }
+    if (!ok && StatusText.isEmpty()) StatusText = QStringLiteral("Can't save to sensor");
+    if (!ok && unlocked && !lockTried) {
+        // The EEPROM must not stay writable after a failed write. The lock
+        // runs even after a cancel (a second Cancel stops it), and the
+        // write's own failure text is what the technician sees.
+        const QString failure = StatusText;
+        StatusText.clear();
+        try {
+            command(LockEEPROM, "Locking EEPROM");
+        } catch (const VbError&) {
+        }
+        StatusText = failure;
+    }
+    ActionText.clear();
+    if (!blnKeepOpen && line) line->closeQuietly();
+    return ok;
+}
+
+}  // namespace ventora

@@ -1,0 +1,488 @@
+#include "ventora/engine/snsCal.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "common/Clock.h"
+#include "common/VbError.h"
+#include "common/VbMath.h"
+#include "ventora/engine/Co2Model.h"
+#include "ventora/engine/Co2Table.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/ImageCells.h"
+#include "ventora/engine/NumberText.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/SnsInfoChannels.h"
+#include "ventora/engine/SpanTableSearch.h"
+#include "ventora/engine/frmCom.h"
+#include "ventora/engine/snscom.h"
+
+namespace ventora {
+
+using namespace ImageCells;
+
+namespace {
+
+constexpr double kZeroCount = 61440.0;
+constexpr double kUnity = 2048.0;  // a word of 2048 is the factor 1
+constexpr int kFirstTableBlock = 32;
+constexpr double kSettleSeconds = 2.5;
+constexpr int kSettleSliceMs = 20;
+
+const QString kNoSignal = QStringLiteral("The sensor gives no signal, can't calibrate");
+const QString kNoGain = QStringLiteral("The sensor's gain is 0, can't calibrate");
+const QString kOutsideModel =
+    QStringLiteral("The calibration gas doesn't fit the sensor, can't calibrate");
+const QString kUnknownCalType = QStringLiteral("Unknown calibration type");
+const QString kUnknownSensor = QStringLiteral("Sensor = 0, ");
+
+// --- Built-in sensor models of the span calibrations -------------------------
+
+struct ModelSet {
+    int set;
+    double B;
+    float A;
+    float C;
+    float D;
+    float E;
+};
+
+// clang-format off
+constexpr std::array kModelSets{
+    ModelSet{1, -0.00185441, 0.115081f,  0.42264f,  0.114645f, 0.2415f},
+    ModelSet{2, -0.00995154, 0.0717408f, 0.218223f, 0.194551f, 0.386614f},
+    ModelSet{3, -0.00162505, 0.124038f,  0.390136f, 0.130051f, 0.213468f},
+    ModelSet{4, -0.01291,    0.0514902f, 0.178395f, 0.173295f, 0.480166f},
+};
+
+// Platforms 6 and 61: the set by the channel's sensor type.
+struct TypeChoice {
+    int sensorType;
+    int set;
+};
+constexpr std::array kSetsBySensorType{
+    TypeChoice{1, 1},
+    TypeChoice{2, 2},
+    TypeChoice{9, 3},
+};
+
+// Platform 7: the set and gain by the sensor type in EEPROM byte 1003.
+struct P7Choice {
+    int sensorType;
+    int set;
+    int gain;
+};
+constexpr std::array kSetsP7{
+    P7Choice{0, 1, 2},
+    P7Choice{1, 2, 1},
+    P7Choice{2, 3, 2},
+    P7Choice{3, 4, 1},
+};
+// clang-format on
+
+Co2Model modelOfSet(int set) {
+    for (const ModelSet& m : kModelSets) {
+        if (m.set == set) return Co2Model{m.A, static_cast<float>(m.B), m.C, m.D, m.E};
+    }
+    return Co2Model{};
+}
+
+std::optional<int> setOfSensorType(int type) {
+    for (const TypeChoice& c : kSetsBySensorType) {
+        if (c.sensorType == type) return c.set;
+    }
+    return std::nullopt;
+}
+
+// --- Channels and words -------------------------------------------------------
+
+float co2Channel(uint8_t platform) {
+    switch (platform) {
+        case 5:
+            return 1;
+        case 6:
+            return 11;
+        case 61: {
+            const float variant = GetVariant();
+            return variant == 0 || variant == 1 ? 5 : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+float temperatureChannel(uint8_t platform) {
+    switch (platform) {
+        case 5:
+            return 0;
+        case 6: {
+            const uint8_t config = ConfigByte();
+            if (config == 0xDF) return 3;
+            if (config == 0xDE || config == 0xDD) return 2;
+            return 0;
+        }
+        case 61: {
+            const float variant = GetVariant();
+            return variant == 0 || variant == 1 ? 4 : 0;
+        }
+        case 7:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+struct WordPlace {
+    bool eeprom;
+    int high;
+};
+
+// Where SetZeroWord keeps a channel's zero word.
+std::optional<WordPlace> zeroWordPlace(uint8_t platform, float code) {
+    if (platform == 5 && code >= 0 && code < 5) return WordPlace{false, ramIndex(128 + 2.0 * code)};
+    if (platform == 6 && code == 11) return WordPlace{true, 46};
+    if (platform == 6 && code == 12) return WordPlace{true, 48};
+    if (platform == 61 && code == 5) return WordPlace{true, 46};
+    return std::nullopt;
+}
+
+// --- Transfers ---------------------------------------------------------------
+
+// Every cell of the range is sent, the EEPROM unlocked before and locked after.
+bool writeRange(bool eeprom, int start, int count, bool save, bool keepOpen) {
+    return WriteSensorBlock(0, static_cast<float>(start), static_cast<uint8_t>(count), eeprom, save,
+                            keepOpen, true, true, true);
+}
+
+bool writeTable(double table, bool keepOpen) {
+    return WriteSensorBlock(kFirstTableBlock + vb::CLng(table), 0.0f, 0, true, true, keepOpen, true,
+                            true, true);
+}
+
+bool writeZeroWord(const WordPlace& place, bool keepOpen) {
+    return writeRange(place.eeprom, place.high, 2, true, keepOpen);
+}
+
+// Closes the port at the end of a calibration unless the caller keeps it.
+class PortAtEnd {
+public:
+    explicit PortAtEnd(bool keepOpen) : m_keepOpen(keepOpen) {}
+    ~PortAtEnd() {
+        if (!m_keepOpen) frmCom::closeComm1();
+    }
+    PortAtEnd(const PortAtEnd&) = delete;
+    PortAtEnd& operator=(const PortAtEnd&) = delete;
+
+private:
+    bool m_keepOpen;
+};
+
+bool refuse(const QString& text) {
+    StatusText = text;
+    return false;
+}
+
+// A transfer or an accessor has already put its failure into StatusText.
+bool failed() {
+    return !StatusText.isEmpty();
+}
+
+bool reportError(const VbError& e) {
+    if (StatusText.isEmpty()) StatusText = e.text();
+    return false;
+}
+
+QString unknownChannel(float code) {
+    return QStringLiteral("Unknown channel '") + NumberText(code) + QStringLiteral("'.");
+}
+
+void settle(double seconds) {
+    Clock::current().waitSeconds(seconds, kSettleSliceMs);
+}
+
+// The exponent L of the refitted model G(x) = F(x)^L through the measured span
+// point: F(span concentration)^L = Fs. Only a signal between full scale and
+// zero concentration gives a model that falls as F does.
+std::optional<double> spanExponent(double Fs, double Fspan) {
+    if (!(Fs > 0 && Fs < 1 && Fspan > 0 && Fspan < 1)) return std::nullopt;
+    const double L = std::log(Fs) / std::log(Fspan);
+    if (!std::isfinite(L) || L <= 0) return std::nullopt;
+    return L;
+}
+
+// --- CO2 span of platform 5 ---------------------------------------------------
+
+bool span5(float span) {
+    const float zero = ZeroWord(1);
+    const float target = TargetWordValue(0);
+    const float raw = RawSignal(1);
+    const double temperature = DetectorTemp();
+    const double coefficient = TempCoefficient(1) - 127.0;
+    if (failed()) return false;
+    if (raw == 0) return refuse(kNoSignal);
+
+    const double count = ValueToCount(1, span);
+    const double zeroSignal = kZeroCount - zero * static_cast<double>(raw) / kUnity;
+    const double temperatureGain = (coefficient * temperature / 32 + kUnity) / kUnity;
+    if (zeroSignal == 0 || temperatureGain == 0) return refuse(kOutsideModel);
+    const double gain = (kZeroCount - count) * kUnity / zeroSignal / temperatureGain;
+    if (!std::isfinite(gain) || vb::RoundHalfEven(gain) <= 0) return refuse(kOutsideModel);
+
+    float word = static_cast<float>(gain);
+    SetGainWord(1, false, false, word);
+    if (!writeRange(false, ramIndex(136 + 2.0), 2, true, false)) return false;
+    // The target word keeps its value under the new gain, and the device
+    // must hold that word to show it.
+    SetTargetWordValue(0, target);
+    if (failed()) return false;
+    return writeRange(false, 216, 2, true, false);
+}
+
+// --- CO2 span of platforms 6 and 61 -------------------------------------------
+
+bool span6(float code, float span, bool keepOpen) {
+    const std::optional<int> set = setOfSensorType(ChannelType(code));
+    if (!set) return refuse(kUnknownSensor);
+    const Co2Model model = modelOfSet(*set);
+
+    const double gainFactor = GainFactor();
+    const double zero = ZeroWord(code);
+    const double temperature = DetectorTemp();
+    const double coefficient = TempCoefficient(code) - 127.0;
+    if (failed()) return false;
+    if (gainFactor == 0) return refuse(kNoGain);
+
+    const double table = ChannelTable(code);
+    const double Fspan = model.F(span - 5000.0f);
+    for (int pass = 0; pass < 2; ++pass) {
+        const float raw = RawSignal(code);
+        if (failed()) return false;
+        if (raw == 0) return refuse(kNoSignal);
+        const double s = kZeroCount - (kZeroCount - zero * raw / kUnity) *
+                                          (coefficient * temperature + kUnity) * gainFactor /
+                                          kUnity;
+        const double Fs = ((gainFactor - 1) + s / kZeroCount) / gainFactor;
+        const std::optional<double> L = spanExponent(Fs, Fspan);
+        if (!L) return refuse(kOutsideModel);
+        const auto points = SearchSpanPoints(model, *L, [gainFactor](double k) {
+            return ((gainFactor - 1) + k / kZeroCount) / gainFactor;
+        });
+        if (!points) return refuse(kOutsideModel);
+
+        Co2TablePoints values{};
+        for (int i = 0; i < 15; ++i)
+            values[i] = static_cast<float>(vb::Fix((*points)[i])) + 5000.0f;
+        values[15] = 5000.0f;
+        values[16] = values[15] - (values[14] - values[15]);
+        for (int i = 0; i < TablePoints; ++i) SetTablePoint(table, i, values[i]);
+        if (!writeTable(table, keepOpen)) return false;
+
+        settle(kSettleSeconds);
+        ChannelValue(code, false);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CalCO2Zero(float code, bool keepOpen, int32_t calType, const QString& reference) {
+    PortAtEnd port(keepOpen);
+    try {
+        if (calType < 0 || calType > 2) return refuse(kUnknownCalType);
+        const uint8_t platform = GetPlatform();
+        if (failed()) return false;
+
+        if (platform == 7 && code == DefaultChannel) {
+            if (!readRAM(40, 2)) return false;
+            const double raw = ramWord(40);
+            if (raw == 0) return refuse(kNoSignal);
+            setEEWord(14, static_cast<float>(vb::Fix(kZeroCount / raw * kUnity)));
+            return writeRange(true, 14, 2, false, keepOpen);
+        }
+
+        const float channel = code == DefaultChannel ? co2Channel(platform) : code;
+        const std::optional<WordPlace> place = zeroWordPlace(platform, channel);
+        if (!place) return refuse(unknownChannel(channel));
+        const float raw = RawSignal(channel);
+        if (failed()) return false;
+        if (raw == 0) return refuse(kNoSignal);
+
+        double zero;
+        if (calType == static_cast<int32_t>(CalType::ZeroGas)) {
+            zero = vb::Fix(125829120.0 / raw);
+        } else {
+            const float value = calType == static_cast<int32_t>(CalType::FreshAir)
+                                    ? TargetWordValue(0)
+                                    : TextToValue(reference, channel, false);
+            if (failed()) return false;
+            const double count = ValueToCount(ChannelTable(channel), value);
+            double corrected = count;
+            if (platform == 5) {
+                const double gain = GainWord(channel);
+                if (failed()) return false;
+                if (gain == 0) return refuse(kNoGain);
+                corrected = vb::RoundHalfEven(kZeroCount - (kZeroCount - count) * kUnity / gain);
+            } else {
+                const double factor = GainFactor();
+                if (failed()) return false;
+                if (factor == 0) return refuse(kNoGain);
+                corrected = vb::RoundHalfEven(kZeroCount - (kZeroCount - count) / factor);
+            }
+            zero = vb::Fix(corrected * kUnity / raw);
+        }
+        float word = static_cast<float>(zero);
+        SetZeroWord(channel, false, keepOpen, word);
+        return writeZeroWord(*place, keepOpen);
+    } catch (const VbError& e) {
+        return reportError(e);
+    }
+}
+
+bool CalCO2Span(float code, const QString& spanValue, bool keepOpen) {
+    PortAtEnd port(keepOpen);
+    try {
+        const uint8_t platform = GetPlatform();
+        if (failed()) return false;
+        const float span = Common::ParseNumber(spanValue);
+        if (platform == 5) return span5(span);
+        if (platform == 6 || platform == 61) return span6(code, span, keepOpen);
+        return true;
+    } catch (const VbError& e) {
+        return reportError(e);
+    }
+}
+
+bool CalCO2SpanP7(float spanValue) {
+    // The reads keep the port open for the next; any failure closes it.
+    PortAtEnd port(false);
+    try {
+        if (!readEEPROM(1003, 1, true)) return false;
+        const int sensorType = static_cast<int>((bitsOf(ee(1003)) & 0xF0) >> 4);
+        const P7Choice* choice = nullptr;
+        for (const P7Choice& c : kSetsP7) {
+            if (c.sensorType == sensorType) choice = &c;
+        }
+        if (!choice) return refuse(kUnknownSensor);
+        const Co2Model model = modelOfSet(choice->set);
+
+        if (!readEEPROM(14, 2, true) || !readEEPROM(881, 2, true) || !readEEPROM(976, 2, true) ||
+            !readRAM(42, 2, true) || !readRAM(40, 2, true) || !readEEPROM(580, 34, false))
+            return false;
+        const double zero = eeWord(14);
+        const double coefficient = Common::ToSigned8(ee(881));
+        const double temperature = Common::ToSigned16(ramWord(42));
+        const double raw = ramWord(40);
+        if (raw == 0) return refuse(kNoSignal);
+
+        const double zeroSignal = kZeroCount - raw * zero / kUnity;
+        const double temperatureGain = coefficient * temperature + kUnity;
+        double Fs;
+        if (choice->gain == 1) {
+            const double s = kZeroCount - zeroSignal * temperatureGain / 2048;
+            Fs = s / kZeroCount;
+        } else {
+            const double s = kZeroCount - zeroSignal * temperatureGain / 1024;
+            Fs = (s / kZeroCount + 1) / 2;
+        }
+        const std::optional<double> L = spanExponent(Fs, model.F(spanValue));
+        if (!L) return refuse(kOutsideModel);
+        const int gain = choice->gain;
+        const auto points = SearchSpanPoints(model, *L, [gain](double k) {
+            return gain == 1 ? k / kZeroCount : (k / kZeroCount + 1) / 2;
+        });
+        if (!points) return refuse(kOutsideModel);
+
+        Co2TablePoints values{};
+        for (int i = 0; i < 15; ++i) values[i] = static_cast<float>(vb::Fix((*points)[i]));
+        values[15] = 0.0f;
+        values[16] = values[15] - (values[14] - values[15]);
+        for (int i = 0; i < TablePoints; ++i)
+            setEEWord(580 + 2 * i, Common::ToUnsigned16(values[i]));
+        return writeRange(true, 580, 34, false, false) && writeRange(true, 976, 2, false, false);
+    } catch (const VbError& e) {
+        return reportError(e);
+    }
+}
+
+bool CalTempZero(float reference, float code, bool keepOpen) {
+    PortAtEnd port(keepOpen);
+    try {
+        const uint8_t platform = GetPlatform();
+        if (failed()) return false;
+        const float channel = code == DefaultChannel ? temperatureChannel(platform) : code;
+        const float wanted = TextToValue(NumberText(reference), channel, false);
+        ChannelValue(channel, false);
+        const float reading = ChannelValue(channel, false);
+        if (failed()) return false;
+
+        switch (platform) {
+            case 5: {
+                const std::optional<WordPlace> place = zeroWordPlace(platform, channel);
+                if (!place) return refuse(unknownChannel(channel));
+                const float zero = ZeroWord(channel);
+                if (failed()) return false;
+                float word = zero + (wanted - reading);
+                SetZeroWord(channel, false, false, word);
+                return writeZeroWord(*place, false);
+            }
+            case 6:
+            case 61: {
+                const double table = ChannelTable(channel);
+                const float offset = wanted - reading;
+                Co2TablePoints points{};
+                for (int i = 0; i < TablePoints; ++i) points[i] = GetTablePoint(table, i) + offset;
+                if (failed()) return false;
+                for (int i = 0; i < TablePoints; ++i) SetTablePoint(table, i, points[i]);
+                return writeTable(table, false);
+            }
+            case 7: {
+                // Temperatures are signed 16-bit words here: the offset and the
+                // corrected points wrap as the device's words do.
+                const double offset = Common::ToSigned16(wanted) - Common::ToSigned16(reading);
+                Co2TablePoints points{};
+                for (int i = 0; i < TablePoints; ++i) {
+                    const double point = GetTablePoint(0, i) + offset;
+                    points[i] = static_cast<float>(point - 65536.0 * std::floor(point / 65536.0));
+                }
+                if (failed()) return false;
+                for (int i = 0; i < TablePoints; ++i) SetTablePoint(0, i, points[i]);
+                return writeRange(true, 512, 34, false, false);
+            }
+            default:
+                return true;
+        }
+    } catch (const VbError& e) {
+        return reportError(e);
+    }
+}
+
+bool CalO2Zero() {
+    try {
+        if (!readRAM(38, 2)) return false;
+        EEImage[760] = RAMImage[38];
+        EEImage[761] = RAMImage[39];
+        return writeRange(true, 760, 2, false, false);
+    } catch (const VbError& e) {
+        return reportError(e);
+    }
+}
+
+bool CalO2Span(float reference) {
+    try {
+        if (!readRAM(38, 2)) return false;
+        const double raw = ramWord(38);
+        if (raw == 0) return refuse(kNoSignal);
+        const double count = ValueToCount(4, reference);
+        if (failed()) return false;
+        const double gain = count * kUnity / raw;
+        if (vb::RoundHalfEven(gain) <= 0) return refuse(kOutsideModel);
+        setEEWord(0, static_cast<float>(gain));
+        return writeRange(true, 0, 2, false, false);
+    } catch (const VbError& e) {
+        return reportError(e);
+    }
+}
+
+}  // namespace ventora
