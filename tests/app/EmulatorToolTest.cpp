@@ -67,8 +67,8 @@ class EmulatorToolTest : public ProgramWindowsTest,
 // opens the family's window, live, without a message.
 TEST_P(EmulatorToolTest, TheProgramOpensTheFamilysWindowOnTheToolsDevice) {
     const emu::DeviceFamily& family = GetParam();
-    EmulatorTool tool({QStringLiteral("--family"), QString::fromLatin1(family.name),
-                       QStringLiteral("--quiet")});
+    EmulatorTool tool(
+        {QStringLiteral("--family"), QString::fromLatin1(family.name), QStringLiteral("--quiet")});
     const QString device = tool.comVariable();
     ASSERT_FALSE(device.isEmpty());
     qputenv("VENTORA_COM1", device.toLocal8Bit());
@@ -90,9 +90,9 @@ TEST(EmulatorToolHelp, ListsEveryFamilyWithItsWindow) {
     const QString help = tool.help();
     EXPECT_EQ(tool.exitCode(), 0);
     for (const emu::DeviceFamily& family : emu::deviceFamilies()) {
-        const QRegularExpression row(QStringLiteral("\\n\\s+%1\\s+%2\\s")
-                                         .arg(QLatin1String(family.name),
-                                              QLatin1String(family.window)));
+        const QRegularExpression row(
+            QStringLiteral("\\n\\s+%1\\s+%2\\s")
+                .arg(QLatin1String(family.name), QLatin1String(family.window)));
         EXPECT_TRUE(row.match(help).hasMatch()) << family.name << "\n" << help.toStdString();
     }
 }

@@ -114,7 +114,12 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedSettingsTest, ::testing::Values(
     ShownCase{kMonitor, "txbStatus(1)",        "OK"},
     ShownCase{kMonitor, "txbStatus(3)",        "OK"},
     ShownCase{kMonitor, "txbStatus(4)",        "OK"},
-    ShownCase{kJumpers, "txb6v3C",             "2000"}),
+    ShownCase{kJumpers, "txb6v3C",             "2000"},
+    ShownCase{kJumpers, "txb6v3B",             "1500"},
+    ShownCase{kJumpers, "txb6v3D1",            "800"},
+    ShownCase{kJumpers, "txb6v3E",             "900"},
+    ShownCase{kJumpers, "txb6v3I",             "1200"},
+    ShownCase{kJumpers, "txb6v3K",             "1600"}),
     [](const auto& info) {
         return caseName(info.param.image) + "_" + caseName(info.param.control);
     });

@@ -76,7 +76,8 @@ std::vector<DeviceBytes> platform5Sensor() {
 std::vector<DeviceBytes> platform5Monitor() {
     std::vector<DeviceBytes> s = platform5Common(16);
     const auto row = [](int channel, int first, bool firstFlag, int second, bool secondFlag) {
-        return join({{static_cast<std::uint8_t>(channel)}, point(first + 5000, firstFlag),
+        return join({{static_cast<std::uint8_t>(channel)},
+                     point(first + 5000, firstFlag),
                      point(second + 5000, secondFlag)});
     };
     s.push_back({Ram, 14, {0x80}});
@@ -169,7 +170,9 @@ DeviceFamily platform6(int variant) {
         // Case bytes 0..12: outputs and relays in %, temperatures in signed
         // hundredths of C, humidity in tenths of g/kg and in %, CO2 and CO in
         // signed ppm (the set points of the factory table are read so).
-        {Eeprom, 218, {0x14, 0x14, 0x86, 0x86, 0x1B, 0x1B, 0x14, 0x14, 0x86, 0x14, 0x14, 0x90, 0x90}},
+        {Eeprom,
+         218,
+         {0x14, 0x14, 0x86, 0x86, 0x1B, 0x1B, 0x14, 0x14, 0x86, 0x14, 0x14, 0x90, 0x90}},
         // Live: outputs 0 and 1, temperature 22.8 C, RH 45 %, CO2 612 ppm.
         {Ram, 364, {0, 55, 0, 66}},
         {Ram, 12, offset(2280)},
@@ -254,7 +257,7 @@ DeviceFamily platform7(int variant) {
                 {Eeprom, 16, {7}},
                 {Eeprom, 385, {4, 5, 6, 9}},
                 // Alarm records: level, slope byte, spare, slope word.
-                {Eeprom, 834, {0x03, 0xE8, 0x12, 0x77, 0, 0,  0x0F, 0xA0, 0x01, 0x66, 0, 0,
+                {Eeprom, 834, {0x03, 0xE8, 0x12, 0x77, 0,    0,    0x0F, 0xA0, 0x01, 0x66, 0, 0,
                                0x07, 0x6C, 0x83, 0x55, 0x3F, 0xFF, 0x00, 0x00, 0x00, 0x44, 0, 0}},
                 {Eeprom, 796, {0x06, 0x10, 0x16}},
                 {Eeprom, 805, {0x10}},
@@ -290,6 +293,7 @@ std::vector<DeviceBytes> centralUnitIdentity(std::uint8_t part, int variant) {
 // TWA 5000 ppm, temperatures below -5 C and above 30 C; display sequence
 // CO2, TEMP 1, TWA CO2, WEIGHT; network ID 1; live 21.5 C, 0.85 % CO2, TWA
 // 420 ppm.
+// clang-format off
 const std::vector<KeyedCell> kPlatform8Settings{
     {"eaCaseChannelUnit_4", 1},
     {"eaSensorID_0", 1},
@@ -304,12 +308,14 @@ const std::vector<KeyedCell> kPlatform8Settings{
     {"eaMenuItemMPar3_0", 8}, {"eaMenuItemMPar4_0", 11},
     {"raChan_4", 2150}, {"raChan_5", 850}, {"raChan_8", 420}, {"raChan_11", 0},
 };
+// clang-format on
 
 // Both temperatures in tenths of C, weight whole, TWA in ppm, CO2 in
 // hundredths of a percent. CO2 pre-alarm 1 % (on the TWA), main alarm 3 %,
 // TWA 5000 ppm; temperatures 5 C and 30 C; weight 130 and 200 with a
 // hysteresis of 10; display CO2, TEMP 1, TWA CO2, WEIGHT (second set TEMP
 // 2); network ID 1; live 21.5 C and 25.0 C, weight 500, 0.06 % CO2.
+// clang-format off
 const std::vector<KeyedCell> kM7310Settings{
     {"eaSensorID_0", 1},
     {"eaState1Alg_30", 37302},
@@ -327,6 +333,7 @@ const std::vector<KeyedCell> kM7310Settings{
     {"eaCountPar_9", 2153}, {"eaCountPar_10", 2153}, {"eaCountPar_11", 0xE0F9},
     {"raChan_4", 215}, {"raChan_9", 250}, {"raChan_11", 500}, {"raChan_5", 6}, {"raChan_8", 420},
 };
+// clang-format on
 
 DeviceFamily platform8(int variant) {
     return {variant == 1 ? "p8v1" : "p8v2",
@@ -351,8 +358,9 @@ DeviceFamily m7310() {
             1,
             kCentralEeprom,
             centralUnitIdentity(0x9A, 1),
-            {{Eeprom, kCentralEeprom - 2048, {0, 16, 0, 0, hi(1000), lo(1000), 0, 0, 0, 16, 0, 0,
-                                              hi(2000), lo(2000), 0, 0}},
+            {{Eeprom,
+              kCentralEeprom - 2048,
+              {0, 16, 0, 0, hi(1000), lo(1000), 0, 0, 0, 16, 0, 0, hi(2000), lo(2000), 0, 0}},
              {Eeprom, kCentralEeprom - 2048 + 16, Bytes(16, 0)}},
             kM7310Settings};
 }

@@ -3,13 +3,12 @@
 
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
-
-#include <QCoreApplication>
 
 #include "DeviceEmulator.h"
 #include "DeviceFamily.h"
@@ -100,8 +99,9 @@ int main(int argc, char** argv) {
         if (platform != 0) {
             family = emu::familyOfPlatform(platform, variant);
             if (!family)
-                throw std::invalid_argument("no family of platform " + std::to_string(platform) +
-                                            (variant < 0 ? "" : " variant " + std::to_string(variant)));
+                throw std::invalid_argument(
+                    "no family of platform " + std::to_string(platform) +
+                    (variant < 0 ? "" : " variant " + std::to_string(variant)));
         }
         if (part >= 0) {
             family = nullptr;
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             });
         if (family)
-            std::printf("Emulated device: %s, %s (window %s)\n", family->name,
-                        family->description, family->window);
+            std::printf("Emulated device: %s, %s (window %s)\n", family->name, family->description,
+                        family->window);
         std::printf("Emulated device: part byte %d, platform %d, command set %d, EEPROM %d bytes, ",
                     profile.part, profile.platform, static_cast<int>(profile.commandSet),
                     profile.eepromSize);
