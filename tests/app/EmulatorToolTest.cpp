@@ -3,6 +3,8 @@
 #include <QTest>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "DeviceFamily.h"
 #include "ProgramWindowsTest.h"
@@ -33,7 +35,7 @@ public:
     // What it says to set, from its line "Use it as COM1:  export VENTORA_COM1=...".
     QString comVariable() {
         static const QRegularExpression line(QStringLiteral("export VENTORA_COM1=(\\S+)"));
-        QString seen;
+        QString& seen = m_seen;
         const bool found = QTest::qWaitFor(
             [&] {
                 seen += QString::fromLocal8Bit(m_process.readAllStandardOutput());
@@ -49,6 +51,12 @@ public:
         return match.captured(1);
     }
 
+    // Everything it printed until it gave the device's name.
+    QString introduction() {
+        comVariable();
+        return m_seen;
+    }
+
     QString help() {
         m_process.waitForFinished(30000);
         return QString::fromLocal8Bit(m_process.readAllStandardError());
@@ -57,6 +65,7 @@ public:
 
 private:
     QProcess m_process;
+    QString m_seen;
 };
 
 class EmulatorToolTest : public ProgramWindowsTest,
@@ -84,6 +93,22 @@ TEST_P(EmulatorToolTest, TheProgramOpensTheFamilysWindowOnTheToolsDevice) {
 
 INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolTest, ::testing::ValuesIn(emu::deviceFamilies()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --platform chooses the platform's first family, --variant one of its variants.
+TEST(EmulatorToolPlatform, ChoosesTheFamilyOfThePlatformAndVariant) {
+    for (const auto& [platform, variant, family] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"7", nullptr, "p7v1"}, {"7", "2", "p7v2"}, {"61", nullptr, "p61v0"},
+             {"6", "3", "p6v3"}, {"9", nullptr, "m7310"}}) {
+        QStringList arguments{QStringLiteral("--quiet"), QStringLiteral("--platform"),
+                              QLatin1String(platform)};
+        if (variant) arguments << QStringLiteral("--variant") << QLatin1String(variant);
+        EmulatorTool tool(arguments);
+        EXPECT_TRUE(tool.introduction().startsWith(
+            QStringLiteral("Emulated device: %1,").arg(QLatin1String(family))))
+            << platform << " " << (variant ? variant : "");
+    }
+}
 
 TEST(EmulatorToolHelp, ListsEveryFamilyWithItsWindow) {
     EmulatorTool tool({QStringLiteral("--help")});
