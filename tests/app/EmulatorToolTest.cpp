@@ -97,9 +97,11 @@ INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolTest, ::testing::ValuesIn(emu::de
 // --platform chooses the platform's first family, --variant one of its variants.
 TEST(EmulatorToolPlatform, ChoosesTheFamilyOfThePlatformAndVariant) {
     for (const auto& [platform, variant, family] :
-         std::vector<std::tuple<const char*, const char*, const char*>>{
-             {"7", nullptr, "p7v1"}, {"7", "2", "p7v2"}, {"61", nullptr, "p61v0"},
-             {"6", "3", "p6v3"}, {"9", nullptr, "m7310"}}) {
+         std::vector<std::tuple<const char*, const char*, const char*>>{{"7", nullptr, "p7v1"},
+                                                                        {"7", "2", "p7v2"},
+                                                                        {"61", nullptr, "p61v0"},
+                                                                        {"6", "3", "p6v3"},
+                                                                        {"9", nullptr, "m7310"}}) {
         QStringList arguments{QStringLiteral("--quiet"), QStringLiteral("--platform"),
                               QLatin1String(platform)};
         if (variant) arguments << QStringLiteral("--variant") << QLatin1String(variant);
