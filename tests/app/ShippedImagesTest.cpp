@@ -1,66 +1,137 @@
 #include <QDir>
 #include <QFile>
-#include <QTest>
+#include <QLabel>
+#include <QLineEdit>
+#include <ostream>
+#include <string>
+#include <vector>
 
-#include "AppTestSupport.h"
+#include "DeviceFamily.h"
+#include "ProgramWindowsTest.h"
 #include "SimImages.h"
-#include "ventora/engine/MemoryImages.h"
-#include "ventora/engine/ProductDefinition.h"
-#include "ventora/engine/ProgramState.h"
-#include "ventora/engine/SettingsImage.h"
+#include "ventora/app/SensorWindow.h"
+#include "ventora/app/WindowTable.h"
 #include "ventora/engine/SnsInfo.h"
 
 using namespace ventora;
+
+void PrintTo(const SimImage& image, std::ostream* os) {
+    *os << image.name;
+}
 
 namespace {
 
 const QString kShipped = QStringLiteral(VENTORA_SIM_FOLDER);
 
-class ShippedImageTest : public AppTest, public ::testing::WithParamInterface<SimImage> {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        qputenv("VENTORA_PROGRAM_DIR", kShipped.toLocal8Bit());
-    }
-};
+std::string caseName(const char* name) {
+    std::string result;
+    for (const char c : std::string(name))
+        if (std::isalnum(static_cast<unsigned char>(c))) result += c;
+    return result;
+}
+
+// What a box or label of the window shows.
+QString shown(const QWidget& window, const QString& name) {
+    if (auto* box = window.findChild<QLineEdit*>(name)) return box->text();
+    if (auto* label = window.findChild<QLabel*>(name)) return label->text();
+    ADD_FAILURE() << "no control " << name.toStdString();
+    return {};
+}
+
+class ShippedImageTest : public ProgramWindowsTest,
+                         public ::testing::WithParamInterface<SimImage> {};
 
 // Each shipped image opens the window of its family and variant in simulated
-// mode, without a device.
-TEST_P(ShippedImageTest, OpensItsWindowWithoutADevice) {
+// mode and closes again on Exit, without a single message on the way.
+TEST_P(ShippedImageTest, OpensItsWindowAndExitsWithoutAMessage) {
     const SimImage& image = GetParam();
     if (QString::fromLatin1(image.name) == QLatin1String("Last")) {
         EXPECT_TRUE(QFile::exists(QDir(kShipped).filePath(QStringLiteral("Last.sim"))));
         return;
     }
-    simEntry = QString::fromLatin1(image.name);
-    program->Main();
-    QTest::mouseClick(dialog().optStartMode(2), Qt::LeftButton);
-    clickStart();
-    TestWindow* window = shownWindow();
-    ASSERT_NE(window, nullptr) << messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(GetPlatform(), image.platform);
-    EXPECT_EQ(GetVariant(), static_cast<float>(image.variant));
-    EXPECT_EQ(window->name, WindowTable::find(image.platform, image.variant, true)->window);
+    const emu::DeviceFamily* family = emu::findDeviceFamily(image.family);
+    ASSERT_NE(family, nullptr);
+    startSimulated(QString::fromLatin1(image.name));
+    SensorWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr) << prompts().toStdString();
+    EXPECT_EQ(GetPlatform(), family->platform);
+    EXPECT_EQ(GetVariant(), static_cast<float>(family->variant));
+    EXPECT_EQ(window->objectName(), QLatin1String(family->window));
+    EXPECT_TRUE(window->isSimulated());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ventora Simulated mode"));
+    window->Simulate();
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+
+    EXPECT_TRUE(exitWindow());
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedImageTest, ::testing::ValuesIn(kSimImages),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             return name;
-                         });
+                         [](const auto& info) { return caseName(info.param.name); });
 
-class ShippedCentralUnitTest : public ShippedImageTest {};
+struct ShownCase {
+    const char* image;
+    const char* control;
+    const char* text;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << c.image << ", " << c.control;
+}
+
+class ShippedSettingsTest : public ProgramWindowsTest,
+                            public ::testing::WithParamInterface<ShownCase> {};
+
+// A fresh window shows the factory's settings in their units: CO2 in ppm, the
+// monitor's alarm levels, the transmitter's range jumpers.
+TEST_P(ShippedSettingsTest, TheFreshWindowShowsTheFactorySetting) {
+    startSimulated(QString::fromLatin1(GetParam().image));
+    SensorWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr) << prompts().toStdString();
+    window->Simulate();
+    EXPECT_EQ(shown(*window, QString::fromLatin1(GetParam().control)),
+              QString::fromLatin1(GetParam().text));
+}
+
+constexpr const char* kSensor = "CO2 sensor, platform 5 variant 0";
+constexpr const char* kMonitor = "CO2 sensor, platform 5 variant 1";
+constexpr const char* kJumpers = "Transmitter, platform 6 variant 3";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedSettingsTest, ::testing::Values(
+    ShownCase{kSensor,  "lblCH_Name(1)",       "CO2"},
+    ShownCase{kSensor,  "lblCH_Type(1)",       "ppm"},
+    ShownCase{kSensor,  "lblCH_Type(0)",       "C"},
+    ShownCase{kSensor,  "txbFa(0)",            "400"},
+    ShownCase{kSensor,  "txbFb(0)",            "1400"},
+    ShownCase{kSensor,  "txbOutBaseLine(0)",   "0"},
+    ShownCase{kMonitor, "lblCH_Type(1)",       "ppm"},
+    ShownCase{kMonitor, "txbTolvanLevel(0)",   "5000"},
+    ShownCase{kMonitor, "txbTolvanLevel(1)",   "10000"},
+    ShownCase{kMonitor, "txbTolvanLevel(3)",   "-5"},
+    ShownCase{kMonitor, "txbTolvanLevel(4)",   "40"},
+    ShownCase{kMonitor, "txbStatus(0)",        "OK"},
+    ShownCase{kMonitor, "txbStatus(1)",        "OK"},
+    ShownCase{kMonitor, "txbStatus(3)",        "OK"},
+    ShownCase{kMonitor, "txbStatus(4)",        "OK"},
+    ShownCase{kJumpers, "txb6v3C",             "2000"},
+    ShownCase{kJumpers, "txb6v3B",             "1500"},
+    ShownCase{kJumpers, "txb6v3D1",            "800"},
+    ShownCase{kJumpers, "txb6v3E",             "900"},
+    ShownCase{kJumpers, "txb6v3I",             "1200"},
+    ShownCase{kJumpers, "txb6v3K",             "1600"}),
+    [](const auto& info) {
+        return caseName(info.param.image) + "_" + caseName(info.param.control);
+    });
+// clang-format on
+
+class ShippedCentralUnitTest : public ProgramWindowsTest {};
 
 TEST_F(ShippedCentralUnitTest, ZelvanOpensTheCentralUnitWindow) {
-    simEntry = QStringLiteral("Zelvan");
-    program->Main();
-    QTest::mouseClick(dialog().optStartMode(2), Qt::LeftButton);
-    clickStart();
-    ASSERT_NE(shownWindow(), nullptr);
-    EXPECT_EQ(shownWindow()->name, QStringLiteral("frmM7310Chart"));
+    startSimulated(QStringLiteral("Zelvan"));
+    ASSERT_NE(shownWindow(), nullptr) << prompts().toStdString();
+    EXPECT_EQ(shownWindow()->objectName(), QStringLiteral("frmM7310Chart"));
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 //
 //   ventora-simgen <folder>
 //
-// Writes every image (and the product definitions that platform-5 images
-// need) into the folder, replacing files of the same names.
+// Writes every image, and the product definition of the platform-5 devices,
+// into the folder, replacing files of the same names.
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +16,8 @@
 #include "../engine_files_calibration/TestFiles.h"
 #include "AppTestSupport.h"
 #include "DeviceEmulator.h"
+#include "DeviceFamily.h"
+#include "KeyedCells.h"
 #include "SimImages.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/clsAdressLevel.h"
@@ -38,34 +40,17 @@ int fail(const QString& what) {
     return 1;
 }
 
-// Settings a technician would find in a device fresh from the factory:
-// channel case bytes in tenths of a degree Celsius, everything else zero.
-void fillFactorySettings(emu::DeviceEmulator& device, int platform, uint8_t part) {
-    if (platform == 5) {
-        std::vector<std::uint8_t> ram(128, 0);
-        ram[65] = part;
-        device.setRam(0, ram);
-        device.setRam(256, ram);
-        return;
-    }
-    std::vector<std::uint8_t> eeprom(512, 0);
-    for (int channel = 0; channel < 14; ++channel)
-        eeprom[static_cast<size_t>(218 + channel)] = 0x07;
-    device.setEeprom(0, eeprom);
-}
-
 QString fromEmulatedDevice(const SimImage& image, const QString& folder) {
-    const AppDevice device{image.name, image.part, 512, image.variant};
-    emu::DeviceEmulator emulator(profileOf(device));
-    fillFactorySettings(emulator, image.platform, image.part);
-    setUpIdentity(emulator, device);
-    if (image.platform != 5) emulator.setEeprom(164, {image.part});
+    const emu::DeviceFamily* family = emu::findDeviceFamily(image.family);
+    if (!family) return QStringLiteral("no device family ") + QString::fromLatin1(image.family);
+    emu::DeviceEmulator emulator(emu::profileOf(*family));
+    emu::loadDeviceFamily(emulator, *family);
     const QString path = QString::fromStdString(emulator.devicePath());
     qputenv("VENTORA_COM1", path.toLocal8Bit());
     frmCom::ports().install(1, nullptr);
     ClearImages(30);
     StatusText.clear();
-    const bool eeprom = image.platform != 5;
+    const bool eeprom = family->platform != 5;
     if (!ReadSensorBlock(0, 65, 1, false, false, 100, true) ||
         !ReadSensorBlock(eeprom ? 30 : 8, 0, 0, eeprom, false, 100, true))
         return StatusText;
@@ -83,9 +68,9 @@ QString fromEmulatedDevice(const SimImage& image, const QString& folder) {
 // The built-in central unit's entry: listed when its file exists, never read.
 // Its file is the unit's settings as the settings-file library saves them.
 QString centralUnit(const QString& folder) {
-    const AppDevice device{"Zelvan", 0x9A, 8192, 3};
-    emu::DeviceEmulator emulator(profileOf(device));
-    setUpIdentity(emulator, device);
+    const emu::DeviceFamily* family = emu::findDeviceFamily(kZelvanFamily);
+    emu::DeviceEmulator emulator(emu::profileOf(*family));
+    emu::KeyedCells::load(emulator, *family);
     qputenv("VENTORA_COM1", QByteArray::fromStdString(emulator.devicePath()));
     memlink::resetLibraryState();
     try {
@@ -110,16 +95,22 @@ QString centralUnit(const QString& folder) {
     return {};
 }
 
-QString productDefinition(uint8_t part, const QString& folder) {
+// The product definition of the platform-5 devices (configuration byte 232):
+// TEMP in whole degrees C, CO2 in ppm with the CO2 table of a 0-2000 ppm
+// absorption cell, CO2 TWA in thousandths of a percent; no fourth channel.
+QString productDefinition(const QString& folder) {
     testfiles::Pdt pdt;
-    for (auto& record : pdt.records) {
-        record.mantissa = {1, 1, 1, 1, 1};
-        record.tmax = 2000;
-    }
-    pdt.records[0].channelOn = 1;
-    pdt.names[0] = QByteArray("CO2");
-    pdt.formats[0] = 4;
-    const QString target = QDir(folder).filePath(ProductDefinitionFile::fileName(part));
+    pdt.names = {QByteArray("TEMP"), QByteArray("CO2"), QByteArray("CO2 TWA"), QByteArray()};
+    pdt.formats = {1, 4, 15, 15};
+    for (int k = 0; k < 3; ++k) pdt.records[static_cast<size_t>(k)].channelOn = 1;
+    // F(x) = A e^(Bx) + C e^(BDx) + E e^(BD^2 x) + 1 - A - C - E, x in ppm:
+    // A 0.25, B -0.0004, C 0.15, D 0.25, E 0.05.
+    testfiles::PdtRecord& co2 = pdt.records[1];
+    co2.mantissa = {25, -4, 15, 25, 5};
+    co2.exponent = {-2, -4, -2, -2, -2};
+    co2.tmax = 2000;
+    const QString target = QDir(folder).filePath(ProductDefinitionFile::fileName(232));
+    QFile::remove(target);
     testfiles::writeFile(target, pdt.bytes());
     return QFile::exists(target) ? QString() : QStringLiteral("cannot write ") + target;
 }
@@ -135,11 +126,8 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch;
     qputenv("VENTORA_DATA_DIR", scratch.path().toLocal8Bit());
     UserSettings::setStorageFolder(scratch.path());
+    if (const QString error = productDefinition(folder); !error.isEmpty()) return fail(error);
     for (const SimImage& image : kSimImages) {
-        if (image.platform == 5) {
-            if (const QString error = productDefinition(image.part, folder); !error.isEmpty())
-                return fail(error);
-        }
         if (const QString error = fromEmulatedDevice(image, folder); !error.isEmpty())
             return fail(QString::fromLatin1(image.name) + QStringLiteral(": ") + error);
     }

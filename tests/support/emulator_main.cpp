@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -10,22 +11,34 @@
 #include <string>
 
 #include "DeviceEmulator.h"
+#include "DeviceFamily.h"
 #include "DeviceIdentity.h"
+#include "KeyedCells.h"
 
 namespace {
+
+constexpr const char* kDefaultFamily = "p61v0";
 
 void usage() {
     std::cerr
         << "usage: ventora-emulator [options]\n"
-           "  --part N          part byte (decimal or 0x..), default 160 (platform 8)\n"
-           "  --platform N      platform 5, 6, 61, 7 or 8 instead of a part byte\n"
-           "  --eeprom-size N   EEPROM size in bytes, 1 to 65536, default 8192\n"
+           "  --family NAME     the device to serve, as it comes from the factory (default "
+        << kDefaultFamily
+        << ")\n"
+           "  --platform N      the first family of platform 5, 6, 61, 7, 8 or 9 (the M7310)\n"
+           "  --variant N       with --platform: the family of that variant\n"
+           "  --part N          a blank device (erased EEPROM) with this part byte (decimal\n"
+           "                    or 0x..) instead of a family; the program does not know it\n"
+           "  --eeprom-size N   EEPROM size in bytes, 1 to 65536 (default: the family's)\n"
            "  --address N       bus address 0 to 29, or -1 (default) for a point-to-point line\n"
            "  --com N           COM port number for the hint, default 1\n"
            "  --link PATH       device name to create (default: in a temporary directory)\n"
            "  --unlocked        start with the EEPROM unlocked\n"
            "  --pace            send at the line's character time\n"
-           "  --quiet           do not print the frames\n";
+           "  --quiet           do not print the frames\n"
+           "families (the window the program opens for each):\n";
+    for (const emu::DeviceFamily& family : emu::deviceFamilies())
+        std::fprintf(stderr, "  %-8s %-14s %s\n", family.name, family.window, family.description);
 }
 
 int number(const char* text) {
@@ -38,6 +51,8 @@ int number(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const emu::DeviceFamily* family = emu::findDeviceFamily(kDefaultFamily);
     emu::DeviceProfile profile;
     std::string link;
     int com = 1;
@@ -45,15 +60,23 @@ int main(int argc, char** argv) {
     bool quiet = false;
     bool unlocked = false;
     try {
-        int eepromSize = profile.eepromSize;
+        int eepromSize = 0;
         int busAddress = -1;
+        int platform = 0;
+        int variant = -1;
+        int part = -1;
         for (int i = 1; i < argc; ++i) {
             const std::string option = argv[i];
             const bool hasValue = i + 1 < argc;
-            if (option == "--part" && hasValue) {
-                profile = emu::DeviceProfile::ofPart(static_cast<std::uint8_t>(number(argv[++i])));
+            if (option == "--family" && hasValue) {
+                family = emu::findDeviceFamily(argv[++i]);
+                if (!family) throw std::invalid_argument(std::string("no family ") + argv[i]);
+            } else if (option == "--part" && hasValue) {
+                part = number(argv[++i]);
             } else if (option == "--platform" && hasValue) {
-                profile = emu::DeviceProfile::ofPlatform(number(argv[++i]));
+                platform = number(argv[++i]);
+            } else if (option == "--variant" && hasValue) {
+                variant = number(argv[++i]);
             } else if (option == "--eeprom-size" && hasValue) {
                 eepromSize = number(argv[++i]);
             } else if (option == "--address" && hasValue) {
@@ -73,7 +96,20 @@ int main(int argc, char** argv) {
                 return option == "--help" ? 0 : 2;
             }
         }
-        profile.eepromSize = eepromSize;
+        if (platform != 0) {
+            family = emu::familyOfPlatform(platform, variant);
+            if (!family)
+                throw std::invalid_argument(
+                    "no family of platform " + std::to_string(platform) +
+                    (variant < 0 ? "" : " variant " + std::to_string(variant)));
+        }
+        if (part >= 0) {
+            family = nullptr;
+            profile = emu::DeviceProfile::ofPart(static_cast<std::uint8_t>(part));
+        } else {
+            profile = emu::profileOf(*family);
+        }
+        if (eepromSize > 0) profile.eepromSize = eepromSize;
         profile.busAddress = busAddress;
     } catch (const std::exception& e) {
         std::cerr << "ventora-emulator: " << e.what() << "\n";
@@ -82,14 +118,16 @@ int main(int argc, char** argv) {
     }
 
     // Signals are taken by sigwait below; the line thread must not see them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
         emu::DeviceEmulator device(profile, link);
+        if (family) emu::KeyedCells::load(device, *family);
+        device.frameLog().clear();
         device.setPacing(pace);
         device.setEepromLocked(!unlocked);
         if (!quiet)
@@ -97,6 +135,9 @@ int main(int argc, char** argv) {
                 std::printf("%s\n", emu::FrameLog::format(entry).c_str());
                 std::fflush(stdout);
             });
+        if (family)
+            std::printf("Emulated device: %s, %s (window %s)\n", family->name, family->description,
+                        family->window);
         std::printf("Emulated device: part byte %d, platform %d, command set %d, EEPROM %d bytes, ",
                     profile.part, profile.platform, static_cast<int>(profile.commandSet),
                     profile.eepromSize);
@@ -113,7 +154,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
 
         int received = 0;
-        sigwait(&signals, &received);
+        sigwait(&stopSignals, &received);
     } catch (const std::exception& e) {
         std::cerr << "ventora-emulator: " << e.what() << "\n";
         return 1;

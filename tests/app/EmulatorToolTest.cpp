@@ -1,0 +1,127 @@
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "DeviceFamily.h"
+#include "ProgramWindowsTest.h"
+#include "ventora/app/SensorWindow.h"
+
+using namespace ventora;
+
+namespace emu {
+void PrintTo(const DeviceFamily& family, std::ostream* os) {
+    *os << family.name;
+}
+}  // namespace emu
+
+namespace {
+
+// The emulator tool started as the README says, in a process of its own.
+class EmulatorTool {
+public:
+    explicit EmulatorTool(const QStringList& arguments) {
+        m_process.start(QStringLiteral(VENTORA_EMULATOR_TOOL), arguments);
+    }
+    ~EmulatorTool() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+    // What it says to set, from its line "Use it as COM1:  export VENTORA_COM1=...".
+    QString comVariable() {
+        static const QRegularExpression line(QStringLiteral("export VENTORA_COM1=(\\S+)"));
+        QString& seen = m_seen;
+        const bool found = QTest::qWaitFor(
+            [&] {
+                seen += QString::fromLocal8Bit(m_process.readAllStandardOutput());
+                return line.match(seen).hasMatch() || m_process.state() == QProcess::NotRunning;
+            },
+            30000);
+        const QRegularExpressionMatch match = line.match(seen);
+        if (!found || !match.hasMatch()) {
+            ADD_FAILURE() << "the tool said: " << seen.toStdString()
+                          << m_process.readAllStandardError().toStdString();
+            return {};
+        }
+        return match.captured(1);
+    }
+
+    // Everything it printed until it gave the device's name.
+    QString introduction() {
+        comVariable();
+        return m_seen;
+    }
+
+    QString help() {
+        m_process.waitForFinished(30000);
+        return QString::fromLocal8Bit(m_process.readAllStandardError());
+    }
+    int exitCode() const { return m_process.exitCode(); }
+
+private:
+    QProcess m_process;
+    QString m_seen;
+};
+
+class EmulatorToolTest : public ProgramWindowsTest,
+                         public ::testing::WithParamInterface<emu::DeviceFamily> {};
+
+// Following the README: the tool serves the family's device on a
+// pseudo-terminal, the program started on that COM port identifies it and
+// opens the family's window, live, without a message.
+TEST_P(EmulatorToolTest, TheProgramOpensTheFamilysWindowOnTheToolsDevice) {
+    const emu::DeviceFamily& family = GetParam();
+    EmulatorTool tool(
+        {QStringLiteral("--family"), QString::fromLatin1(family.name), QStringLiteral("--quiet")});
+    const QString device = tool.comVariable();
+    ASSERT_FALSE(device.isEmpty());
+    qputenv("VENTORA_COM1", device.toLocal8Bit());
+
+    startLive();
+    SensorWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr) << prompts().toStdString();
+    EXPECT_EQ(window->objectName(), QLatin1String(family.window));
+    EXPECT_FALSE(window->isSimulated());
+    EXPECT_EQ(window->windowTitle(), SensorWindow::CaptionFor(false));
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolTest, ::testing::ValuesIn(emu::deviceFamilies()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --platform chooses the platform's first family, --variant one of its variants.
+TEST(EmulatorToolPlatform, ChoosesTheFamilyOfThePlatformAndVariant) {
+    for (const auto& [platform, variant, family] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{{"7", nullptr, "p7v1"},
+                                                                        {"7", "2", "p7v2"},
+                                                                        {"61", nullptr, "p61v0"},
+                                                                        {"6", "3", "p6v3"},
+                                                                        {"9", nullptr, "m7310"}}) {
+        QStringList arguments{QStringLiteral("--quiet"), QStringLiteral("--platform"),
+                              QLatin1String(platform)};
+        if (variant) arguments << QStringLiteral("--variant") << QLatin1String(variant);
+        EmulatorTool tool(arguments);
+        EXPECT_TRUE(tool.introduction().startsWith(
+            QStringLiteral("Emulated device: %1,").arg(QLatin1String(family))))
+            << platform << " " << (variant ? variant : "");
+    }
+}
+
+TEST(EmulatorToolHelp, ListsEveryFamilyWithItsWindow) {
+    EmulatorTool tool({QStringLiteral("--help")});
+    const QString help = tool.help();
+    EXPECT_EQ(tool.exitCode(), 0);
+    for (const emu::DeviceFamily& family : emu::deviceFamilies()) {
+        const QRegularExpression row(
+            QStringLiteral("\\n\\s+%1\\s+%2\\s")
+                .arg(QLatin1String(family.name), QLatin1String(family.window)));
+        EXPECT_TRUE(row.match(help).hasMatch()) << family.name << "\n" << help.toStdString();
+    }
+}
+
+}  // namespace

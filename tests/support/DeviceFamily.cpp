@@ -1,0 +1,415 @@
+#include "DeviceFamily.h"
+
+#include <stdexcept>
+
+#include "DeviceIdentity.h"
+
+namespace emu {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr DeviceBytes::Memory Ram = DeviceBytes::Ram;
+constexpr DeviceBytes::Memory Eeprom = DeviceBytes::Eeprom;
+
+std::uint8_t hi(int value) {
+    return static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+std::uint8_t lo(int value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+// A channel value of the older sensors, stored 5000 above its zero.
+Bytes offset(int value) {
+    return {hi(value + 5000), lo(value + 5000)};
+}
+// A 15-bit threshold or function point with its flag in bit 7 of the high byte.
+Bytes point(int raw, bool flag) {
+    return {static_cast<std::uint8_t>((hi(raw) & 0x7F) | (flag ? 0x80 : 0)), lo(raw)};
+}
+Bytes join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// ---- Platform 5 -------------------------------------------------------------
+// Channels of the product definition: 0 TEMP (whole degrees C), 1 CO2 (ppm),
+// 2 CO2 TWA, 3 the TWA value the monitor keeps (thousandths of a percent).
+
+constexpr std::uint8_t kPart5 = 232;
+
+// What both platform-5 windows read alike: the live values (22.8 C, 612 ppm,
+// a TWA of 0.045 %), the serial number, the temperature shown in C, no second
+// format override, network ID 1.
+std::vector<DeviceBytes> platform5Common(std::uint8_t shiftChannel) {
+    return {
+        {Ram, 20, join({offset(2280), offset(612), offset(45), offset(45)})},
+        {Ram, 66, {hi(1234), lo(1234)}},
+        {Ram, 333, {16, 0xFF, shiftChannel, 1}},
+    };
+}
+
+// The sensor with five output functions: P1 follows CO2 from 400 to 1400 ppm
+// into Out 1 (0-100 %), P2 the temperature from 20 to 30 C into Out 2; P3 to
+// P5 wait on CO2, fed to no output. Base lines 0 %, integration 8 s. Display
+// "TEMP + CO2"; the shift button moves CO2 by +250 ppm; trigger 50 % for 10 s.
+std::vector<DeviceBytes> platform5Sensor() {
+    std::vector<DeviceBytes> s = platform5Common(4 * 32 + 1);
+    const Bytes co2Ramp = join({{1}, point(400 + 5000, false), point(1400 + 5000, true)});
+    const Bytes tempRamp = join({{0}, point(2000 + 5000, false), point(3000 + 5000, true)});
+    const Bytes co2Band = join({{1}, point(800 + 5000, false), point(1000 + 5000, true)});
+    s.push_back({Ram, 31, {3, 32 + 16}});
+    s.push_back({Ram, 57, {0}});
+    s.push_back({Ram, 290, join({co2Ramp, tempRamp, co2Band, co2Band, co2Band})});
+    s.push_back({Ram, 315, {10 * 4, 64}});
+    s.push_back({Ram, 317, {0x01, 0x80, 0x00, 2, 0x02, 0x80, 0x00, 2}});
+    s.push_back({Ram, 325, {hi(3277), lo(3277), hi(4915), lo(4915)}});
+    return s;
+}
+
+// The CO2 TWA monitor: pre-alarm at 5000 ppm and main alarm at 10000 ppm on
+// the momentary value, the TWA alarm at 5000 ppm, temperature alarms at -5 C
+// (frost) and 40 C; the two CO2 alarms drive the relay (a digital output).
+// Display "TEMP + CO2", temperature alarm on a central unit enabled, no row
+// in alarm.
+std::vector<DeviceBytes> platform5Monitor() {
+    std::vector<DeviceBytes> s = platform5Common(16);
+    const auto row = [](int channel, int first, bool firstFlag, int second, bool secondFlag) {
+        return join({{static_cast<std::uint8_t>(channel)},
+                     point(first + 5000, firstFlag),
+                     point(second + 5000, secondFlag)});
+    };
+    s.push_back({Ram, 14, {0x80}});
+    s.push_back({Ram, 31, {3}});
+    s.push_back({Ram, 290,
+                 join({row(1, 5000 - 10, false, 5000, true), row(1, 10000 - 10, false, 10000, true),
+                       row(3, 5000, false, 5000, true), row(0, -500, false, -500 + 100, false),
+                       row(0, 4000 - 100, false, 4000, true)})});
+    s.push_back({Ram, 315, {0, 0, 0x40 | 0x03, 0x80, 0x00, 2}});
+    s.push_back({Ram, 383, {0}});
+    return s;
+}
+
+const char* const kPlatform5Names[] = {"p5v0", "p5v1", "p5v2", "p5v3"};
+const char* const kPlatform5Descriptions[] = {
+    "CO2 sensor with five output functions (platform 5 variant 0)",
+    "CO2 TWA monitor (platform 5 variant 1)",
+    "CO2 TWA monitor (platform 5 variant 2)",
+    "CO2 TWA monitor (platform 5 variant 3)",
+};
+
+DeviceFamily platform5(int variant) {
+    const bool sensor = variant == 0;
+    return {kPlatform5Names[variant],
+            kPlatform5Descriptions[variant],
+            5,
+            sensor ? "frm5" : "frm5Chart",
+            kPart5,
+            variant,
+            512,
+            {{Ram, 354, {static_cast<std::uint8_t>(variant)}}},
+            sensor ? platform5Sensor() : platform5Monitor(),
+            {}};
+}
+
+// ---- Platform 6 -------------------------------------------------------------
+
+// The transmitter-controller's factory table for configuration byte &HDE:
+// set points 22 C and 800 ppm, the six function records and the four output
+// records (EEPROM 0..31 and 106..149).
+// clang-format off
+const Bytes kTransmitterDefaults0{
+    19, 136, 127, 255, 0, 6, 28, 32, 127, 255, 0, 0, 19, 136, 127, 255,
+    0, 6, 22, 168, 127, 255, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0};
+const Bytes kTransmitterDefaults106{
+    8, 60, 125, 191, 172, 0, 19, 136, 147, 136, 0, 19, 136, 147, 136,
+    9, 19, 136, 148, 80, 0, 19, 136, 147, 236, 8, 0, 0, 191, 172,
+    0, 0, 0, 16, 128, 128, 0, 65, 192, 0, 8, 128, 0, 0};
+// clang-format on
+
+struct TransmitterIdentity {
+    std::uint8_t part;
+    std::uint8_t e173, e165, e90;
+};
+// What makes each variant: EEPROM 173, 165 and 90 as GetVariant reads them.
+// clang-format off
+constexpr TransmitterIdentity kTransmitterIdentity[] = {
+    {0xDE, 6, 1, 0},
+    {0xDE, 1, 1, 0},
+    {0xDE, 2, 1, 1},
+    {0xDE, 3, 1, 0},
+    {0xDE, 0, 0, 0},
+    {0xDD, 5, 1, 0},
+};
+// clang-format on
+
+const char* const kTransmitterNames[] = {"p6v0", "p6v1", "p6v2", "p6v3", "p6v4", "p6v5"};
+const char* const kTransmitterDescriptions[] = {
+    "transmitter-controller (platform 6 variant 0)",
+    "VAV controller (platform 6 variant 1)",
+    "transmitter-controller with CO (platform 6 variant 2)",
+    "CO2 transmitter with range jumpers (platform 6 variant 3)",
+    "sequential controller (platform 6 variant 4)",
+    "transmitter-controller, second firmware (platform 6 variant 5)",
+};
+
+DeviceFamily platform6(int variant) {
+    const TransmitterIdentity& id = kTransmitterIdentity[variant];
+    std::vector<DeviceBytes> settings{
+        {Eeprom, 0, Bytes(512, 0)},
+        {Eeprom, 0, kTransmitterDefaults0},
+        {Eeprom, 106, kTransmitterDefaults106},
+        {Eeprom, 32, {1}},
+        // Display: CO2, Temp, then Error, RH.
+        {Eeprom, 50, {11 | (2 << 4), 13 | (6 << 4)}},
+        // Fitted: temperature 1 and humidity RH 1 (CO2 by EEPROM 158), no CO.
+        {Eeprom, 98, {0x11}},
+        {Eeprom, 158, {0x04}},
+        {Eeprom, 170, {hi(1234), lo(1234)}},
+        // Case bytes 0..12: outputs and relays in %, temperatures in signed
+        // hundredths of C, humidity in tenths of g/kg and in %, CO2 and CO in
+        // signed ppm (the set points of the factory table are read so).
+        {Eeprom,
+         218,
+         {0x14, 0x14, 0x86, 0x86, 0x1B, 0x1B, 0x14, 0x14, 0x86, 0x14, 0x14, 0x90, 0x90}},
+        // Live: outputs 0 and 1, temperature 22.8 C, RH 45 %, CO2 612 ppm.
+        {Ram, 364, {0, 55, 0, 66}},
+        {Ram, 12, offset(2280)},
+        {Ram, 20, {0, 45}},
+        {Ram, 30, offset(612)},
+        {Ram, 34, {0}},
+    };
+    if (variant == 3) {
+        // What the range jumpers of a 0-2000 ppm transmitter set (C 2000,
+        // A 1000, B 1500, D 800, E 900, F 1000, G 1400, I 1200, K 1600): the
+        // six functions on CO2 with the factory table's slope flags, and the
+        // digital trigger level of 20 %.
+        const auto function = [](int a, int b) {
+            return join({{9}, point(a + 5000, false), point(b + 5000, true)});
+        };
+        settings.push_back({Eeprom, 106,
+                            join({function(-2000, 2000), function(600, 1000), function(1300, 1400),
+                                  function(50, 150), function(40, 50), function(55, 60)})});
+        settings.push_back({Eeprom, 136, {25}});
+    }
+    return {kTransmitterNames[variant],
+            kTransmitterDescriptions[variant],
+            6,
+            "frm6",
+            id.part,
+            variant,
+            512,
+            {{Eeprom, 164, {id.part}},
+             {Eeprom, 165, {id.e165}},
+             {Eeprom, 173, {id.e173}},
+             {Eeprom, 90, {id.e90}}},
+            settings,
+            {}};
+}
+
+// ---- Platform 61 and 7 ------------------------------------------------------
+
+// The CO2/O2 monitor: ID 5, display TEMP CO2 / O2 CH0, CO2 levels 1.5 % and
+// 3 %, O2 levels 19 % and 18 %; temperature in tenths of C, CO2 and O2 in
+// hundredths of a percent. Live 22.8 C, 0.06 % CO2, 20.9 % O2.
+DeviceFamily platform61(int variant) {
+    return {variant == 0 ? "p61v0" : "p61v1",
+            variant == 0 ? "CO2/O2 monitor with alarm panel (platform 61 variant 0)"
+                         : "CO2/O2 monitor (platform 61 variant 1)",
+            61,
+            "frm61",
+            0xD6,
+            variant,
+            512,
+            {{Eeprom, 164, {0xD6}},
+             {Eeprom, 165, {1}},
+             {Eeprom, 173, {static_cast<std::uint8_t>(variant)}},
+             {Eeprom, 90, {0}}},
+            {
+                {Eeprom, 0, Bytes(512, 0)},
+                {Eeprom, 32, {5}},
+                {Eeprom, 50, {0x54, 0x06}},
+                {Eeprom, 76, {0, 150, 1, 44, 7, 108, 0xAA, 0xBB, 7, 8}},
+                {Eeprom, 170, {hi(1234), lo(1234)}},
+                {Eeprom, 222, {0x07, 0x16, 0x16}},
+                {Ram, 20, {hi(228), lo(228), 0, 6, hi(2090), lo(2090)}},
+            },
+            {}};
+}
+
+// The platform-7 sensor: ID 7, display Temp CO2 O2 CH9, alarms CO2 above
+// 1000 ppm, temperature above 40 C, O2 below 19 %, channel 13 above 0;
+// temperature in hundredths of C, CO2 in ppm, O2 in hundredths of a percent.
+// Live 22.8 C, 612 ppm, 20.9 % O2.
+DeviceFamily platform7(int variant) {
+    return {variant == 1 ? "p7v1" : "p7v2",
+            variant == 1 ? "CO2/O2 sensor (platform 7 variant 1)"
+                         : "CO2/O2 sensor (platform 7 variant 2)",
+            7,
+            "frm61",
+            0xB8,
+            variant,
+            1024,
+            {{Eeprom, 1023, {static_cast<std::uint8_t>(variant)}}},
+            {
+                {Eeprom, 0, Bytes(1024, 0)},
+                {Eeprom, 16, {7}},
+                {Eeprom, 385, {4, 5, 6, 9}},
+                // Alarm records: level, slope byte, spare, slope word.
+                {Eeprom, 834, {0x03, 0xE8, 0x12, 0x77, 0,    0,    0x0F, 0xA0, 0x01, 0x66, 0, 0,
+                               0x07, 0x6C, 0x83, 0x55, 0x3F, 0xFF, 0x00, 0x00, 0x00, 0x44, 0, 0}},
+                {Eeprom, 796, {0x06, 0x10, 0x16}},
+                {Eeprom, 805, {0x10}},
+                {Eeprom, 925, {0x35, 0x99, 0x34, 0x99, 0x06, 0x99, 0x2D, 0x99}},
+                {Eeprom, 998, {0x39, 0x30, 0x01}},
+                {Ram, 20, {hi(2280), lo(2280), hi(612), lo(612), hi(2090), lo(2090)}},
+            },
+            {}};
+}
+
+// ---- Central units ----------------------------------------------------------
+
+constexpr int kCentralEeprom = 8192;
+constexpr int kUserInfo = 4096 + 64;
+
+// The block pointers in the EEPROM's last bytes, one menu, the product code
+// 117 and the variant, the copy of the part byte near the top and the serial
+// number 12345.
+std::vector<DeviceBytes> centralUnitIdentity(std::uint8_t part, int variant) {
+    const auto word = [](int value) { return Bytes{hi(value), lo(value)}; };
+    return {
+        {Eeprom, kCentralEeprom - 16,
+         join({word(4096), word(0x0300), word(0x0400), word(0x0500), word(kUserInfo),
+               word(kCentralEeprom - 2048)})},
+        {Eeprom, 0x0400 + 1, {1}},
+        {Eeprom, kUserInfo + 28, {117, static_cast<std::uint8_t>(variant)}},
+        {Eeprom, 8163, {part}},
+        {Eeprom, 8166, {0x39, 0x30, 0x00}},
+    };
+}
+
+// Levels in the unit's raw units: CO2 pre-alarm 0.8 % and main alarm 1.5 %,
+// TWA 5000 ppm, temperatures below -5 C and above 30 C; display sequence
+// CO2, TEMP 1, TWA CO2, WEIGHT; network ID 1; live 21.5 C, 0.85 % CO2, TWA
+// 420 ppm.
+// clang-format off
+const std::vector<KeyedCell> kPlatform8Settings{
+    {"eaCaseChannelUnit_4", 1},
+    {"eaSensorID_0", 1},
+    {"eaRegPar0_5", 800},   {"eaRegPar1_5", 800},
+    {"eaRegPar0_7", 1500},  {"eaRegPar1_7", 1500},
+    {"eaRegPar0_6", 5000},  {"eaRegPar1_6", 5000},
+    {"eaRegPar0_4", 65036}, {"eaRegPar1_4", 65036},
+    {"eaRegPar0_8", 3000},  {"eaRegPar1_8", 3000},
+    {"eaCountPar_10", 0x8479},
+    {"eaCountPar_11", 0x0059},
+    {"eaMenuItemMPar1_0", 5}, {"eaMenuItemMPar2_0", 4},
+    {"eaMenuItemMPar3_0", 8}, {"eaMenuItemMPar4_0", 11},
+    {"raChan_4", 2150}, {"raChan_5", 850}, {"raChan_8", 420}, {"raChan_11", 0},
+};
+// clang-format on
+
+// Both temperatures in tenths of C, weight whole, TWA in ppm, CO2 in
+// hundredths of a percent. CO2 pre-alarm 1 % (on the TWA), main alarm 3 %,
+// TWA 5000 ppm; temperatures 5 C and 30 C; weight 130 and 200 with a
+// hysteresis of 10; display CO2, TEMP 1, TWA CO2, WEIGHT (second set TEMP
+// 2); network ID 1; live 21.5 C and 25.0 C, weight 500, 0.06 % CO2.
+// clang-format off
+const std::vector<KeyedCell> kM7310Settings{
+    {"eaSensorID_0", 1},
+    {"eaState1Alg_30", 37302},
+    {"eaCaseChannel_4", 0x07},  {"eaCaseChannel_9", 0x07},
+    {"eaCaseChannel_5", 0x16},  {"eaCaseChannel_11", 0x00}, {"eaCaseChannel_8", 0x10},
+    {"eaRegPar0_4", 300},  {"eaRegPar1_4", 50},
+    {"eaRegPar0_7", 300},  {"eaRegPar1_7", 50},
+    {"eawPar_1", 130}, {"eawPar_2", 200}, {"eawPar_3", 10},
+    {"eaRegPar0_6", 5000}, {"eaRegPar1_6", 5000},
+    {"eaRegPar0_5", 100},  {"eaRegPar1_5", 300},
+    {"eaMenuItemMPar1_0", 5}, {"eaMenuItemMPar2_0", 4},
+    {"eaMenuItemMPar3_0", 8}, {"eaMenuItemMPar4_0", 11},
+    {"eaMenuItemMPar1_1", 9}, {"eaMenuItemMPar2_1", 9},
+    {"eaMenuItemMPar3_1", 9}, {"eaMenuItemMPar4_1", 9},
+    {"eaCountPar_9", 2153}, {"eaCountPar_10", 2153}, {"eaCountPar_11", 0xE0F9},
+    {"raChan_4", 215}, {"raChan_9", 250}, {"raChan_11", 500}, {"raChan_5", 6}, {"raChan_8", 420},
+};
+// clang-format on
+
+DeviceFamily platform8(int variant) {
+    return {variant == 1 ? "p8v1" : "p8v2",
+            variant == 1 ? "CO2 safety central unit (platform 8 variant 1)"
+                         : "CO2 safety central unit with tank weight (platform 8 variant 2)",
+            8,
+            variant == 1 ? "frm8Chart" : "frm8_2Chart",
+            0xA8,
+            variant,
+            kCentralEeprom,
+            centralUnitIdentity(0xA8, variant),
+            {},
+            kPlatform8Settings};
+}
+
+DeviceFamily m7310() {
+    return {"m7310",
+            "M7310 CO2 safety central unit",
+            9,
+            "frmM7310Chart",
+            0x9A,
+            1,
+            kCentralEeprom,
+            centralUnitIdentity(0x9A, 1),
+            {{Eeprom,
+              kCentralEeprom - 2048,
+              {0, 16, 0, 0, hi(1000), lo(1000), 0, 0, 0, 16, 0, 0, hi(2000), lo(2000), 0, 0}},
+             {Eeprom, kCentralEeprom - 2048 + 16, Bytes(16, 0)}},
+            kM7310Settings};
+}
+
+std::vector<DeviceFamily> makeFamilies() {
+    std::vector<DeviceFamily> all;
+    for (int v = 0; v <= 3; ++v) all.push_back(platform5(v));
+    for (int v = 0; v <= 5; ++v) all.push_back(platform6(v));
+    for (int v = 0; v <= 1; ++v) all.push_back(platform61(v));
+    for (int v = 1; v <= 2; ++v) all.push_back(platform7(v));
+    for (int v = 1; v <= 2; ++v) all.push_back(platform8(v));
+    all.push_back(m7310());
+    return all;
+}
+
+}  // namespace
+
+const std::vector<DeviceFamily>& deviceFamilies() {
+    static const std::vector<DeviceFamily> families = makeFamilies();
+    return families;
+}
+
+const DeviceFamily* findDeviceFamily(std::string_view name) {
+    for (const DeviceFamily& f : deviceFamilies())
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+const DeviceFamily* familyOfPlatform(int platform, int variant) {
+    for (const DeviceFamily& f : deviceFamilies())
+        if (f.platform == platform && (variant < 0 || f.variant == variant)) return &f;
+    return nullptr;
+}
+
+DeviceProfile profileOf(const DeviceFamily& family) {
+    DeviceProfile profile = DeviceProfile::ofPart(family.part);
+    profile.eepromSize = family.eepromSize;
+    return profile;
+}
+
+void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family) {
+    const auto store = [&device](const DeviceBytes& b) {
+        if (b.memory == DeviceBytes::Ram)
+            device.setRam(b.address, b.bytes);
+        else
+            device.setEeprom(b.address, b.bytes);
+    };
+    for (const DeviceBytes& b : family.settings) store(b);
+    for (const DeviceBytes& b : family.identity) store(b);
+}
+
+}  // namespace emu

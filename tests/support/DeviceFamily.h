@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DeviceMemory.h"
+#include "DeviceProfile.h"
+
+namespace emu {
+
+// Bytes from an address on, in RAM or EEPROM.
+struct DeviceBytes {
+    enum Memory { Ram, Eeprom };
+    Memory memory;
+    int address;
+    std::vector<std::uint8_t> bytes;
+};
+
+// A central unit's settings cell named by its register-map key, as the
+// unit's own firmware lays it out; stored by KeyedCells.
+struct KeyedCell {
+    const char* key;
+    std::int32_t value;
+};
+
+// One device of each family and variant the program opens a window for, as
+// it comes from the factory: the cells that identify it (part byte, variant,
+// the central units' block pointers and product code) and settings in their
+// usual ranges. The emulator tool serves them, the simulation images are read
+// from them, and the start-up tests open their windows.
+struct DeviceFamily {
+    const char* name;         // the emulator tool's --family value
+    const char* description;  // what --help says of it
+    int platform;             // the program's platform (9 for the M7310)
+    const char* window;       // the window the program opens for it
+    std::uint8_t part;
+    int variant;
+    int eepromSize;
+    std::vector<DeviceBytes> identity;
+    std::vector<DeviceBytes> settings;
+    // Central units: cells placed by the register map (KeyedCells.h).
+    std::vector<KeyedCell> keyedSettings;
+};
+
+const std::vector<DeviceFamily>& deviceFamilies();
+// Null for a name no family has.
+const DeviceFamily* findDeviceFamily(std::string_view name);
+// The first family of a platform (5, 6, 61, 7, 8 or 9), optionally of a variant.
+const DeviceFamily* familyOfPlatform(int platform, int variant = -1);
+
+DeviceProfile profileOf(const DeviceFamily& family);
+// Writes the family's identity and byte settings into a device; the keyed
+// settings need the register map (KeyedCells.h).
+void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family);
+
+}  // namespace emu
