@@ -70,17 +70,17 @@ const Layout kLayouts[] = {
      swappedOutputs(kVariant0)},
     {kTransmitters[2], 6645, 5280, true, 3210, 3360, 3210, 3720, 2175, 2085, 90, 2160, 2325, kStandardRows,
      {{"pctSetpV1", 2160, 0}, {"pctOutV1VAV", 2160, 1080}, {"pctOutV1", 2160, 2160}}},
-    {kTransmitters[4], 9615, 6105, true, 6600, 4470, 6600, 4830, 1695, 2655, 90, 2730, 2595,
+    {kTransmitters[4], 9615, 6105, true, 6600, 4470, 6600, 4830, 1815, 2655, 90, 2730, 2595,
      {"RH", "CO", "CO2", "Error"},
      {{"pctFunction(0)", 2160, 0}, {"pctFunction(2)", 5820, 0}, {"pctFunction(3)", 2160, 1080},
       {"pctFunction(5)", 5820, 1080}, {"pctFunction(1)", 60, 8700}, {"pctFunction(4)", 3720, 8700},
       {"pctD", 2160, 2160}, {"pctDT", 5820, 2160}, {"pctOut(0)", 5820, 3240},
       {"pctOut(1)", 2160, 3240}, {"pctOut(2)", 2160, 4320}}},
-    {kTransmitters[5], 8040, 5610, true, 1658, 4440, 4568, 4440, 1695, 2085, 90, 2160, 2085, kStandardRows,
+    {kTransmitters[5], 8040, 5610, true, 1658, 4440, 4568, 4440, 1815, 2085, 90, 2160, 2085, kStandardRows,
      {{"pct6v3Settings", 2160, 0}}},
-    {kTransmitters[6], 6645, 5745, true, 1410, 4500, 3420, 4500, 1695, 2085, 90, 2160, 2085, kStandardRows,
+    {kTransmitters[6], 6645, 5745, true, 1410, 4500, 3420, 4500, 1815, 2085, 90, 2160, 2085, kStandardRows,
      {{"pctSecCont", 2160, 0}}},
-    {kTransmitters[7], 4335, 3585, true, 255, 2340, 2265, 2340, 1695, 2085, 2160, 0, 2085, kStandardRows, {}},
+    {kTransmitters[7], 4335, 3585, true, 255, 2340, 2265, 2340, 1815, 2085, 2160, 0, 2085, kStandardRows, {}},
 };
 // clang-format on
 
@@ -263,13 +263,13 @@ TEST_F(ChannelsTest, ShapePicturesShareOnePlace) {
     for (int i = 0; i < 6; ++i) {
         int shown = 0;
         for (auto* picture : window->function(i).shapes) {
-            EXPECT_EQ(picture->pos(), QPoint(px(240), px(60)));
+            EXPECT_EQ(picture->pos(), QPoint(px(270), px(60)));
             shown += picture->isHidden() ? 0 : 1;
         }
         EXPECT_EQ(shown, 1) << i;
     }
-    EXPECT_EQ(window->pctDigTPsign->pos(), QPoint(px(390), px(30)));
-    EXPECT_EQ(window->pctDigNSign->pos(), QPoint(px(390), px(30)));
+    EXPECT_EQ(window->pctDigTPsign->pos(), QPoint(px(450), px(30)));
+    EXPECT_EQ(window->pctDigNSign->pos(), QPoint(px(450), px(30)));
 }
 
 // ---- Simulated mode ----

@@ -24,6 +24,10 @@ namespace ventora::transmitter {
 namespace {
 
 
+// Wide enough for "Read from sensor" with the style's margins at the
+// program's font.
+constexpr int kButtonWidth = 1815;
+
 // Where the window's frame stands in each variant (twips).
 struct VariantLayout {
     int width, height;
@@ -36,14 +40,17 @@ struct VariantLayout {
 constexpr VariantLayout kVariantLayouts[] = {
     {9630, 7215, false,    0,    0,    0,    0,    0, 3165,   90, 3240, 3165},
     {6645, 5280, true,  3210, 3210, 3360, 3720, 2175, 2085,   90, 2160, 2325},
-    {9615, 6105, true,  6600, 6600, 4470, 4830, 1695, 2655,   90, 2730, 2595},
-    {8040, 5610, true,  1658, 4568, 4440, 4440, 1695, 2085,   90, 2160, 2085},
-    {6645, 5745, true,  1410, 3420, 4500, 4500, 1695, 2085,   90, 2160, 2085},
-    {4335, 3585, true,   255, 2265, 2340, 2340, 1695, 2085, 2160,    0, 2085},
+    {9615, 6105, true,  6600, 6600, 4470, 4830, kButtonWidth, 2655,   90, 2730, 2595},
+    {8040, 5610, true,  1658, 4568, 4440, 4440, kButtonWidth, 2085,   90, 2160, 2085},
+    {6645, 5745, true,  1410, 3420, 4500, 4500, kButtonWidth, 2085,   90, 2160, 2085},
+    {4335, 3585, true,   255, 2265, 2340, 2340, kButtonWidth, 2085, 2160,    0, 2085},
 };
 // clang-format on
 
 constexpr int kButtonHeight = 330;
+// The shape and sign pictures stand right of their panel's caption.
+constexpr int kShapeLeft = 270;
+constexpr int kSignLeft = 450;
 constexpr int kPanelWidth = 3600;
 constexpr int kPanelHeight = 1000;
 
@@ -178,9 +185,9 @@ void frm6::buildChannels(QWidget* central) {
         r.lblCH_Name =
             named(caption(QStringLiteral("CH%1").arg(k), r.pctChannel, twips(30, 30, 700, 255)),
                   indexed("lblCH_Name", k));
-        r.txbCHact = box(indexed("txbCHact", k), r.pctChannel, twips(750, 0, 750, 285));
+        r.txbCHact = box(indexed("txbCHact", k), r.pctChannel, twips(735, 0, 690, 285));
         setColours(r.txbCHact, liveChannelText(), panelColour());
-        r.lblCH_Type = named(caption(QString(), r.pctChannel, twips(1530, 30, 400, 255)),
+        r.lblCH_Type = named(caption(QString(), r.pctChannel, twips(1440, 30, 480, 255)),
                              indexed("lblCH_Type", k));
     }
     cbxSimulatedBox = named(new QCheckBox(QStringLiteral("Off line"), pctChannels),
@@ -194,12 +201,12 @@ void frm6::buildFunctions(QWidget* central) {
         FunctionPanel& f = m_functionPanels[static_cast<size_t>(i)];
         f.pctFunction = panel(indexed("pctFunction", i), central, kPanelWidth, kPanelHeight);
         f.lblFunctionName =
-            named(caption(QStringLiteral("P%1").arg(i + 1), f.pctFunction, twips(30, 30, 210, 255)),
+            named(caption(QStringLiteral("P%1").arg(i + 1), f.pctFunction, twips(30, 30, 240, 255)),
                   indexed("lblFunctionName", i));
         for (int s = 0; s < ShapeCount; ++s) {
             auto* picture = named(new FunctionShapeWidget(s, f.pctFunction),
                                   indexed(FunctionShapes[static_cast<size_t>(s)].picture, i));
-            picture->setGeometry(twips(240, 60, 900, 870));
+            picture->setGeometry(twips(kShapeLeft, 60, 870, 870));
             picture->setVisible(s == 8);
             f.shapes[static_cast<size_t>(s)] = picture;
         }
@@ -207,13 +214,13 @@ void frm6::buildFunctions(QWidget* central) {
             named(new QLabel(QStringLiteral("CH2"), f.pctFunction), indexed("lblFchannel", i));
         f.lblFchannel->setGeometry(twips(1200, 60, 1300, 255));
         setColours(f.lblFchannel, QColor(255, 255, 0), QColor());
-        caption(QStringLiteral("A ="), f.pctFunction, twips(1200, 390, 360, 255));
-        f.txbFa = box(indexed("txbFa", i), f.pctFunction, twips(1560, 360, 700, 285));
-        f.lblFaUnit = named(caption(QString(), f.pctFunction, twips(2280, 390, 330, 255)),
+        caption(QStringLiteral("A ="), f.pctFunction, twips(1200, 390, 345, 255));
+        f.txbFa = box(indexed("txbFa", i), f.pctFunction, twips(1545, 360, 645, 285));
+        f.lblFaUnit = named(caption(QString(), f.pctFunction, twips(2205, 390, 435, 255)),
                             indexed("lblFaUnit", i));
-        caption(QStringLiteral("B ="), f.pctFunction, twips(1200, 690, 360, 255));
-        f.txbFb = box(indexed("txbFb", i), f.pctFunction, twips(1560, 660, 700, 285));
-        f.lblFbUnit = named(caption(QString(), f.pctFunction, twips(2280, 690, 330, 255)),
+        caption(QStringLiteral("B ="), f.pctFunction, twips(1200, 690, 345, 255));
+        f.txbFb = box(indexed("txbFb", i), f.pctFunction, twips(1545, 660, 645, 285));
+        f.lblFbUnit = named(caption(QString(), f.pctFunction, twips(2205, 690, 435, 255)),
                             indexed("lblFbUnit", i));
         for (int k = 0; k < OutputCount; ++k) {
             auto* c = named(new QCheckBox(QStringLiteral("Out %1").arg(k + 1), f.pctFunction),
@@ -233,7 +240,7 @@ void frm6::buildOutputs(QWidget* central) {
             named(caption(QStringLiteral("Out %1").arg(k + 1), o.pctOut, twips(60, 30, 900, 255)),
                   indexed("lblOutName", k));
         o.pctOut6 = named(new QFrame(o.pctOut), indexed("pctOut6", k));
-        o.pctOut6->setGeometry(twips(60, 300, 1800, 660));
+        o.pctOut6->setGeometry(twips(60, 300, 1905, 660));
         auto option = [&o](const char* name, const QString& text, int top, int k) {
             auto* b = named(new QRadioButton(text, o.pctOut6), indexed(name, k));
             b->setGeometry(twips(0, top, 1000, 210));
@@ -247,14 +254,14 @@ void frm6::buildOutputs(QWidget* central) {
         o.optOut6Analog->setChecked(true);
         o.cbxOut6Invert =
             named(new QCheckBox(QStringLiteral("Invert"), o.pctOut6), indexed("cbxOut6Invert", k));
-        o.cbxOut6Invert->setGeometry(twips(1020, 0, 780, 210));
+        o.cbxOut6Invert->setGeometry(twips(1020, 0, 885, 210));
         setColours(o.cbxOut6Invert, Qt::white, QColor());
-        caption(QStringLiteral("Int time"), o.pctOut, twips(1860, 60, 1000, 255));
-        o.txbOutIntTime = box(indexed("txbOutIntTime", k), o.pctOut, twips(2820, 30, 700, 285));
-        caption(QStringLiteral("Base line"), o.pctOut, twips(1860, 360, 1000, 255));
-        o.txbOutBaseLine = box(indexed("txbOutBaseLine", k), o.pctOut, twips(2820, 330, 700, 285));
-        caption(QStringLiteral("Output"), o.pctOut, twips(1860, 660, 1000, 255));
-        o.txbOutOut = box(indexed("txbOutOut", k), o.pctOut, twips(2820, 630, 700, 285));
+        caption(QStringLiteral("Int time"), o.pctOut, twips(1980, 60, 870, 255));
+        o.txbOutIntTime = box(indexed("txbOutIntTime", k), o.pctOut, twips(2850, 30, 690, 285));
+        caption(QStringLiteral("Base line"), o.pctOut, twips(1980, 360, 870, 255));
+        o.txbOutBaseLine = box(indexed("txbOutBaseLine", k), o.pctOut, twips(2850, 330, 690, 285));
+        caption(QStringLiteral("Output"), o.pctOut, twips(1980, 660, 870, 255));
+        o.txbOutOut = box(indexed("txbOutOut", k), o.pctOut, twips(2850, 630, 690, 285));
         o.txbOutOut->setReadOnly(true);
     }
 }
@@ -271,7 +278,7 @@ void frm6::buildDigital(QWidget* central) {
         }
     };
     pctD = panel(QStringLiteral("pctD"), central, kPanelWidth, 1005);
-    lblDigName = named(caption(QStringLiteral("SW2"), pctD, twips(30, 30, 330, 255)),
+    lblDigName = named(caption(QStringLiteral("SW2"), pctD, twips(30, 30, 420, 255)),
                        QStringLiteral("lblDigName"));
     pctDigPSign = named(new FunctionShapeWidget(FunctionShapeWidget::PositiveSign, pctD),
                         QStringLiteral("pctDigPSign"));
@@ -286,7 +293,7 @@ void frm6::buildDigital(QWidget* central) {
     routing(pctD, "cbxDigout", cbxDigout);
 
     pctDT = panel(QStringLiteral("pctDT"), central, kPanelWidth, 1005);
-    lblDigTName = named(caption(QStringLiteral("SW1"), pctDT, twips(30, 30, 330, 255)),
+    lblDigTName = named(caption(QStringLiteral("SW1"), pctDT, twips(30, 30, 420, 255)),
                         QStringLiteral("lblDigTName"));
     pctDigTPsign = named(new FunctionShapeWidget(FunctionShapeWidget::PositiveSign, pctDT),
                          QStringLiteral("pctDigTPsign"));
@@ -305,7 +312,7 @@ void frm6::buildDigital(QWidget* central) {
     setColours(lblDigTunit, QColor(255, 255, 0), QColor());
     routing(pctDT, "cbxDigTout", cbxDigTout);
     for (FunctionShapeWidget* sign : {pctDigPSign, pctDigNSign, pctDigTPsign, pctDigTNsign})
-        sign->resize(twips(0, 0, 900, 600).size());
+        sign->resize(twips(0, 0, 840, 600).size());
 }
 
 void frm6::buildVariantPanels(QWidget* central) {
@@ -327,20 +334,20 @@ void frm6::buildVariantPanels(QWidget* central) {
     caption(QStringLiteral("Output"), pctOutV1VAV, twips(60, 660, 900, 255));
     txbOutV1OutVAV = box(QStringLiteral("txbOutV1OutVAV"), pctOutV1VAV, twips(1000, 630, 700, 285));
     txbOutV1OutVAV->setReadOnly(true);
-    caption(QStringLiteral("Output Min"), pctOutV1VAV, twips(1800, 360, 1000, 255));
-    txbUseMin = box(QStringLiteral("txbUseMin"), pctOutV1VAV, twips(2850, 330, 600, 285));
-    caption(QStringLiteral("Output Max"), pctOutV1VAV, twips(1800, 660, 1000, 255));
-    txbUseMax = box(QStringLiteral("txbUseMax"), pctOutV1VAV, twips(2850, 630, 600, 285));
+    caption(QStringLiteral("Output Min"), pctOutV1VAV, twips(1740, 360, 1095, 255));
+    txbUseMin = box(QStringLiteral("txbUseMin"), pctOutV1VAV, twips(2850, 330, 570, 285));
+    caption(QStringLiteral("Output Max"), pctOutV1VAV, twips(1740, 660, 1095, 255));
+    txbUseMax = box(QStringLiteral("txbUseMax"), pctOutV1VAV, twips(2850, 630, 570, 285));
     auto step = [this](const char* name, const QString& text, int left, int top) {
         auto* b = named(new QPushButton(text, pctOutV1VAV), QLatin1String(name));
-        b->setGeometry(twips(left, top, 300, 285));
+        b->setGeometry(twips(left, top, 360, 285));
         return b;
     };
-    Command2 = step("Command2", QStringLiteral("-"), 3480, 330);
+    Command2 = step("Command2", QStringLiteral("-"), 3435, 330);
     Command1 = step("Command1", QStringLiteral("+"), 3810, 330);
-    Command6 = step("Command6", QStringLiteral("-"), 3480, 630);
+    Command6 = step("Command6", QStringLiteral("-"), 3435, 630);
     Command5 = step("Command5", QStringLiteral("+"), 3810, 630);
-    linAndra = line(QStringLiteral("lin\u00C4ndra"), pctOutV1VAV, twips(2850, 940, 1260, 15));
+    linAndra = line(QStringLiteral("lin\u00C4ndra"), pctOutV1VAV, twips(2850, 940, 1320, 15));
 
     pctOutV1 = panel(QStringLiteral("pctOutV1"), central, 4290, 1000);
     lblOutV1Name = named(caption(QStringLiteral("Out 2 Temp"), pctOutV1, twips(60, 30, 1800, 255)),
@@ -404,7 +411,8 @@ void frm6::buildVariantPanels(QWidget* central) {
                     QStringLiteral("btnReadFromSensor"));
     btnSend = named(new QPushButton(QStringLiteral("Send to sensor"), central),
                     QStringLiteral("btnSendToSensor"));
-    for (QPushButton* b : {btnRead, btnSend}) b->resize(twips(0, 0, 1695, kButtonHeight).size());
+    for (QPushButton* b : {btnRead, btnSend})
+        b->resize(twips(0, 0, kButtonWidth, kButtonHeight).size());
 }
 
 // ---- FormUpdateInit ----
@@ -412,10 +420,10 @@ void frm6::buildVariantPanels(QWidget* central) {
 bool frm6::FormUpdateInit() {
     layChannelMenusAndRows();
     for (FunctionPanel& f : m_functionPanels)
-        for (FunctionShapeWidget* picture : f.shapes) moveTwips(picture, 240, 60);
+        for (FunctionShapeWidget* picture : f.shapes) moveTwips(picture, kShapeLeft, 60);
     for (QWidget* sign : {static_cast<QWidget*>(pctDigTPsign), static_cast<QWidget*>(pctDigTNsign),
                           static_cast<QWidget*>(pctDigPSign), static_cast<QWidget*>(pctDigNSign)})
-        moveTwips(sign, 390, 30);
+        moveTwips(sign, kSignLeft, 30);
     for (FunctionPanel& f : m_functionPanels) f.pctFunction->hide();
     for (OutputPanel& o : m_outputs) o.pctOut->hide();
     for (QFrame* p : {pctDT, pctD, pctSetpV1, pctOutV1VAV, pctOutV1, pct6v3Settings, pctSecCont})
