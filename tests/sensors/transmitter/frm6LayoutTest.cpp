@@ -321,3 +321,42 @@ INSTANTIATE_TEST_SUITE_P(Variants, HelpPageTest, ::testing::ValuesIn(kTransmitte
                          [](const auto& info) { return caseName(info.param); });
 
 }  // namespace
+
+namespace {
+
+// ---- Text before the first refresh ----
+
+struct StartText {
+    const char* box;
+    const char* text;
+};
+
+TEST_F(ChannelsTest, EverySettingBoxHoldsItsStartTextBeforeTheFirstRefresh) {
+    // clang-format off
+    const StartText starts[] = {
+        {"txbCHact(0)", "0"},        {"txbCHact(6)", "0"},          {"txbFa(0)", "99.99"},
+        {"txbFb(5)", "99.99"},       {"txbOutBaseLine(3)", "100"},  {"txbOutIntTime(0)", "100"},
+        {"txbDigLevel", "70"},       {"txbDigTlevel", "70"},        {"txbDigTtime", "127"},
+        {"txbID", "29"},             {"txbSetPV1CO2", "100"},       {"txbSetPV1Temp", "100"},
+        {"txbOutV1IntTimeVAV", "100"}, {"txbOutV1IntTime", "100"},  {"txbUseMax", "0"},
+        {"txbUseMin", "100"},        {"txbV4SetPtemp", "100"},      {"txbV4MinVent", "100"},
+        {"txb6v3A1", "0"},           {"txb6v3K", "0"},              {"txb6v3AN(2)", "100"},
+        {"txbOutOut(1)", ""},        {"txbSN", ""},
+    };
+    // clang-format on
+    for (const StartText& s : starts)
+        EXPECT_EQ(box(QLatin1String(s.box))->text().toStdString(), s.text) << s.box;
+}
+
+TEST_F(ChannelsTest, AVavControllerOfAnotherBuildOpensWithNoEmptySettingBox) {
+    // Its firmware has neither VAV output: the refresh leaves the limits,
+    // the temperature set point and the integration times alone.
+    open(Transmitter{"Variant1OtherBuild", 0xDD, 1, 1, 1, 0});
+    window->show();
+    for (QLineEdit* b : window->findChildren<QLineEdit*>()) {
+        if (!b->isVisible() || b->isReadOnly()) continue;
+        EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
+    }
+}
+
+}  // namespace

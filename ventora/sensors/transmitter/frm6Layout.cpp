@@ -17,6 +17,7 @@
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/LayoutHelpers.h"
 #include "ventora/sensors/transmitter/frm6.h"
+#include "ventora/sensors/transmitter/model/TextBoxRules.h"
 #include "ventora/sensors/transmitter/model/VavDefaults.h"
 
 namespace ventora::transmitter {
@@ -64,10 +65,15 @@ QLabel* caption(const QString& text, QWidget* parent, const QRect& geometry) {
     return label;
 }
 
+// A box holds its start text until the first refresh replaces it; a refresh
+// that leaves a box alone (a panel's cells the firmware does not have)
+// leaves the start text, never an empty box.
 QLineEdit* box(const QString& name, QWidget* parent, const QRect& geometry) {
     auto* edit = named(new QLineEdit(parent), name);
     edit->setGeometry(geometry);
     setColours(edit, QColor(255, 255, 0), frm6::panelColour());
+    if (const TextBoxRules::Rule* rule = TextBoxRules::RuleOf(name))
+        edit->setText(QLatin1String(rule->start));
     return edit;
 }
 
