@@ -45,3 +45,12 @@ void WindowFixture::open(const Transmitter& t) {
     ASSERT_TRUE(window->FormUpdate());
     ASSERT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
 }
+
+transmitter::FunctionShapeWidget* WindowFixture::shape(int i, int s) const {
+    return control<transmitter::FunctionShapeWidget>(
+        at(transmitter::FunctionShapes[static_cast<size_t>(s)].picture, i));
+}
+
+QString WindowFixture::at(const char* name, int i) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TransmitterDevice.h"
+#include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/frm6.h"
 
 // A fresh program state (images cleared, no status text, scripted dialogs,
@@ -35,6 +37,12 @@ protected:
     QLabel* label(const QString& name) const { return control<QLabel>(name); }
     QCheckBox* check(const QString& name) const { return control<QCheckBox>(name); }
     QRadioButton* option(const QString& name) const { return control<QRadioButton>(name); }
+    // A menu item of the window's menus and popups.
+    QAction* item(const QString& name) const { return control<QAction>(name); }
+    // Picture s of function panel i.
+    ventora::transmitter::FunctionShapeWidget* shape(int i, int s) const;
+    // The name of element i of a control array: "txbCHact(2)".
+    static QString at(const char* name, int i);
     // The memory map alone: no VAV defaults table before the VAV panel's
     // cells, no jumper derivation (the panels' computations have tests of
     // their own).

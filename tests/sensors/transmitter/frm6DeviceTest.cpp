@@ -98,6 +98,14 @@ struct Edit {
     std::map<int, int> cells;  // every EEPROM cell that changes, with its new byte
 };
 
+// The window's control of that objectName.
+template <typename W>
+W* in(ventora::transmitter::frm6& w, const char* name) {
+    W* control = w.findChild<W*>(QLatin1String(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
 void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
 }
@@ -105,34 +113,34 @@ void click(QWidget* w) {
 // clang-format off
 const Edit kEdits[] = {
     {"BaselineBox", kTransmitters[0],
-     [](auto&, auto& w) { WindowFixture::typeInto(w.output(0).txbOutBaseLine, QStringLiteral("80")); },
+     [](auto&, auto& w) { WindowFixture::typeInto(in<QLineEdit>(w, "txbOutBaseLine(0)"), QStringLiteral("80")); },
      {{139, 180}}},
     {"RoutingCheckBox", kTransmitters[0],
-     [](auto&, auto& w) { click(w.function(0).cbxFout[2]); }, {{144, 0x05}}},
+     [](auto&, auto& w) { click(in<QCheckBox>(w, "cbxFout3(0)")); }, {{144, 0x05}}},
     {"ModeOptionButton", kTransmitters[0],
-     [](auto&, auto& w) { click(w.output(0).optOut6TMO); }, {{140, 0x80 | 0x40 | 1}}},
+     [](auto&, auto& w) { click(in<QRadioButton>(w, "optOut6TMO(0)")); }, {{140, 0x80 | 0x40 | 1}}},
     {"ShapePicture", kTransmitters[0],
      [](auto&, auto& w) { w.FunkTypeUpdate(0, true, false, false); }, {{109, 1400 >> 8}}},
     {"DisplayPicker", kTransmitters[0],
-     [](auto&, auto& w) { w.lblDisp[0]->setText(QStringLiteral("RH")); }, {{50, 6 | (2 << 4)}}},
+     [](auto&, auto& w) { in<QLabel>(w, "lblDisp(0)")->setText(QStringLiteral("RH")); }, {{50, 6 | (2 << 4)}}},
     {"TimeUnitPicker", kTransmitters[1],
-     [](auto&, auto& w) { w.lblDigTunit->setText(QStringLiteral("Sec")); }, {{137, 10}}},
+     [](auto&, auto& w) { in<QLabel>(w, "lblDigTunit")->setText(QStringLiteral("Sec")); }, {{137, 10}}},
     {"InputPicker", kTransmitters[4],
-     [](auto&, auto& w) { w.function(3).lblFchannel->setText(QStringLiteral("RH")); },
+     [](auto&, auto& w) { in<QLabel>(w, "lblFchannel(3)")->setText(QStringLiteral("RH")); },
      // P4 now reads its points on RH (no offset, whole percent): unchanged raw values.
      {{121, 4}}},
     {"VavMaximum", kTransmitters[2],
      // The map alone: the defaults table the commit starts from has tests of its own.
      [](auto&, auto& w) {
          w.WriteVavDefaults = {};
-         WindowFixture::typeInto(w.txbUseMax, QStringLiteral("80"));
+         WindowFixture::typeInto(in<QLineEdit>(w, "txbUseMax"), QStringLiteral("80"));
      },
      {{139, 116}, {148, 135}, {124, 148}, {125, 102}}},
     {"SequentialMinimum", kTransmitters[6],
-     [](auto&, auto& w) { WindowFixture::typeInto(w.txbV4MinVent, QStringLiteral("20")); },
+     [](auto&, auto& w) { WindowFixture::typeInto(in<QLineEdit>(w, "txbV4MinVent"), QStringLiteral("20")); },
      {{142, 141}, {112, 0x7A}, {113, 0x88}, {117, 0x21}, {118, 0x98}}},
     {"NetworkId", kTransmitters[7],
-     [](auto&, auto& w) { WindowFixture::typeInto(w.txbID, QStringLiteral("12")); }, {{32, 12}}},
+     [](auto&, auto& w) { WindowFixture::typeInto(in<QLineEdit>(w, "txbID"), QStringLiteral("12")); }, {{32, 12}}},
 };
 // clang-format on
 
@@ -164,7 +172,7 @@ TEST_F(DeviceWindowTest, APollShowsTheLiveValuesAgain) {
     read();
     line->device().setRam(12, {(5000 + 250) >> 8, (5000 + 250) & 0xFF});
     EXPECT_TRUE(window->Poll());
-    EXPECT_EQ(window->row(0).txbCHact->text().trimmed(), QStringLiteral("25"));
+    EXPECT_EQ(box(at("txbCHact", 0))->text().trimmed(), QStringLiteral("25"));
 }
 
 TEST_F(DeviceWindowTest, AVavControllerOfAnotherBuildPollsOnlyItsChannels) {
@@ -172,13 +180,13 @@ TEST_F(DeviceWindowTest, AVavControllerOfAnotherBuildPollsOnlyItsChannels) {
     other.config = 0xDC;
     plug(other);
     read();
-    window->txbOutV1OutVAV->clear();
-    window->txbOutV1Out->clear();
+    box(QStringLiteral("txbOutV1OutVAV"))->clear();
+    box(QStringLiteral("txbOutV1Out"))->clear();
     line->device().setRam(12, {(5000 + 250) >> 8, (5000 + 250) & 0xFF});
     EXPECT_TRUE(window->Poll());
-    EXPECT_EQ(window->row(0).txbCHact->text().trimmed(), QStringLiteral("25"));
-    EXPECT_TRUE(window->txbOutV1OutVAV->text().isEmpty());
-    EXPECT_TRUE(window->txbOutV1Out->text().isEmpty());
+    EXPECT_EQ(box(at("txbCHact", 0))->text().trimmed(), QStringLiteral("25"));
+    EXPECT_TRUE(box(QStringLiteral("txbOutV1OutVAV"))->text().isEmpty());
+    EXPECT_TRUE(box(QStringLiteral("txbOutV1Out"))->text().isEmpty());
 }
 
 TEST_F(DeviceWindowTest, AStoppedDeviceDuringAPollSwitchesToSimulatedMode) {

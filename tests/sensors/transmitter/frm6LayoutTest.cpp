@@ -70,17 +70,17 @@ const Layout kLayouts[] = {
      swappedOutputs(kVariant0)},
     {kTransmitters[2], 6645, 5280, true, 3210, 3360, 3210, 3720, 2175, 2085, 90, 2160, 2325, kStandardRows,
      {{"pctSetpV1", 2160, 0}, {"pctOutV1VAV", 2160, 1080}, {"pctOutV1", 2160, 2160}}},
-    {kTransmitters[4], 9615, 6105, true, 6600, 4470, 6600, 4830, 1695, 2655, 90, 2730, 2595,
+    {kTransmitters[4], 9615, 6105, true, 6600, 4470, 6600, 4830, 1815, 2655, 90, 2730, 2595,
      {"RH", "CO", "CO2", "Error"},
      {{"pctFunction(0)", 2160, 0}, {"pctFunction(2)", 5820, 0}, {"pctFunction(3)", 2160, 1080},
       {"pctFunction(5)", 5820, 1080}, {"pctFunction(1)", 60, 8700}, {"pctFunction(4)", 3720, 8700},
       {"pctD", 2160, 2160}, {"pctDT", 5820, 2160}, {"pctOut(0)", 5820, 3240},
       {"pctOut(1)", 2160, 3240}, {"pctOut(2)", 2160, 4320}}},
-    {kTransmitters[5], 8040, 5610, true, 1658, 4440, 4568, 4440, 1695, 2085, 90, 2160, 2085, kStandardRows,
+    {kTransmitters[5], 8040, 5610, true, 1658, 4440, 4568, 4440, 1815, 2085, 90, 2160, 2085, kStandardRows,
      {{"pct6v3Settings", 2160, 0}}},
-    {kTransmitters[6], 6645, 5745, true, 1410, 4500, 3420, 4500, 1695, 2085, 90, 2160, 2085, kStandardRows,
+    {kTransmitters[6], 6645, 5745, true, 1410, 4500, 3420, 4500, 1815, 2085, 90, 2160, 2085, kStandardRows,
      {{"pctSecCont", 2160, 0}}},
-    {kTransmitters[7], 4335, 3585, true, 255, 2340, 2265, 2340, 1695, 2085, 2160, 0, 2085, kStandardRows, {}},
+    {kTransmitters[7], 4335, 3585, true, 255, 2340, 2265, 2340, 1815, 2085, 2160, 0, 2085, kStandardRows, {}},
 };
 // clang-format on
 
@@ -185,14 +185,15 @@ TEST_F(ChannelsTest, MoreRowChannelsThanRowsFillTheSevenRowsAndNoMore) {
     // 2..7, then 11: Dtemp (8) never gets a row, CO (12) and Error (13) find none left.
     const char* expected[] = {"Temp 1", "Temp 2", "AH 1", "AH 2", "RH 1", "RH 2", "CO2"};
     for (int k = 0; k < 7; ++k) {
-        EXPECT_FALSE(window->row(k).pctChannel->isHidden()) << k;
-        EXPECT_EQ(window->row(k).lblCH_Name->text().toStdString(), expected[k]);
+        EXPECT_FALSE(control<QFrame>(at("pctChannel", k))->isHidden()) << k;
+        EXPECT_EQ(label(at("lblCH_Name", k))->text().toStdString(), expected[k]);
     }
-    EXPECT_EQ(window->row(6).pctChannel->property("Tag").toString(), QStringLiteral("11"));
-    EXPECT_FALSE(window->mCHannel[8]->isVisible());
-    EXPECT_FALSE(window->mFchannel[6]->isVisible());
-    EXPECT_TRUE(window->mCHannel[12]->isVisible());
-    EXPECT_TRUE(window->mCHannel[13]->isVisible());
+    EXPECT_EQ(control<QFrame>(at("pctChannel", 6))->property("Tag").toString(),
+              QStringLiteral("11"));
+    EXPECT_FALSE(item(at("mCHannel", 8))->isVisible());
+    EXPECT_FALSE(item(at("mFchannel", 6))->isVisible());
+    EXPECT_TRUE(item(at("mCHannel", 12))->isVisible());
+    EXPECT_TRUE(item(at("mCHannel", 13))->isVisible());
 }
 
 TEST_F(ChannelsTest, OnlyTheErrorChannelShowsOneRow) {
@@ -201,12 +202,12 @@ TEST_F(ChannelsTest, OnlyTheErrorChannelShowsOneRow) {
     m.eeprom[158] = 0x06;
     loadImages(m);
     ASSERT_TRUE(window->FormUpdateInit());
-    EXPECT_EQ(window->row(0).lblCH_Name->text(), QStringLiteral("Error"));
-    for (int k = 1; k < 7; ++k) EXPECT_TRUE(window->row(k).pctChannel->isHidden()) << k;
+    EXPECT_EQ(label(at("lblCH_Name", 0))->text(), QStringLiteral("Error"));
+    for (int k = 1; k < 7; ++k) EXPECT_TRUE(control<QFrame>(at("pctChannel", k))->isHidden()) << k;
     // The outputs are in the menu, never in a row.
-    EXPECT_TRUE(window->mCHannel[0]->isVisible());
-    EXPECT_EQ(window->mCHannel[0]->text(), QStringLiteral("Out 1"));
-    EXPECT_EQ(window->mCHannel[9]->text(), QStringLiteral("Out 3"));
+    EXPECT_TRUE(item(at("mCHannel", 0))->isVisible());
+    EXPECT_EQ(item(at("mCHannel", 0))->text(), QStringLiteral("Out 1"));
+    EXPECT_EQ(item(at("mCHannel", 9))->text(), QStringLiteral("Out 3"));
 }
 
 TEST_F(ChannelsTest, ReadingAnotherVariantReLaysTheWindow) {
@@ -218,12 +219,13 @@ TEST_F(ChannelsTest, ReadingAnotherVariantReLaysTheWindow) {
     loadImages(m);
     ASSERT_TRUE(window->FormUpdateInit());
     window->show();
-    for (int i = 0; i < 6; ++i) EXPECT_FALSE(window->function(i).pctFunction->isVisible()) << i;
-    for (int k = 0; k < 4; ++k) EXPECT_FALSE(window->output(k).pctOut->isVisible()) << k;
-    EXPECT_FALSE(window->pctD->isVisible());
-    EXPECT_FALSE(window->pctDT->isVisible());
-    EXPECT_FALSE(window->row(1).pctChannel->isVisible());
-    EXPECT_EQ(window->pctChannels->pos(), QPoint(px(2160), 0));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(control<QFrame>(at("pctFunction", i))->isVisible()) << i;
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(control<QFrame>(at("pctOut", k))->isVisible()) << k;
+    EXPECT_FALSE(control<QFrame>(QStringLiteral("pctD"))->isVisible());
+    EXPECT_FALSE(control<QFrame>(QStringLiteral("pctDT"))->isVisible());
+    EXPECT_FALSE(control<QFrame>(at("pctChannel", 1))->isVisible());
+    EXPECT_EQ(control<QFrame>(QStringLiteral("pctChannels"))->pos(), QPoint(px(2160), 0));
 }
 
 TEST_F(ChannelsTest, AnUnknownVariantKeepsThePlacementAndHidesThePanels) {
@@ -235,9 +237,9 @@ TEST_F(ChannelsTest, AnUnknownVariantKeepsThePlacementAndHidesThePanels) {
     loadImages(m);
     ASSERT_TRUE(window->FormUpdateInit());
     EXPECT_EQ(window->size(), size);
-    EXPECT_TRUE(window->pctSetpV1->isHidden());
-    EXPECT_TRUE(window->pctOutV1VAV->isHidden());
-    EXPECT_TRUE(window->function(0).pctFunction->isHidden());
+    EXPECT_TRUE(control<QFrame>(QStringLiteral("pctSetpV1"))->isHidden());
+    EXPECT_TRUE(control<QFrame>(QStringLiteral("pctOutV1VAV"))->isHidden());
+    EXPECT_TRUE(control<QFrame>(at("pctFunction", 0))->isHidden());
 }
 
 TEST_F(ChannelsTest, Variant3TakesTheFunctionRangesFromTheTable) {
@@ -254,7 +256,7 @@ TEST_F(ChannelsTest, Variant3TakesTheFunctionRangesFromTheTable) {
     EXPECT_EQ(window->Functions().B[1], 1400.0f);
     EXPECT_FLOAT_EQ(window->Functions().A[2], 20.0f);
     EXPECT_FLOAT_EQ(window->Functions().B[2], 30.0f);
-    EXPECT_EQ(window->TriggerLevelPercent, 20.0f);  // 25 / 127 of 100, rounded
+    EXPECT_EQ(window->TriggerLevelPercent(), 20.0f);  // 25 / 127 of 100, rounded
     EXPECT_FLOAT_EQ(window->GetFunkResult(1, 900), 0.0f);
 }
 
@@ -262,14 +264,17 @@ TEST_F(ChannelsTest, ShapePicturesShareOnePlace) {
     open(kTransmitters[0]);
     for (int i = 0; i < 6; ++i) {
         int shown = 0;
-        for (auto* picture : window->function(i).shapes) {
-            EXPECT_EQ(picture->pos(), QPoint(px(240), px(60)));
+        for (int s = 0; s < transmitter::ShapeCount; ++s) {
+            auto* picture = shape(i, s);
+            EXPECT_EQ(picture->pos(), QPoint(px(270), px(60)));
             shown += picture->isHidden() ? 0 : 1;
         }
         EXPECT_EQ(shown, 1) << i;
     }
-    EXPECT_EQ(window->pctDigTPsign->pos(), QPoint(px(390), px(30)));
-    EXPECT_EQ(window->pctDigNSign->pos(), QPoint(px(390), px(30)));
+    EXPECT_EQ(control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigTPsign"))->pos(),
+              QPoint(px(450), px(30)));
+    EXPECT_EQ(control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigNSign"))->pos(),
+              QPoint(px(450), px(30)));
 }
 
 // ---- Simulated mode ----
@@ -278,16 +283,16 @@ TEST_F(ChannelsTest, SimModeSwitchesTheTriggerControlsAndTheValueColours) {
     open(kTransmitters[0]);
     window->SimMode(true);
     EXPECT_TRUE(window->isSimulated());
-    EXPECT_FALSE(window->btnDigTrig->isHidden());
-    EXPECT_FALSE(window->cbxDigActive->isHidden());
-    EXPECT_EQ(window->row(0).txbCHact->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_FALSE(control<QPushButton>(QStringLiteral("btnDigTrig"))->isHidden());
+    EXPECT_FALSE(check(QStringLiteral("cbxDigActive"))->isHidden());
+    EXPECT_EQ(box(at("txbCHact", 0))->palette().color(QPalette::Text), QColor(255, 255, 0));
     EXPECT_FALSE(window->mReadfromsensor()->isEnabled());
     EXPECT_EQ(window->windowTitle().endsWith(QLatin1String(" Simulated mode")), true);
     window->SimMode(false);
     EXPECT_FALSE(window->isSimulated());
-    EXPECT_TRUE(window->btnDigTrig->isHidden());
-    EXPECT_TRUE(window->linDigTPsign->isHidden());
-    EXPECT_EQ(window->row(6).txbCHact->palette().color(QPalette::Text), QColor(0, 255, 0));
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("btnDigTrig"))->isHidden());
+    EXPECT_TRUE(control<QFrame>(QStringLiteral("linDigTPsign"))->isHidden());
+    EXPECT_EQ(box(at("txbCHact", 6))->palette().color(QPalette::Text), QColor(0, 255, 0));
     EXPECT_TRUE(window->btnReadFromSensor()->isEnabled());
     EXPECT_EQ(StatusText, CancelText());
 }
@@ -297,7 +302,7 @@ TEST_F(ChannelsTest, TheSimulatedBoxSwitchesTheMode) {
     window->show();
     QTest::mouseClick(window->cbxSimulated(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(window->isSimulated());
-    EXPECT_FALSE(window->btnDigTrig->isHidden());
+    EXPECT_FALSE(control<QPushButton>(QStringLiteral("btnDigTrig"))->isHidden());
 }
 
 }  // namespace
@@ -319,5 +324,44 @@ TEST_P(HelpPageTest, EachVariantHasItsPage) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, HelpPageTest, ::testing::ValuesIn(kTransmitters),
                          [](const auto& info) { return caseName(info.param); });
+
+}  // namespace
+
+namespace {
+
+// ---- Text before the first refresh ----
+
+struct StartText {
+    const char* box;
+    const char* text;
+};
+
+TEST_F(ChannelsTest, EverySettingBoxHoldsItsStartTextBeforeTheFirstRefresh) {
+    // clang-format off
+    const StartText starts[] = {
+        {"txbCHact(0)", "0"},        {"txbCHact(6)", "0"},          {"txbFa(0)", "99.99"},
+        {"txbFb(5)", "99.99"},       {"txbOutBaseLine(3)", "100"},  {"txbOutIntTime(0)", "100"},
+        {"txbDigLevel", "70"},       {"txbDigTlevel", "70"},        {"txbDigTtime", "127"},
+        {"txbID", "29"},             {"txbSetPV1CO2", "100"},       {"txbSetPV1Temp", "100"},
+        {"txbOutV1IntTimeVAV", "100"}, {"txbOutV1IntTime", "100"},  {"txbUseMax", "0"},
+        {"txbUseMin", "100"},        {"txbV4SetPtemp", "100"},      {"txbV4MinVent", "100"},
+        {"txb6v3A1", "0"},           {"txb6v3K", "0"},              {"txb6v3AN(2)", "100"},
+        {"txbOutOut(1)", ""},        {"txbSN", ""},
+    };
+    // clang-format on
+    for (const StartText& s : starts)
+        EXPECT_EQ(box(QLatin1String(s.box))->text().toStdString(), s.text) << s.box;
+}
+
+TEST_F(ChannelsTest, AVavControllerOfAnotherBuildOpensWithNoEmptySettingBox) {
+    // Its firmware has neither VAV output: the refresh leaves the limits,
+    // the temperature set point and the integration times alone.
+    open(Transmitter{"Variant1OtherBuild", 0xDD, 1, 1, 1, 0});
+    window->show();
+    for (QLineEdit* b : window->findChildren<QLineEdit*>()) {
+        if (!b->isVisible() || b->isReadOnly()) continue;
+        EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
+    }
+}
 
 }  // namespace

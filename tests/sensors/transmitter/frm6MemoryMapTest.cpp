@@ -104,8 +104,10 @@ TEST_F(MemoryMapTest, FormUpdateShowsHeaderFunctionsOutputsAndDigitalPanels) {
     EXPECT_EQ(box(QStringLiteral("txbOutBaseLine(2)"))->text(), QStringLiteral("81"));
     EXPECT_EQ(box(QStringLiteral("txbDigLevel"))->text(), QStringLiteral("50"));
     EXPECT_EQ(box(QStringLiteral("txbDigTlevel"))->text(), QStringLiteral("-20"));
-    EXPECT_TRUE(window->pctDigTPsign->isHidden());
-    EXPECT_FALSE(window->pctDigTNsign->isHidden());
+    EXPECT_TRUE(
+        control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigTPsign"))->isHidden());
+    EXPECT_FALSE(
+        control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigTNsign"))->isHidden());
     EXPECT_EQ(box(QStringLiteral("txbDigTtime"))->text(), QStringLiteral("10"));
     EXPECT_EQ(label(QStringLiteral("lblDigTunit"))->text(), QStringLiteral("Min"));
     EXPECT_TRUE(check(QStringLiteral("cbxDigTout2"))->isChecked());
@@ -201,7 +203,7 @@ TEST_F(MemoryMapTest, ModesRoutingAndLevelsAreWrittenBitByBit) {
     typeInto(box(QStringLiteral("txbDigTlevel")), QStringLiteral("0"));
     typeInto(box(QStringLiteral("txbDigLevel")), QStringLiteral("-150"));
     typeInto(box(QStringLiteral("txbDigTtime")), QStringLiteral("200"));
-    window->lblDigTunit->setText(QStringLiteral("Sec"));
+    label(QStringLiteral("lblDigTunit"))->setText(QStringLiteral("Sec"));
     commit();
     EXPECT_EQ(static_cast<int>(EEImage[138]), 0);                // grey P1 box counts as clear
     EXPECT_EQ(static_cast<int>(EEImage[140]), 0x80 | 0x20 | 1);  // P6, SW2, 4 s
@@ -213,7 +215,8 @@ TEST_F(MemoryMapTest, ModesRoutingAndLevelsAreWrittenBitByBit) {
     EXPECT_EQ(EEImage[96], 255.0f);  // the magnitude stops at 100 %, the sign stays
     EXPECT_EQ(EEImage[137], 72.0f);
     EXPECT_EQ(box(QStringLiteral("txbDigLevel"))->text(), QStringLiteral("-100"));
-    EXPECT_FALSE(window->pctDigNSign->isHidden());
+    EXPECT_FALSE(
+        control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigNSign"))->isHidden());
 }
 
 TEST_F(MemoryMapTest, BothModeBitsShowTmoAndKeepOnlyIt) {
@@ -227,7 +230,7 @@ TEST_F(MemoryMapTest, BothModeBitsShowTmoAndKeepOnlyIt) {
 }
 
 TEST_F(MemoryMapTest, FunctionPointsAndInputAreWrittenFromTheirBoxes) {
-    window->function(2).lblFchannel->setText(QStringLiteral("Temp"));
+    label(at("lblFchannel", 2))->setText(QStringLiteral("Temp"));
     typeInto(box(QStringLiteral("txbFa(2)")), QStringLiteral("-5"));
     typeInto(box(QStringLiteral("txbFb(2)")), QStringLiteral("35.5"));
     commit();
@@ -267,12 +270,12 @@ TEST_F(MemoryMapTest, ADisplaySlotTakesOneCodeWhenItemsShareACaption) {
     ASSERT_TRUE(window->FormUpdateInit());
     EEImage[98] = 0x01;
     ASSERT_TRUE(window->FormUpdateInit());
-    ASSERT_EQ(window->mCHannel[3]->text(), QStringLiteral("Temp"));
+    ASSERT_EQ(item(at("mCHannel", 3))->text(), QStringLiteral("Temp"));
     ASSERT_TRUE(window->FormUpdate());
     commit();
     EXPECT_EQ(static_cast<int>(EEImage[50]), 11 | (2 << 4));
     // Chosen anew from the menu: the shown item counts.
-    window->lblDisp[0]->setText(QStringLiteral("Temp"));
+    label(at("lblDisp", 0))->setText(QStringLiteral("Temp"));
     commit();
     EXPECT_EQ(static_cast<int>(EEImage[50]), 2 | (2 << 4));
 }
@@ -301,8 +304,8 @@ class VavTest : public WindowFixture, public ::testing::WithParamInterface<Vav> 
 TEST_P(VavTest, LimitsGiveTheBaselineBytesAndTheSpanWord) {
     const Vav& v = GetParam();
     open(v.device);
-    typeInto(window->txbUseMax, QLatin1String(v.max));
-    typeInto(window->txbUseMin, QLatin1String(v.min));
+    typeInto(box(QStringLiteral("txbUseMax")), QLatin1String(v.max));
+    typeInto(box(QStringLiteral("txbUseMin")), QLatin1String(v.min));
     ASSERT_TRUE(window->FormRead());
     EXPECT_EQ(EEImage[static_cast<size_t>(v.maxCell)], static_cast<float>(v.maxByte));
     EXPECT_EQ(EEImage[148], static_cast<float>(v.minByte));
@@ -310,8 +313,8 @@ TEST_P(VavTest, LimitsGiveTheBaselineBytesAndTheSpanWord) {
     EXPECT_EQ(EEImage[125], static_cast<float>(v.spanLow));
     EXPECT_EQ(EEImage[173], 1.0f);
     ASSERT_TRUE(window->FormUpdate());
-    EXPECT_EQ(window->txbUseMax->text().toStdString(), v.shownMax);
-    EXPECT_EQ(window->txbUseMin->text().toStdString(), v.shownMin);
+    EXPECT_EQ(box(QStringLiteral("txbUseMax"))->text().toStdString(), v.shownMax);
+    EXPECT_EQ(box(QStringLiteral("txbUseMin"))->text().toStdString(), v.shownMin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, VavTest, ::testing::ValuesIn(kVavs),
@@ -320,12 +323,12 @@ INSTANTIATE_TEST_SUITE_P(Limits, VavTest, ::testing::ValuesIn(kVavs),
 TEST_F(MemoryMapTest, TheVavPanelCarriesSetPointsIntegrationAndSlope) {
     withoutPanelComputations();
     open(kTransmitters[3]);  // &HDF: the VAV output is output 1
-    EXPECT_EQ(window->txbSetPV1Temp->text().trimmed(), QStringLiteral("21.5"));
-    EXPECT_EQ(window->txbSetPV1CO2->text().trimmed(), QStringLiteral("800"));
-    typeInto(window->txbSetPV1Temp, QStringLiteral("19"));
-    typeInto(window->txbSetPV1CO2, QStringLiteral("1000"));
-    typeInto(window->txbOutV1IntTimeVAV, QStringLiteral("64"));
-    window->optV1SlopePos->setChecked(true);
+    EXPECT_EQ(box(QStringLiteral("txbSetPV1Temp"))->text().trimmed(), QStringLiteral("21.5"));
+    EXPECT_EQ(box(QStringLiteral("txbSetPV1CO2"))->text().trimmed(), QStringLiteral("800"));
+    typeInto(box(QStringLiteral("txbSetPV1Temp")), QStringLiteral("19"));
+    typeInto(box(QStringLiteral("txbSetPV1CO2")), QStringLiteral("1000"));
+    typeInto(box(QStringLiteral("txbOutV1IntTimeVAV")), QStringLiteral("64"));
+    option(QStringLiteral("optV1SlopePos"))->setChecked(true);
     ASSERT_TRUE(window->FormRead());
     EXPECT_EQ(EEImage[0] * 256 + EEImage[1], 5190.0f);
     EXPECT_EQ(EEImage[6] * 256 + EEImage[7], 5215.0f);  // the other build's cells stay
@@ -340,11 +343,11 @@ TEST_F(MemoryMapTest, TheVavPanelOfAnotherBuildCarriesOnlyTheCommonCells) {
     ClearImages(30);
     loadImages(m);
     ASSERT_TRUE(window->FormUpdateInit());
-    window->txbUseMax->setText(QStringLiteral("keep"));
+    box(QStringLiteral("txbUseMax"))->setText(QStringLiteral("keep"));
     ASSERT_TRUE(window->FormUpdate());
-    EXPECT_EQ(window->txbUseMax->text(), QStringLiteral("keep"));
-    window->txbUseMax->setText(QStringLiteral("90"));
-    window->txbUseMin->setText(QStringLiteral("10"));
+    EXPECT_EQ(box(QStringLiteral("txbUseMax"))->text(), QStringLiteral("keep"));
+    box(QStringLiteral("txbUseMax"))->setText(QStringLiteral("90"));
+    box(QStringLiteral("txbUseMin"))->setText(QStringLiteral("10"));
     const float before139 = EEImage[139];
     ASSERT_TRUE(window->FormRead());
     EXPECT_EQ(EEImage[139], before139);
@@ -355,11 +358,11 @@ TEST_F(MemoryMapTest, TheVavPanelOfAnotherBuildCarriesOnlyTheCommonCells) {
 
 TEST_F(MemoryMapTest, TheSequentialPanelWritesRangesAroundTheSetPoints) {
     open(kTransmitters[6]);
-    EXPECT_EQ(window->txbV4SetPtemp->text().trimmed(), QStringLiteral("21.5"));
-    EXPECT_EQ(window->txbV4PrangeVentTemp->text().trimmed(), QStringLiteral("100"));
-    typeInto(window->txbV4PrangeVentTemp, QStringLiteral("40"));
-    typeInto(window->txbV4PrangeVentCO2, QStringLiteral("300"));
-    typeInto(window->txbV4MinVent, QStringLiteral("10"));
+    EXPECT_EQ(box(QStringLiteral("txbV4SetPtemp"))->text().trimmed(), QStringLiteral("21.5"));
+    EXPECT_EQ(box(QStringLiteral("txbV4PrangeVentTemp"))->text().trimmed(), QStringLiteral("100"));
+    typeInto(box(QStringLiteral("txbV4PrangeVentTemp")), QStringLiteral("40"));
+    typeInto(box(QStringLiteral("txbV4PrangeVentCO2")), QStringLiteral("300"));
+    typeInto(box(QStringLiteral("txbV4MinVent")), QStringLiteral("10"));
     ASSERT_TRUE(window->FormRead());
     // P4's A point: its B point (-360) less the range.
     const int a = (static_cast<int>(EEImage[122]) & 0x7F) * 256 + static_cast<int>(EEImage[123]);
@@ -369,8 +372,8 @@ TEST_F(MemoryMapTest, TheSequentialPanelWritesRangesAroundTheSetPoints) {
     EXPECT_EQ((static_cast<int>(EEImage[117]) & 0x7F) * 256 + EEImage[118], 9700.0f);
     EXPECT_EQ(EEImage[142], 135.0f);
     ASSERT_TRUE(window->FormUpdate());
-    EXPECT_EQ(window->txbV4PrangeVentTemp->text().trimmed(), QStringLiteral("40"));
-    EXPECT_EQ(window->txbV4PrangeVentCO2->text().trimmed(), QStringLiteral("300"));
+    EXPECT_EQ(box(QStringLiteral("txbV4PrangeVentTemp"))->text().trimmed(), QStringLiteral("40"));
+    EXPECT_EQ(box(QStringLiteral("txbV4PrangeVentCO2"))->text().trimmed(), QStringLiteral("300"));
 }
 
 // ---- Jumper panel ----
@@ -380,7 +383,7 @@ TEST_F(MemoryMapTest, TheJumperPanelWritesTheFunctionPointsAndTheTriggerLevel) {
     open(kTransmitters[5]);
     window->Functions().A[1] = 500;
     window->Functions().B[1] = 2000;
-    window->TriggerLevelPercent = -50;
+    window->TriggerLevelPercent() = -50;
     ASSERT_TRUE(window->FormRead());
     EXPECT_EQ((static_cast<int>(EEImage[107]) & 0x7F) * 256 + EEImage[108], 500.0f);
     EXPECT_EQ((static_cast<int>(EEImage[109]) & 0x7F) * 256 + EEImage[110], 2000.0f);

@@ -215,8 +215,7 @@ TEST_F(PanelsDeviceTest, ARoundThroughEveryPanelLeavesTheSecondDeviceEqualToTheF
     read();
     // Functions.
     enter(QStringLiteral("txbFa(0)"), QStringLiteral("500"));
-    QTest::mouseClick(window->function(1).shapes[static_cast<size_t>(window->VisibleShape(1))],
-                      Qt::LeftButton);
+    QTest::mouseClick(shape(1, static_cast<size_t>(window->VisibleShape(1))), Qt::LeftButton);
     QTest::mouseClick(check(QStringLiteral("cbxFout3(1)")), Qt::LeftButton);
     dialogs.type(QStringLiteral("RH"));
     QTest::mouseClick(label(QStringLiteral("lblFchannel(2)")), Qt::LeftButton);
@@ -227,7 +226,8 @@ TEST_F(PanelsDeviceTest, ARoundThroughEveryPanelLeavesTheSecondDeviceEqualToTheF
     QTest::mouseClick(check(QStringLiteral("cbxOut6Invert(3)")), Qt::LeftButton);
     // Digital output and trigger.
     enter(QStringLiteral("txbDigLevel"), QStringLiteral("30"));
-    QTest::mouseClick(window->pctDigPSign, Qt::LeftButton);
+    QTest::mouseClick(control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigPSign")),
+                      Qt::LeftButton);
     QTest::mouseClick(check(QStringLiteral("cbxDigout2")), Qt::LeftButton);
     enter(QStringLiteral("txbDigTtime"), QStringLiteral("20"));
     dialogs.type(QStringLiteral("Sec"));

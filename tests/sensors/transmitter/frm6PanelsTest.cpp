@@ -177,14 +177,14 @@ TEST_P(JumperRefusals, LeaveThePointsAndSayWhy) {
                              "txb6v3G1", "txb6v3I", "txb6v3K"})
         box(QString::fromLatin1(name))->setText(QStringLiteral("1000"));
     const transmitter::FunctionPoints before = window->Functions();
-    const float trigger = window->TriggerLevelPercent;
+    const float trigger = window->TriggerLevelPercent();
     dialogs.clear();
     edit(box(QString::fromLatin1(c.box)), QString::fromLatin1(c.text));
     EXPECT_TRUE(dialogs.prompts().contains(QString::fromLatin1(c.message)))
         << dialogs.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(window->Functions().A, before.A);
     EXPECT_EQ(window->Functions().B, before.B);
-    EXPECT_EQ(window->TriggerLevelPercent, trigger);
+    EXPECT_EQ(window->TriggerLevelPercent(), trigger);
     for (int a = 0; a < 512; ++a) ASSERT_LE(EEImage[static_cast<size_t>(a)], 255.0f) << a;
 }
 
@@ -221,10 +221,10 @@ TEST_F(PanelsTest, ChoosingDigitalModeCommitsTheModeBit) {
 TEST_F(PanelsTest, ClickingAShapeShowsTheNextOfItsKindAndCommitsItsFlag) {
     show(kTransmitters[0]);
     ASSERT_EQ(window->VisibleShape(0), 8);
-    QTest::mouseClick(window->function(0).shapes[8], Qt::LeftButton);
+    QTest::mouseClick(shape(0, 8), Qt::LeftButton);
     EXPECT_EQ(window->VisibleShape(0), 9);
     EXPECT_EQ(static_cast<int>(EEImage[109]) & 0x80, 0);  // slope flag now negative
-    QTest::mouseClick(window->function(0).shapes[9], Qt::LeftButton);
+    QTest::mouseClick(shape(0, 9), Qt::LeftButton);
     EXPECT_EQ(window->VisibleShape(0), 8);
     EXPECT_EQ(static_cast<int>(EEImage[109]) & 0x80, 0x80);
 }
@@ -234,17 +234,23 @@ TEST_F(PanelsTest, SignPicturesFlipTheLevelWithoutACommit) {
     const auto image = EEImage;
     QLineEdit* level = box(QStringLiteral("txbDigLevel"));
     ASSERT_EQ(level->text(), QStringLiteral("50"));
-    QTest::mouseClick(window->pctDigPSign, Qt::LeftButton);
+    QTest::mouseClick(control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigPSign")),
+                      Qt::LeftButton);
     EXPECT_EQ(level->text(), QStringLiteral("-50"));
-    EXPECT_TRUE(window->pctDigPSign->isHidden());
-    EXPECT_FALSE(window->pctDigNSign->isHidden());
-    QTest::mouseClick(window->pctDigNSign, Qt::LeftButton);
+    EXPECT_TRUE(
+        control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigPSign"))->isHidden());
+    EXPECT_FALSE(
+        control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigNSign"))->isHidden());
+    QTest::mouseClick(control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigNSign")),
+                      Qt::LeftButton);
     EXPECT_EQ(level->text(), QStringLiteral("50"));
     QLineEdit* trigger = box(QStringLiteral("txbDigTlevel"));
     ASSERT_EQ(trigger->text(), QStringLiteral("-20"));
-    QTest::mouseClick(window->pctDigTNsign, Qt::LeftButton);
+    QTest::mouseClick(control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigTNsign")),
+                      Qt::LeftButton);
     EXPECT_EQ(trigger->text(), QStringLiteral("20"));
-    EXPECT_FALSE(window->pctDigTPsign->isHidden());
+    EXPECT_FALSE(
+        control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigTPsign"))->isHidden());
     EXPECT_EQ(EEImage, image);
 }
 

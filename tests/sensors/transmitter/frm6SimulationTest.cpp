@@ -24,13 +24,16 @@ protected:
         open(kTransmitters[0]);
         window->setSimulatedChecked(true);
         for (int f = 0; f < transmitter::frm6::FunctionCount; ++f)
-            for (QCheckBox* b : window->function(f).cbxFout) b->setChecked(false);
+            for (int o = 1; o <= transmitter::frm6::OutputCount; ++o)
+                check(at(qPrintable(QStringLiteral("cbxFout%1").arg(o)), f))->setChecked(false);
         for (int o = 0; o < transmitter::frm6::OutputCount; ++o) {
-            window->cbxDigout[static_cast<size_t>(o)]->setChecked(false);
-            window->cbxDigTout[static_cast<size_t>(o)]->setChecked(false);
-            window->output(o).cbxOut6Invert->setChecked(false);
-            window->output(o).optOut6Analog->setChecked(true);
-            window->output(o).txbOutBaseLine->setText(QStringLiteral("0"));
+            check(QStringLiteral("cbxDigout%1").arg((static_cast<size_t>(o)) + 1))
+                ->setChecked(false);
+            check(QStringLiteral("cbxDigTout%1").arg((static_cast<size_t>(o)) + 1))
+                ->setChecked(false);
+            check(at("cbxOut6Invert", o))->setChecked(false);
+            option(at("optOut6Analog", o))->setChecked(true);
+            box(at("txbOutBaseLine", o))->setText(QStringLiteral("0"));
         }
         loop.attach(window.get());
     }
@@ -40,20 +43,19 @@ protected:
     }
     // P1 on CO2 from 400 to 1400 with a rising shape, routed to Out 1.
     void routeP1(int shape) {
-        const transmitter::frm6::FunctionPanel& p1 = window->function(0);
-        p1.cbxFout[0]->setChecked(true);
-        p1.txbFa->setText(QStringLiteral("400"));
-        p1.txbFb->setText(QStringLiteral("1400"));
-        for (auto* picture : p1.shapes) picture->hide();
-        p1.shapes[static_cast<size_t>(shape)]->show();
+        check(QStringLiteral("cbxFout1(0)"))->setChecked(true);
+        box(QStringLiteral("txbFa(0)"))->setText(QStringLiteral("400"));
+        box(QStringLiteral("txbFb(0)"))->setText(QStringLiteral("1400"));
+        for (int s = 0; s < transmitter::ShapeCount; ++s) this->shape(0, s)->hide();
+        this->shape(0, shape)->show();
     }
     QLineEdit* channelBox(const QString& name) const {
         for (int ch = 0; ch < transmitter::frm6::RowCount; ++ch)
-            if (window->row(ch).lblCH_Name->text() == name) return window->row(ch).txbCHact;
+            if (label(at("lblCH_Name", ch))->text() == name) return box(at("txbCHact", ch));
         ADD_FAILURE() << name.toStdString();
         return nullptr;
     }
-    QString out(int o) const { return window->output(o).txbOutOut->text(); }
+    QString out(int o) const { return box(at("txbOutOut", o))->text(); }
 
     VirtualClock clock;
     ScopedClock scope{clock};
@@ -71,7 +73,7 @@ class SimulatedOutputs : public SimulationTest,
 
 TEST_P(SimulatedOutputs, FollowTheTypedChannelValue) {
     routeP1(FPslope);
-    ASSERT_EQ(window->function(0).lblFchannel->text(), QStringLiteral("CO2"));
+    ASSERT_EQ(label(at("lblFchannel", 0))->text(), QStringLiteral("CO2"));
     channelBox(QStringLiteral("CO2"))->setText(QString::fromLatin1(GetParam().co2));
     loop.tick();
     EXPECT_EQ(out(0), QString::fromLatin1(GetParam().out1));
@@ -114,17 +116,17 @@ class TriggerAnimation : public SimulationTest,
 
 TEST_P(TriggerAnimation, RunsForItsTimeAndDrivesItsOutputMeanwhile) {
     const TriggerCase& c = GetParam();
-    window->cbxDigTout[1]->setChecked(true);
-    window->txbDigTlevel->setText(QStringLiteral("70"));
-    window->pctDigTNsign->hide();
-    window->pctDigTPsign->show();
-    window->txbDigTtime->setText(QStringLiteral("5"));
-    window->lblDigTunit->setText(QString::fromLatin1(c.unit));
-    QFrame* line = window->linDigTPsign;
+    check(QStringLiteral("cbxDigTout%1").arg((1) + 1))->setChecked(true);
+    box(QStringLiteral("txbDigTlevel"))->setText(QStringLiteral("70"));
+    control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigTNsign"))->hide();
+    control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigTPsign"))->show();
+    box(QStringLiteral("txbDigTtime"))->setText(QStringLiteral("5"));
+    label(QStringLiteral("lblDigTunit"))->setText(QString::fromLatin1(c.unit));
+    QFrame* line = control<QFrame>(QStringLiteral("linDigTPsign"));
 
     loop.tick();
     EXPECT_EQ(out(1), QStringLiteral("0"));
-    QTest::mouseClick(window->btnDigTrig, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("btnDigTrig")), Qt::LeftButton);
     EXPECT_TRUE(window->TrigRunning());
     EXPECT_FALSE(line->isHidden());
     loop.tick();
@@ -136,7 +138,7 @@ TEST_P(TriggerAnimation, RunsForItsTimeAndDrivesItsOutputMeanwhile) {
     const int half = line->width();
     EXPECT_GT(half, start);
     // A second click while it runs starts nothing.
-    QTest::mouseClick(window->btnDigTrig, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("btnDigTrig")), Qt::LeftButton);
     clock.advance(c.seconds / 2 - 0.01);
     loop.tick();
     EXPECT_GT(line->width(), half);
@@ -146,7 +148,7 @@ TEST_P(TriggerAnimation, RunsForItsTimeAndDrivesItsOutputMeanwhile) {
     clock.advance(0.01);
     loop.tick();
     EXPECT_TRUE(line->isHidden());
-    EXPECT_TRUE(window->linDigTNsign->isHidden());
+    EXPECT_TRUE(control<QFrame>(QStringLiteral("linDigTNsign"))->isHidden());
     EXPECT_FALSE(window->TrigRunning());
     // The output follows on the next pass, with the trigger no longer active.
     loop.tick();
@@ -160,11 +162,11 @@ INSTANTIATE_TEST_SUITE_P(Simulation, TriggerAnimation,
 
 TEST_F(SimulationTest, ATriggerWithoutATimeDoesNothing) {
     for (const QString& time : {QStringLiteral("0"), QString(), QStringLiteral("x")}) {
-        window->txbDigTtime->setText(time);
-        QTest::mouseClick(window->btnDigTrig, Qt::LeftButton);
+        box(QStringLiteral("txbDigTtime"))->setText(time);
+        QTest::mouseClick(control<QPushButton>(QStringLiteral("btnDigTrig")), Qt::LeftButton);
         EXPECT_FALSE(window->TrigRunning()) << time.toStdString();
-        EXPECT_TRUE(window->linDigTPsign->isHidden());
-        EXPECT_TRUE(window->linDigTNsign->isHidden());
+        EXPECT_TRUE(control<QFrame>(QStringLiteral("linDigTPsign"))->isHidden());
+        EXPECT_TRUE(control<QFrame>(QStringLiteral("linDigTNsign"))->isHidden());
     }
 }
 

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -58,7 +59,7 @@ TEST_P(SimulatedStartTest, TheShippedImageOpensTheTransmitterWindow) {
     EXPECT_TRUE(shown->isSimulated());
     EXPECT_TRUE(shown->windowTitle().endsWith(QLatin1String(" Simulated mode")));
     EXPECT_FALSE(shown->btnReadFromSensor()->isEnabled());
-    EXPECT_FALSE(shown->row(0).pctChannel->isHidden());
+    EXPECT_FALSE(shown->findChild<QFrame*>(QStringLiteral("pctChannel(0)"))->isHidden());
     shown->hide();
 }
 

@@ -1,15 +1,19 @@
 #include "ventora/sensors/transmitter/frm6.h"
 
-#include <QAction>
-#include <QCheckBox>
-#include <QFrame>
-#include <QLineEdit>
-#include <QPushButton>
-
 #include "ventora/app/ActionCodes.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SnsInfo.h"
 #include "ventora/sensors/frame/WindowPolicies.h"
-#include "ventora/sensors/transmitter/LayoutHelpers.h"
+#include "ventora/sensors/transmitter/ChannelPanel.h"
+#include "ventora/sensors/transmitter/DigitalOutputPanel.h"
+#include "ventora/sensors/transmitter/FunctionPanel.h"
+#include "ventora/sensors/transmitter/GeneralPanel.h"
+#include "ventora/sensors/transmitter/JumperSettingsPanel.h"
+#include "ventora/sensors/transmitter/OutputPanel.h"
+#include "ventora/sensors/transmitter/PanelParts.h"
+#include "ventora/sensors/transmitter/TriggerPanel.h"
+#include "ventora/sensors/transmitter/VavOutputPanel.h"
+#include "ventora/sensors/transmitter/model/VavDefaults.h"
 
 namespace ventora::transmitter {
 
@@ -28,40 +32,109 @@ frm6::frm6(QWidget* parent) : SensorFrame(sensors::frm6Policy(), parent) {
     setColours(central, QColor(), panelColour());
     setCentralWidget(central);
     buildMenus();
-    buildGeneral(central);
-    buildChannels(central);
-    buildFunctions(central);
-    buildOutputs(central);
-    buildDigital(central);
-    buildVariantPanels(central);
+    buildPanels(central);
     resize(twips(0, 0, 9630, 7215).size());
     setChannelBoxCount(RowCount);
     ConnectFrameControls();
-    ConnectPanelHandlers();
+    connectPanels();
+    connectTextBoxes();
 }
 
 frm6::~frm6() = default;
 
+void frm6::connectPanels() {
+    WriteVavDefaults = [] { VavDefaults::GetInitSetVAV(static_cast<uint8_t>(ConfigByte())); };
+    ShowJumperBoxes = [this] { m_jumpers->showPoints(); };
+    DeriveJumperFunctions = [this] { m_jumpers->derivePoints(); };
+    m_menus.connectTo(*this);
+    m_general->connectTo(*this);
+    for (FunctionPanel* f : m_functionPanels) {
+        f->outputIsDigital = [this](int k) {
+            return m_outputs[static_cast<size_t>(k)]->isDigital();
+        };
+        f->connectTo(*this);
+    }
+    for (OutputPanel* o : m_outputs) o->connectTo(*this);
+    m_trigger->connectTo(*this);
+    m_digital->connectTo(*this);
+    m_vavOutput->connectTo(*this);
+}
+
 void frm6::SimMode(bool SimOn) {
     SimModeCommon(SimOn);
-    btnDigTrig->setVisible(SimOn);
-    cbxDigActive->setVisible(SimOn);
-    if (!SimOn) {
-        linDigTPsign->hide();
-        linDigTNsign->hide();
-    }
+    m_trigger->setSimulated(SimOn);
+    m_digital->setSimulated(SimOn);
 }
 
 void frm6::RunOwnAction(int code) {
-    if (code == VavFromMaximum || code == VavFromMinimum) ChangeVavOutput(code == VavFromMaximum);
+    if (code == VavFromMaximum || code == VavFromMinimum)
+        m_vavOutput->changeOutput(*this, code == VavFromMaximum);
 }
 
 void frm6::AfterSuccessfulRead() {
-    linAndra->hide();
+    m_vavOutput->hideChangeMarker();
 }
 
 void frm6::AfterSuccessfulSend() {
-    linAndra->hide();
+    m_vavOutput->hideChangeMarker();
+}
+
+void frm6::Read6v3(int /*Letter*/) {
+    FormRead();
+}
+
+// ---- Function outputs ----
+
+void frm6::FunkTypeUpdate(int Index, bool NextPict, bool PosSign, bool PosSlope) {
+    if (Index < 0 || Index >= FunctionCount) return;
+    m_functionPanels[static_cast<size_t>(Index)]->FunkTypeUpdate(NextPict, PosSign, PosSlope);
+}
+
+uint8_t frm6::FunkTypeRead(int Index, bool slope, bool sign) const {
+    if (Index < 0 || Index >= FunctionCount) return 0;
+    return m_functionPanels[static_cast<size_t>(Index)]->FunkTypeRead(slope, sign);
+}
+
+float frm6::GetFunkResult(float FunkNr, float input) const {
+    return transmitter::GetFunkResult(m_functions, FunkNr, input);
+}
+
+int frm6::VisibleShape(int Index) const {
+    return m_functionPanels.at(static_cast<size_t>(Index))->visibleShape();
+}
+
+bool frm6::RoutedToDigitalOutput(int Index) const {
+    return m_functionPanels.at(static_cast<size_t>(Index))->routedToDigitalOutput();
+}
+
+// ---- Simulation ----
+
+TransmitterSimulation::Inputs frm6::SimulationInputs() const {
+    TransmitterSimulation::Inputs in;
+    m_channels->fillSimulationInputs(in);
+    for (int f = 0; f < FunctionCount; ++f)
+        in.functions[static_cast<size_t>(f)] =
+            m_functionPanels[static_cast<size_t>(f)]->simulationInput();
+    for (int o = 0; o < OutputCount; ++o)
+        in.outputs[static_cast<size_t>(o)] = m_outputs[static_cast<size_t>(o)]->simulationInput();
+    m_trigger->fillSimulationInputs(in);
+    m_digital->fillSimulationInputs(in);
+    return in;
+}
+
+bool frm6::SimulateDue() const {
+    return !ChannelBoxBeingEdited();
+}
+
+bool frm6::TrigRunning() const {
+    return m_trigger->running();
+}
+
+void frm6::Simulate() {
+    m_trigger->animate();
+    const std::array<int, 4> out = TransmitterSimulation::outputs(SimulationInputs());
+    for (int o = 0; o < OutputCount; ++o)
+        m_outputs[static_cast<size_t>(o)]->showSimulated(out[static_cast<size_t>(o)]);
 }
 
 }  // namespace ventora::transmitter

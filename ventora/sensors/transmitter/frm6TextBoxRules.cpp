@@ -7,6 +7,9 @@
 #include "ventora/sensors/transmitter/frm6.h"
 #include "ventora/sensors/transmitter/model/TextBoxRules.h"
 
+// How each text box of the window is edited and committed, by its rule
+// (model/TextBoxRules): most follow the frame's editing convention with the
+// window's commit; the VAV limits post the direct output change instead.
 namespace ventora::transmitter {
 
 using TextBoxRules::Check;
@@ -34,7 +37,7 @@ void frm6::connectTextBoxes() {
                 });
                 break;
             case Commit::VavTest:
-                connectVavLimitBox(box, box == txbUseMax);
+                connectVavLimitBox(box, box->objectName() == QLatin1String("txbUseMax"));
                 break;
             case Commit::NetworkId:
             case Commit::ChannelValue:

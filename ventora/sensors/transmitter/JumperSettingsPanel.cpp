@@ -1,0 +1,120 @@
+#include "ventora/sensors/transmitter/JumperSettingsPanel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+#include "common/VbMath.h"
+#include "platform/Dialogs.h"
+#include "ventora/engine/Common.h"
+#include "ventora/engine/NumberText.h"
+#include "ventora/engine/SnsInfoChannels.h"
+#include "ventora/sensors/transmitter/PanelParts.h"
+#include "ventora/sensors/transmitter/model/JumperPanel.h"
+#include "ventora/sensors/transmitter/model/TextBoxRules.h"
+
+namespace ventora::transmitter {
+
+namespace {
+
+const char* const kSuffixes[12] = {"A1", "A2", "B",  "C",  "D1", "D2",
+                                   "E",  "F",  "G1", "G2", "I",  "K"};
+
+constexpr int CellFunctions = 106;
+constexpr int CellTriggerLevel = 136;
+
+QString whole(float value) {
+    return QString::number(static_cast<qint64>(value));
+}
+
+}  // namespace
+
+JumperSettingsPanel::JumperSettingsPanel(FunctionPoints& points, float& triggerLevelPercent,
+                                         QWidget* parent)
+    : QFrame(parent), m_points(points), m_triggerLevelPercent(triggerLevelPercent) {
+    makePanel(this, QStringLiteral("pct6v3Settings"), 5670, 4245);
+    caption(QStringLiteral("CO2 Range Jumper Settings"), this, twips(60, 30, 3000, 255));
+    for (int n = 0; n < 3; ++n)
+        m_outputs[static_cast<size_t>(n)] =
+            settingBox(indexed("txb6v3AN", n), this, twips(4800, 420 + 1200 * n, 700, 285));
+    for (int j = 0; j < 12; ++j) {
+        const QString name = QStringLiteral("txb6v3%1").arg(QLatin1String(kSuffixes[j]));
+        caption(QLatin1String(kSuffixes[j]).left(1), this,
+                twips(180 + (j % 3) * 1500, 450 + (j / 3) * 900, 300, 255));
+        m_jumpers[static_cast<size_t>(j)] =
+            settingBox(name, this, twips(480 + (j % 3) * 1500, 420 + (j / 3) * 900, 800, 285));
+    }
+    for (QLineEdit* box : m_jumpers) {
+        const std::optional<QString> partner = TextBoxRules::MirrorOf(box->objectName());
+        if (!partner) continue;
+        QLineEdit* other = findChild<QLineEdit*>(*partner);
+        connect(box, &QLineEdit::textChanged, other, [other](const QString& text) {
+            if (other->text() != text) other->setText(text);
+        });
+    }
+}
+
+QLineEdit* JumperSettingsPanel::boxOf(int letter) const {
+    // A, D and G have two boxes each; the first stands for the letter.
+    QString suffix = JumperPanel::letterName(static_cast<JumperPanel::Letter>(letter));
+    if (letter == JumperPanel::A || letter == JumperPanel::D || letter == JumperPanel::G)
+        suffix += QLatin1Char('1');
+    for (size_t i = 0; i < m_jumpers.size(); ++i)
+        if (suffix == QLatin1String(kSuffixes[i])) return m_jumpers[i];
+    return nullptr;
+}
+
+void JumperSettingsPanel::computeRanges() {
+    for (int k = 0; k < 6; ++k) {
+        const float channel = cell(CellFunctions + 5 * k) + 2.0f;
+        auto point = [channel](int high) {
+            const float raw = static_cast<float>((byteOf(high) & 0x7F) * 256) + cell(high + 1);
+            return Common::ParseNumber(ValueToText(raw, channel, false, true));
+        };
+        m_points.A[static_cast<size_t>(k + 1)] = point(CellFunctions + 1 + 5 * k);
+        m_points.B[static_cast<size_t>(k + 1)] = point(CellFunctions + 3 + 5 * k);
+    }
+    const int level = byteOf(CellTriggerLevel) & 0x7F;
+    m_triggerLevelPercent =
+        static_cast<float>(vb::RoundHalfEven(static_cast<float>(level / 127.0f * 100.0f)));
+}
+
+void JumperSettingsPanel::showPoints() {
+    const JumperPanel::Values v = JumperPanel::shown(m_points, m_triggerLevelPercent);
+    for (const JumperPanel::Letter letter : JumperPanel::Letters)
+        boxOf(letter)->setText(whole(v[letter]));
+}
+
+void JumperSettingsPanel::derivePoints() {
+    const JumperPanel::Reading reading =
+        JumperPanel::read([this](JumperPanel::Letter letter) { return boxOf(letter)->text(); });
+    if (!reading.values) {
+        // The points stay as they were; the technician corrects the box.
+        Dialogs::current().messageBox(reading.refusal);
+        return;
+    }
+    const JumperPanel::Derived derived = JumperPanel::derive(*reading.values, m_points);
+    m_points = derived.points;
+    m_triggerLevelPercent = derived.triggerLevelPercent;
+}
+
+void JumperSettingsPanel::writeToImage() {
+    for (int i = 0; i < 6; ++i) {
+        const float channel = cell(CellFunctions + 5 * i) + 2.0f;
+        const auto n = static_cast<size_t>(i + 1);
+        setPointKeepingFlag(CellFunctions + 1 + 5 * i,
+                            PointWord(NumberText(m_points.A[n]), channel));
+        setPointKeepingFlag(CellFunctions + 3 + 5 * i,
+                            PointWord(NumberText(m_points.B[n]), channel));
+    }
+    cell(CellTriggerLevel) =
+        static_cast<float>((byteOf(CellTriggerLevel) & 0x80) +
+                           (static_cast<int>(LevelByte(std::fabs(m_triggerLevelPercent))) & 0x7F));
+}
+
+void JumperSettingsPanel::showLiveValues() {
+    const float codes[3] = {0, 1, 9};
+    for (size_t n = 0; n < m_outputs.size(); ++n) showChannelValue(m_outputs[n], codes[n]);
+}
+
+}  // namespace ventora::transmitter

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFrame>
+#include <array>
+
+#include "ventora/sensors/transmitter/TransferFunctions.h"
+
+class QLineEdit;
+
+namespace ventora::transmitter {
+
+// The range jumpers of the CO2 transmitter (pct6v3Settings, variant 3): the
+// letters' boxes (A, D and G twice, each pair mirroring) and the three
+// outputs' values. The letters stand for the six functions' points and the
+// trigger level, which the panel keeps in the window's state: computed from
+// the device's function table when the window is laid out, derived from the
+// letters at a commit, shown back as letters at a refresh. Cells: the A and
+// B points of every function (their flags kept) and the trigger level 136
+// (its sign kept).
+class JumperSettingsPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    JumperSettingsPanel(FunctionPoints& points, float& triggerLevelPercent, QWidget* parent);
+
+    // The points and trigger level from the device's function table.
+    void computeRanges();
+    // The letters the points show.
+    void showPoints();
+    // The points from the letters; a letter that is not a number, or a C of
+    // 0, is refused with a message and the points stay.
+    void derivePoints();
+    // The points and trigger level into their cells.
+    void writeToImage();
+    void showLiveValues();
+
+private:
+    QLineEdit* boxOf(int letter) const;
+
+    FunctionPoints& m_points;
+    float& m_triggerLevelPercent;
+    std::array<QLineEdit*, 3> m_outputs{};
+    std::array<QLineEdit*, 12> m_jumpers{};
+};
+
+}  // namespace ventora::transmitter

@@ -1,0 +1,79 @@
+#include "ventora/sensors/transmitter/SequentialPanel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "ventora/engine/Common.h"
+#include "ventora/engine/NumberText.h"
+#include "ventora/engine/SnsInfoChannels.h"
+#include "ventora/sensors/transmitter/PanelParts.h"
+
+namespace ventora::transmitter {
+
+namespace {
+
+constexpr float ChannelTemp = 3.0f;
+constexpr float ChannelCo2 = 11.0f;
+
+}  // namespace
+
+SequentialPanel::SequentialPanel(QWidget* parent) : QFrame(parent) {
+    makePanel(this, QStringLiteral("pctSecCont"), 4290, 4245);
+    caption(QStringLiteral("Sequential control settings"), this, twips(60, 30, 3000, 255));
+    struct Row {
+        QLineEdit** box;
+        const char* name;
+        const char* text;
+    };
+    const Row rows[] = {
+        {&m_setPointTemp, "txbV4SetPtemp", "Set point temp"},
+        {&m_setPointCo2, "txbV4SetPCO2", "Set point CO2"},
+        {&m_ventTempRange, "txbV4PrangeVentTemp", "P-range vent temp"},
+        {&m_coolTempRange, "txbV4PrangeCoolTemp", "P-range cool temp"},
+        {&m_ventCo2Range, "txbV4PrangeVentCO2", "P-range vent CO2"},
+        {&m_minVent, "txbV4MinVent", "Min vent"},
+        {&m_out1, "txbV4Out1Out", "Out 1"},
+        {&m_out2, "txbV4Out2Out", "Out 2"},
+    };
+    int top = 420;
+    for (const Row& r : rows) {
+        caption(QLatin1String(r.text), this, twips(60, top + 30, 2200, 255));
+        *r.box = settingBox(QLatin1String(r.name), this, twips(2400, top, 900, 285));
+        top += 420;
+    }
+    m_out1->setReadOnly(true);
+    m_out2->setReadOnly(true);
+}
+
+void SequentialPanel::updateFromImage() {
+    m_setPointTemp->setText(SetPointText(cell(0), cell(1), ChannelTemp));
+    m_setPointCo2->setText(SetPointText(cell(18), cell(19), ChannelCo2));
+    const float ventB = Common::ParseNumber(PointText(cell(124), cell(125), ChannelTemp));
+    const float ventA = Common::ParseNumber(PointText(cell(122), cell(123), ChannelTemp));
+    m_ventTempRange->setText(NumberText(ventB - ventA));
+    m_coolTempRange->setText(PointText(cell(114), cell(115), ChannelTemp));
+    m_ventCo2Range->setText(PointText(cell(119), cell(120), ChannelCo2));
+    m_minVent->setText(QString::number(BaselineValue(cell(142))));
+}
+
+void SequentialPanel::writeToImage() {
+    setWord(0, SetPointWord(m_setPointTemp->text(), ChannelTemp));
+    setWord(18, SetPointWord(m_setPointCo2->text(), ChannelCo2));
+    const float ventB = Common::ParseNumber(PointText(cell(124), cell(125), ChannelTemp));
+    const float a = ventB - Common::ParseNumber(m_ventTempRange->text());
+    setPointKeepingFlag(122, PointWord(NumberText(a), ChannelTemp));
+    const float cool = TextToValue(m_coolTempRange->text(), ChannelTemp, false);
+    setPointKeepingFlag(112, PointWord(-cool));
+    setPointKeepingFlag(114, PointWord(cool));
+    const float vent = TextToValue(m_ventCo2Range->text(), ChannelCo2, false);
+    setPointKeepingFlag(117, PointWord(5000.0f - (vent - 5000.0f)));
+    setPointKeepingFlag(119, PointWord(vent));
+    cell(142) = BaselineByte(Common::ParseNumber(m_minVent->text()));
+}
+
+void SequentialPanel::showLiveValues() {
+    showChannelValue(m_out1, 1.0f);
+    showChannelValue(m_out2, 0.0f);
+}
+
+}  // namespace ventora::transmitter

@@ -1,0 +1,129 @@
+#include "ventora/sensors/transmitter/VavOutputPanel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "ventora/engine/Common.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/snscom.h"
+#include "ventora/sensors/frame/SensorFrame.h"
+#include "ventora/sensors/transmitter/PanelParts.h"
+#include "ventora/sensors/transmitter/model/TextBoxRules.h"
+#include "ventora/sensors/transmitter/model/VavDefaults.h"
+
+namespace ventora::transmitter {
+
+namespace {
+
+constexpr int CellVariant = 173;
+constexpr int CellMinimum = 148;
+constexpr int CellSpanHigh = 124;  // P4's B point
+
+}  // namespace
+
+VavOutputPanel::VavOutputPanel(QWidget* parent) : QFrame(parent) {
+    makePanel(this, QStringLiteral("pctOutV1VAV"), 4290, 1000);
+    named(caption(QStringLiteral("Out 1 VAV CO2"), this, twips(60, 30, 1800, 255)),
+          QStringLiteral("lblOutV1NameVAV"));
+    caption(QStringLiteral("Int time"), this, twips(60, 360, 900, 255));
+    m_intTime = settingBox(QStringLiteral("txbOutV1IntTimeVAV"), this, twips(1000, 330, 700, 285));
+    caption(QStringLiteral("Output"), this, twips(60, 660, 900, 255));
+    m_output = settingBox(QStringLiteral("txbOutV1OutVAV"), this, twips(1000, 630, 700, 285));
+    m_output->setReadOnly(true);
+    caption(QStringLiteral("Output Min"), this, twips(1740, 360, 1095, 255));
+    m_minimum = settingBox(QStringLiteral("txbUseMin"), this, twips(2850, 330, 570, 285));
+    caption(QStringLiteral("Output Max"), this, twips(1740, 660, 1095, 255));
+    m_maximum = settingBox(QStringLiteral("txbUseMax"), this, twips(2850, 630, 570, 285));
+    auto stepButton = [this](const char* name, const QString& text, int left, int top) {
+        auto* b = named(new QPushButton(text, this), QLatin1String(name));
+        b->setGeometry(twips(left, top, 360, 285));
+        return b;
+    };
+    m_minimumDown = stepButton("Command2", QStringLiteral("-"), 3435, 330);
+    m_minimumUp = stepButton("Command1", QStringLiteral("+"), 3810, 330);
+    m_maximumUp = stepButton("Command6", QStringLiteral("-"), 3435, 630);
+    m_maximumDown = stepButton("Command5", QStringLiteral("+"), 3810, 630);
+    m_marker = markerLine(QStringLiteral("lin\u00C4ndra"), this, twips(2850, 940, 1320, 15));
+}
+
+void VavOutputPanel::connectTo(sensors::SensorFrame& frame) {
+    connect(m_maximumUp, &QPushButton::clicked, this, [this, &frame] { step(frame, true, true); });
+    connect(m_maximumDown, &QPushButton::clicked, this,
+            [this, &frame] { step(frame, true, false); });
+    connect(m_minimumUp, &QPushButton::clicked, this, [this, &frame] { step(frame, false, true); });
+    connect(m_minimumDown, &QPushButton::clicked, this,
+            [this, &frame] { step(frame, false, false); });
+}
+
+void VavOutputPanel::step(sensors::SensorFrame& frame, bool maximum, bool up) {
+    QLineEdit* box = maximum ? m_maximum : m_minimum;
+    box->setText(up ? TextBoxRules::VavStepUp(box->text())
+                    : TextBoxRules::VavStepDown(box->text()));
+    frame.PostWithWait(maximum ? TextBoxRules::VavMaximumCode : TextBoxRules::VavMinimumCode);
+}
+
+void VavOutputPanel::updateFromImage(int config) {
+    const std::optional<int> baseline = VavDefaults::baselineCell(static_cast<uint8_t>(config));
+    if (!baseline) return;
+    const int a = BaselineValue(cell(*baseline));
+    const int b = BaselineValue(cell(CellMinimum));
+    m_maximum->setText(QString::number(a + 100));
+    m_minimum->setText(QString::number(b - std::abs(a)));
+    const int mode = config == ConfigVavOnOut2 ? 143 : 140;
+    m_intTime->setText(QString::number(IntegrationSeconds(static_cast<float>(byteOf(mode) & 7))));
+}
+
+void VavOutputPanel::writeToImage(int config) {
+    cell(CellVariant) = 1.0f;
+    const float mx = Common::ParseNumber(m_maximum->text());
+    const float mn = Common::ParseNumber(m_minimum->text());
+    cell(CellMinimum) = BaselineByte(100.0f - mx + mn);
+    // The span word is defined for a span of at least 1 %: a narrower or
+    // inverted span takes the narrowest, whose high byte still fits.
+    const float span = mx - mn < 1.0f ? 1.0f : mx - mn;
+    float g = 200.0f / (span / 100.0f) + 5000.0f;
+    cell(CellSpanHigh) = static_cast<float>(Common::HiByte(g) + 128);
+    cell(CellSpanHigh + 1) = static_cast<float>(Common::LoByte(g));
+    if (const std::optional<int> baseline =
+            VavDefaults::baselineCell(static_cast<uint8_t>(config))) {
+        cell(*baseline) = BaselineByte(mx - 100.0f);
+        const int mode = config == ConfigVavOnOut2 ? 143 : 140;
+        cell(mode) = 128.0f;
+        cell(mode) = static_cast<float>((byteOf(mode) & 0xF8) +
+                                        IntegrationField(Common::ParseNumber(m_intTime->text())));
+    }
+}
+
+void VavOutputPanel::showLiveValue(int config) {
+    if (VavDefaults::baselineCell(static_cast<uint8_t>(config)))
+        showChannelValue(m_output, config == ConfigVavOnOut2 ? 1.0f : 0.0f);
+}
+
+void VavOutputPanel::changeOutput(sensors::SensorFrame& frame, bool fromMaximum) {
+    frame.ShowWait(QStringLiteral("\u00C4ndrar baseline"));
+    QLineEdit* box = fromMaximum ? m_maximum : m_minimum;
+    const auto percent = static_cast<float>(TextBoxRules::LeadingNumber(box->text()));
+    const std::optional<VavDefaults::TestWrite> write =
+        VavDefaults::testWrite(static_cast<uint8_t>(ConfigByte()), percent);
+    if (!write) {
+        // No output of this firmware carries the VAV control: writing the
+        // bytes of either would drive an output the technician did not mean.
+        StatusText = QStringLiteral("This sensor has no VAV output to change");
+        return;
+    }
+    VavDefaults::applyToImage(*write);
+    m_marker->move(m_marker->x(), twipsToPixels(VavDefaults::markerY1(fromMaximum)));
+    box->setText(QString::number(write->shown));
+    if (WriteSensorBlock(0, static_cast<float>(write->firstAddress), 4, true, true, false, true,
+                         true, true))
+        m_marker->show();
+}
+
+void VavOutputPanel::hideChangeMarker() {
+    m_marker->hide();
+}
+
+}  // namespace ventora::transmitter

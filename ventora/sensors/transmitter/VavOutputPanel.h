@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFrame>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ventora::sensors {
+class SensorFrame;
+}
+
+namespace ventora::transmitter {
+
+// The VAV controller's output (pctOutV1VAV, variant 1): its integration
+// time, the value it gives, and its maximum and minimum, which a technician
+// can also drive the output to directly (with the step buttons, or by
+// leaving their boxes) to check the damper; the change marker shows a
+// direct change not yet followed by a read or send. Cells: the variant
+// mark 173, the minimum baseline 148, the span word 124/125 and, by
+// firmware build, the maximum baseline (139 or 142) and the mode byte (140
+// or 143).
+class VavOutputPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit VavOutputPanel(QWidget* parent);
+
+    // The step buttons post the direct change.
+    void connectTo(sensors::SensorFrame& frame);
+
+    void updateFromImage(int config);
+    void writeToImage(int config);
+    void showLiveValue(int config);
+
+    // Drives the output to the maximum's or minimum's percent at once (codes
+    // 15 and 16), and marks the change.
+    void changeOutput(sensors::SensorFrame& frame, bool fromMaximum);
+    // After a read or send the device holds the settings again.
+    void hideChangeMarker();
+
+private:
+    void step(sensors::SensorFrame& frame, bool maximum, bool up);
+
+    QLineEdit* m_intTime = nullptr;
+    QLineEdit* m_output = nullptr;
+    QLineEdit* m_minimum = nullptr;
+    QLineEdit* m_maximum = nullptr;
+    QFrame* m_marker = nullptr;
+    QPushButton* m_minimumUp = nullptr;    // Command1
+    QPushButton* m_minimumDown = nullptr;  // Command2
+    QPushButton* m_maximumDown = nullptr;  // Command5
+    QPushButton* m_maximumUp = nullptr;    // Command6
+};
+
+}  // namespace ventora::transmitter
