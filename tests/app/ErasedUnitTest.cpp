@@ -135,11 +135,15 @@ protected:
 
     QString prompts() const { return dialogs.prompts().join(QLatin1Char('|')); }
 
+    // Opens the window, types into the unit's box when edit is set, sends,
+    // and compares the unit's bytes with what they were before the start.
+    void openAndSend(bool edit);
+
     WindowTable windows;
     ProgramStart start{windows};
 };
 
-TEST_P(ErasedUnitTest, TheWindowOpensAndASendChangesOnlyTheTouchedBox) {
+void ErasedUnitTest::openAndSend(bool edit) {
     const ErasedUnit& u = GetParam();
     emu::DeviceEmulator& device = plugErased();
     const std::vector<uint8_t> eeprom = device.eeprom(0, u.eepromSize);
@@ -150,9 +154,9 @@ TEST_P(ErasedUnitTest, TheWindowOpensAndASendChangesOnlyTheTouchedBox) {
     ASSERT_NE(window, nullptr) << prompts().toStdString();
     EXPECT_EQ(window->objectName(), QLatin1String(u.window));
     EXPECT_FALSE(window->isSimulated());
-    EXPECT_EQ(prompts(), QString());
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
 
-    {
+    if (edit) {
         auto* box = window->findChild<QLineEdit*>(QLatin1String(u.box));
         ASSERT_NE(box, nullptr) << u.box;
         box->setFocus();
@@ -165,7 +169,7 @@ TEST_P(ErasedUnitTest, TheWindowOpensAndASendChangesOnlyTheTouchedBox) {
                       Qt::LeftButton);
     settle();
     EXPECT_EQ(ActionCode, 0);
-    EXPECT_EQ(prompts(), QString());
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
 
     const bool inRam = u.platform == 5;
     auto isTouched = [&u](int a) {
@@ -175,12 +179,12 @@ TEST_P(ErasedUnitTest, TheWindowOpensAndASendChangesOnlyTheTouchedBox) {
         return std::find(u.stillRewritten.begin(), u.stillRewritten.end(), a) !=
                u.stillRewritten.end();
     };
-    bool typedArrived = false;
+    bool typedArrived = !edit;
     QStringList changed;
     const std::vector<uint8_t> eepromAfter = device.eeprom(0, u.eepromSize);
     for (int a = 0; a < u.eepromSize; ++a) {
         if (eepromAfter[a] == eeprom[a]) continue;
-        if (!inRam && isTouched(a))
+        if (edit && !inRam && isTouched(a))
             typedArrived = true;
         else if (!inRam && isRewritten(a))
             continue;
@@ -191,7 +195,7 @@ TEST_P(ErasedUnitTest, TheWindowOpensAndASendChangesOnlyTheTouchedBox) {
     const std::vector<uint8_t> ramAfter = device.ram(0, 512);
     for (int a = 0; a < 512; ++a) {
         if (ramAfter[a] == ram[a]) continue;
-        if (inRam && isTouched(a))
+        if (edit && inRam && isTouched(a))
             typedArrived = true;
         else if (inRam && isRewritten(a))
             continue;
@@ -200,6 +204,16 @@ TEST_P(ErasedUnitTest, TheWindowOpensAndASendChangesOnlyTheTouchedBox) {
     }
     EXPECT_TRUE(changed.isEmpty()) << changed.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(typedArrived) << "the typed value did not reach the unit";
+}
+
+TEST_P(ErasedUnitTest, TheWindowOpensAndASendChangesOnlyTheTouchedBox) {
+    openAndSend(true);
+}
+
+class UntouchedErasedUnitTest : public ErasedUnitTest {};
+
+TEST_P(UntouchedErasedUnitTest, ASendWithoutAnEditKeepsTheCellsNoBoxCanShow) {
+    openAndSend(false);
 }
 
 // clang-format off
@@ -229,6 +243,12 @@ const ErasedUnit kUnits[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Windows, ErasedUnitTest, ::testing::ValuesIn(kUnits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The windows whose ID box an edit elsewhere leaves as shown: the erased ID
+// (255) is no ID the box's own rule keeps.
+INSTANTIATE_TEST_SUITE_P(IdWindows, UntouchedErasedUnitTest,
+                         ::testing::Values(kUnits[0], kUnits[1], kUnits[8], kUnits[11]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
