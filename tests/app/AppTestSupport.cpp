@@ -52,21 +52,8 @@ void setUpIdentity(emu::DeviceEmulator& e, const AppDevice& d) {
 }
 
 void AppTest::SetUp() {
-    ASSERT_TRUE(folder.isValid());
-    QDir(folder.path()).mkpath(QStringLiteral("program"));
-    qputenv("VENTORA_PROGRAM_DIR", programFolder().toLocal8Bit());
-    qputenv("VENTORA_DATA_DIR", QDir(folder.path()).filePath(QStringLiteral("data")).toLocal8Bit());
+    sandbox.useOwnProgramFolder();
     qputenv("VENTORA_COM1", "/nonexistent/ventora-app-test");
-    UserSettings::setStorageFolder(QDir(folder.path()).filePath(QStringLiteral("settings")));
-    Dialogs::setCurrent(&dialogs);
-    ResetProgramState();
-    ClearImages(30);
-    ComLoggEnabled = false;
-    DefinitionConfig = 0;
-    frmCom::setCommPort(1);
-    frmCom::ports().install(1, nullptr);
-    memlink::resetLibraryState();
-    resetLegacyLink();
 
     windows = std::make_unique<WindowTable>();
     for (const WindowTable::Row& row : WindowTable::rows()) {
@@ -93,16 +80,10 @@ void AppTest::SetUp() {
 void AppTest::TearDown() {
     program.reset();
     windows.reset();
+    // The device goes after the program has closed its port on it.
     frmMsg::unload();
     frmCom::closeComm1();
-    frmCom::ports().install(1, nullptr);
-    memlink::resetLibraryState();
-    resetLegacyLink();
     device.reset();
-    Dialogs::setCurrent(nullptr);
-    qunsetenv("VENTORA_COM1");
-    qunsetenv("VENTORA_PROGRAM_DIR");
-    qunsetenv("VENTORA_DATA_DIR");
 }
 
 emu::DeviceEmulator& AppTest::plug(const emu::DeviceProfile& profile) {

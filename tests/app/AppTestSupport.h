@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "DeviceEmulator.h"
+#include "ProgramSandbox.h"
 #include "ScriptedDialogs.h"
 #include "TestWindow.h"
 #include "platform/Dialogs.h"
@@ -38,7 +39,7 @@ void setUpIdentity(emu::DeviceEmulator& emulator, const AppDevice& device);
 // The program's start-up sequence with test windows behind every row of the
 // window table, a program folder, data folder and settings store of its
 // own, scripted dialogs, and a device behind COM 1 when a test plugs one in.
-class AppTest : public ::testing::Test {
+class AppTest : public ProgramFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -58,8 +59,6 @@ protected:
     // A product definition for a platform-5 configuration byte, beside the program.
     void writeProductDefinition(uint8_t part);
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
     std::unique_ptr<ventora::WindowTable> windows;
     std::unique_ptr<ventora::TuvoMain> program;
     std::unique_ptr<emu::DeviceEmulator> device;

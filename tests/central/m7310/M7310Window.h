@@ -15,6 +15,7 @@
 
 #include "DialogTesting.h"
 #include "M7310Unit.h"
+#include "ProgramSandbox.h"
 #include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "ventora/app/frmComSet.h"
@@ -33,11 +34,11 @@ inline constexpr int32_t kTwaCase = 0x10;
 inline constexpr int32_t kCo2Case = 0x16;
 
 // A window started live on COM1 against an emulated M7310 unit, with the
-// start dialog set to a single sensor on the unit's protocol.
-class M7310WindowFixture : public ::testing::TestWithParam<emu::Protocol> {
+// start dialog set to a single sensor on the unit's protocol, in a fresh
+// program state (ProgramSandbox).
+class M7310WindowFixture : public ProgramFixtureWithParam<emu::Protocol> {
 protected:
     M7310WindowFixture() {
-        ventora::ResetProgramState();
         modbus = GetParam() == emu::Protocol::Modbus;
         keys.setProtocolInUse(modbus ? ventora::snsM7310::ModbusProtocol
                                      : ventora::snsM7310::OwnProtocol);
@@ -138,7 +139,5 @@ protected:
     M7310Unit unit{GetParam()};
     ventora::snsM7310 keys;
     std::unique_ptr<ventora::frmComSet> start;
-    ScriptedDialogs dialogs;
-    ScopedDialogs scopedDialogs{dialogs};
     ventora::frmM7310Chart window;
 };

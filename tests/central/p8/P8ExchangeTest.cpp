@@ -199,3 +199,60 @@ TEST(UnitCaptions, OnlyDegreeFMeansFahrenheit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A unit that was never set up holds 0xFFFF (or 0xFF) where a choice
+// belongs; what the window did not change goes back as it was.
+constexpr int32_t kErasedWord = 0xFFFF;
+
+struct RelayToSendCase {
+    const char* name;
+    std::array<bool, 5> ticked;
+    int32_t held;
+    int32_t sent;
+};
+
+class RelayCellToSendTest : public ::testing::TestWithParam<RelayToSendCase> {};
+
+TEST_P(RelayCellToSendTest, TheHeldWordStaysWhileTheBoxesShowIt) {
+    const RelayToSendCase& c = GetParam();
+    EXPECT_EQ(RelayCellToSend(c.ticked, c.held), c.sent);
+}
+
+// clang-format off
+const RelayToSendCase kRelayToSend[] = {
+    {"ErasedKept",            {false, false, false, false, false}, kErasedWord, kErasedWord},
+    {"ErasedThenTicked",      {true,  false, false, false, false}, kErasedWord, 0x0059},
+    {"SlotOrderKept",         {true,  true,  false, false, false}, 0x0579,      0x0579},
+    {"UntickedRebuilt",       {false, true,  false, false, false}, 0x0579,      0x0079},
+    {"WrittenWordKept",       {true,  false, true,  false, false}, 0x0659,      0x0659},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Cases, RelayCellToSendTest, ::testing::ValuesIn(kRelayToSend),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CellsToSendTest, OutputP0KeepsAWordOfNeitherChoiceUntilTheBoxChanges) {
+    EXPECT_EQ(P0CellToSend(true, kErasedWord), kErasedWord);
+    EXPECT_EQ(P0CellToSend(false, kErasedWord), kP0Momentary);
+    EXPECT_EQ(P0CellToSend(true, kP0Momentary), kP0TWA);
+    EXPECT_EQ(P0CellToSend(false, kP0TWA), kP0Momentary);
+    EXPECT_EQ(P0CellToSend(true, kP0TWA), kP0TWA);
+}
+
+TEST(CellsToSendTest, TheUnitFieldKeepsAnUnknownUnitUntilTheUnitChanges) {
+    EXPECT_EQ(UnitCellToSend(false, 7), 7);
+    EXPECT_EQ(UnitCellToSend(true, 7), 2);
+    EXPECT_EQ(UnitCellToSend(false, 2), 1);
+    EXPECT_EQ(UnitCellToSend(true, 2), 2);
+    EXPECT_EQ(UnitCellToSend(false, 1), 1);
+}
+
+TEST(CellsToSendTest, TheIdKeepsItsCellUntilTheBoxIsEdited) {
+    EXPECT_EQ(IdCellToSend(QStringLiteral("255"), 255), 255);
+    EXPECT_EQ(IdCellToSend(QStringLiteral("12"), 255), 12);
+    EXPECT_EQ(IdCellToSend(QStringLiteral("40"), 12), 29);
+    EXPECT_EQ(IdCellToSend(QStringLiteral("-3"), 12), std::nullopt);
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 
 #include "DeviceEmulator.h"
 #include "P8Layout.h"
+#include "ProgramSandbox.h"
+#include "ProgramStart.h"
 #include "ScriptedDialogs.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
@@ -22,74 +24,31 @@
 #include "ventora/engine/frmCom.h"
 #include "ventora/engine/frmMsg.h"
 
-// The older build's library state; its header would move this file into the
-// older build's namespaces.
-namespace memlink2 {
-void resetLibraryState();
-}
-
 using namespace ventora;
 
 namespace {
 
 // The program started live against a platform-8 unit of a variant on a
 // pseudo-terminal, with the program's real window table.
-class ProgramStartTest : public ::testing::TestWithParam<int> {
+class ProgramStartTest : public ProgramFixtureWithParam<int> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        qputenv("VENTORA_PROGRAM_DIR", folder.path().toLocal8Bit());
-        qputenv("VENTORA_DATA_DIR",
-                QDir(folder.path()).filePath(QStringLiteral("data")).toLocal8Bit());
-        UserSettings::setStorageFolder(QDir(folder.path()).filePath(QStringLiteral("settings")));
-        ResetProgramState();
-        ClearImages(30);
-        frmCom::setCommPort(1);
-        memlink::resetLibraryState();
-        memlink2::resetLibraryState();
-
+    ProgramStartTest() {
+        sandbox.useOwnProgramFolder();
+        RegisterProgramWindows(windows);
         emu::DeviceProfile profile = emu::DeviceProfile::ofPart(0xA8);
         profile.eepromSize = 8192;
-        unit = std::make_unique<emu::DeviceEmulator>(profile);
-        layOutCentralUnit(*unit, GetParam());
-        unit->setEeprom(8166, {0x39, 0x30, 0x00});  // serial number 12345
-        qputenv("VENTORA_COM1", QByteArray::fromStdString(unit->devicePath()));
-
-        RegisterProgramWindows(windows);
-        program = std::make_unique<TuvoMain>(windows);
-        program->listenSeconds = 0.05f;
-    }
-    void TearDown() override {
-        program.reset();
-        frmMsg::unload();
-        frmCom::closeComm1();
-        memlink::resetLibraryState();
-        memlink2::resetLibraryState();
-        unit.reset();
-        qunsetenv("VENTORA_COM1");
-        qunsetenv("VENTORA_PROGRAM_DIR");
-        qunsetenv("VENTORA_DATA_DIR");
-        UserSettings::setStorageFolder(QString());
-        ResetProgramState();
+        emu::DeviceEmulator& unit = start.plug(profile);
+        layOutCentralUnit(unit, GetParam());
+        unit.setEeprom(8166, {0x39, 0x30, 0x00});  // serial number 12345
     }
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    ScopedDialogs scopedDialogs{dialogs};
-    std::unique_ptr<emu::DeviceEmulator> unit;
     WindowTable windows;
-    std::unique_ptr<TuvoMain> program;
+    ProgramStart start{windows};
 };
 
 TEST_P(ProgramStartTest, ALiveStartOpensTheVariantsWindowFilledFromTheUnit) {
-    program->Main();
-    frmComSet& start = program->startDialog();
-    start.txbComPort()->setText(QStringLiteral("1"));
-    start.optStartMode(0)->click();
-    start.optComProt(0)->click();
-    QTest::mouseClick(start.btnStartTuvo(), Qt::LeftButton);
-
-    auto* window = dynamic_cast<frm8Chart*>(program->currentWindow());
+    start.startLive(0);
+    auto* window = dynamic_cast<frm8Chart*>(start.program().currentWindow());
     ASSERT_NE(window, nullptr) << dialogs.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(window->objectName(), QLatin1String(GetParam() == 1 ? "frm8Chart" : "frm8_2Chart"));
     EXPECT_TRUE(window->isVisible());

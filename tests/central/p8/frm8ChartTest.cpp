@@ -14,6 +14,7 @@
 
 #include "P8Testing.h"
 #include "P8Unit.h"
+#include "ProgramSandbox.h"
 #include "ScriptedDialogs.h"
 #include "trimkit/ISensCalibration.h"
 #include "trimkit/voCalProcInputs.h"
@@ -48,11 +49,10 @@ const P8Variant& variantOf(int number) {
 // The window of a variant, started live on COM1 against an emulated
 // platform-8 unit, the start dialog set to a single sensor on the unit's
 // protocol.
-class frm8ChartTest : public ::testing::TestWithParam<Setup> {
+class frm8ChartTest : public ProgramFixtureWithParam<Setup> {
 protected:
     explicit frm8ChartTest(P8Unit::Line line = P8Unit::Line::PseudoTerminal, int busAddress = -1)
         : unit(GetParam().protocol, line, busAddress), window(variantOf(GetParam().variant)) {
-        ventora::ResetProgramState();
         weight = GetParam().variant == 2;
         start.txbComPort()->setText(QStringLiteral("1"));
         start.optStartMode(0)->setChecked(true);
@@ -60,7 +60,6 @@ protected:
         window.setStartDialog(&start);
         fillUnit();
     }
-    ~frm8ChartTest() override { ventora::ResetProgramState(); }
 
     void fillUnit() {
         unit.setCell(QStringLiteral("eaUserInfo_29"), GetParam().variant);
@@ -123,8 +122,6 @@ protected:
 
     P8Unit unit;
     frmComSet start;
-    ScriptedDialogs dialogs;
-    ScopedDialogs scopedDialogs{dialogs};
     frm8Chart window;
     bool weight = false;
 };

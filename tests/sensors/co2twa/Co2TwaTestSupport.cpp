@@ -38,19 +38,7 @@ void writeProductDefinition(const QString& programFolder) {
 }  // namespace
 
 void Co2TwaDeviceTest::SetUp() {
-    ASSERT_TRUE(folder.isValid());
-    const QDir root(folder.path());
-    root.mkpath(QStringLiteral("program"));
-    qputenv("VENTORA_PROGRAM_DIR", root.filePath(QStringLiteral("program")).toLocal8Bit());
-    qputenv("VENTORA_DATA_DIR", root.filePath(QStringLiteral("data")).toLocal8Bit());
-    UserSettings::setStorageFolder(root.filePath(QStringLiteral("settings")));
-    Dialogs::setCurrent(&dialogs);
-    ResetProgramState();
-    ClearImages(30);
-    ComLoggEnabled = false;
-    DefinitionConfig = 0;
-    frmCom::setCommPort(1);
-    writeProductDefinition(root.filePath(QStringLiteral("program")));
+    writeProductDefinition(sandbox.useOwnProgramFolder());
 
     line = std::make_unique<emu::DeviceOnCom<emu::PseudoTerminal>>(
         frmCom::ports(), emu::DeviceProfile::ofPart(kPart), 1, emu::LineClock::Pauses::Skipped);
@@ -63,13 +51,10 @@ void Co2TwaDeviceTest::SetUp() {
 
 void Co2TwaDeviceTest::TearDown() {
     window.reset();
+    // The line goes after the program has closed its port on it.
     frmMsg::unload();
     frmCom::closeComm1();
     line.reset();
-    frmCom::ports().install(1, nullptr);
-    Dialogs::setCurrent(nullptr);
-    qunsetenv("VENTORA_PROGRAM_DIR");
-    qunsetenv("VENTORA_DATA_DIR");
 }
 
 void Co2TwaDeviceTest::setRam(int address, std::vector<std::uint8_t> bytes) {

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "DeviceOnCom.h"
+#include "ProgramSandbox.h"
 #include "ScriptedDialogs.h"
 #include "ventora/sensors/co2twa/frm5Chart.h"
 
 // A CO2 TWA monitor of a variant on COM 1 behind a pseudo-terminal, its
 // product definition beside the program, and the window made for it.
-class Co2TwaDeviceTest : public ::testing::TestWithParam<int> {
+class Co2TwaDeviceTest : public ProgramFixtureWithParam<int> {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -43,8 +44,6 @@ protected:
     }
 
 public:
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
     std::unique_ptr<emu::DeviceOnCom<emu::PseudoTerminal>> line;
     std::unique_ptr<ventora::frm5Chart> window;
 };

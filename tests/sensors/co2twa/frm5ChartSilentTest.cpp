@@ -7,6 +7,7 @@
 #include "DeviceOnCom.h"
 #include "DeviceProfile.h"
 #include "Fault.h"
+#include "ProgramSandbox.h"
 #include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -23,16 +24,9 @@ namespace {
 
 // A monitor that stopped answering, on virtual time: every poll read runs
 // its hundred attempts without a real wait.
-class frm5ChartSilentTest : public ::testing::Test {
+class frm5ChartSilentTest : public ProgramFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        qputenv("VENTORA_DATA_DIR", folder.path().toLocal8Bit());
-        UserSettings::setStorageFolder(folder.path());
-        Dialogs::setCurrent(&dialogs);
-        ResetProgramState();
-        ClearImages(30);
-        frmCom::setCommPort(1);
         line = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(
             frmCom::ports(), emu::DeviceProfile::ofPart(0xE8));
         line->device().injectFault({emu::FaultKind::NoReady}, 100000);
@@ -46,13 +40,8 @@ protected:
         frmMsg::unload();
         frmCom::closeComm1();
         line.reset();
-        frmCom::ports().install(1, nullptr);
-        Dialogs::setCurrent(nullptr);
-        qunsetenv("VENTORA_DATA_DIR");
     }
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
     std::unique_ptr<emu::DeviceOnCom<emu::VirtualTime>> line;
     std::unique_ptr<frm5Chart> window;
     CommandLoop loop{[] {}};

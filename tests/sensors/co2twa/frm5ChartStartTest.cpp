@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "ProgramSandbox.h"
+#include "ProgramStart.h"
 #include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -32,51 +34,23 @@ namespace {
 
 // The program as shipped: its window table with the real windows, started
 // in simulated mode on the monitor's shipped image of each variant.
-class frm5ChartStartTest : public ::testing::TestWithParam<int> {
+class frm5ChartStartTest : public ProgramFixtureWithParam<int> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        const QDir root(folder.path());
-        qputenv("VENTORA_PROGRAM_DIR", VENTORA_SIM_FOLDER);
-        qputenv("VENTORA_DATA_DIR", root.filePath(QStringLiteral("data")).toLocal8Bit());
+    frm5ChartStartTest() {
+        ProgramSandbox::useProgramFolder(QStringLiteral(VENTORA_SIM_FOLDER));
         qputenv("VENTORA_COM1", "/nonexistent/ventora-co2twa-test");
-        UserSettings::setStorageFolder(root.filePath(QStringLiteral("settings")));
-        Dialogs::setCurrent(&dialogs);
-        ResetProgramState();
-        ClearImages(30);
-        DefinitionConfig = 0;
         RegisterProgramWindows(windows);
-        program = std::make_unique<TuvoMain>(windows);
-        program->showSimDialog = [this](frmSim& sim) {
-            sim.show();
-            const int index = sim.cmbTypeOfS()->findText(entry);
-            if (index >= 0) sim.cmbTypeOfS()->setCurrentIndex(index);
-            QTest::mouseClick(sim.Command1(), Qt::LeftButton);
-        };
-    }
-    void TearDown() override {
-        program.reset();
-        frmMsg::unload();
-        frmCom::closeComm1();
-        Dialogs::setCurrent(nullptr);
-        qunsetenv("VENTORA_PROGRAM_DIR");
-        qunsetenv("VENTORA_DATA_DIR");
-        qunsetenv("VENTORA_COM1");
     }
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
     WindowTable windows;
-    std::unique_ptr<TuvoMain> program;
+    ProgramStart start{windows};
     QString entry;
 };
 
 TEST_P(frm5ChartStartTest, TheShippedImageOpensTheMonitorWindowSimulated) {
     entry = QStringLiteral("CO2 sensor, platform 5 variant %1").arg(GetParam());
-    program->Main();
-    QTest::mouseClick(program->startDialog().optStartMode(2), Qt::LeftButton);
-    QTest::mouseClick(program->startDialog().btnStartTuvo(), Qt::LeftButton);
-    auto* window = dynamic_cast<frm5Chart*>(program->currentWindow());
+    start.startSimulated(entry);
+    auto* window = dynamic_cast<frm5Chart*>(start.program().currentWindow());
     ASSERT_NE(window, nullptr) << dialogs.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isSimulated());

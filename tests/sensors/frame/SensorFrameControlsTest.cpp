@@ -256,6 +256,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, IdBoxTest,
                                            IdCase{"NoDigits", "abc", "0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(IdCellToSendTest, AnIdBoxLeftAsShownKeepsItsCell) {
+    // A device that was never set up: the box shows 255, no ID a device takes.
+    EXPECT_EQ(SensorFrame::IdCellToSend(QStringLiteral("255"), 255.0f, 29.0f), 255.0f);
+    EXPECT_EQ(SensorFrame::IdCellToSend(QStringLiteral("12"), 255.0f, 12.0f), 12.0f);
+    EXPECT_EQ(SensorFrame::IdCellToSend(QStringLiteral("29"), 255.0f, 29.0f), 29.0f);
+    EXPECT_EQ(SensorFrame::IdCellToSend(QStringLiteral("7"), 7.0f, 7.0f), 7.0f);
+}
+
 TEST_F(SensorFrameControlsTest, APickerOffersTheShownItemsAndTakesTheChosenCaption) {
     openIdle();
     m_dialogs.choose(QStringLiteral("CH1"));

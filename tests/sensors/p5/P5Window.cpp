@@ -16,31 +16,13 @@
 using namespace ventora;
 
 void P5WindowTest::SetUp() {
-    ASSERT_TRUE(folder.isValid());
-    QDir(folder.path()).mkpath(QStringLiteral("program"));
-    const QString program = QDir(folder.path()).filePath(QStringLiteral("program"));
-    qputenv("VENTORA_PROGRAM_DIR", program.toLocal8Bit());
-    qputenv("VENTORA_DATA_DIR", QDir(folder.path()).filePath(QStringLiteral("data")).toLocal8Bit());
-    UserSettings::setStorageFolder(QDir(folder.path()).filePath(QStringLiteral("settings")));
-    Dialogs::setCurrent(&dialogs);
-    ResetProgramState();
-    AppPath = program + QLatin1Char('/');
-    ClearImages(30);
-    ComLoggEnabled = false;
-    DefinitionConfig = 0;
-    frmCom::setCommPort(1);
+    AppPath = sandbox.useOwnProgramFolder() + QLatin1Char('/');
     fillImage(0);
     window = std::make_unique<frm5>();
 }
 
 void P5WindowTest::TearDown() {
     window.reset();
-    frmMsg::unload();
-    frmCom::closeComm1();
-    frmCom::ports().install(1, nullptr);
-    Dialogs::setCurrent(nullptr);
-    qunsetenv("VENTORA_PROGRAM_DIR");
-    qunsetenv("VENTORA_DATA_DIR");
 }
 
 void P5WindowTest::fillImage(float value) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "ProgramSandbox.h"
 #include "ScriptedDialogs.h"
 #include "ventora/sensors/p5/frm5.h"
 
@@ -37,7 +38,7 @@ inline constexpr P5Channel kP5Channels[4] = {
 // The platform-5 variant-0 sensor as the window meets it: a product definition
 // with the first `channels` channels beside the program, the configuration
 // byte 232 in the RAM image, scripted dialogs, and a window of its own.
-class P5WindowTest : public ::testing::Test {
+class P5WindowTest : public ProgramFixture {
 protected:
     static constexpr uint8_t kPart = 232;
 
@@ -56,7 +57,5 @@ protected:
     void type(const QString& box, const QString& text);
     void click(const QString& name);
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
     std::unique_ptr<ventora::frm5> window;
 };

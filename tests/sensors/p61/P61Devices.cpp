@@ -73,25 +73,11 @@ void LoadDevice(emu::DeviceMemory& memory, const P61Device& device) {
     for (const EepromByte& b : device.eeprom) memory.setEeprom(b.address, {b.value});
 }
 
-void P61Test::SetUp() {
-    ASSERT_TRUE(m_folder.isValid());
-    qputenv("VENTORA_DATA_DIR",
-            QDir(m_folder.path()).filePath(QStringLiteral("data")).toLocal8Bit());
-    UserSettings::setStorageFolder(QDir(m_folder.path()).filePath(QStringLiteral("settings")));
-    Dialogs::setCurrent(&m_dialogs);
-    ResetProgramState();
-    ClearImages(30);
-    ComLoggEnabled = false;
-    frmCom::setCommPort(1);
-}
-
 void P61Test::TearDown() {
+    // The line goes after the program has closed its port on it.
     frmMsg::unload();
     frmCom::closeComm1();
     m_line.reset();
-    frmCom::ports().install(1, nullptr);
-    Dialogs::setCurrent(nullptr);
-    qunsetenv("VENTORA_DATA_DIR");
 }
 
 std::unique_ptr<frm61> P61Test::OpenWindow(bool simulated) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DeviceOnCom.h"
+#include "ProgramSandbox.h"
 #include "ScriptedDialogs.h"
 #include "ventora/sensors/p61/frm61.h"
 
@@ -50,11 +51,10 @@ void LoadImages(const P61Device& device);
 emu::DeviceProfile ProfileOf(const P61Device& device);
 void LoadDevice(emu::DeviceMemory& memory, const P61Device& device);
 
-// A fresh program state for each test: images cleared, no status text,
-// scripted dialogs, settings and data in folders of their own, COM 1.
-class P61Test : public ::testing::Test {
+// A fresh program state for each test (ProgramSandbox) and the device on a
+// pseudo-terminal that a test plugs in.
+class P61Test : public ProgramFixture {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // The window laid out and filled for the device in the images.
@@ -71,7 +71,7 @@ protected:
         return window.findChild<T*>(name);
     }
 
-    QTemporaryDir m_folder;
-    ScriptedDialogs m_dialogs;
+    QTemporaryDir& m_folder = folder;
+    ScriptedDialogs& m_dialogs = dialogs;
     std::unique_ptr<emu::DeviceOnCom<emu::PseudoTerminal>> m_line;
 };

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "P61Devices.h"
+#include "ProgramStart.h"
 #include "ventora/app/ProgramWindows.h"
 #include "ventora/app/TuvoMain.h"
 #include "ventora/app/WindowTable.h"
@@ -36,12 +37,10 @@ void PrintTo(const ShippedCase& c, std::ostream* os) {
 class frm61StartTest : public P61Test, public ::testing::WithParamInterface<ShippedCase> {
 protected:
     void SetUp() override {
-        P61Test::SetUp();
-        qputenv("VENTORA_PROGRAM_DIR", VENTORA_SIM_FOLDER);
+        ProgramSandbox::useProgramFolder(QStringLiteral(VENTORA_SIM_FOLDER));
         qputenv("VENTORA_COM1", "/nonexistent/ventora-p61-test");
         RegisterProgramWindows(m_windows);
-        m_program = std::make_unique<TuvoMain>(m_windows);
-        m_program->showSimDialog = [](frmSim& sim) {
+        m_start.onSimDialog = [](frmSim& sim) {
             sim.show();
             const int index = sim.cmbTypeOfS()->findText(QLatin1String(GetParam().image));
             ASSERT_GE(index, 0);
@@ -50,21 +49,17 @@ protected:
         };
     }
     void TearDown() override {
-        m_program.reset();
-        qunsetenv("VENTORA_PROGRAM_DIR");
-        qunsetenv("VENTORA_COM1");
+        m_start.reset();
         P61Test::TearDown();
     }
 
     WindowTable m_windows;
-    std::unique_ptr<TuvoMain> m_program;
+    ProgramStart m_start{m_windows};
 };
 
 TEST_P(frm61StartTest, TheShippedImageOpensTheWindowSimulated) {
-    m_program->Main();
-    QTest::mouseClick(m_program->startDialog().optStartMode(2), Qt::LeftButton);
-    QTest::mouseClick(m_program->startDialog().btnStartTuvo(), Qt::LeftButton);
-    auto* w = qobject_cast<frm61*>(m_program->currentWindow());
+    m_start.startSimulated();
+    auto* w = qobject_cast<frm61*>(m_start.program().currentWindow());
     ASSERT_NE(w, nullptr) << m_dialogs.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isSimulated());

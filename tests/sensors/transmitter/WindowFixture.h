@@ -10,14 +10,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "ProgramSandbox.h"
 #include "ScriptedDialogs.h"
 #include "TransmitterDevice.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/frm6.h"
 
-// A fresh program state (images cleared, no status text, scripted dialogs,
-// data and settings folders of its own) and one transmitter window.
-class WindowFixture : public ::testing::Test {
+// A fresh program state (ProgramSandbox) and one transmitter window.
+class WindowFixture : public ProgramFixture {
 public:
     // Replaces a box's text as the technician types it.
     static void typeInto(QLineEdit* box, const QString& text);
@@ -54,7 +54,5 @@ protected:
     // Lays the window out for the device the images hold and shows them.
     void open(const Transmitter& t);
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
     std::unique_ptr<ventora::transmitter::frm6> window;
 };

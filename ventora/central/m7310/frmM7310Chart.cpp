@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -30,6 +29,7 @@
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/Functions.h"
+#include "ventora/central/m7310/M7310Exchange.h"
 #include "ventora/central/m7310/RelayBoxes.h"
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/engine/Common.h"
@@ -46,13 +46,7 @@ using layout::setColours;
 using layout::submenu;
 using layout::twips;
 
-// A number as the window shows it: up to 15 significant digits, no trailing
-// zeros, the system's decimal separator.
-QString numberText(double value) {
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
-}
+using M7310Exchange::NumberText;
 
 int16_t integerOf(const QString& text) {
     return vb::CInt(Functions::TypedNumber(text));
@@ -449,7 +443,8 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
     }
     m_txbSN->setText(m_sens->SerialNr(false));
     m.setSensorID(static_cast<int16_t>(read(QStringLiteral("eaSensorID_0"), Force)));
-    m.setTWACentralUnit(read(snsM7310::P0Algorithm(), Force) == snsM7310::TWAonP0Value());
+    m_p0Held = read(snsM7310::P0Algorithm(), Force);
+    m.setTWACentralUnit(M7310Exchange::TwaOnP0(m_p0Held));
 
     m.setTemp1Case(read(m.Temp1IRCase(), Force));
     m.setTemp2Case(read(m.Temp2IRCase(), Force));
@@ -483,14 +478,15 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
     for (QLabel* l : {m_lblCH_Type[5], m_lblFTolvanunit[5], m_lblFTolvanunit[6]}) l->setText(unitW);
 
     auto show = [this](int box, int32_t level, int32_t caseValue) {
-        m_txbTolvanLevel[box]->setText(numberText(Functions::RawToValue(level, caseValue)));
+        m_txbTolvanLevel[box]->setText(M7310Exchange::LevelText(level, caseValue));
     };
     show(3, m.Temp1COMP_B(), m.Temp1Case());
     show(4, m.Temp1COMP_A(), m.Temp1Case());
     show(7, m.Temp2COMP_A(), m.Temp2Case());
     show(8, m.Temp2COMP_B(), m.Temp2Case());
-    show(5, vb::ToLong(int64_t{m.WeightCOMP_A()} - m.WeightHysteresis()), m.WeightCase());
-    show(6, vb::ToLong(int64_t{m.WeightCOMP_B()} - m.WeightHysteresis()), m.WeightCase());
+    for (auto [box, level] : {std::pair{5, m.WeightCOMP_A()}, std::pair{6, m.WeightCOMP_B()}})
+        m_txbTolvanLevel[box]->setText(
+            M7310Exchange::WeightLevelText(level, m.WeightHysteresis(), m.WeightCase()));
     show(2, m.TWACOMP_A(), m.TWACase());
     show(0, m.CO2COMP_B(), m.CO2Case());
     show(1, m.CO2COMP_A(), m.CO2Case());
@@ -526,14 +522,11 @@ bool frmM7310Chart::FormRead(bool Force) {
         bool allWritten = true;
         // A level that no 16-bit cell can hold is reported as not written
         // rather than sent: the cell would keep only its low bytes.
-        auto writeWord = [&](const QString& key, int32_t raw) {
-            const float word = Common::ToUnsigned16(static_cast<float>(raw));
-            if (word < 0.0f || word > 65535.0f || !WriteToSensor(key, word, Force))
-                allWritten = false;
+        auto writeWord = [&](const QString& key, std::optional<int32_t> word) {
+            if (!word || !WriteToSensor(key, static_cast<float>(*word), Force)) allWritten = false;
         };
         auto writeLevel = [&](int box, const QString& key, int32_t caseValue) {
-            writeWord(key, Functions::ValueToRaw(Common::ParseNumber(m_txbTolvanLevel[box]->text()),
-                                                 caseValue));
+            writeWord(key, M7310Exchange::LevelWord(m_txbTolvanLevel[box]->text(), caseValue));
         };
         writeLevel(3, m.Temp1HRCOMP_B(), m.Temp1Case());
         writeLevel(4, m.Temp1HRCOMP_A(), m.Temp1Case());
@@ -548,19 +541,15 @@ bool frmM7310Chart::FormRead(bool Force) {
         if (m.WeightPresent()) {
             for (auto [box, key] :
                  {std::pair{5, m.WeightHRCOMP_A()}, std::pair{6, m.WeightHRCOMP_B()}}) {
-                int32_t raw = vb::ToLong(
-                    int64_t{Functions::ValueToRaw(
-                        Common::ParseNumber(m_txbTolvanLevel[box]->text()), m.WeightCase())} +
-                    m.WeightHysteresis());
-                if (raw < m.WeightHysteresis()) {
-                    raw = m.WeightHysteresis();
-                    m_txbTolvanLevel[box]->setText(QStringLiteral("0"));
-                }
-                writeWord(key, raw);
+                const M7310Exchange::WeightLevel level = M7310Exchange::WeightLevelWord(
+                    m_txbTolvanLevel[box]->text(), m.WeightHysteresis(), m.WeightCase());
+                if (level.belowZero) m_txbTolvanLevel[box]->setText(QStringLiteral("0"));
+                writeWord(key, level.word);
             }
         }
-        const int32_t p0 =
-            m_cbxTWAonP0->isChecked() ? snsM7310::TWAonP0Value() : snsM7310::CO2onP0Value();
+        // A cell that names neither choice stays as it is unless the
+        // technician ticks or clears the box.
+        const int32_t p0 = M7310Exchange::P0Cell(m_cbxTWAonP0->isChecked(), m_p0Held);
         if (!WriteToSensor(snsM7310::P0Algorithm(), static_cast<float>(p0), Force))
             allWritten = false;
         if (!WriteToSensor(QStringLiteral("eaCountPar_9"), static_cast<float>(m.GetRelay1()),
@@ -575,15 +564,14 @@ bool frmM7310Chart::FormRead(bool Force) {
 
         const int set = m_deviceVariant == 7 ? 1 : 0;
         for (int i = 0; i < 4; ++i) {
-            const int16_t channel =
-                Functions::IndexOfText(snsM7310::DisplayModes(), m_lblDisplayMode[i]->text());
+            const int32_t channel = M7310Exchange::DisplayChannel(m_lblDisplayMode[i]->text());
             if (!WriteToSensor(QStringLiteral("eaMenuItemMPar%1_%2").arg(i + 1).arg(set), channel,
                                Force)) {
                 StatusText = kWriteFailed;
                 return false;
             }
         }
-        const int32_t unit = (m.Temp1Case() & 0x1C) >> 2;
+        const int32_t unit = M7310Exchange::TemperatureUnit(m.Temp1Case());
         if (!WriteToSensor(snsM7310::Temp1CaseValueFormat(), static_cast<float>(unit), Force) ||
             !WriteToSensor(snsM7310::Temp2CaseValueFormat(), static_cast<float>(unit), Force)) {
             StatusText = kWriteFailed;
@@ -602,7 +590,10 @@ bool frmM7310Chart::FormRead(bool Force) {
 
 void frmM7310Chart::ApplyTemperatureUnit(int16_t Mode) {
     const snsM7310& m = *m_settings;
-    for (int16_t i = 0; i < 4; ++i) m_lblDisplayMode[i]->setText(m.GetDisplayMode(i));
+    // A step holding a number without a name shows the number, so the window
+    // still opens on a unit that was never set up.
+    for (int16_t i = 0; i < 4; ++i)
+        m_lblDisplayMode[i]->setText(M7310Exchange::DisplayText(m.DisplayChannel(i)));
     const QString unit1 = Functions::UnitName(m.Temp1Case());
     const QString unit2 = Functions::UnitName(m.Temp2Case());
     m_lblCH_Type[0]->setText(unit1);
@@ -613,12 +604,8 @@ void frmM7310Chart::ApplyTemperatureUnit(int16_t Mode) {
     m_lblFTolvanunit[8]->setText(unit2);
     if (Mode != 1 && Mode != 2) return;
     for (QLineEdit* box : {m_txbCHact[0], m_txbCHact[6], m_txbTolvanLevel[3], m_txbTolvanLevel[4],
-                           m_txbTolvanLevel[7], m_txbTolvanLevel[8]}) {
-        const double x = Functions::TypedNumber(box->text());
-        const double converted =
-            Mode == 2 ? Functions::CelsiusToFahrenheit(x) : Functions::FahrenheitToCelsius(x);
-        box->setText(numberText(vb::Round(converted, 2)));
-    }
+                           m_txbTolvanLevel[7], m_txbTolvanLevel[8]})
+        box->setText(M7310Exchange::ConvertedTemperature(box->text(), Mode == 2));
 }
 
 void frmM7310Chart::HideTemp2Channel() {
@@ -688,7 +675,7 @@ bool frmM7310Chart::FormUpdate(bool /*Force*/) {
                        2);
         }
         auto value = [](int32_t raw, int32_t caseValue) {
-            return numberText(Functions::RawToValue(raw, caseValue));
+            return M7310Exchange::LevelText(raw, caseValue);
         };
         m_txbCHact[0]->setText(value(m.Temp1Value(), m.Temp1Case()));
         m_txbCHact[2]->setText(value(m.TWAValue(), m.TWACase()));

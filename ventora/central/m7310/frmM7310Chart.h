@@ -157,6 +157,9 @@ private:
     int16_t m_deviceVariant = 0;
     QString m_tempUnitText;
     int16_t m_pickedDisplaySlot = 0;
+    // The output-P0 cell as last read; sent back as it was while the box
+    // still says what it said.
+    int32_t m_p0Held = snsM7310::TWAonP0Value();
     int m_transferDepth = 0;
     bool m_levelEditQueued = false;
     bool m_inSimMode = false;

@@ -127,6 +127,11 @@ QString snsM7310::GetDisplayMode(int16_t index) const {
     return DisplayModes().at(channel);
 }
 
+int32_t snsM7310::DisplayChannel(int16_t index) const {
+    checkSlotIndex(index);
+    return m_displaySequence[static_cast<size_t>(index)];
+}
+
 QStringList snsM7310::DisplayModes() {
     QStringList names;
     for (int i = 0; i < kDisplayModeCount; ++i) names << QString();

@@ -94,6 +94,8 @@ public:
     // number has no place in DisplayModes.
     void SetDisplayMode(int16_t index, int32_t channel);
     QString GetDisplayMode(int16_t index) const;
+    // The channel number a slot holds, named or not (error 9 outside 0..3).
+    int32_t DisplayChannel(int16_t index) const;
 
     // Decoding of the status registers (10, 15) and alarm registers (1, 2);
     // other register numbers change nothing.

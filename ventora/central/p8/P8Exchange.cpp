@@ -157,6 +157,29 @@ std::optional<int> NetworkId(const QString& typed) {
     return id;
 }
 
+int32_t RelayCellToSend(const std::array<bool, 5>& ticked, int32_t held) {
+    std::array<bool, 5> shown{};
+    for (int box : BoxesOfRelayWord(held))
+        if (box >= 0 && box < static_cast<int>(shown.size()))
+            shown[static_cast<size_t>(box)] = true;
+    return shown == ticked ? held : RelayWord(ticked);
+}
+
+int32_t P0CellToSend(bool twa, int32_t held) {
+    if ((held != kP0Momentary) == twa) return held;
+    return twa ? kP0TWA : kP0Momentary;
+}
+
+int32_t UnitCellToSend(bool fahrenheit, int32_t held) {
+    if ((held == 2) == fahrenheit) return held;
+    return fahrenheit ? 2 : 1;
+}
+
+std::optional<int> IdCellToSend(const QString& shown, int32_t held) {
+    if (shown == QString::number(held)) return held;
+    return NetworkId(shown);
+}
+
 bool SimulatedAlarm(float level, float value, bool lowLimit) {
     return lowLimit ? value <= level : level <= value;
 }

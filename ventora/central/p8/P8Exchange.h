@@ -84,6 +84,16 @@ std::optional<int> DisplayCode(const QString& caption, bool weight);
 // negative number or a text without digits.
 std::optional<int> NetworkId(const QString& typed);
 
+// What a send writes back into a cell that may hold what no control can
+// show (an erased unit): the cell as held while its control still shows what
+// the cell gave it, else the value of the control.
+int32_t RelayCellToSend(const std::array<bool, 5>& ticked, int32_t held);
+int32_t P0CellToSend(bool twa, int32_t held);
+// The unit field of TEMP's case: 2 Fahrenheit, 1 Celsius.
+int32_t UnitCellToSend(bool fahrenheit, int32_t held);
+// The ID box: the held ID while the box shows it, else NetworkId of the text.
+std::optional<int> IdCellToSend(const QString& shown, int32_t held);
+
 // Whether a simulated row is in alarm: the level reached from below, or for
 // a low limit from above.
 bool SimulatedAlarm(float level, float value, bool lowLimit);

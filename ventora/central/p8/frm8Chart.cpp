@@ -514,13 +514,18 @@ void frm8Chart::showAlarm(int row, bool alarm) {
 }
 
 bool frm8Chart::FormRead() {
+    // A cell whose control still shows what the cell gave it goes back as
+    // the unit holds it: an erased or half-written unit keeps what the
+    // technician did not change.
     const bool f = fahrenheit();
-    setCell(QStringLiteral("eaCaseChannelUnit_4"), f ? 2 : 1);
+    const QString unitKey = QStringLiteral("eaCaseChannelUnit_4");
+    setCell(unitKey, UnitCellToSend(f, cell(unitKey, false)));
     for (int p = 0; p < 4; ++p)
         if (auto code =
                 DisplayCode(m_lblDisplayMode[static_cast<size_t>(p)]->text(), m_variant.weight))
             setCell(displayKey(p), *code);
-    if (auto id = NetworkId(m_txbID->text())) setCell(QStringLiteral("eaSensorID_0"), *id);
+    const QString idKey = QStringLiteral("eaSensorID_0");
+    if (auto id = IdCellToSend(m_txbID->text(), cell(idKey, false))) setCell(idKey, *id);
     for (int r = 0; r < 5; ++r) {
         const int32_t raw =
             LevelRaw(kAlarmRows[static_cast<size_t>(r)].kind,
@@ -528,12 +533,14 @@ bool frm8Chart::FormRead() {
         setCell(levelKey(0, r), raw);
         setCell(levelKey(1, r), raw);
     }
-    setCell(QStringLiteral("eaState0Alg_25"), m_cbxTWAonP0->isChecked() ? kP0TWA : kP0Momentary);
+    const QString p0Key = QStringLiteral("eaState0Alg_25");
+    setCell(p0Key, P0CellToSend(m_cbxTWAonP0->isChecked(), cell(p0Key, false)));
     for (int relay = 1; relay <= 2; ++relay) {
         const auto& boxes = relay == 1 ? m_cbxTolvanrelay : m_cbxTolvanrelay2;
         std::array<bool, 5> ticked{};
         for (size_t r = 0; r < ticked.size(); ++r) ticked[r] = boxes[r]->isChecked();
-        setCell(QStringLiteral("eaCountPar_%1").arg(relay == 1 ? 10 : 11), RelayWord(ticked));
+        const QString key = QStringLiteral("eaCountPar_%1").arg(relay == 1 ? 10 : 11);
+        setCell(key, RelayCellToSend(ticked, cell(key, false)));
     }
     return true;
 }

@@ -333,7 +333,7 @@ bool frm5Chart::FormUpdate() {
 
 bool frm5Chart::FormRead() {
     if (!canConvert()) return true;
-    RAMImage[IdCell] = TypedId(m_txbID->text());
+    RAMImage[IdCell] = IdCellToSend(m_txbID->text(), RAMImage[IdCell], TypedId(m_txbID->text()));
     for (int k = 0; k < DisplayModeCount; ++k)
         if (m_lblDisplayMode->text() == m_mDisplayMode[static_cast<size_t>(k)]->text())
             RAMImage[DisplayModeCell] = static_cast<float>(k);

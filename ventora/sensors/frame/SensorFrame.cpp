@@ -572,6 +572,10 @@ int SensorFrame::NetworkId(double typed) {
     return vb::CLng(std::min(typed, static_cast<double>(kMaxId)));
 }
 
+float SensorFrame::IdCellToSend(const QString& boxText, float held, float typed) {
+    return boxText == NumberText(held) ? held : typed;
+}
+
 bool SensorFrame::eventFilter(QObject* watched, QEvent* event) {
     if (const auto picker = m_pickers.find(watched); picker != m_pickers.end()) {
         if (event->type() == QEvent::MouseButtonRelease) {

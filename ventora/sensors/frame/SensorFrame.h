@@ -134,6 +134,11 @@ public:
     // A network ID as the device holds it: a whole number 0..29 (halves to
     // even).
     static int NetworkId(double typed);
+    // The ID cell a send writes back: the cell as held while the box still
+    // shows what the cell gave it, else the typed ID. A device that was
+    // never set up (an ID of 255) keeps its ID unless the technician types
+    // one.
+    static float IdCellToSend(const QString& boxText, float held, float typed);
     // FormRead then FormUpdate.
     void Commit();
     // The colours a box shows, by state.

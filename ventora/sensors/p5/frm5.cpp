@@ -534,7 +534,10 @@ bool frm5::FormUpdate() {
 }
 
 bool frm5::FormRead() {
-    setRam(AddressOf(Field::NetworkId), NetworkId(Common::ParseNumber(m_txbID->text())));
+    const int idAddress = AddressOf(Field::NetworkId);
+    setRam(idAddress, static_cast<int>(IdCellToSend(
+                          m_txbID->text(), static_cast<float>(ram(idAddress)),
+                          static_cast<float>(NetworkId(Common::ParseNumber(m_txbID->text()))))));
 
     const int mode = displayModeOfCaption(m_lblDisplayMode->text());
     if (mode >= 0) setRam(AddressOf(Field::DisplayMode), mode);

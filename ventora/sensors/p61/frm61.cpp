@@ -452,7 +452,7 @@ bool frm61::FormRead() {
     if (platform == 61) {
         const float variant = GetVariant();
         if (variant != 0 && variant != 1) return true;
-        EEImage[IdCell61] = idNumber();
+        EEImage[IdCell61] = IdCellToSend(m_txbID->text(), ee(IdCell61), idNumber());
         for (int pair = 0; pair < 2; ++pair) {
             const float cell = ee(DisplayCells61[pair]);
             // A slot whose caption no item carries keeps its code.
@@ -464,23 +464,31 @@ bool frm61::FormRead() {
         if (variant == 0)
             for (int k = 0; k < 4; ++k) {
                 const LevelCells& c = Alarm061Levels[k];
-                ImageCells::setEEWord(c.high, TextToValue(m_txbAlarm061Level[k]->text(),
-                                                          static_cast<float>(c.channel)));
+                const auto channel = static_cast<float>(c.channel);
+                // A level left as the cell showed keeps the cell, also one
+                // no text can give back (an erased device's 0xFFFF).
+                const QString text = m_txbAlarm061Level[k]->text();
+                if (text != ValueToText(eeWord(c.high), channel))
+                    ImageCells::setEEWord(c.high, TextToValue(text, channel));
             }
         return true;
     }
     if (platform != 7) return true;
-    EEImage[IdCell7] = idNumber();
+    EEImage[IdCell7] = IdCellToSend(m_txbID->text(), ee(IdCell7), idNumber());
     for (int p = 0; p < 4; ++p)
         if (const auto k = codeOfCaption(m_lblDisp[p]->text(), LastDisplayCode7))
             EEImage[DisplayCell7 + p] = static_cast<float>(*k);
     for (int i = 0; i < 4; ++i) {
         const int record = AlarmRecord7 + AlarmRecordSize7 * i;
-        const SlopeBytes slope = SlopeBytesOf(ee(record + RecordSlope),
-                                              m_lblAlarm7Slope[i]->text() == QLatin1String("<"));
-        EEImage[record + RecordSlope] = slope.slope;
-        EEImage[record + RecordSlopeWordHigh] = slope.wordHigh;
-        EEImage[record + RecordSlopeWordLow] = slope.wordLow;
+        // The slope's bytes change only with the slope shown: a record that
+        // was never written keeps its bytes.
+        const bool falling = m_lblAlarm7Slope[i]->text() == QLatin1String("<");
+        if (falling != IsFalling(ee(record + RecordSlope))) {
+            const SlopeBytes slope = SlopeBytesOf(ee(record + RecordSlope), falling);
+            EEImage[record + RecordSlope] = slope.slope;
+            EEImage[record + RecordSlopeWordHigh] = slope.wordHigh;
+            EEImage[record + RecordSlopeWordLow] = slope.wordLow;
+        }
         const std::optional<int> k = codeOfCaption(m_lblAlarm7Channel[i]->text());
         if (!k) continue;
         const int channelCell = AlarmChannel7 + 2 * i;
