@@ -18,7 +18,8 @@ TEST(ActionTableTest, ACodeRunsItsMethodOnlyWhenItsConditionHolds) {
     std::vector<int> ran;
     bool live = false;
     table.add(1, [&] { ran.push_back(1); });
-    table.add(3, [&] { ran.push_back(3); }, [&] { return live; });
+    table.add(
+        3, [&] { ran.push_back(3); }, [&] { return live; });
     EXPECT_TRUE(table.run(1));
     EXPECT_FALSE(table.run(3));
     EXPECT_FALSE(table.run(99));

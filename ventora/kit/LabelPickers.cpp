@@ -12,7 +12,8 @@ namespace ventora::kit {
 LabelPickers::LabelPickers(QObject* parent) : QObject(parent) {}
 
 LabelPickers::~LabelPickers() {
-    for (const auto& [label, picker] : m_pickers) const_cast<QObject*>(label)->removeEventFilter(this);
+    for (const auto& [label, picker] : m_pickers)
+        const_cast<QObject*>(label)->removeEventFilter(this);
 }
 
 void LabelPickers::add(QLabel* label, Picker picker) {

@@ -11,16 +11,16 @@
 #include <memory>
 
 #include "ClickAfterEdit.h"
+#include "DialogTesting.h"
 #include "M7310Unit.h"
 #include "M7310Window.h"
+#include "ScriptedDialogs.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
-#include "DialogTesting.h"
-#include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
+#include "ventora/app/CommandLoop.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
-#include "ventora/app/CommandLoop.h"
 #include "ventora/engine/ProgramState.h"
 
 using ventora::frmComSet;

@@ -118,8 +118,7 @@ TEST_F(frm61DeviceTest, OneClickOnSendRightAfterTypingSendsTheTypedLevel) {
         clickWithReleaseWaiting(send);
         EXPECT_TRUE(waitUntil([&] {
             const auto e = eeprom();
-            return e[84] * 256 + e[85] == hundredths && !loop.actionRunning() &&
-                   ActionCode == 0;
+            return e[84] * 256 + e[85] == hundredths && !loop.actionRunning() && ActionCode == 0;
         }));
     }
     loop.detach();

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "ventora/app/SensorWindow.h"
-#include "ventora/kit/ActionTable.h"
 #include "ventora/central/m7310/snsM7310.h"
+#include "ventora/kit/ActionTable.h"
 
 class QCheckBox;
 class QFrame;

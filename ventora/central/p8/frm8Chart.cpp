@@ -177,13 +177,17 @@ void frm8Chart::followKit() {
     m_actions.add(A::CalCO2OtherGas, [this] { ActionCalCO2Zero(2); });
     m_actions.add(A::CalCO2Span, [this] { ActionCalCO2span(); });
     m_actions.add(A::TWAReset, [this] { ActionTWAReset(); });
-    const auto weight = [this] { return m_variant.weight; };
-    m_actions.add(A::CalWeightEmpty, [this] { ActionCalWeightE(); }, weight);
-    m_actions.add(A::CalWeightFull, [this] { ActionCalWeightF(); }, weight);
-    m_actions.add(A::LoggerExport, [this] { ActionLoggerGetData(); }, weight);
-    m_actions.add(A::LoggerClockCheck, [this] { ActionLoggerCheckTime(); }, weight);
-    m_actions.add(A::LoggerClockSet, [this] { ActionLoggerSetTime(); }, weight);
-    m_actions.add(A::LoggerReset, [this] { ActionLoggerReset(); }, weight);
+    // The weight channel's codes run in variant 2 only.
+    const std::pair<int, kit::ActionTable::Method> weightCodes[] = {
+        {A::CalWeightEmpty, [this] { ActionCalWeightE(); }},
+        {A::CalWeightFull, [this] { ActionCalWeightF(); }},
+        {A::LoggerExport, [this] { ActionLoggerGetData(); }},
+        {A::LoggerClockCheck, [this] { ActionLoggerCheckTime(); }},
+        {A::LoggerClockSet, [this] { ActionLoggerSetTime(); }},
+        {A::LoggerReset, [this] { ActionLoggerReset(); }},
+    };
+    for (const auto& [code, method] : weightCodes)
+        m_actions.add(code, method, [this] { return m_variant.weight; });
 }
 
 frm8Chart::~frm8Chart() {

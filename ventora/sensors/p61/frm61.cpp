@@ -274,9 +274,8 @@ void frm61::buildAlarm7(QWidget* central) {
         m_lblAlarm7Level[k] = level;
         m_lblAlarm7Unit[k] =
             named(label(QString(), table, twips(3780, top, 555, 285)), indexed("lblAlarm7Unit", k));
-        for (QObject* o :
-             {static_cast<QObject*>(m_lblAlarm7Channel[k]),
-              static_cast<QObject*>(m_lblAlarm7Slope[k])})
+        for (QObject* o : {static_cast<QObject*>(m_lblAlarm7Channel[k]),
+                           static_cast<QObject*>(m_lblAlarm7Slope[k])})
             o->installEventFilter(this);
     }
     label(QStringLiteral("Status"), m_pctAlarm07, twips(120, 2520, 1155, 285));
