@@ -174,6 +174,23 @@ TEST(CommitQueueTest, ACodePostedWhileACommitRunsRunsAfterIt) {
     ventora::ResetProgramState();
 }
 
+// A commit that posts a code of its own does not take the turn of the code
+// the click posted.
+TEST(CommitQueueTest, TheClickedCodeRunsWhenACommitPostsAnother) {
+    ventora::ResetProgramState();
+    KitWindow window;
+    ventora::CommandLoop loop([] {});
+    loop.attach(&window);
+    window.QueueCommit(window.box,
+                       [&window] { window.PostAction(ventora::ActionCodes::VAVMaxChanged); });
+    window.PostAction(ventora::ActionCodes::SendToSensor);
+    ASSERT_TRUE(waitUntil([&window] { return !window.log.empty(); }));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    loop.detach();
+    EXPECT_EQ(window.log, std::vector<QString>{QStringLiteral("action:3:")});
+    ventora::ResetProgramState();
+}
+
 TEST(CommitQueueTest, ACommitAskedForDuringAnActionRunsAfterIt) {
     ventora::ResetProgramState();
     KitWindow window;

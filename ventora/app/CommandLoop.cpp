@@ -71,13 +71,14 @@ void CommandLoop::runPostedAction() {
     }
     // The edit that the click ended goes in before the action, so the
     // action works on the typed value; a code posted while that commit
-    // runs waits for its end.
+    // runs waits for its end. The clicked code is the one that runs: one a
+    // commit posts meanwhile is lost, as during an action.
+    const int code = ActionCode;
     if (window->CommitRunning() || !window->RunQueuedCommits()) return;
-    if (!window || window != m_window || ActionCode == ActionCodes::None) return;
+    if (!window || window != m_window) return;
     m_inAction = true;
     window->setLoopBusy(true);
     m_tick.stop();
-    const int code = ActionCode;
     StatusText.clear();
     if (code == ActionCodes::Close)
         m_close();

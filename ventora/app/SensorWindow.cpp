@@ -86,6 +86,9 @@ void SensorWindow::SaveStartDialogSwitch(bool showDialog, const QString& applica
 }
 
 void SensorWindow::PostAction(int code) {
+    // A commit runs ahead of the code the click that ended the edit posted;
+    // that code is what the technician asked for and keeps its turn.
+    if (m_committing && ActionCode != 0 && ActionCode != code) return;
     ActionCode = code;
     emit actionPosted();
 }

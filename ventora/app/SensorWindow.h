@@ -93,7 +93,8 @@ public:
     void SaveStartDialogSwitch(bool showDialog, const QString& application = QString());
 
     // Posts an action code for the command loop: the one way menus and
-    // buttons start actions. A code posted while an action runs is lost.
+    // buttons start actions. A code posted while an action runs is lost, and
+    // so is one a commit posts while another code waits.
     void PostAction(int code);
     // Runs the closing sequence without going through ActionCode: at once,
     // or right after the running action when one runs.

@@ -194,14 +194,15 @@ TEST_F(frm5DeviceTest, OneClickOnSendRightAfterTypingSendsTheTypedValue) {
     auto* send = control<QAbstractButton>(*window, QStringLiteral("btnSendToSensor"));
     // The trigger level's cell: the per cent with the sign in bit 7.
     for (const auto& [typed, enter, cell] :
-         {std::tuple{"-70", false, 128 + 89}, std::tuple{"60", true, 76}}) {
+         {std::tuple{"-70", false, 128 + 89}, std::tuple{"70", true, 89}}) {
         SCOPED_TRACE(typed);
         typeInto(level, QLatin1String(typed), enter);
         clickWithReleaseWaiting(send);
         EXPECT_TRUE(waitUntil([&, cell = cell] {
             return line->device().ram(316, 1)[0] == cell && !loop.actionRunning() &&
                    ActionCode == 0;
-        }));
+        })) << "the device holds " << int(line->device().ram(316, 1)[0]) << ", the box shows "
+            << level->text().toStdString();
     }
     loop.detach();
 }

@@ -214,9 +214,9 @@ TEST_F(DeviceWindowTest, OneClickOnSendRightAfterTypingSendsTheTypedValue) {
     ASSERT_TRUE(kit::showActive(*window));
     QLineEdit* baseLine = box(QStringLiteral("txbOutBaseLine(0)"));
     auto* send = control<QAbstractButton>(QStringLiteral("btnSendToSensor"));
-    // The base line's cell: the per cent above -100.
+    // The base line's cell: -200 to 200 per cent in 256 steps, rounded up.
     for (const auto& [typed, enter, cell] :
-         {std::tuple{"80", false, 180}, std::tuple{"70", true, 170}}) {
+         {std::tuple{"80", false, 180}, std::tuple{"70", true, 173}}) {
         SCOPED_TRACE(typed);
         kit::typeInto(baseLine, QLatin1String(typed), enter);
         kit::clickWithReleaseWaiting(send);

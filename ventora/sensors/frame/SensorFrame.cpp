@@ -558,9 +558,10 @@ int SensorFrame::NetworkId(double typed) {
 // ---- Label pickers -------------------------------------------------------
 
 void SensorFrame::MakePicker(QLabel* label, QMenu* menu, std::function<void()> afterChoice,
-                             std::function<void()> beforeOpen) {
+                             std::function<void()> beforeOpen, std::function<bool()> opens) {
     kit::LabelPickers::Picker picker;
     picker.menu = menu;
+    picker.opens = std::move(opens);
     if (beforeOpen)
         picker.beforeOpen = [this, beforeOpen] {
             runGuarded(beforeOpen);

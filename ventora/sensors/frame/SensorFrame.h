@@ -154,8 +154,9 @@ public:
     // target's caption (MakePickerItem). beforeOpen runs before the popup
     // opens (windows that store pending edits first), afterChoice after it
     // returned (windows that commit there).
+    // opens, when given, must hold for the click to open anything.
     void MakePicker(QLabel* label, QMenu* menu, std::function<void()> afterChoice = {},
-                    std::function<void()> beforeOpen = {});
+                    std::function<void()> beforeOpen = {}, std::function<bool()> opens = {});
     // An item whose click sets the picker target's caption to caption (empty:
     // the item's own text).
     void MakePickerItem(QAction* item, const QString& caption = QString());
