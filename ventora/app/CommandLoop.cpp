@@ -36,14 +36,22 @@ void CommandLoop::attach(SensorWindow* window) {
                        Qt::QueuedConnection);
     m_closeAsked = connect(window, &SensorWindow::closeSensorFormRequested, this,
                            &CommandLoop::closeRequested);
+    // A code posted while a box's commit ran (its transfer lets events run)
+    // waited for it; it runs now.
+    m_commitsEnded = connect(window, &SensorWindow::commitsEnded, this, [this] {
+        if (ActionCode != ActionCodes::None)
+            QMetaObject::invokeMethod(this, &CommandLoop::runPostedAction, Qt::QueuedConnection);
+    });
     scheduleTick();
 }
 
 void CommandLoop::detach() {
     if (m_posted) disconnect(m_posted);
     if (m_closeAsked) disconnect(m_closeAsked);
+    if (m_commitsEnded) disconnect(m_commitsEnded);
     m_posted = {};
     m_closeAsked = {};
+    m_commitsEnded = {};
     m_closePending = false;
     m_tick.stop();
     m_window = nullptr;
@@ -61,9 +69,16 @@ void CommandLoop::runPostedAction() {
         ActionCode = ActionCodes::None;
         return;
     }
-    m_inAction = true;
-    m_tick.stop();
+    // The edit that the click ended goes in before the action, so the
+    // action works on the typed value; a code posted while that commit
+    // runs waits for its end. The clicked code is the one that runs: one a
+    // commit posts meanwhile is lost, as during an action.
     const int code = ActionCode;
+    if (window->CommitRunning() || !window->RunQueuedCommits()) return;
+    if (!window || window != m_window) return;
+    m_inAction = true;
+    window->setLoopBusy(true);
+    m_tick.stop();
     StatusText.clear();
     if (code == ActionCodes::Close)
         m_close();
@@ -76,12 +91,15 @@ void CommandLoop::runPostedAction() {
     StatusText.clear();
     Common::ShowMessage(QString());
     // The closing sequence may have put another window in place, or none.
+    if (window) window->setLoopBusy(false);
     if (window && window == m_window) {
         window->AfterAction();
         scheduleTick();
     }
     m_inAction = false;
-    if (m_closePending) closeRequested();
+    if (m_closePending) return closeRequested();
+    // Edits ended during the action go in now.
+    if (window && window == m_window && window->CommitQueued()) window->RunQueuedCommits();
 }
 
 void CommandLoop::closeRequested() {
@@ -96,7 +114,10 @@ void CommandLoop::closeRequested() {
 void CommandLoop::tick() {
     QPointer<SensorWindow> window = m_window;
     if (!window || m_inAction || m_polling) return;
+    if (window->CommitRunning() || !window->RunQueuedCommits()) return scheduleTick();
+    if (!window || window != m_window) return;
     m_polling = true;
+    window->setLoopBusy(true);
     if (window->isSimulated()) {
         if (window->SimulateDue()) window->Simulate();
     } else if (!window->Poll() && window == m_window && StatusText != CancelText()) {
@@ -106,7 +127,9 @@ void CommandLoop::tick() {
         if (QCheckBox* box = window->cbxSimulated()) box->setChecked(true);
     }
     m_polling = false;
-    if (window != m_window) return;
+    if (window) window->setLoopBusy(false);
+    if (!window || window != m_window) return;
+    if (window->CommitQueued()) window->RunQueuedCommits();
     if (m_closePending) return closeRequested();
     scheduleTick();
     // A code posted while the poll waited on the line runs now.

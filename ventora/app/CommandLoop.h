@@ -49,6 +49,7 @@ private:
     QPointer<SensorWindow> m_window;
     QMetaObject::Connection m_posted;
     QMetaObject::Connection m_closeAsked;
+    QMetaObject::Connection m_commitsEnded;
     QTimer m_tick;
     bool m_inAction = false;
     bool m_polling = false;

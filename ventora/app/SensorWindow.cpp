@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QTimer>
 
 #include "platform/UserSettings.h"
 #include "ventora/app/frmComSet.h"
@@ -85,12 +86,65 @@ void SensorWindow::SaveStartDialogSwitch(bool showDialog, const QString& applica
 }
 
 void SensorWindow::PostAction(int code) {
+    // A commit runs ahead of the code the click that ended the edit posted;
+    // that code is what the technician asked for and keeps its turn.
+    if (m_committing && ActionCode != 0 && ActionCode != code) return;
     ActionCode = code;
     emit actionPosted();
 }
 
 void SensorWindow::RequestCloseSensorForm() {
     emit closeSensorFormRequested();
+}
+
+void SensorWindow::QueueCommit(const QObject* source, std::function<void()> commit) {
+    for (QueuedCommit& queued : m_commits)
+        if (queued.source == source) {
+            queued.commit = std::move(commit);
+            return;
+        }
+    m_commits.push_back({source, std::move(commit)});
+    QTimer::singleShot(0, this, [this] { RunQueuedCommits(); });
+}
+
+// Marks the commits as running for as long as it lives, also when one of
+// them fails with an error.
+class SensorWindow::CommitScope {
+public:
+    explicit CommitScope(SensorWindow& w) : m_w(w), m_outer(!w.m_committing) {
+        m_w.m_committing = true;
+    }
+    ~CommitScope() {
+        if (m_outer) m_w.endCommits();
+    }
+    CommitScope(const CommitScope&) = delete;
+    CommitScope& operator=(const CommitScope&) = delete;
+
+private:
+    SensorWindow& m_w;
+    bool m_outer;
+};
+
+void SensorWindow::CommitNow(const std::function<void()>& commit) {
+    const CommitScope running(*this);
+    commit();
+}
+
+bool SensorWindow::RunQueuedCommits() {
+    if (m_committing || m_loopBusy) return false;
+    if (m_commits.empty()) return true;
+    const CommitScope running(*this);
+    while (!m_commits.empty()) {
+        const std::function<void()> commit = std::move(m_commits.front().commit);
+        m_commits.pop_front();
+        commit();
+    }
+    return true;
+}
+
+void SensorWindow::endCommits() {
+    m_committing = false;
+    emit commitsEnded();
 }
 
 void SensorWindow::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <deque>
+#include <functional>
 
 class QAbstractButton;
 class QAction;
@@ -91,22 +93,58 @@ public:
     void SaveStartDialogSwitch(bool showDialog, const QString& application = QString());
 
     // Posts an action code for the command loop: the one way menus and
-    // buttons start actions. A code posted while an action runs is lost.
+    // buttons start actions. A code posted while an action runs is lost, and
+    // so is one a commit posts while another code waits.
     void PostAction(int code);
     // Runs the closing sequence without going through ActionCode: at once,
     // or right after the running action when one runs.
     void RequestCloseSensorForm();
 
+    // ---- Commits of edited boxes ----
+    // What a box's edit does to the window's data (and, for some windows,
+    // the device's image) must not run inside the focus or mouse event that
+    // ended the edit: a transfer there lets events run, and the press that
+    // moved the focus would reach its button after its own release, so the
+    // click would be lost. A commit asked for from such an event is queued
+    // here; it runs as soon as the event is over, or first thing when the
+    // command loop starts an action or a poll, and never inside one.
+    // source names the box: a newer commit of the same box replaces its
+    // queued one.
+    void QueueCommit(const QObject* source, std::function<void()> commit);
+    // Runs a commit now (Enter in a box), marked as running like a queued one.
+    void CommitNow(const std::function<void()>& commit);
+    // Runs the queued commits, oldest first; false when they cannot run now
+    // (one is running, or the command loop is inside an action or a poll).
+    bool RunQueuedCommits();
+    bool CommitQueued() const { return !m_commits.empty(); }
+    bool CommitRunning() const { return m_committing; }
+    // The command loop marks its actions and polls: no commit starts inside
+    // them; it runs the queued ones once they are over.
+    void setLoopBusy(bool busy) { m_loopBusy = busy; }
+    bool loopBusy() const { return m_loopBusy; }
+
 signals:
     void actionPosted();
     void closeSensorFormRequested();
+    // The running commits have ended (a code posted meanwhile may now run).
+    void commitsEnded();
 
 protected:
     // The close box runs the closing sequence (RequestCloseSensorForm).
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct QueuedCommit {
+        const QObject* source;
+        std::function<void()> commit;
+    };
+    class CommitScope;
+    void endCommits();
+
     frmComSet* m_startDialog = nullptr;
+    std::deque<QueuedCommit> m_commits;
+    bool m_committing = false;
+    bool m_loopBusy = false;
 };
 
 }  // namespace ventora

@@ -5,17 +5,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <memory>
 
+#include "ClickAfterEdit.h"
+#include "DialogTesting.h"
 #include "M7310Unit.h"
 #include "M7310Window.h"
+#include "ScriptedDialogs.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
-#include "DialogTesting.h"
-#include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
+#include "ventora/app/CommandLoop.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
 #include "ventora/engine/ProgramState.h"
@@ -70,15 +73,17 @@ TEST_P(frmM7310ChartTest, EditsReachExactlyTheirCellsWhenSent) {
     window.findChild<QLineEdit*>(idx("txbTolvanLevel", 4))->setText(QStringLiteral("31.5"));
     QTest::mouseClick(box("cbxTolvanrelay", 7), Qt::LeftButton);  // WEIGHT main: the free slot
     EXPECT_TRUE(box("cbxTolvanrelay", 6)->isChecked());           // its sibling row
+    dialogs.choose(QStringLiteral("TEMP 2"));
     QTest::mouseClick(window.findChild<QLabel*>(idx("lblDisplayMode", 3)), Qt::LeftButton);
-    action(idx("mDisplayMode", 9))->trigger();
     EXPECT_EQ(text(idx("lblDisplayMode", 3)), QStringLiteral("TEMP 2"));
-    action(QStringLiteral("mTempUnitFahrenheit"))->trigger();
+    dialogs.choose(QStringLiteral("Fahrenheit"));
+    QTest::mouseClick(window.findChild<QLabel*>(idx("lblCH_Type", 0)), Qt::LeftButton);
     EXPECT_EQ(text(idx("txbTolvanLevel", 4)), QStringLiteral("88.7"));
     EXPECT_EQ(text(idx("lblCH_Type", 0)), QStringLiteral("F"));
 
     ASSERT_TRUE(window.FormRead(true));
-    EXPECT_TRUE(dialogs.questions().empty());
+    // The two pickers' menus only.
+    EXPECT_EQ(dialogs.questions().size(), 2u);
 
     snsM7310 relays;
     relays.InitRelay1(2153);
@@ -257,6 +262,83 @@ TEST_P(frmM7310ChartTest, ALevelEditDuringATransferWaitsForItsEnd) {
     EXPECT_EQ(unit.writesReceived(), 0);
     EXPECT_EQ(window.SENS()->ArrayLevel()->GetNode(keys.Temp1HRCOMP_A())->Value(false), 330);
     EXPECT_EQ(level->text(), QStringLiteral("33"));
+}
+
+// One click on "Send to sensor" right after typing a level, with or without
+// Enter, sends the typed level: the click is not lost to the level's
+// read-back, which talks to the unit.
+TEST_P(frmM7310ChartTest, OneClickOnSendRightAfterTypingSendsTheTypedLevel) {
+    namespace kit = click_after_edit;
+    open();
+    ventora::CommandLoop loop([] {});
+    loop.attach(&window);
+    ASSERT_TRUE(kit::showActive(window));
+    auto* level = window.findChild<QLineEdit*>(idx("txbTolvanLevel", 1));
+    auto* send = window.findChild<QPushButton*>(QStringLiteral("btnSendToSensor"));
+    for (const auto& [typed, enter, raw] :
+         {std::tuple{"3.5", false, 350}, std::tuple{"2,25", true, 225}}) {
+        SCOPED_TRACE(typed);
+        kit::typeInto(level, QLatin1String(typed), enter);
+        kit::clickWithReleaseWaiting(send);
+        EXPECT_TRUE(kit::waitUntil([&, raw = raw] {
+            return unit.cell(keys.CO2HRCOMP_A()) == raw && !loop.actionRunning() &&
+                   ventora::ActionCode == 0;
+        }));
+    }
+    loop.detach();
+}
+
+// The wait window or a message box taking the focus from a level being
+// edited is not the technician leaving it: nothing reaches the model.
+TEST_P(frmM7310ChartTest, AnotherWindowTakingTheFocusFromALevelStartsNoCommit) {
+    namespace kit = click_after_edit;
+    open();
+    ASSERT_TRUE(kit::showActive(window));
+    auto* level = window.findChild<QLineEdit*>(idx("txbTolvanLevel", 1));
+    kit::typeInto(level, QStringLiteral("3,456"), false);
+    ASSERT_TRUE(kit::otherWindowTakesFocus(window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(level->text(), QStringLiteral("3,456"));
+    EXPECT_EQ(background(idx("txbTolvanLevel", 1)), QColor(Qt::white));
+    EXPECT_EQ(window.SENS()->ArrayLevel()->GetNode(keys.CO2HRCOMP_A())->Value(false), 300);
+    // Leaving it for another box commits into the image only.
+    QTest::mouseClick(window.findChild<QLineEdit*>(idx("txbTolvanLevel", 0)), Qt::LeftButton);
+    ASSERT_TRUE(kit::waitUntil([level] { return level->text() == QLatin1String("3.46"); }));
+    EXPECT_EQ(unit.cell(keys.CO2HRCOMP_A()), 300);
+}
+
+// The pickers ask through the dialog interface.
+TEST_P(frmM7310ChartTest, ThePickersAreAnsweredThroughTheDialogs) {
+    open();
+    dialogs.choose(QStringLiteral("TWA CO2"));
+    QTest::mouseClick(window.findChild<QLabel*>(idx("lblDisplayMode", 2)), Qt::LeftButton);
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0].kind, ScriptedDialogs::Question::Kind::Popup);
+    EXPECT_EQ(text(idx("lblDisplayMode", 2)), QStringLiteral("TWA CO2"));
+    EXPECT_EQ(window.SensorSettings().GetDisplayMode(2), QStringLiteral("TWA CO2"));
+    // The CO2 unit label opens nothing; TEMP 1's opens the unit picker.
+    QTest::mouseClick(window.findChild<QLabel*>(idx("lblCH_Type", 1)), Qt::LeftButton);
+    EXPECT_EQ(dialogs.questions().size(), 1u);
+    dialogs.choose(QStringLiteral("Fahrenheit"));
+    QTest::mouseClick(window.findChild<QLabel*>(idx("lblCH_Type", 0)), Qt::LeftButton);
+    EXPECT_EQ(dialogs.questions().size(), 2u);
+    EXPECT_EQ(window.TempUnitText(), QStringLiteral("F"));
+}
+
+// Going live reads the unit; the poll that falls due next only clears the
+// status text it left, and the one after it asks the unit.
+TEST_P(frmM7310ChartTest, ThePollRightAfterGoingLiveIsSkipped) {
+    ASSERT_TRUE(window.FormUpdateInit());
+    window.SimMode(false);
+    ASSERT_FALSE(window.SimulatedMode());
+    EXPECT_EQ(ventora::StatusText, ventora::CancelText());
+    const QString before = text(idx("txbCHact", 0));
+    unit.setCell(keys.Temp1IRValue(), 215);
+    EXPECT_TRUE(window.Poll());
+    EXPECT_TRUE(ventora::StatusText.isEmpty());
+    EXPECT_EQ(text(idx("txbCHact", 0)), before);
+    EXPECT_TRUE(window.Poll());
+    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProtocols, frmM7310ChartTest,

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <set>
 
+#include "ClickAfterEdit.h"
 #include "P8Testing.h"
 #include "P8Unit.h"
 #include "ProgramSandbox.h"
@@ -23,6 +24,7 @@
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/p8/frm8Chart.h"
+#include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmSpanCalNote.h"
@@ -94,6 +96,7 @@ protected:
         ASSERT_TRUE(window.ActionSensorRead()) << ventora::StatusText.toStdString();
         // What the command loop does after every action.
         ventora::StatusText.clear();
+        ventora::Common::ShowMessage(QString());
     }
 
     QString text(const QString& name) {
@@ -116,8 +119,8 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
     void chooseDisplay(int position, int code) {
+        dialogs.choose(action(idx("mDisplayMode", code))->text());
         QTest::mouseClick(label(idx("lblDisplayMode", position)), Qt::LeftButton);
-        action(idx("mDisplayMode", code))->trigger();
     }
 
     P8Unit unit;
@@ -221,7 +224,8 @@ TEST_P(frm8ChartTest, EditsThenSendChangeExactlyThoseCells) {
     chooseDisplay(0, 8);
     if (weight) chooseDisplay(1, 11);
     type(edit(QStringLiteral("txbID")), QStringLiteral("7"));
-    EXPECT_TRUE(dialogs.questions().empty());
+    // The display pickers' menus only.
+    EXPECT_EQ(dialogs.questions().size(), weight ? 2u : 1u);
 
     ASSERT_TRUE(window.ActionSensorWrite()) << ventora::StatusText.toStdString();
     EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_5")), 1200);
@@ -261,6 +265,69 @@ TEST_P(frm8ChartTest, TheSendButtonRunsThroughTheCommandLoop) {
         << dialogs.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_7")), 2000);
     EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar1_7")), 2000);
+}
+
+// One click on "Send to sensor" right after typing a level, with or without
+// Enter, sends the typed level: the click is not lost to the level's refresh.
+TEST_P(frm8ChartTest, OneClickOnSendRightAfterTypingSendsTheTypedLevel) {
+    namespace kit = click_after_edit;
+    open();
+    ventora::CommandLoop loop([] {});
+    loop.attach(&window);
+    ASSERT_TRUE(kit::showActive(window));
+    auto* send = window.findChild<QPushButton*>(QStringLiteral("btnSendToSensor"));
+    for (const auto& [typed, enter, raw] :
+         {std::tuple{"2", false, 2000}, std::tuple{"2,5", true, 2500}}) {
+        SCOPED_TRACE(typed);
+        kit::typeInto(edit(idx("txbTolvanLevel", 1)), QLatin1String(typed), enter);
+        kit::clickWithReleaseWaiting(send);
+        EXPECT_TRUE(kit::waitUntil([&, raw = raw] {
+            return unit.cell(QStringLiteral("eaRegPar0_7")) == raw && !loop.actionRunning() &&
+                   ventora::ActionCode == 0;
+        }));
+        EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar1_7")), raw);
+    }
+    loop.detach();
+    EXPECT_TRUE(dialogs.questions().empty())
+        << dialogs.prompts().join(QLatin1Char('|')).toStdString();
+}
+
+// The wait window or a message box taking the focus from a level being
+// edited is not the technician leaving it: nothing goes into the image.
+TEST_P(frm8ChartTest, AnotherWindowTakingTheFocusFromALevelStartsNoCommit) {
+    namespace kit = click_after_edit;
+    open();
+    ASSERT_TRUE(kit::showActive(window));
+    QLineEdit* level = edit(idx("txbTolvanLevel", 1));
+    kit::typeInto(level, QStringLiteral("2,5"), false);
+    ASSERT_TRUE(kit::otherWindowTakesFocus(window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(level->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(background(idx("txbTolvanLevel", 1)), QColor(Qt::white));
+    // Leaving it for another box commits, shown as the unit would hold it.
+    QTest::mouseClick(edit(idx("txbTolvanLevel", 2)), Qt::LeftButton);
+    ASSERT_TRUE(kit::waitUntil([level] { return level->text() == QLatin1String("2.5"); }));
+}
+
+// The pickers ask through the dialog interface; the chosen caption is sent.
+TEST_P(frm8ChartTest, ThePickersAreAnsweredThroughTheDialogs) {
+    open();
+    dialogs.choose(QStringLiteral("CO2 TWA"));
+    QTest::mouseClick(label(idx("lblDisplayMode", 0)), Qt::LeftButton);
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0].kind, ScriptedDialogs::Question::Kind::Popup);
+    EXPECT_EQ(text(idx("lblDisplayMode", 0)), QStringLiteral("CO2 TWA"));
+    // Only the temperature unit label opens the unit picker.
+    QTest::mouseClick(label(idx("lblCH_Type", 1)), Qt::LeftButton);
+    EXPECT_EQ(dialogs.questions().size(), 1u);
+    dialogs.choose(QStringLiteral("Farenheit"));
+    QTest::mouseClick(label(idx("lblCH_Type", 0)), Qt::LeftButton);
+    EXPECT_EQ(text(idx("lblCH_Type", 0)), kDegreeF);
+    window.RunAction(ventora::ActionCode);
+    ventora::ActionCode = 0;
+    ASSERT_TRUE(window.ActionSensorWrite()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaMenuItemMPar1_0")), 8);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaCaseChannelUnit_4")), 2);
 }
 
 // The wait window's Cancel reaches the library through its progress events;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "ClickAfterEdit.h"
 #include "Co2TwaTestSupport.h"
 #include "DeviceCommand.h"
 #include "DeviceProfile.h"
@@ -225,6 +226,44 @@ TEST_P(frm5ChartReadTest, TheButtonsAndExitWorkThroughTheCommandLoop) {
     QCoreApplication::processEvents();
     EXPECT_EQ(closes, 1);
     loop.detach();
+}
+
+// One click on "Send to sensor" right after typing a level, with or without
+// Enter, sends the typed level.
+TEST_P(frm5ChartReadTest, OneClickOnSendRightAfterTypingSendsTheTypedLevel) {
+    namespace kit = click_after_edit;
+    read();
+    CommandLoop loop([] {});
+    loop.attach(window.get());
+    ASSERT_TRUE(kit::showActive(*window));
+    auto* level = control<QLineEdit>(idx("txbTolvanLevel", 4));
+    auto* send = control<QPushButton>("btnSendToSensor");
+    // The high temperature level in hundredths of a degree above -50.
+    for (const auto& [typed, enter, word] :
+         {std::tuple{"30", false, 8000}, std::tuple{"25", true, 7500}}) {
+        SCOPED_TRACE(typed);
+        kit::typeInto(level, QLatin1String(typed), enter);
+        kit::clickWithReleaseWaiting(send);
+        EXPECT_TRUE(kit::waitUntil([&, word = word] {
+            return ramWord(313) == word && !loop.actionRunning() && ActionCode == 0;
+        }));
+    }
+    loop.detach();
+}
+
+// The wait window or a message box taking the focus from a box being
+// edited is not the technician leaving it.
+TEST_P(frm5ChartReadTest, AnotherWindowTakingTheFocusFromALevelStartsNoCommit) {
+    namespace kit = click_after_edit;
+    read();
+    ASSERT_TRUE(kit::showActive(*window));
+    auto* level = control<QLineEdit>(idx("txbTolvanLevel", 4));
+    kit::typeInto(level, QStringLiteral("30"), false);
+    const auto image = RAMImage;
+    ASSERT_TRUE(kit::otherWindowTakesFocus(*window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(background(level), QColor(Qt::white));
+    EXPECT_TRUE(image == RAMImage);
 }
 
 TEST_P(frm5ChartReadTest, TheStartDialogSwitchIsStoredWhereTheStartDialogReadsIt) {

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -7,11 +8,13 @@
 #include <map>
 #include <vector>
 
+#include "ClickAfterEdit.h"
 #include "DeviceOnCom.h"
 #include "DeviceProfile.h"
 #include "P5Window.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CommandLoop.h"
+#include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
@@ -175,6 +178,50 @@ TEST_F(frm5DeviceTest, SendChangesExactlyTheMappedCells) {
         const int want = it == expected.end() ? before[cell] : it->second;
         EXPECT_EQ(after[cell], want) << "RAM " << address;
     }
+}
+
+// One click on "Send to sensor" right after typing a setting, with or
+// without Enter, sends the typed value.
+TEST_F(frm5DeviceTest, OneClickOnSendRightAfterTypingSendsTheTypedValue) {
+    using namespace click_after_edit;
+    readDevice();
+    // The wait window of the read goes, as after every action.
+    Common::ShowMessage(QString());
+    ASSERT_TRUE(showActive(*window));
+    CommandLoop loop([] {});
+    loop.attach(window.get());
+    auto* level = control<QLineEdit>(*window, QStringLiteral("txbDigTlevel"));
+    auto* send = control<QAbstractButton>(*window, QStringLiteral("btnSendToSensor"));
+    // The trigger level's cell: the per cent with the sign in bit 7.
+    for (const auto& [typed, enter, cell] :
+         {std::tuple{"-70", false, 128 + 89}, std::tuple{"70", true, 89}}) {
+        SCOPED_TRACE(typed);
+        typeInto(level, QLatin1String(typed), enter);
+        clickWithReleaseWaiting(send);
+        EXPECT_TRUE(waitUntil([&, cell = cell] {
+            return line->device().ram(316, 1)[0] == cell && !loop.actionRunning() &&
+                   ActionCode == 0;
+        })) << "the device holds " << int(line->device().ram(316, 1)[0]) << ", the box shows "
+            << level->text().toStdString();
+    }
+    loop.detach();
+}
+
+// The wait window or a message box taking the focus from a box being
+// edited is not the technician leaving it.
+TEST_F(frm5DeviceTest, AnotherWindowTakingTheFocusFromASettingStartsNoCommit) {
+    using namespace click_after_edit;
+    readDevice();
+    // The wait window of the read goes, as after every action.
+    Common::ShowMessage(QString());
+    ASSERT_TRUE(showActive(*window));
+    auto* level = control<QLineEdit>(*window, QStringLiteral("txbDigTlevel"));
+    typeInto(level, QStringLiteral("-70"), false);
+    const auto image = RAMImage;
+    ASSERT_TRUE(otherWindowTakesFocus(*window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(level->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(image == RAMImage);
 }
 
 TEST_F(frm5DeviceTest, SavedSettingsLoadBackIntoTheWindow) {

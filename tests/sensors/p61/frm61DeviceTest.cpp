@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
@@ -5,9 +6,11 @@
 #include <QTest>
 #include <map>
 
+#include "ClickAfterEdit.h"
 #include "DeviceCommand.h"
 #include "P61Devices.h"
 #include "ventora/app/CommandLoop.h"
+#include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 
@@ -94,6 +97,49 @@ TEST_F(frm61DeviceTest, Platform7ReadFillsTheControlsAndSendWritesTheMappedCells
                            {925, 0x34},
                            {1023, 2}});
     EXPECT_TRUE(m_line->device().eepromLocked());
+}
+
+// One click on "Send to sensor" right after typing a level, with or without
+// Enter, sends the typed level.
+TEST_F(frm61DeviceTest, OneClickOnSendRightAfterTypingSendsTheTypedLevel) {
+    using namespace click_after_edit;
+    auto w = openOn(Monitor61(0));
+    CommandLoop loop([] {});
+    loop.attach(w.get());
+    // The wait window of the read goes, as after every action.
+    Common::ShowMessage(QString());
+    ASSERT_TRUE(showActive(*w));
+    auto* level = Find<QLineEdit>(*w, indexed("txbAlarm061Level", 3));
+    auto* send = Find<QAbstractButton>(*w, QStringLiteral("btnSendToSensor"));
+    for (const auto& [typed, enter, hundredths] :
+         {std::tuple{"17.5", false, 1750}, std::tuple{"16.25", true, 1625}}) {
+        SCOPED_TRACE(typed);
+        typeInto(level, QLatin1String(typed), enter);
+        clickWithReleaseWaiting(send);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto e = eeprom();
+            return e[84] * 256 + e[85] == hundredths && !loop.actionRunning() && ActionCode == 0;
+        }));
+    }
+    loop.detach();
+}
+
+// The wait window or a message box taking the focus from a box being
+// edited is not the technician leaving it.
+TEST_F(frm61DeviceTest, AnotherWindowTakingTheFocusFromALevelStartsNoCommit) {
+    using namespace click_after_edit;
+    auto w = openOn(Monitor61(0));
+    // The wait window of the read goes, as after every action.
+    Common::ShowMessage(QString());
+    ASSERT_TRUE(showActive(*w));
+    auto* level = Find<QLineEdit>(*w, indexed("txbAlarm061Level", 3));
+    typeInto(level, QStringLiteral("17,5"), false);
+    const auto image = EEImage;
+    ASSERT_TRUE(otherWindowTakesFocus(*w));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(level->text(), QStringLiteral("17,5"));
+    EXPECT_EQ(level->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(image == EEImage);
 }
 
 TEST_F(frm61DeviceTest, Platform61Variant1SendsIdAndDisplayAndLeavesTheAlarmCells) {

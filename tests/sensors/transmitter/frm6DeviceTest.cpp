@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <functional>
@@ -5,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "ClickAfterEdit.h"
 #include "DeviceOnCom.h"
 #include "WindowFixture.h"
 #include "ventora/app/CommandLoop.h"
+#include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
@@ -202,6 +205,53 @@ TEST_F(DeviceWindowTest, AStoppedDeviceDuringAPollSwitchesToSimulatedMode) {
         << dialogs.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(window->mReadfromsensor()->isEnabled());
     loop.detach();
+}
+
+// ---- A click right after typing ----
+
+// One click on "Send to sensor" right after typing a setting, with or
+// without Enter, sends the typed value.
+TEST_F(DeviceWindowTest, OneClickOnSendRightAfterTypingSendsTheTypedValue) {
+    namespace kit = click_after_edit;
+    plug(kTransmitters[0]);
+    read();
+    CommandLoop loop([] {});
+    loop.attach(window.get());
+    // The wait window of the read goes, as after every action.
+    Common::ShowMessage(QString());
+    ASSERT_TRUE(kit::showActive(*window));
+    QLineEdit* baseLine = box(QStringLiteral("txbOutBaseLine(0)"));
+    auto* send = control<QAbstractButton>(QStringLiteral("btnSendToSensor"));
+    // The base line's cell: -200 to 200 per cent in 256 steps, rounded up.
+    for (const auto& [typed, enter, cell] :
+         {std::tuple{"80", false, 180}, std::tuple{"70", true, 173}}) {
+        SCOPED_TRACE(typed);
+        kit::typeInto(baseLine, QLatin1String(typed), enter);
+        kit::clickWithReleaseWaiting(send);
+        EXPECT_TRUE(kit::waitUntil([&, cell = cell] {
+            return line->device().eeprom(139, 1)[0] == cell && !loop.actionRunning() &&
+                   ActionCode == 0;
+        }));
+    }
+    loop.detach();
+}
+
+// The wait window or a message box taking the focus from a box being
+// edited is not the technician leaving it.
+TEST_F(DeviceWindowTest, AnotherWindowTakingTheFocusFromASettingStartsNoCommit) {
+    namespace kit = click_after_edit;
+    plug(kTransmitters[0]);
+    read();
+    // The wait window of the read goes, as after every action.
+    Common::ShowMessage(QString());
+    ASSERT_TRUE(kit::showActive(*window));
+    QLineEdit* baseLine = box(QStringLiteral("txbOutBaseLine(0)"));
+    kit::typeInto(baseLine, QStringLiteral("80"), false);
+    const auto image = EEImage;
+    ASSERT_TRUE(kit::otherWindowTakesFocus(*window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(baseLine->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(image == EEImage);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ protected:
         typeInto(b, text);
         if (enterFirst) QTest::keyClick(b, Qt::Key_Return);
         b->clearFocus();
+        // The commit of a box left runs once the focus event is over.
+        QCoreApplication::processEvents();
     }
     int postedCount(QSignalSpy& spy) const { return static_cast<int>(spy.count()); }
 };

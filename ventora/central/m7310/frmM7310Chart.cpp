@@ -34,6 +34,8 @@
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/kit/EditingRule.h"
+#include "ventora/kit/LabelPickers.h"
 
 namespace ventora {
 
@@ -123,7 +125,11 @@ private:
 };
 
 frmM7310Chart::frmM7310Chart(QWidget* parent)
-    : SensorWindow(parent), m_settings(std::make_unique<snsM7310>()) {
+    : SensorWindow(parent),
+      m_settings(std::make_unique<snsM7310>()),
+      m_editing(new kit::EditingRule(this)),
+      m_pickers(new kit::LabelPickers(this)),
+      m_actions(this) {
     setObjectName(QStringLiteral("frmM7310Chart"));
     setWindowTitle(CaptionFor(false));
     auto* central = new QWidget(this);
@@ -135,14 +141,39 @@ frmM7310Chart::frmM7310Chart(QWidget* parent)
     buildAlarmPanel(central);
     buildGeneralPanels(central);
     connectMenus();
+    followKit();
+}
+
+void frmM7310Chart::followKit() {
+    // The typed level goes into the model and the image and is shown again
+    // as the unit would hold it.
+    for (QLineEdit* level : m_txbTolvanLevel) m_editing->follow(level, [this] { levelBoxLeft(); });
+    for (int i = 0; i < 4; ++i) {
+        kit::LabelPickers::Picker picker;
+        picker.menu = m_mDisplayModes;
+        picker.beforeOpen = [this, i] {
+            m_pickedDisplaySlot = static_cast<int16_t>(i);
+            return true;
+        };
+        m_pickers->add(m_lblDisplayMode[i], std::move(picker));
+    }
+    for (QLabel* unit : m_lblCH_Type) {
+        kit::LabelPickers::Picker picker;
+        picker.menu = m_mTempUnit;
+        // Yellow marks the temperature units; either changes both.
+        picker.opens = [unit] {
+            return unit->palette().color(QPalette::WindowText) == errorColour();
+        };
+        m_pickers->add(unit, std::move(picker));
+    }
+    fillActionTable();
 }
 
 frmM7310Chart::~frmM7310Chart() {
     // The controls outlive the model while QObject deletes them; a focus
     // change then must not reach the handlers.
-    for (QObject* watched : m_txbTolvanLevel) watched->removeEventFilter(this);
-    for (QObject* watched : m_lblDisplayMode) watched->removeEventFilter(this);
-    for (QObject* watched : m_lblCH_Type) watched->removeEventFilter(this);
+    delete m_editing;
+    delete m_pickers;
     // The calibration library keeps the sensor library-wide.
     if (m_cal) m_cal->setSensor(nullptr);
 }
@@ -227,7 +258,6 @@ void frmM7310Chart::buildChannels(QWidget* central) {
         unit->setGeometry(twips(2820, 120, 700, 300));
         // Yellow marks the unit labels that open the temperature-unit popup.
         setColours(unit, (i == 0 || i == 6) ? errorColour() : QColor(Qt::white), QColor());
-        unit->installEventFilter(this);
         frame->setVisible(row.visible);
         m_pctChannel[i] = frame;
         m_txbCHact[i] = value;
@@ -262,7 +292,6 @@ void frmM7310Chart::buildAlarmPanel(QWidget* central) {
                             indexed("txbTolvanLevel", row.level));
         level->setGeometry(twips(2580, top, 900, 390));
         setColours(level, errorColour(), panelColour());
-        level->installEventFilter(this);
         const char* unitText = row.level <= 1 ? "%" : row.level == 2 ? "ppm" : "";
         auto* unit = named(new QLabel(QLatin1String(unitText), m_pctTolvan),
                            indexed("lblFTolvanunit", row.level));
@@ -333,7 +362,6 @@ void frmM7310Chart::buildGeneralPanels(QWidget* central) {
         auto* l = named(new QLabel(display), indexed("lblDisplayMode", i));
         l->setGeometry(twips(360, 420 + i * 330, 2400, 300));
         setColours(l, errorColour(), QColor());
-        l->installEventFilter(this);
         m_lblDisplayMode[i] = l;
     }
 
@@ -731,6 +759,9 @@ void frmM7310Chart::SimMode(bool SimOn) {
     if (!simulated) {
         m_simulatedMode = false;
         m_cbxSimulated->setChecked(false);
+        // The poll that falls due next only clears this: the window has just
+        // read the unit.
+        StatusText = CancelText();
         applyModeLook(false);
         if (auto* item = findChild<QAction*>(QStringLiteral("m_Temp2"))) item->setEnabled(true);
         // A unit that cannot be read leaves the window simulated, with the
@@ -760,6 +791,12 @@ void frmM7310Chart::SimMode(bool SimOn) {
 }
 
 bool frmM7310Chart::Poll() {
+    // A pending status text (the "Avbryt" of going live) takes this poll's
+    // turn; the unit is asked again at the next period.
+    if (!StatusText.isEmpty()) {
+        StatusText.clear();
+        return true;
+    }
     const bool answered = FormUpdate(true);
     resetFlash();
     if (answered) return true;
@@ -798,11 +835,6 @@ void frmM7310Chart::relayBoxClicked(int relay, int box) {
             m_settings->RemoveRelay2(code);
         if (partner) partner->setChecked(false);
     }
-}
-
-void frmM7310Chart::displayLabelClicked(int slot) {
-    m_pickedDisplaySlot = static_cast<int16_t>(slot);
-    m_mDisplayModes->popup(QCursor::pos());
 }
 
 void frmM7310Chart::displayModeChosen(int channel) {
@@ -868,46 +900,6 @@ void frmM7310Chart::levelBoxLeft() {
 
 void frmM7310Chart::runQueuedLevelEdit() {
     if (m_levelEditQueued && !TransferRunning()) levelBoxLeft();
-}
-
-bool frmM7310Chart::eventFilter(QObject* watched, QEvent* event) {
-    for (QLineEdit* level : m_txbTolvanLevel) {
-        if (watched != level) continue;
-        switch (event->type()) {
-            case QEvent::FocusIn:
-                setColours(level, Qt::black, Qt::white);
-                QTimer::singleShot(0, level, &QLineEdit::selectAll);
-                break;
-            case QEvent::FocusOut:
-                setColours(level, errorColour(), panelColour());
-                levelBoxLeft();
-                break;
-            case QEvent::KeyPress: {
-                const int key = static_cast<QKeyEvent*>(event)->key();
-                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                    levelBoxLeft();
-                    return true;
-                }
-                break;
-            }
-            default:
-                break;
-        }
-        return SensorWindow::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::MouseButtonRelease) {
-        for (int i = 0; i < 4; ++i)
-            if (watched == m_lblDisplayMode[i]) {
-                displayLabelClicked(i);
-                return true;
-            }
-        for (QLabel* unit : m_lblCH_Type)
-            if (watched == unit && unit->palette().color(QPalette::WindowText) == errorColour()) {
-                m_mTempUnit->popup(QCursor::pos());
-                return true;
-            }
-    }
-    return SensorWindow::eventFilter(watched, event);
 }
 
 }  // namespace ventora

@@ -8,6 +8,7 @@
 
 #include "ventora/app/SensorWindow.h"
 #include "ventora/central/m7310/snsM7310.h"
+#include "ventora/kit/ActionTable.h"
 
 class QCheckBox;
 class QFrame;
@@ -33,6 +34,10 @@ class iLogger;
 namespace ventora {
 
 class frmComSet;
+namespace kit {
+class EditingRule;
+class LabelPickers;
+}  // namespace kit
 
 // The main window of the M7310 central unit: its channel values, the alarm
 // panel with levels, relay choices and alarm states, the display sequence and
@@ -104,11 +109,13 @@ public:
     static QColor panelColour() { return {84, 108, 141}; }
     static QColor idleStatusColour() { return {192, 192, 192}; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     class Transfer;
+
+    // The kit's editing rule, pickers and action table for this window's
+    // controls and codes.
+    void followKit();
+    void fillActionTable();
 
     void buildMenus();
     void buildChannels(QWidget* central);
@@ -142,7 +149,6 @@ private:
     void toggleComSet(bool checked);
 
     void relayBoxClicked(int relay, int box);
-    void displayLabelClicked(int slot);
     void displayModeChosen(int channel);
     void temperatureUnitChosen(bool celsius);
     void levelBoxLeft();
@@ -188,6 +194,9 @@ private:
     QFrame* m_picFlash = nullptr;
     QMenu* m_mDisplayModes = nullptr;
     QMenu* m_mTempUnit = nullptr;
+    kit::EditingRule* m_editing;
+    kit::LabelPickers* m_pickers;
+    kit::ActionTable m_actions;
 };
 
 }  // namespace ventora

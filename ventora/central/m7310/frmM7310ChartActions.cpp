@@ -190,8 +190,7 @@ void frmM7310Chart::showWait(const QString& text, bool noProgressBar) {
 }
 
 void frmM7310Chart::post(int code, bool wait) {
-    if (wait) showWait(kPleaseWait);
-    PostAction(code);
+    m_actions.post(code, wait);
 }
 
 void frmM7310Chart::postClose() {
@@ -200,44 +199,23 @@ void frmM7310Chart::postClose() {
     PostAction(ActionCodes::Close);
 }
 
+void frmM7310Chart::fillActionTable() {
+    namespace A = ActionCodes;
+    m_actions.add(A::ReadFromSensor, [this] { ActionSensorRead(); });
+    m_actions.add(A::SendToSensor, [this] { ActionSensorWrite(); });
+    m_actions.add(A::LoadSettings, [this] { ActionSettingsLoad(); });
+    m_actions.add(A::SaveSettings, [this] { ActionSettingsSave(); });
+    m_actions.add(A::CalTemperature, [this] { ActionCalTempZero(); });
+    m_actions.add(A::CalCO2Zero, [this] { ActionCalCO2Zero(0); });
+    m_actions.add(A::CalWeightEmpty, [this] { ActionCalWeightE(); });
+    m_actions.add(A::CalWeightFull, [this] { ActionCalWeightF(); });
+    m_actions.add(A::CalTemperature2, [this] { ActionCalTemp2Zero(); });
+    m_actions.add(A::ExportLogger1, [this] { ActionLoggerGetData(0); });
+    m_actions.add(A::ExportLogger2, [this] { ActionLoggerGetData(1); });
+}
+
 void frmM7310Chart::RunAction(int code) {
-    switch (code) {
-        case ActionCodes::ReadFromSensor:
-            ActionSensorRead();
-            break;
-        case ActionCodes::SendToSensor:
-            ActionSensorWrite();
-            break;
-        case ActionCodes::LoadSettings:
-            ActionSettingsLoad();
-            break;
-        case ActionCodes::SaveSettings:
-            ActionSettingsSave();
-            break;
-        case ActionCodes::CalTemperature:
-            ActionCalTempZero();
-            break;
-        case ActionCodes::CalCO2Zero:
-            ActionCalCO2Zero(0);
-            break;
-        case ActionCodes::CalWeightEmpty:
-            ActionCalWeightE();
-            break;
-        case ActionCodes::CalWeightFull:
-            ActionCalWeightF();
-            break;
-        case ActionCodes::CalTemperature2:
-            ActionCalTemp2Zero();
-            break;
-        case ActionCodes::ExportLogger1:
-            ActionLoggerGetData(0);
-            break;
-        case ActionCodes::ExportLogger2:
-            ActionLoggerGetData(1);
-            break;
-        default:
-            break;
-    }
+    m_actions.run(code);
 }
 
 void frmM7310Chart::AfterAction() {

@@ -46,6 +46,8 @@
 #include "ventora/engine/frmMsg.h"
 #include "ventora/engine/frmSpanCalNote.h"
 #include "ventora/engine/snscom.h"
+#include "ventora/kit/EditingRule.h"
+#include "ventora/kit/LabelPickers.h"
 
 namespace ventora {
 
@@ -112,7 +114,11 @@ const P8Variant& P8Variant::Two() {
 }
 
 frm8Chart::frm8Chart(const P8Variant& variant, QWidget* parent)
-    : SensorWindow(parent), m_variant(variant) {
+    : SensorWindow(parent),
+      m_variant(variant),
+      m_editing(new kit::EditingRule(this)),
+      m_pickers(new kit::LabelPickers(this)),
+      m_actions(this) {
     setObjectName(QLatin1String(variant.windowName));
     setWindowTitle(CaptionFor(false));
     auto* central = new QWidget(this);
@@ -124,9 +130,69 @@ frm8Chart::frm8Chart(const P8Variant& variant, QWidget* parent)
     buildChannels(central);
     buildAlarmPanel(central);
     buildGeneralPanels(central);
+    followKit();
+}
+
+void frm8Chart::followKit() {
+    namespace A = ActionCodes;
+    // Simulated, the channel boxes take typed values that drive the alarm
+    // rows; live they show the unit's.
+    for (QLineEdit* box : m_txbCHact) {
+        kit::EditingRule::Box rule;
+        rule.commit = [this] { editDone(); };
+        rule.takesEdits = [this] { return isSimulated(); };
+        rule.entered = [box] { box->setReadOnly(false); };
+        rule.left = [box] { box->setReadOnly(true); };
+        m_editing->follow(box, std::move(rule));
+    }
+    for (QLineEdit* box : m_txbTolvanLevel) m_editing->follow(box, [this] { editDone(); });
+    kit::EditingRule::Box id;
+    id.left = [this] { idBoxLeft(); };
+    m_editing->follow(m_txbID, std::move(id));
+
+    for (int i = 0; i < 6; ++i) {
+        kit::LabelPickers::Picker picker;
+        picker.menu = m_mTempUnit;
+        QLabel* label = m_lblCH_Type[static_cast<size_t>(i)];
+        // Yellow marks the labels that open it.
+        picker.opens = [this, label] { return textColour(label) == yellowColour() && m_sens; };
+        // The values are stored before the unit changes, so the refresh
+        // converts them rather than reinterprets them.
+        picker.beforeOpen = [this] { return readControls(); };
+        m_pickers->add(label, std::move(picker));
+    }
+    for (QLabel* label : m_lblDisplayMode) m_pickers->add(label, m_mDisplayModes);
+    for (QLabel* label : m_lblDisp) m_pickers->add(label, m_mChannels);
+    for (QMenu* menu : {m_mDisplayModes, m_mChannels})
+        for (QAction* item : menu->actions()) m_pickers->captionItem(item);
+
+    m_actions.add(A::ReadFromSensor, [this] { ActionSensorRead(); });
+    m_actions.add(A::RefreshUnits, [this] { ActionFormUpdate(); });
+    m_actions.add(A::SendToSensor, [this] { ActionSensorWrite(); });
+    m_actions.add(A::LoadSettings, [this] { ActionSettingsLoad(); });
+    m_actions.add(A::SaveSettings, [this] { ActionSettingsSave(); });
+    m_actions.add(A::CalTemperature, [this] { ActionCalTempZero(); });
+    m_actions.add(A::CalCO2Zero, [this] { ActionCalCO2Zero(0); });
+    m_actions.add(A::CalCO2FreshAir, [this] { ActionCalCO2Zero(1); });
+    m_actions.add(A::CalCO2OtherGas, [this] { ActionCalCO2Zero(2); });
+    m_actions.add(A::CalCO2Span, [this] { ActionCalCO2span(); });
+    m_actions.add(A::TWAReset, [this] { ActionTWAReset(); });
+    // The weight channel's codes run in variant 2 only.
+    const std::pair<int, kit::ActionTable::Method> weightCodes[] = {
+        {A::CalWeightEmpty, [this] { ActionCalWeightE(); }},
+        {A::CalWeightFull, [this] { ActionCalWeightF(); }},
+        {A::LoggerExport, [this] { ActionLoggerGetData(); }},
+        {A::LoggerClockCheck, [this] { ActionLoggerCheckTime(); }},
+        {A::LoggerClockSet, [this] { ActionLoggerSetTime(); }},
+        {A::LoggerReset, [this] { ActionLoggerReset(); }},
+    };
+    for (const auto& [code, method] : weightCodes)
+        m_actions.add(code, method, [this] { return m_variant.weight; });
 }
 
 frm8Chart::~frm8Chart() {
+    delete m_editing;
+    delete m_pickers;
     // Focus changes while QObject deletes the controls must not reach the
     // handlers.
     for (QObject* child : findChildren<QWidget*>()) child->removeEventFilter(this);
@@ -137,9 +203,7 @@ frm8Chart::~frm8Chart() {
 // Menus and buttons post their action code; the codes marked so show the
 // wait window first.
 void frm8Chart::post(int code, bool pleaseWait) {
-    if (pleaseWait)
-        Common::ShowMessage(QStringLiteral("Please wait"), false, this, false, true, true);
-    PostAction(code);
+    m_actions.post(code, pleaseWait);
 }
 
 QAction* frm8Chart::poster(QMenu* menu, const char* name, const QString& caption, int code,
@@ -212,14 +276,12 @@ void frm8Chart::buildMenus() {
     for (int i = 0; i < 6; ++i) {
         QAction* a = m_mChannels->addAction(QStringLiteral("CH%1").arg(i));
         a->setObjectName(indexed("mCHannel", i));
-        connect(a, &QAction::triggered, this, [this, a] { displayLabelChosen(a->text()); });
     }
     m_mDisplayModes = new QMenu(QStringLiteral("DisplayModes"), this);
     m_mDisplayModes->setObjectName(QStringLiteral("mDisplayModes"));
     for (int code : DisplayCodes(m_variant.weight)) {
         QAction* a = m_mDisplayModes->addAction(DisplayCaption(code, m_variant.weight));
         a->setObjectName(indexed("mDisplayMode", code));
-        connect(a, &QAction::triggered, this, [this, a] { displayLabelChosen(a->text()); });
     }
 }
 
@@ -235,12 +297,10 @@ void frm8Chart::buildChannels(QWidget* central) {
         value->setGeometry(twips(1620, top, 1200, 420));
         value->setReadOnly(true);
         setColours(value, okColour(), panelColour());
-        value->installEventFilter(this);
         auto* unit = named(new QLabel(QLatin1String(box.unit), central), indexed("lblCH_Type", i));
         unit->setGeometry(twips(2880, top + 60, 720, 300));
         // Yellow marks the label that opens the temperature-unit popup.
         setColours(unit, i == 0 ? yellowColour() : QColor(Qt::white), QColor());
-        unit->installEventFilter(this);
         const bool shown = i < 3 || (i == 5 && m_variant.weight);
         for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(value),
                            static_cast<QWidget*>(unit)})
@@ -269,7 +329,6 @@ void frm8Chart::buildAlarmPanel(QWidget* central) {
         auto* level = named(new QLineEdit(central), indexed("txbTolvanLevel", r));
         level->setGeometry(twips(5940, top, 900, 390));
         setColours(level, yellowColour(), panelColour());
-        level->installEventFilter(this);
         auto* unit = named(new QLabel(central), indexed("lblFTolvanunit", r));
         unit->setGeometry(twips(6900, top + 60, 420, 300));
         setColours(unit, Qt::white, QColor());
@@ -321,7 +380,6 @@ void frm8Chart::buildGeneralPanels(QWidget* central) {
     m_txbID = named(new QLineEdit(central), QStringLiteral("txbID"));
     m_txbID->setGeometry(twips(720, 3720, 900, 390));
     setColours(m_txbID, yellowColour(), panelColour());
-    m_txbID->installEventFilter(this);
     label("SN:", 1800, 3780, 480);
     m_txbSN = named(new QLineEdit(central), QStringLiteral("txbSN"));
     m_txbSN->setGeometry(twips(2280, 3720, 1440, 390));
@@ -333,7 +391,6 @@ void frm8Chart::buildGeneralPanels(QWidget* central) {
         auto* l = named(new QLabel(central), indexed("lblDisplayMode", i));
         l->setGeometry(twips(4140, 3990 + i * 330, 1800, 300));
         setColours(l, yellowColour(), QColor());
-        l->installEventFilter(this);
         m_lblDisplayMode[static_cast<size_t>(i)] = l;
     }
     // The second display panel of the design: relabelled through its popup,
@@ -345,7 +402,6 @@ void frm8Chart::buildGeneralPanels(QWidget* central) {
         auto* l = named(new QLabel(QLatin1String(dispCaptions[i]), central), indexed("lblDisp", i));
         l->setGeometry(twips(6840, 3990 + i * 330, 1800, 300));
         setColours(l, yellowColour(), QColor());
-        l->installEventFilter(this);
         l->hide();
         m_lblDisp[static_cast<size_t>(i)] = l;
     }
@@ -569,67 +625,7 @@ void frm8Chart::SimMode(bool SimOn) {
 }
 
 void frm8Chart::RunAction(int code) {
-    namespace A = ActionCodes;
-    switch (code) {
-        case A::ReadFromSensor:
-            ActionSensorRead();
-            return;
-        case A::RefreshUnits:
-            ActionFormUpdate();
-            return;
-        case A::SendToSensor:
-            ActionSensorWrite();
-            return;
-        case A::LoadSettings:
-            ActionSettingsLoad();
-            return;
-        case A::SaveSettings:
-            ActionSettingsSave();
-            return;
-        case A::CalTemperature:
-            ActionCalTempZero();
-            return;
-        case A::CalCO2Zero:
-            ActionCalCO2Zero(0);
-            return;
-        case A::CalCO2FreshAir:
-            ActionCalCO2Zero(1);
-            return;
-        case A::CalCO2OtherGas:
-            ActionCalCO2Zero(2);
-            return;
-        case A::CalCO2Span:
-            ActionCalCO2span();
-            return;
-        case A::TWAReset:
-            ActionTWAReset();
-            return;
-        default:
-            break;
-    }
-    if (!m_variant.weight) return;
-    switch (code) {
-        case A::CalWeightEmpty:
-            ActionCalWeightE();
-            return;
-        case A::CalWeightFull:
-            ActionCalWeightF();
-            return;
-        case A::LoggerExport:
-            ActionLoggerGetData();
-            return;
-        case A::LoggerClockCheck:
-            ActionLoggerCheckTime();
-            return;
-        case A::LoggerClockSet:
-            ActionLoggerSetTime();
-            return;
-        case A::LoggerReset:
-            ActionLoggerReset();
-            return;
-        default:
-            return;
-    }
+    m_actions.run(code);
 }
 
 bool frm8Chart::Poll() {
@@ -888,18 +884,11 @@ void frm8Chart::relayBoxClicked(int relay, int box) {
     }
 }
 
-void frm8Chart::unitLabelClicked(int index) {
-    QLabel* label = m_lblCH_Type[static_cast<size_t>(index)];
-    if (textColour(label) != yellowColour() || !m_sens) return;
-    if (!readControls()) return;
-    m_pickedLabel = label;
-    m_mTempUnit->popup(QCursor::pos());
-}
-
 void frm8Chart::temperatureUnitChosen(bool toFahrenheit) {
-    if (!m_pickedLabel) return;
-    m_pickedLabel->setText(toFahrenheit ? FahrenheitCaption() : CelsiusCaption());
-    if (m_pickedLabel == m_lblCH_Type[0]) {
+    QLabel* picked = m_pickers->target();
+    if (!picked) return;
+    picked->setText(toFahrenheit ? FahrenheitCaption() : CelsiusCaption());
+    if (picked == m_lblCH_Type[0]) {
         try {
             // The values were stored before the unit changed, so the refresh
             // converts them rather than reinterprets them.
@@ -909,15 +898,6 @@ void frm8Chart::temperatureUnitChosen(bool toFahrenheit) {
         }
         PostAction(ActionCodes::RefreshUnits);
     }
-}
-
-void frm8Chart::displayLabelClicked(int position) {
-    m_pickedLabel = m_lblDisplayMode[static_cast<size_t>(position)];
-    m_mDisplayModes->popup(QCursor::pos());
-}
-
-void frm8Chart::displayLabelChosen(const QString& caption) {
-    if (m_pickedLabel) m_pickedLabel->setText(caption);
 }
 
 // A box edited by the technician goes into the image and comes back as the
@@ -941,20 +921,7 @@ bool frm8Chart::readControls() {
     }
 }
 
-void frm8Chart::channelBoxLeft(QLineEdit* box) {
-    if (!isSimulated()) return;
-    setColours(box, yellowColour(), panelColour());
-    box->setReadOnly(true);
-    editDone();
-}
-
-void frm8Chart::levelBoxLeft(QLineEdit* box) {
-    setColours(box, yellowColour(), panelColour());
-    editDone();
-}
-
 void frm8Chart::idBoxLeft() {
-    setColours(m_txbID, yellowColour(), panelColour());
     const std::optional<int> id = NetworkId(m_txbID->text());
     if (id) m_idBeforeEdit = QString::number(*id);
     m_txbID->setText(m_idBeforeEdit);
@@ -988,52 +955,6 @@ void frm8Chart::onSensProgress(int value) {
 
 bool frm8Chart::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    auto isEnter = [event] {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
-    };
-    auto focusIn = [](QLineEdit* box) {
-        setColours(box, Qt::black, Qt::white);
-        QTimer::singleShot(0, box, &QLineEdit::selectAll);
-    };
-
-    for (QLineEdit* box : m_txbCHact) {
-        if (watched != box) continue;
-        if (!isSimulated()) return false;
-        if (type == QEvent::FocusIn) {
-            box->setReadOnly(false);
-            focusIn(box);
-        } else if (type == QEvent::FocusOut) {
-            channelBoxLeft(box);
-        } else if (type == QEvent::KeyPress && isEnter()) {
-            channelBoxLeft(box);
-            return true;
-        }
-        return false;
-    }
-    for (QLineEdit* box : m_txbTolvanLevel) {
-        if (watched != box) continue;
-        if (type == QEvent::FocusIn) {
-            focusIn(box);
-        } else if (type == QEvent::FocusOut) {
-            levelBoxLeft(box);
-        } else if (type == QEvent::KeyPress && isEnter()) {
-            levelBoxLeft(box);
-            return true;
-        }
-        return false;
-    }
-    if (watched == m_txbID) {
-        if (type == QEvent::FocusIn) {
-            focusIn(m_txbID);
-        } else if (type == QEvent::FocusOut) {
-            idBoxLeft();
-        } else if (type == QEvent::KeyPress && isEnter()) {
-            idBoxLeft();
-            return true;
-        }
-        return false;
-    }
     if (watched == m_txbTOLVANActTempAenable) {
         if (type == QEvent::FocusIn && isSimulated())
             m_txbTOLVANActTempAenable->setText(m_txbTOLVANActTempAenable->text() ==
@@ -1042,28 +963,9 @@ bool frm8Chart::eventFilter(QObject* watched, QEvent* event) {
                                                    : QStringLiteral("Enabled"));
         return false;
     }
-    if (watched == m_cbxTWAonP0) {
-        if (type == QEvent::MouseButtonRelease) QTimer::singleShot(0, this, [this] { editDone(); });
-        return false;
-    }
-    if (type == QEvent::MouseButtonRelease) {
-        for (int i = 0; i < 6; ++i)
-            if (watched == m_lblCH_Type[static_cast<size_t>(i)]) {
-                unitLabelClicked(i);
-                return true;
-            }
-        for (int i = 0; i < 4; ++i)
-            if (watched == m_lblDisplayMode[static_cast<size_t>(i)]) {
-                displayLabelClicked(i);
-                return true;
-            }
-        for (QLabel* label : m_lblDisp)
-            if (watched == label) {
-                m_pickedLabel = label;
-                m_mChannels->popup(QCursor::pos());
-                return true;
-            }
-    }
+    // The box's new state goes in once the click is over.
+    if (watched == m_cbxTWAonP0 && type == QEvent::MouseButtonRelease)
+        QueueCommit(m_cbxTWAonP0, [this] { editDone(); });
     return SensorWindow::eventFilter(watched, event);
 }
 

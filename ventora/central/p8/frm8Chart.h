@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ventora/app/SensorWindow.h"
+#include "ventora/kit/ActionTable.h"
 
 class QCheckBox;
 class QLabel;
@@ -27,6 +28,10 @@ class ISensCalibration;
 namespace ventora {
 
 class frmComSet;
+namespace kit {
+class EditingRule;
+class LabelPickers;
+}  // namespace kit
 
 // What sets the two variants of the platform-8 central unit's window apart.
 struct P8Variant {
@@ -110,6 +115,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The kit's editing rule, pickers and action table for this window's
+    // controls and codes.
+    void followKit();
     void buildMenus();
     void buildChannels(QWidget* central);
     void buildAlarmPanel(QWidget* central);
@@ -127,12 +135,7 @@ private:
     void showAlarm(int row, bool alarm);
 
     void relayBoxClicked(int relay, int box);
-    void unitLabelClicked(int index);
     void temperatureUnitChosen(bool fahrenheit);
-    void displayLabelClicked(int position);
-    void displayLabelChosen(const QString& caption);
-    void channelBoxLeft(QLineEdit* box);
-    void levelBoxLeft(QLineEdit* box);
     void idBoxLeft();
     void editDone();
     bool readControls();
@@ -148,7 +151,6 @@ private:
     std::unique_ptr<setstore2::ISetFile> m_file;
     bool m_firstUpdateDone = false;
     QString m_idBeforeEdit;
-    QLabel* m_pickedLabel = nullptr;
 
     std::array<QLineEdit*, 6> m_txbCHact{};
     std::array<QLabel*, 6> m_lblCH_Type{};
@@ -170,6 +172,9 @@ private:
     QMenu* m_mTempUnit = nullptr;
     QMenu* m_mChannels = nullptr;
     QMenu* m_mDisplayModes = nullptr;
+    kit::EditingRule* m_editing;
+    kit::LabelPickers* m_pickers;
+    kit::ActionTable m_actions;
 };
 
 }  // namespace ventora

@@ -158,8 +158,14 @@ void frm5Chart::connectHandlers() {
     for (QLineEdit* level : m_txbTolvanLevel) FollowEditingConvention(level);
     MakePicker(m_lblDisplayMode, m_mDisplayModes);
     for (QLabel* l : m_lblDisp) MakePicker(l, m_mChannels);
+    // Only the yellow unit labels open the unit menu, and only on platform 5;
+    // the typed values go into the images first.
     for (QLabel* unit : m_lblCH_Type)
-        MakePicker(unit, m_mTempUnit, [this] { temperatureUnitChosen(); });
+        MakePicker(
+            unit, m_mTempUnit, [this] { temperatureUnitChosen(); }, [this] { FormRead(); },
+            [this, unit] {
+                return platformFive() && unit->palette().color(QPalette::WindowText) == yellow();
+            });
     // Only the technician's click commits: FormUpdate sets the box as well.
     connect(m_cbxTWAonP0, &QCheckBox::clicked, this, [this] { Commit(); });
     m_txbTOLVANActTempAenable->installEventFilter(this);
@@ -403,12 +409,6 @@ void frm5Chart::toggleCentralUnitBox() {
                                                          : QStringLiteral("Enabled"));
 }
 
-void frm5Chart::temperatureUnitClicked(QLabel* unit) {
-    if (!platformFive() || unit->palette().color(QPalette::WindowText) != yellow()) return;
-    FormRead();
-    OpenPicker(unit);
-}
-
 void frm5Chart::temperatureUnitChosen() {
     QLabel* unit = pickerTarget();
     if (unit == m_lblCH_Type[0]) {
@@ -422,12 +422,6 @@ void frm5Chart::temperatureUnitChosen() {
 bool frm5Chart::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_txbTOLVANActTempAenable && event->type() == QEvent::FocusIn && isSimulated())
         toggleCentralUnitBox();
-    if (event->type() == QEvent::MouseButtonRelease)
-        for (QLabel* unit : m_lblCH_Type)
-            if (watched == unit) {
-                temperatureUnitClicked(unit);
-                return true;
-            }
     return SensorFrame::eventFilter(watched, event);
 }
 

@@ -53,7 +53,6 @@ private:
     void showState(QLineEdit* box, bool alarm);
     // The temperature-unit picker: only the yellow unit label of a platform-5
     // device opens it, after the window's contents went into the image.
-    void temperatureUnitClicked(QLabel* unit);
     void temperatureUnitChosen();
     void toggleCentralUnitBox();
     // Nothing is asked of the device for the platform: without a

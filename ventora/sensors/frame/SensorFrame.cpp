@@ -23,8 +23,8 @@
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
-#include "ventora/app/WindowLayout.h"
 #include "ventora/app/ErrorText.h"
+#include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
@@ -38,6 +38,9 @@
 #include "ventora/engine/frmSpanCalNote.h"
 #include "ventora/engine/snsCal.h"
 #include "ventora/engine/snscom.h"
+#include "ventora/kit/ActionTable.h"
+#include "ventora/kit/EditingRule.h"
+#include "ventora/kit/LabelPickers.h"
 
 namespace ventora::sensors {
 
@@ -46,13 +49,6 @@ namespace {
 constexpr uint8_t kTries = 100;
 constexpr float kMaxId = 29;
 const QString kSetFilter = QStringLiteral("(*.Set)|*.Set");
-
-void setColours(QWidget* w, const QColor& text, const QColor& back) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Base, back);
-    w->setPalette(p);
-}
 
 void setTextColour(QWidget* w, const QColor& text) {
     QPalette p = w->palette();
@@ -98,12 +94,21 @@ const DeviceRows& ActionPolicy::rowsFor(int platform) const {
 }
 
 SensorFrame::SensorFrame(ActionPolicy policy, QWidget* parent)
-    : SensorWindow(parent), openHelp(&AppPaths::openDocument), m_policy(std::move(policy)) {}
+    : SensorWindow(parent),
+      openHelp(&AppPaths::openDocument),
+      m_policy(std::move(policy)),
+      m_editing(new kit::EditingRule(this)),
+      m_pickers(new kit::LabelPickers(this)),
+      m_actions(this) {
+    fillActionTable();
+}
 
 SensorFrame::~SensorFrame() {
     // The controls are deleted after the window's own parts: a focus change
     // while they go must not reach the handlers of the frame or the window.
     for (QObject* child : findChildren<QObject*>()) child->removeEventFilter(this);
+    delete m_editing;
+    delete m_pickers;
 }
 
 QString SensorFrame::indexedName(const char* name, int index) {
@@ -125,55 +130,37 @@ void SensorFrame::runGuarded(const std::function<void()>& action) {
     }
 }
 
+void SensorFrame::fillActionTable() {
+    namespace A = ActionCodes;
+    const std::pair<int, std::function<void()>> methods[] = {
+        {A::ReadFromSensor, [this] { ActionSensorRead(); }},
+        {A::SendToSensor, [this] { ActionSensorWrite(); }},
+        {A::LoadSettings, [this] { ActionSettingsLoad(); }},
+        {A::SaveSettings, [this] { ActionSettingsSave(); }},
+        {A::CalTemperature, [this] { ActionCalTempZero(); }},
+        {A::CalCO2Zero, [this] { ActionCalCO2Zero(0); }},
+        {A::CalCO2FreshAir, [this] { ActionCalCO2Zero(1); }},
+        {A::CalCO2OtherGas, [this] { ActionCalCO2Zero(2); }},
+        {A::CalCO2Span, [this] { ActionCalCO2span(); }},
+        {A::CalO2Zero, [this] { ActionCalO2Zero(); }},
+        {A::CalO2Span, [this] { ActionCalO2Span(); }},
+        {A::TWAReset, [this] { ActionTWAReset(); }},
+    };
+    for (const int code : m_policy.codes) {
+        std::function<void()> method = [this, code] { RunOwnAction(code); };
+        for (const auto& [known, frameMethod] : methods)
+            if (known == code) method = frameMethod;
+        // A simulated window leaves the device alone: of its codes only the
+        // settings files, which work on the images, run.
+        const bool fileOnly = code == A::LoadSettings || code == A::SaveSettings;
+        m_actions.add(
+            code, [this, method] { runGuarded(method); },
+            [this, fileOnly] { return fileOnly || !isSimulated(); });
+    }
+}
+
 void SensorFrame::RunAction(int code) {
-    if (!m_policy.codes.count(code)) return;
-    // A simulated window leaves the device alone: of its codes only the
-    // settings files, which work on the images, run.
-    const bool fileOnly = code == ActionCodes::LoadSettings || code == ActionCodes::SaveSettings;
-    if (isSimulated() && !fileOnly) return;
-    runGuarded([this, code] {
-        switch (code) {
-            case ActionCodes::ReadFromSensor:
-                ActionSensorRead();
-                break;
-            case ActionCodes::SendToSensor:
-                ActionSensorWrite();
-                break;
-            case ActionCodes::LoadSettings:
-                ActionSettingsLoad();
-                break;
-            case ActionCodes::SaveSettings:
-                ActionSettingsSave();
-                break;
-            case ActionCodes::CalTemperature:
-                ActionCalTempZero();
-                break;
-            case ActionCodes::CalCO2Zero:
-                ActionCalCO2Zero(0);
-                break;
-            case ActionCodes::CalCO2FreshAir:
-                ActionCalCO2Zero(1);
-                break;
-            case ActionCodes::CalCO2OtherGas:
-                ActionCalCO2Zero(2);
-                break;
-            case ActionCodes::CalCO2Span:
-                ActionCalCO2span();
-                break;
-            case ActionCodes::CalO2Zero:
-                ActionCalO2Zero();
-                break;
-            case ActionCodes::CalO2Span:
-                ActionCalO2Span();
-                break;
-            case ActionCodes::TWAReset:
-                ActionTWAReset();
-                break;
-            default:
-                RunOwnAction(code);
-                break;
-        }
-    });
+    m_actions.run(code);
 }
 
 bool SensorFrame::Poll() {
@@ -503,17 +490,17 @@ void SensorFrame::SimModeCommon(bool SimOn) {
 // ---- Editing convention --------------------------------------------------
 
 void SensorFrame::ShowEditing(QLineEdit* box) {
-    setColours(box, editingText(), editingBackground());
+    kit::EditingRule::showEditing(box);
 }
 
 void SensorFrame::ShowEdited(QLineEdit* box) {
-    setColours(box, editedText(), panelColour());
+    kit::EditingRule::showResting(box);
 }
 
 bool SensorFrame::ChannelBoxBeingEdited() const {
     for (int i = 0; i < m_channelBoxCount; ++i)
         if (QLineEdit* box = txbCHact(i))
-            if (box->palette().color(QPalette::Base) == editingBackground()) return true;
+            if (kit::EditingRule::isEditing(box)) return true;
     return false;
 }
 
@@ -523,15 +510,14 @@ void SensorFrame::Commit() {
 }
 
 void SensorFrame::FollowEditingConvention(QLineEdit* box, std::function<void()> commit,
-                                          std::function<bool()> guard) {
+                                          std::function<bool()> guard, bool enterReachesBox) {
     if (!box) return;
     if (!commit) commit = [this] { Commit(); };
-    m_editRules[box] = {[this, box, commit] {
-                            ShowEdited(box);
-                            runGuarded(commit);
-                        },
-                        std::move(guard)};
-    box->installEventFilter(this);
+    kit::EditingRule::Box rule;
+    rule.commit = [this, commit] { runGuarded(commit); };
+    rule.takesEdits = std::move(guard);
+    rule.enterReachesBox = enterReachesBox;
+    m_editing->follow(box, std::move(rule));
 }
 
 void SensorFrame::MakeChannelBox(QLineEdit* box) {
@@ -554,12 +540,9 @@ void SensorFrame::MakeChannelBox(QLineEdit* box) {
 
 void SensorFrame::MakeIdBox(QLineEdit* box) {
     if (!box) return;
-    m_editRules[box] = {[box] {
-                            ShowEdited(box);
-                            box->setText(NumberText(TypedId(box->text())));
-                        },
-                        {}};
-    box->installEventFilter(this);
+    kit::EditingRule::Box rule;
+    rule.left = [box] { box->setText(NumberText(TypedId(box->text()))); };
+    m_editing->follow(box, std::move(rule));
 }
 
 float SensorFrame::TypedId(const QString& text) {
@@ -576,101 +559,32 @@ float SensorFrame::IdCellToSend(const QString& boxText, float held, float typed)
     return boxText == NumberText(held) ? held : typed;
 }
 
-bool SensorFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (const auto picker = m_pickers.find(watched); picker != m_pickers.end()) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            OpenPicker(static_cast<QLabel*>(watched));
-            return true;
-        }
-        return SensorWindow::eventFilter(watched, event);
-    }
-    const auto rule = m_editRules.find(watched);
-    if (rule == m_editRules.end()) return SensorWindow::eventFilter(watched, event);
-    auto* box = static_cast<QLineEdit*>(watched);
-    const EditRule& r = rule->second;
-    if (r.guard && !r.guard()) {
-        // A box that does not take edits now swallows Enter like the others,
-        // so the key does not reach the window.
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            return key == Qt::Key_Return || key == Qt::Key_Enter;
-        }
-        return SensorWindow::eventFilter(watched, event);
-    }
-    // Another window taking the activation (the wait window, a message box,
-    // a menu) is not the technician leaving the box.
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return SensorWindow::eventFilter(watched, event);
-    }
-    switch (event->type()) {
-        case QEvent::FocusIn:
-            ShowEditing(box);
-            // Selected after the focus change has settled, as a click would
-            // otherwise place the cursor over the selection.
-            QTimer::singleShot(0, box, [box] {
-                if (box->hasFocus()) box->selectAll();
-            });
-            box->selectAll();
-            break;
-        case QEvent::FocusOut: {
-            const auto leave = r.leave;
-            leave();
-            break;
-        }
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                const auto leave = r.leave;
-                leave();
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-    }
-    return SensorWindow::eventFilter(watched, event);
-}
-
 // ---- Label pickers -------------------------------------------------------
 
 void SensorFrame::MakePicker(QLabel* label, QMenu* menu, std::function<void()> afterChoice,
-                             std::function<void()> beforeOpen) {
-    if (!label || !menu) return;
-    m_pickers[label] = {menu, std::move(afterChoice), std::move(beforeOpen)};
-    label->installEventFilter(this);
+                             std::function<void()> beforeOpen, std::function<bool()> opens) {
+    kit::LabelPickers::Picker picker;
+    picker.menu = menu;
+    picker.opens = std::move(opens);
+    if (beforeOpen)
+        picker.beforeOpen = [this, beforeOpen] {
+            runGuarded(beforeOpen);
+            return true;
+        };
+    if (afterChoice) picker.afterChoice = [this, afterChoice] { runGuarded(afterChoice); };
+    m_pickers->add(label, std::move(picker));
 }
 
 void SensorFrame::MakePickerItem(QAction* item, const QString& caption) {
-    if (!item) return;
-    connect(item, &QAction::triggered, this, [this, item, caption] {
-        if (m_pickerTarget) m_pickerTarget->setText(caption.isEmpty() ? item->text() : caption);
-    });
+    m_pickers->captionItem(item, caption);
 }
 
 QLabel* SensorFrame::pickerTarget() const {
-    return m_pickerTarget.data();
+    return m_pickers->target();
 }
 
 void SensorFrame::OpenPicker(QLabel* label) {
-    const auto picker = m_pickers.find(label);
-    if (picker == m_pickers.end()) return;
-    if (picker->second.beforeOpen) runGuarded(picker->second.beforeOpen);
-    m_pickerTarget = label;
-    // Hidden items are not offered, but keep their captions for the windows'
-    // own look-ups.
-    QList<QAction*> shown;
-    QStringList captions;
-    for (QAction* item : picker->second.menu->actions()) {
-        if (!item->isVisible() || item->isSeparator()) continue;
-        shown << item;
-        captions << item->text();
-    }
-    const std::optional<int> chosen = Dialogs::current().popupMenu(captions);
-    if (chosen && *chosen >= 0 && *chosen < shown.size()) shown[*chosen]->trigger();
-    if (picker->second.afterChoice) runGuarded(picker->second.afterChoice);
+    m_pickers->open(label);
 }
 
 // ---- Help, start-dialog switch, exit -------------------------------------

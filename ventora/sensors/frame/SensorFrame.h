@@ -7,6 +7,7 @@
 #include <map>
 
 #include "ventora/app/SensorWindow.h"
+#include "ventora/kit/ActionTable.h"
 #include "ventora/sensors/frame/ActionPolicy.h"
 
 class QAbstractButton;
@@ -17,7 +18,11 @@ class QMenu;
 
 namespace ventora {
 class frmComSet;
-}
+namespace kit {
+class EditingRule;
+class LabelPickers;
+}  // namespace kit
+}  // namespace ventora
 
 namespace ventora::sensors {
 
@@ -121,8 +126,9 @@ public:
     // the focus, leaving commits: panel colour, yellow text, then commit (by
     // default FormRead, then FormUpdate). guard, when given, must hold for
     // the box to react at all (the channel boxes: simulated mode).
+    // enterReachesBox: Enter commits and then reaches the box like any key.
     void FollowEditingConvention(QLineEdit* box, std::function<void()> commit = {},
-                                 std::function<bool()> guard = {});
+                                 std::function<bool()> guard = {}, bool enterReachesBox = false);
     // The channel value box rules (convention only while simulated).
     void MakeChannelBox(QLineEdit* box);
     // The ID box: convention colours, and on leaving the number of its text,
@@ -153,8 +159,9 @@ public:
     // target's caption (MakePickerItem). beforeOpen runs before the popup
     // opens (windows that store pending edits first), afterChoice after it
     // returned (windows that commit there).
+    // opens, when given, must hold for the click to open anything.
     void MakePicker(QLabel* label, QMenu* menu, std::function<void()> afterChoice = {},
-                    std::function<void()> beforeOpen = {});
+                    std::function<void()> beforeOpen = {}, std::function<bool()> opens = {});
     // An item whose click sets the picker target's caption to caption (empty:
     // the item's own text).
     void MakePickerItem(QAction* item, const QString& caption = QString());
@@ -186,19 +193,10 @@ public:
     void setSimulatedChecked(bool checked);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct EditRule {
-        std::function<void()> leave;
-        std::function<bool()> guard;
-    };
-    struct Picker {
-        QMenu* menu;
-        std::function<void()> afterChoice;
-        std::function<void()> beforeOpen;
-    };
+    void fillActionTable();
     bool sendRanges(const DeviceRows& rows);
     bool askInput(const QString& prompt, QString& answer) const;
     // The refresh's procedures in order; false when one of them failed.
@@ -207,9 +205,9 @@ private:
 
     ActionPolicy m_policy;
     int m_channelBoxCount = 4;
-    QPointer<QLabel> m_pickerTarget;
-    std::map<QObject*, EditRule> m_editRules;
-    std::map<QObject*, Picker> m_pickers;
+    kit::EditingRule* m_editing;
+    kit::LabelPickers* m_pickers;
+    kit::ActionTable m_actions;
     std::map<int, QAction*> m_postingItems;
     bool m_firstPoll = true;
 };

@@ -107,7 +107,9 @@ frm61::frm61(QWidget* parent) : SensorFrame(sensors::frm61Policy(), parent) {
             m_lblAlarm7Channel[i], m_mChannels, [this, i] { alarmChannelChosen(i); },
             [this] { FormRead(); });
     for (QLineEdit* level : m_txbAlarm061Level) FollowEditingConvention(level);
-    for (QLineEdit* level : m_lblAlarm7Level) FollowEditingConvention(level);
+    // An alarm-row level commits on Enter like the other boxes, and then
+    // receives the key like any other.
+    for (QLineEdit* level : m_lblAlarm7Level) FollowEditingConvention(level, {}, {}, true);
     setChannelBoxCount(4);
     ConnectFrameControls();
 }
@@ -272,9 +274,8 @@ void frm61::buildAlarm7(QWidget* central) {
         m_lblAlarm7Level[k] = level;
         m_lblAlarm7Unit[k] =
             named(label(QString(), table, twips(3780, top, 555, 285)), indexed("lblAlarm7Unit", k));
-        for (QObject* o :
-             {static_cast<QObject*>(m_lblAlarm7Channel[k]),
-              static_cast<QObject*>(m_lblAlarm7Slope[k]), static_cast<QObject*>(level)})
+        for (QObject* o : {static_cast<QObject*>(m_lblAlarm7Channel[k]),
+                           static_cast<QObject*>(m_lblAlarm7Slope[k])})
             o->installEventFilter(this);
     }
     label(QStringLiteral("Status"), m_pctAlarm07, twips(120, 2520, 1155, 285));
@@ -604,14 +605,6 @@ bool frm61::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
-    }
-    if (event->type() == QEvent::KeyPress &&
-        std::find(m_lblAlarm7Level.begin(), m_lblAlarm7Level.end(), watched) !=
-            m_lblAlarm7Level.end()) {
-        // An alarm-row level commits on Enter like the other boxes, and then
-        // receives the key like any other.
-        SensorFrame::eventFilter(watched, event);
-        return false;
     }
     return SensorFrame::eventFilter(watched, event);
 }

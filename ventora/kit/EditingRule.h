@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+
+class QLineEdit;
+
+namespace ventora {
+
+class SensorWindow;
+
+namespace kit {
+
+// The editing rule of a device window's text boxes. A box that gets the
+// focus turns white with black text and its text selected; Enter is
+// swallowed and ends the edit; leaving ends it too. Ending an edit gives the
+// box its resting look (yellow text on the panel) and runs the window's
+// commit: at once for Enter, and for leaving queued on the window
+// (SensorWindow::QueueCommit), so that a click that moved the focus always
+// reaches its button and runs its action with the typed value.
+//
+// A focus move caused by another window (the wait window, a message box, a
+// menu or popup) is not the technician entering or leaving the box: it
+// neither changes the look nor commits.
+class EditingRule : public QObject {
+    Q_OBJECT
+
+public:
+    struct Box {
+        // What the edit does to the window's data; may reach the device.
+        std::function<void()> commit;
+        // When given and false, the box takes no edits now: focus changes
+        // are left alone and Enter is swallowed only.
+        std::function<bool()> takesEdits;
+        // Runs when the box is entered (before the look changes).
+        std::function<void()> entered;
+        // Runs when the edit ends, before the look is restored and the
+        // commit runs; nothing here may reach the device.
+        std::function<void()> left;
+        // Enter ends the edit and then reaches the box as well.
+        bool enterReachesBox = false;
+    };
+
+    explicit EditingRule(SensorWindow* window);
+    ~EditingRule() override;
+
+    // The box follows the rule.
+    void follow(QLineEdit* box, Box rule);
+    // The box follows the rule with the commit only.
+    void follow(QLineEdit* box, std::function<void()> commit);
+    bool follows(const QLineEdit* box) const;
+
+    // The looks of a box while edited and at rest.
+    static QColor editingText() { return Qt::black; }
+    static QColor editingBackground() { return Qt::white; }
+    static QColor restingText() { return {255, 255, 0}; }
+    static QColor panelColour() { return {0x54, 0x6C, 0x8D}; }
+    static void showEditing(QLineEdit* box);
+    static void showResting(QLineEdit* box);
+    static bool isEditing(const QLineEdit* box);
+
+    // Whether a focus change with this reason is another window's doing.
+    static bool causedByOtherWindow(Qt::FocusReason reason);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct State {
+        Box rule;
+        // The text the last Enter committed; leaving with it unchanged
+        // commits nothing more.
+        QString committedText;
+        bool committedByEnter = false;
+    };
+    void end(QLineEdit* box, State& state, bool byEnter);
+
+    SensorWindow* m_window;
+    std::map<const QObject*, State> m_boxes;
+};
+
+}  // namespace kit
+}  // namespace ventora

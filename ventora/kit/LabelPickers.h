@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace ventora::kit {
+
+// The label pickers of a device window: a click on a label opens its menu
+// through the dialog interface (Dialogs::popupMenu, so tests choose from it),
+// and the chosen item is triggered before the click returns, as the windows'
+// handlers expect of a modal popup. Hidden items and separators are not
+// offered.
+class LabelPickers : public QObject {
+    Q_OBJECT
+
+public:
+    struct Picker {
+        QMenu* menu = nullptr;
+        // When given, the label opens nothing unless it holds (the central
+        // units' unit labels: only the temperature ones).
+        std::function<bool()> opens;
+        // Runs before the menu opens; false keeps it shut (windows that store
+        // pending edits first).
+        std::function<bool()> beforeOpen;
+        // Runs after the menu returned, chosen or not.
+        std::function<void()> afterChoice;
+    };
+
+    explicit LabelPickers(QObject* parent);
+    ~LabelPickers() override;
+
+    void add(QLabel* label, Picker picker);
+    void add(QLabel* label, QMenu* menu);
+    // An item whose click sets the caption of the label that opened the
+    // menu (empty caption: the item's own text).
+    void captionItem(QAction* item, const QString& caption = QString());
+    // The label that opened the menu last.
+    QLabel* target() const;
+    // Opens a label's menu as its click does; false when it opened nothing.
+    bool open(QLabel* label);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::map<const QObject*, Picker> m_pickers;
+    QPointer<QLabel> m_target;
+};
+
+}  // namespace ventora::kit
