@@ -41,10 +41,10 @@ QString findCaseInsensitive(const QString& folder, const QString& fileName) {
 bool openDocument(const QString& path) {
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
     // Otherwise the click would simply do nothing.
-    Dialogs::current().messageBox(
-        QStringLiteral("No viewer could be started for the help page %1.")
-            .arg(QDir::toNativeSeparators(path)),
-        Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, UserSettings::applicationName());
+    Dialogs::current().messageBox(QStringLiteral("No viewer could be started for the help page %1.")
+                                      .arg(QDir::toNativeSeparators(path)),
+                                  Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation,
+                                  UserSettings::applicationName());
     return false;
 }
 

@@ -1,10 +1,11 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "AppTestSupport.h"
 #include "InProcessDevice.h"
@@ -187,9 +188,11 @@ TEST(PortProblemText, NamesTheDeviceAndTheReason) {
     } cases[] = {
         {ENOENT, "", "/dev/ttyUSB0 does not exist"},
         {ENOTTY, "root", "/dev/ttyUSB0 is not a serial device"},
-        {EACCES, "dialout", "no permission to open /dev/ttyUSB0: add the user to the group dialout"},
+        {EACCES, "dialout",
+         "no permission to open /dev/ttyUSB0: add the user to the group dialout"},
         {EACCES, "uucp", "no permission to open /dev/ttyUSB0: add the user to the group uucp"},
-        {EACCES, "root", "no permission to open /dev/ttyUSB0: the user needs read and write access to it"},
+        {EACCES, "root",
+         "no permission to open /dev/ttyUSB0: the user needs read and write access to it"},
         {EBUSY, "dialout", "/dev/ttyUSB0 is in use by another program"},
         // It opens now: another program holds its lock file.
         {0, "dialout", "/dev/ttyUSB0 is in use by another program"},

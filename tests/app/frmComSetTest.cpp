@@ -144,8 +144,8 @@ TEST_F(frmComSetTest, AStoreThatCannotBeWrittenIsReportedOnce) {
     QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
     EXPECT_FALSE(d.isVisible()) << "the start goes on";
     ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("The settings could not be saved: ") +
-                                         blocked))
+    EXPECT_TRUE(
+        messages()[0].startsWith(QStringLiteral("The settings could not be saved: ") + blocked))
         << messages()[0].toStdString();
     d.show();
     QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
@@ -176,8 +176,8 @@ TEST_F(frmComSetTest, HelpWithoutAViewerSaysSoAndNamesThePage) {
     qputenv("PATH", path);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("No viewer could be started")));
-    EXPECT_TRUE(messages()[0].contains(
-        QDir::toNativeSeparators(QDir(programFolder()).filePath(QStringLiteral("helpComSet.html")))))
+    EXPECT_TRUE(messages()[0].contains(QDir::toNativeSeparators(
+        QDir(programFolder()).filePath(QStringLiteral("helpComSet.html")))))
         << messages()[0].toStdString();
 }
 

@@ -27,8 +27,9 @@ QString PortProblemText(const QString& device, const PortProbe& probe) {
         case EACCES:
         case EPERM:
             if (probe.group.isEmpty() || probe.group == QLatin1String("root"))
-                return QStringLiteral("no permission to open %1: the user needs read and write "
-                                      "access to it")
+                return QStringLiteral(
+                           "no permission to open %1: the user needs read and write "
+                           "access to it")
                     .arg(device);
             return QStringLiteral("no permission to open %1: add the user to the group %2")
                 .arg(device, probe.group);
@@ -81,7 +82,8 @@ QString ReportPortProblem(int comNumber) {
         line = PortProblemText(device, ProbePort(device));
     }
     std::fprintf(stderr, "COM%d: %s\n", comNumber, line.toLocal8Bit().constData());
-    if (ComLoggEnabled) ComLoggTrace::appendLine(QStringLiteral("COM%1: %2").arg(comNumber).arg(line));
+    if (ComLoggEnabled)
+        ComLoggTrace::appendLine(QStringLiteral("COM%1: %2").arg(comNumber).arg(line));
     return line;
 }
 

@@ -25,8 +25,7 @@ protected:
         int fresh = 0;
         const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System);
         for (const QString& name : fds) {
-            const QString target =
-                QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + name);
+            const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + name);
             if (target.toStdString() != device) continue;
             const int fd = name.toInt();
             const int flags = ::fcntl(fd, F_GETFL);
