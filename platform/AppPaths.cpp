@@ -7,6 +7,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
+
 namespace AppPaths {
 
 QString programFolder() {
@@ -36,7 +39,13 @@ QString findCaseInsensitive(const QString& folder, const QString& fileName) {
 }
 
 bool openDocument(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return true;
+    // Otherwise the click would simply do nothing.
+    Dialogs::current().messageBox(QStringLiteral("No viewer could be started for the help page %1.")
+                                      .arg(QDir::toNativeSeparators(path)),
+                                  Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation,
+                                  UserSettings::applicationName());
+    return false;
 }
 
 }  // namespace AppPaths

@@ -15,7 +15,8 @@ QString dataFolder();
 // Finds a file in a folder without regard to case, as Windows would; returns
 // the real path, or an empty string when there is none.
 QString findCaseInsensitive(const QString& folder, const QString& fileName);
-// Opens a document (a help page) with the desktop's viewer; false when that failed.
+// Opens a help page with the desktop's viewer. When no viewer can be started,
+// says so in a message box naming the page, and returns false.
 bool openDocument(const QString& path);
 
 }  // namespace AppPaths

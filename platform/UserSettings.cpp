@@ -2,10 +2,12 @@
 
 #include <QSettings>
 #include <memory>
+#include <utility>
 
 namespace {
 QString g_application = QStringLiteral("Ventora");
 QString g_folder;
+std::optional<QString> g_writeFailure;
 
 std::unique_ptr<QSettings> open(const QString& app) {
     if (!g_folder.isEmpty()) {
@@ -18,6 +20,14 @@ std::unique_ptr<QSettings> open(const QString& app) {
 
 QString path(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;
+}
+
+// Writes through at once, so that a failure is known while the caller can
+// still say so.
+void commit(QSettings& settings) {
+    settings.sync();
+    if (settings.status() != QSettings::NoError && !g_writeFailure)
+        g_writeFailure = settings.fileName();
 }
 }  // namespace
 
@@ -47,9 +57,17 @@ void UserSettings::SaveSetting(const QString& section, const QString& key, const
 
 void UserSettings::SaveSetting(const QString& app, const QString& section, const QString& key,
                                const QString& value) {
-    open(app)->setValue(path(section, key), value);
+    const auto settings = open(app);
+    settings->setValue(path(section, key), value);
+    commit(*settings);
 }
 
 void UserSettings::DeleteSetting(const QString& section, const QString& key) {
-    open(g_application)->remove(path(section, key));
+    const auto settings = open(g_application);
+    settings->remove(path(section, key));
+    commit(*settings);
+}
+
+std::optional<QString> UserSettings::takeWriteFailure() {
+    return std::exchange(g_writeFailure, std::nullopt);
 }

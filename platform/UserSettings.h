@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Per-user settings by application, section and key, each with a default, in
 // the platform's settings store (the registry on Windows, a file under the
@@ -20,6 +21,11 @@ public:
     static void SaveSetting(const QString& app, const QString& section, const QString& key,
                             const QString& value);
     static void DeleteSetting(const QString& section, const QString& key);
+
+    // Where the first write since the last call failed to reach the store
+    // (a settings folder the user may not write, a full disk): the store's
+    // file or key. Nothing when every write reached it. Clears the record.
+    static std::optional<QString> takeWriteFailure();
 
     // Keeps every setting in files below this folder instead (tests).
     static void setStorageFolder(const QString& folder);

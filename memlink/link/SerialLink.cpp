@@ -41,6 +41,10 @@ void SerialLink::reopen() {
         line().reopen();
     } else {
         close();
+        // A closed port may still hold its device for the next transfer; the
+        // open would take that back, and a line that needs a fresh start
+        // would not get one.
+        port().releaseDevice();
         open();
     }
 }

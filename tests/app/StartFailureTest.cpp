@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -7,6 +10,7 @@
 #include "AppTestSupport.h"
 #include "InProcessDevice.h"
 #include "InProcessPort.h"
+#include "PtyPair.h"
 #include "common/Clock.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
@@ -112,53 +116,93 @@ TEST_F(StartFailureTest, WithTheDialogSwitchedOffAFailureStillShowsIt) {
     EXPECT_FALSE(ended);
 }
 
-class PortFailureTest : public AppTest {};
+// A port that cannot be opened: the message box keeps its text and says under
+// it what is wrong with the device, the same device the port box's tooltip
+// names; standard error and the trace say it too.
+class PortFailureTest : public AppTest {
+protected:
+    // Starts on COM 1 behind `device` and returns what standard error got.
+    std::string startOn(const QString& device, bool traced = false) {
+        qputenv("VENTORA_COM1", device.toLocal8Bit());
+        program->Main();
+        if (traced) QTest::mouseClick(dialog().cbxLoggcom(), Qt::LeftButton);
+        testing::internal::CaptureStderr();
+        clickStart();
+        return testing::internal::GetCapturedStderr();
+    }
+    void expectReported(const QString& reason, const std::string& err) {
+        EXPECT_TRUE(atStartDialog());
+        EXPECT_EQ(messages(),
+                  QStringList{QStringLiteral("This port is locked by other devise\n") + reason});
+        EXPECT_NE(err.find(reason.toStdString()), std::string::npos) << err;
+    }
+    // The device the port box's tooltip names.
+    QString deviceInToolTip() {
+        const QString tip = dialog().txbComPort()->toolTip();
+        const QString prefix = QStringLiteral("COM1 is ");
+        if (!tip.startsWith(prefix)) return tip;
+        return tip.mid(prefix.size()).section(QStringLiteral(" ("), 0, 0);
+    }
+};
 
-TEST_F(PortFailureTest, APortThatCannotBeOpenedIsReported) {
-    qputenv("VENTORA_COM1", "/nonexistent/ventora-no-such-port");
-    program->Main();
-    testing::internal::CaptureStderr();
-    clickStart();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(atStartDialog());
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("This port is locked by other devise")});
-    EXPECT_NE(err.find("/nonexistent/ventora-no-such-port does not exist"), std::string::npos)
-        << err;
+TEST_F(PortFailureTest, AMissingDeviceIsNamedUnderTheMessage) {
+    const QString device = folder.filePath(QStringLiteral("no-such-port"));
+    const std::string err = startOn(device);
+    EXPECT_EQ(deviceInToolTip(), device);
+    expectReported(device + QStringLiteral(" does not exist"), err);
 }
 
-TEST_F(PortFailureTest, APortWithoutPermissionSaysSoOnStandardErrorAndInTheTrace) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may open any device";
-    const QString path = folder.filePath(QStringLiteral("locked-tty"));
-    QFile file(path);
+TEST_F(PortFailureTest, AFileThatIsNoSerialDeviceIsNamedUnderTheMessage) {
+    const QString device = folder.filePath(QStringLiteral("plain-file"));
+    QFile file(device);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    QFile::setPermissions(path, QFileDevice::ReadOwner);
-    qputenv("VENTORA_COM1", path.toLocal8Bit());
-    program->Main();
-    QTest::mouseClick(dialog().cbxLoggcom(), Qt::LeftButton);
-    testing::internal::CaptureStderr();
-    clickStart();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("This port is locked by other devise")});
-    EXPECT_NE(err.find("no permission to open"), std::string::npos) << err;
-    const QStringList trace = [] {
-        QFile file(
-            QDir(qEnvironmentVariable("VENTORA_DATA_DIR")).filePath(QStringLiteral("ComLogg.txt")));
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    }();
-    EXPECT_TRUE(trace.join(QLatin1Char('|')).contains(QLatin1String("no permission to open")));
+    const std::string err = startOn(device);
+    EXPECT_EQ(deviceInToolTip(), device);
+    expectReported(device + QStringLiteral(" is not a serial device"), err);
+}
+
+TEST_F(PortFailureTest, APortWithoutPermissionSaysSoUnderTheMessageAndInTheTrace) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may open any device";
+    emu::PtyPair pty;
+    const QString device = QString::fromStdString(pty.slavePath());
+    ASSERT_EQ(::chmod(pty.slavePath().c_str(), 0), 0);
+    const std::string err = startOn(device, true);
+    EXPECT_EQ(deviceInToolTip(), device);
+    const QString reason = PortProblemText(device, ProbePort(device));
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("no permission to open ") + device))
+        << reason.toStdString();
+    expectReported(reason, err);
+    QFile trace(
+        QDir(qEnvironmentVariable("VENTORA_DATA_DIR")).filePath(QStringLiteral("ComLogg.txt")));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(trace.readAll()).contains(reason));
 }
 
 TEST(PortProblemText, NamesTheDeviceAndTheReason) {
-    EXPECT_EQ(PortProblemText(2, QStringLiteral("/dev/ttyUSB0"), false, 0),
-              QStringLiteral("COM2: /dev/ttyUSB0 does not exist"));
-    const QString denied = PortProblemText(1, QStringLiteral("/dev/ttyS0"), true, EACCES);
-    EXPECT_TRUE(denied.startsWith(QLatin1String("COM1: no permission to open /dev/ttyS0")));
-    EXPECT_TRUE(denied.contains(QLatin1String("dialout")));
-    // A port in use by another program says nothing more than the message box.
-    EXPECT_TRUE(PortProblemText(1, QStringLiteral("/dev/ttyS0"), true, 0).isEmpty());
-    EXPECT_TRUE(PortProblemText(1, QStringLiteral("/dev/ttyS0"), true, EBUSY).isEmpty());
+    const QString device = QStringLiteral("/dev/ttyUSB0");
+    const struct {
+        int error;
+        const char* group;
+        const char* text;
+    } cases[] = {
+        {ENOENT, "", "/dev/ttyUSB0 does not exist"},
+        {ENOTTY, "root", "/dev/ttyUSB0 is not a serial device"},
+        {EACCES, "dialout",
+         "no permission to open /dev/ttyUSB0: add the user to the group dialout"},
+        {EACCES, "uucp", "no permission to open /dev/ttyUSB0: add the user to the group uucp"},
+        {EACCES, "root",
+         "no permission to open /dev/ttyUSB0: the user needs read and write access to it"},
+        {EBUSY, "dialout", "/dev/ttyUSB0 is in use by another program"},
+        // It opens now: another program holds its lock file.
+        {0, "dialout", "/dev/ttyUSB0 is in use by another program"},
+        {ENXIO, "dialout", "/dev/ttyUSB0 has no device behind it (adapter unplugged?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(PortProblemText(device, PortProbe{c.error, QString::fromLatin1(c.group)}),
+                  QString::fromLatin1(c.text));
+    }
 }
 
 }  // namespace

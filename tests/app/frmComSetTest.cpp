@@ -1,4 +1,9 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+#include <functional>
 
 #include "AppTestSupport.h"
 #include "platform/UserSettings.h"
@@ -66,17 +71,114 @@ TEST_F(frmComSetTest, SimulationIsNeverTheRememberedStartMode) {
     EXPECT_EQ(d.startMode(), 0);
 }
 
+// Twips as the dialog places its controls.
+int twips(int pixels) {
+    return pixels * 15;
+}
+
+// No two visible controls of the dialog share a pixel.
+void expectNoOverlaps(const frmComSet& d) {
+    const QList<QWidget*> controls = d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            if (!controls[i]->isVisible() || !controls[j]->isVisible()) continue;
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->objectName().toStdString() << " and "
+                << controls[j]->objectName().toStdString();
+        }
+}
+
 TEST_F(frmComSetTest, TheIdBoxShowsOnlyForANetworkSensor) {
     frmComSet d;
     d.show();
-    const int simulatedTop = d.optStartMode(2)->y();
+    EXPECT_EQ(twips(d.optStartMode(2)->y()), 930);
+    expectNoOverlaps(d);
     QTest::mouseClick(d.optStartMode(1), Qt::LeftButton);
     EXPECT_TRUE(d.txbID()->isVisible());
     EXPECT_TRUE(d.lblID()->isVisible());
-    EXPECT_EQ(d.optStartMode(2)->y(), simulatedTop + 150 / 15);
+    EXPECT_EQ(twips(d.optStartMode(2)->y()), 1080);
+    expectNoOverlaps(d);
     QTest::mouseClick(d.optStartMode(0), Qt::LeftButton);
     EXPECT_FALSE(d.txbID()->isVisible());
-    EXPECT_EQ(d.optStartMode(2)->y(), simulatedTop);
+    EXPECT_EQ(twips(d.optStartMode(2)->y()), 930);
+}
+
+// Exit, Escape and the close box each save, hide the dialog and end the
+// program, however often the dialog comes back.
+TEST_F(frmComSetTest, EveryWayOutHidesTheDialogEachTime) {
+    frmComSet d;
+    int exits = 0;
+    QObject::connect(&d, &frmComSet::exitRequested, [&] { ++exits; });
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Exit", [&] { QTest::mouseClick(d.btnExit(), Qt::LeftButton); }},
+        {"Escape", [&] { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [&] { d.windowHandle()->close(); }},
+    };
+    int expected = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.name);
+            d.show();
+            ASSERT_TRUE(d.isVisible());
+            d.txbComPort()->setText(QString::number(++expected));
+            way.leave();
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(exits, expected);
+            EXPECT_EQ(stored("Com"), QString::number(expected));
+        }
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(frmComSetTest, AStoreThatCannotBeWrittenIsReportedOnce) {
+    // A file where the settings folder should be: not writable, even for root.
+    const QString blocked = folder.filePath(QStringLiteral("blocked"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    UserSettings::setStorageFolder(blocked);
+    frmComSet d;
+    d.show();
+    QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible()) << "the start goes on";
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(
+        messages()[0].startsWith(QStringLiteral("The settings could not be saved: ") + blocked))
+        << messages()[0].toStdString();
+    d.show();
+    QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
+    d.show();
+    QTest::mouseClick(d.btnExit(), Qt::LeftButton);
+    EXPECT_EQ(messages().size(), 1);
+
+    // Once the store takes the settings again, a new failure is news.
+    UserSettings::setStorageFolder(folder.filePath(QStringLiteral("settings")));
+    d.show();
+    QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
+    EXPECT_EQ(messages().size(), 1);
+    UserSettings::setStorageFolder(blocked);
+    d.show();
+    QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
+    EXPECT_EQ(messages().size(), 2);
+}
+
+TEST_F(frmComSetTest, HelpWithoutAViewerSaysSoAndNamesThePage) {
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toLocal8Bit());
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    frmComSet d;
+    d.show();
+    QTest::mouseClick(d.btnHelp(), Qt::LeftButton);
+    qputenv("PATH", path);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("No viewer could be started")));
+    EXPECT_TRUE(messages()[0].contains(QDir::toNativeSeparators(
+        QDir(programFolder()).filePath(QStringLiteral("helpComSet.html")))))
+        << messages()[0].toStdString();
 }
 
 class BusIdTest : public frmComSetTest, public ::testing::WithParamInterface<const char*> {};
@@ -109,6 +211,7 @@ TEST_F(frmComSetTest, ExitSavesSixKeysAndEndsTheProgram) {
     QTest::mouseClick(dialog().optComProt(1), Qt::LeftButton);
     QTest::mouseClick(dialog().btnExit(), Qt::LeftButton);
     EXPECT_TRUE(ended);
+    EXPECT_FALSE(dialog().isVisible());
     EXPECT_EQ(stored("Com"), QStringLiteral("4"));
     EXPECT_EQ(stored("Dont"), QStringLiteral("0"));
     EXPECT_EQ(stored("Prot"), QStringLiteral("<absent>"));
@@ -116,8 +219,9 @@ TEST_F(frmComSetTest, ExitSavesSixKeysAndEndsTheProgram) {
 
 TEST_F(frmComSetTest, TheCloseBoxEndsTheProgramToo) {
     program->Main();
-    dialog().close();
+    dialog().windowHandle()->close();
     EXPECT_TRUE(ended);
+    EXPECT_FALSE(dialog().isVisible());
     EXPECT_EQ(stored("Com"), QStringLiteral("1"));
 }
 

@@ -1,39 +1,90 @@
 #include "ventora/app/PortProblem.h"
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/ComPortTable.h"
+#include "ventora/app/frmComSet.h"
 #include "ventora/engine/ComLoggTrace.h"
 #include "ventora/engine/MemoryImages.h"
 
 namespace ventora {
 
-QString PortProblemText(int comNumber, const QString& device, bool exists, int accessError) {
-    if (!exists) return QStringLiteral("COM%1: %2 does not exist").arg(comNumber).arg(device);
-    if (accessError != EACCES) return {};
-    return QStringLiteral(
-               "COM%1: no permission to open %2 (%3); the user needs read and write "
-               "access to it, on most systems through the group \"dialout\"")
-        .arg(comNumber)
-        .arg(device, QString::fromLocal8Bit(std::strerror(EACCES)));
+QString PortProblemText(const QString& device, const PortProbe& probe) {
+    switch (probe.error) {
+        case ENOENT:
+        case ENOTDIR:
+            return QStringLiteral("%1 does not exist").arg(device);
+        case ENOTTY:
+            return QStringLiteral("%1 is not a serial device").arg(device);
+        case EACCES:
+        case EPERM:
+            if (probe.group.isEmpty() || probe.group == QLatin1String("root"))
+                return QStringLiteral(
+                           "no permission to open %1: the user needs read and write "
+                           "access to it")
+                    .arg(device);
+            return QStringLiteral("no permission to open %1: add the user to the group %2")
+                .arg(device, probe.group);
+        case ENXIO:
+        case ENODEV:
+        case EIO:
+            return QStringLiteral("%1 has no device behind it (adapter unplugged?)").arg(device);
+        case EBUSY:
+        case 0:
+            return QStringLiteral("%1 is in use by another program").arg(device);
+        default:
+            return QStringLiteral("%1: %2").arg(device,
+                                                QString::fromLocal8Bit(std::strerror(probe.error)));
+    }
 }
 
-void ReportPortProblem(int comNumber) {
-    const QString device = ComPortTable::deviceName(comNumber);
-    const bool exists = QFileInfo::exists(device);
-    int accessError = 0;
-    if (exists && ::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0)
-        accessError = errno;
-    const QString line = PortProblemText(comNumber, device, exists, accessError);
-    if (line.isEmpty()) return;
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    if (ComLoggEnabled) ComLoggTrace::appendLine(line);
+PortProbe ProbePort(const QString& device) {
+    PortProbe probe;
+    const QByteArray path = QFile::encodeName(device);
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        probe.error = errno;
+        return probe;
+    }
+    if (const group* owner = ::getgrgid(info.st_gid))
+        probe.group = QString::fromLocal8Bit(owner->gr_name);
+    if (!S_ISCHR(info.st_mode)) {
+        probe.error = ENOTTY;
+        return probe;
+    }
+    // Opened without waiting for a carrier and without becoming the
+    // controlling terminal; closed at once.
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        probe.error = errno;
+        return probe;
+    }
+    if (!::isatty(fd)) probe.error = ENOTTY;
+    ::close(fd);
+    return probe;
+}
+
+QString ReportPortProblem(int comNumber) {
+    QString line;
+    QString device;
+    if (comNumber < 1 || comNumber > ComPortTable::Size) {
+        line = frmComSet::portToolTip(comNumber);
+    } else {
+        device = ComPortTable::deviceName(comNumber);
+        line = PortProblemText(device, ProbePort(device));
+    }
+    std::fprintf(stderr, "COM%d: %s\n", comNumber, line.toLocal8Bit().constData());
+    if (ComLoggEnabled)
+        ComLoggTrace::appendLine(QStringLiteral("COM%1: %2").arg(comNumber).arg(line));
+    return line;
 }
 
 }  // namespace ventora

@@ -4,13 +4,25 @@
 
 namespace ventora {
 
-// Why a serial port could not be opened, when the device itself says so: it
-// does not exist, or the user may not read and write it (accessError EACCES).
-// Empty when neither is the case (the port is in use, or another failure).
-QString PortProblemText(int comNumber, const QString& device, bool exists, int accessError);
+// What a look at a serial device found when it could not be opened: an errno
+// value (ENOENT: no such file, ENOTTY: not a terminal, EACCES: no permission,
+// EBUSY: held exclusively, ENXIO/ENODEV/EIO: nothing behind it), or 0 when the
+// device opens now (another program holds its lock file).
+struct PortProbe {
+    int error = 0;
+    // The group that owns the device, the one a user joins for access.
+    QString group;
+};
 
-// Looks at the device behind COM number comNumber and reports such a problem
-// on standard error and, while tracing is on, in the communication trace.
-void ReportPortProblem(int comNumber);
+// The reason, one line for a technician, naming the device.
+QString PortProblemText(const QString& device, const PortProbe& probe);
+
+// Looks at the device itself.
+PortProbe ProbePort(const QString& device);
+
+// Why the port of COM number comNumber could not be opened, naming the same
+// device as the start dialog's port box does; also written to standard error
+// and, while tracing is on, into the communication trace.
+QString ReportPortProblem(int comNumber);
 
 }  // namespace ventora

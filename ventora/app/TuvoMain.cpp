@@ -159,8 +159,10 @@ bool TuvoMain::identifyLive() {
         dialog.networkMode() ? static_cast<float>(dialog.busId().value_or(0)) : SingleSensorID;
     pleaseWait();
     if (!OpenComPort(listenSeconds)) {
+        // The text alone blames another program for a missing device or a
+        // missing permission too; the line under it says which it is.
         if (StatusText == QLatin1String("This port is locked by other devise"))
-            ReportPortProblem(frmCom::CommPort());
+            StatusText += QLatin1Char('\n') + ReportPortProblem(frmCom::CommPort());
         return false;
     }
     switch (dialog.protocol()) {

@@ -49,12 +49,13 @@ frmComSet::frmComSet(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Communication setup"));
     setFixedSize(px(5520), px(5160));
 
-    m_label1 = place(new QLabel(this), "Label1", 240, 120, 5040, 375);
+    // The title runs above the start modes, the version beside them.
+    m_label1 = place(new QLabel(this), "Label1", 240, 30, 5040, 300);
     QFont title = m_label1->font();
-    title.setPointSize(title.pointSize() + 4);
+    title.setPointSize(title.pointSize() + 2);
     title.setBold(true);
     m_label1->setFont(title);
-    m_label2 = place(new QLabel(this), "Label2", 240, 480, 5040, 255);
+    m_label2 = place(new QLabel(this), "Label2", 240, 390, 1920, 255);
 
     m_label4 = place(new QLabel(QStringLiteral("Com port"), this), "Label4", 240, 855, 1080, 255);
     m_txbComPort =
@@ -66,13 +67,14 @@ frmComSet::frmComSet(QWidget* parent) : QDialog(parent) {
     m_startModes = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         m_optStartMode[i] = place(new QRadioButton(QString::fromLatin1(modeCaptions[i]), this),
-                                  modeNames[i], 2280, 480 + modeTops[i], 2040, 285);
+                                  modeNames[i], 2280, modeTops[i], 2040, 285);
         m_startModes->addButton(m_optStartMode[i], i);
         connect(m_optStartMode[i], &QRadioButton::clicked, this, &frmComSet::optStartMode_Click);
     }
     m_optStartMode[0]->setChecked(true);
-    m_lblID = place(new QLabel(QStringLiteral("ID"), this), "lblID", 4380, 1155, 300, 255);
-    m_txbID = place(new QLineEdit(QStringLiteral("1"), this), "txbID", 4620, 1080, 615, 315);
+    // Beside "Network sensor"; "Simulated mode" moves down while they show.
+    m_lblID = place(new QLabel(QStringLiteral("ID"), this), "lblID", 4380, 645, 240, 255);
+    m_txbID = place(new QLineEdit(QStringLiteral("1"), this), "txbID", 4620, 615, 615, 315);
     m_lblID->hide();
     m_txbID->hide();
 
@@ -158,6 +160,8 @@ void frmComSet::loadSettings() {
 
 void frmComSet::saveSettings(bool withProtocol) {
     const QString section = QString::fromLatin1(Section);
+    // A failure before this save is not this save's to report.
+    UserSettings::takeWriteFailure();
     UserSettings::SaveSetting(section, QStringLiteral("Com"), m_txbComPort->text());
     for (int i = 0; i < 3; ++i)
         UserSettings::SaveSetting(section, QStringLiteral("StartMode%1").arg(i),
@@ -170,6 +174,21 @@ void frmComSet::saveSettings(bool withProtocol) {
         UserSettings::SaveSetting(
             section, QStringLiteral("Prot"),
             protocol() == 1 ? QStringLiteral("ModBus") : QStringLiteral("VoBus"));
+    reportWriteFailure();
+}
+
+void frmComSet::reportWriteFailure() {
+    const std::optional<QString> failure = UserSettings::takeWriteFailure();
+    // Once: a store that stays unwritable would otherwise repeat it at every
+    // Start and again on Exit.
+    if (!failure || m_writeFailureReported) {
+        m_writeFailureReported = failure.has_value();
+        return;
+    }
+    m_writeFailureReported = true;
+    Dialogs::current().messageBox(
+        QStringLiteral("The settings could not be saved: %1 cannot be written.").arg(*failure),
+        Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, UserSettings::applicationName());
 }
 
 int16_t frmComSet::comPortNumber() const {
@@ -236,7 +255,7 @@ void frmComSet::optStartMode_Click() {
     m_lblID->setVisible(network);
     m_txbID->setVisible(network);
     QRect r = m_optStartMode[2]->geometry();
-    r.moveTop(px(480 + (network ? kStartModeTopWithId : kStartModeTopDefault)));
+    r.moveTop(px(network ? kStartModeTopWithId : kStartModeTopDefault));
     m_optStartMode[2]->setGeometry(r);
 }
 
@@ -259,12 +278,13 @@ void frmComSet::btnExit_Click() {
 }
 
 void frmComSet::closeEvent(QCloseEvent* event) {
-    if (!m_exiting) {
-        m_exiting = true;
-        saveSettings(false);
-        emit exitRequested();
-    }
-    QDialog::closeEvent(event);
+    saveSettings(false);
+    // QDialog's own close handling would call reject(), which closes again:
+    // that inner close is refused while this one runs, and the dialog would
+    // take it as a reason to stay on screen. Hide it here instead.
+    QDialog::reject();
+    event->accept();
+    emit exitRequested();
 }
 
 void frmComSet::reject() {

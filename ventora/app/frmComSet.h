@@ -19,7 +19,7 @@ namespace ventora {
 // settings file straight into a device. It stays loaded for the whole run;
 // the start-up sequence and the device windows read its controls. The
 // per-user section "Start" is read when it is created and written on Start,
-// Exit and close.
+// Exit and close; a store that cannot be written is reported.
 class frmComSet : public QDialog {
     Q_OBJECT
 
@@ -89,6 +89,8 @@ private slots:
 private:
     void loadSettings();
     void saveSettings(bool withProtocol);
+    // Says once that the store could not be written, until a save succeeds.
+    void reportWriteFailure();
 
     QLabel* m_label1;
     QLabel* m_label2;
@@ -110,7 +112,7 @@ private:
     QPushButton* m_btnHelp;
     QPushButton* m_btnStartTuvo;
     QPushButton* m_btnExit;
-    bool m_exiting = false;
+    bool m_writeFailureReported = false;
 };
 
 }  // namespace ventora
