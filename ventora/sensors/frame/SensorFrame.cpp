@@ -49,14 +49,14 @@ const QString kSetFilter = QStringLiteral("(*.Set)|*.Set");
 
 void setColours(QWidget* w, const QColor& text, const QColor& back) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Text, text);
     p.setColor(QPalette::Base, back);
+    layout::setTextRole(p, QPalette::Text, text);
     w->setPalette(p);
 }
 
 void setTextColour(QWidget* w, const QColor& text) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Text, text);
+    layout::setTextRole(p, QPalette::Text, text);
     w->setPalette(p);
 }
 
