@@ -46,11 +46,13 @@ VbError exportError(const VbError& cause, const QString& path) {
             reason = QStringLiteral("The disk is full.");
             break;
         case 70:
-            reason = QStringLiteral("No permission to write the file: it is read-only, or the "
-                                    "folder may not be written.");
+            reason = QStringLiteral(
+                "No permission to write the file: it is read-only, or the "
+                "folder may not be written.");
             break;
         case 75:
-            reason = QStringLiteral("The name is that of a folder, or the file cannot be replaced.");
+            reason =
+                QStringLiteral("The name is that of a folder, or the file cannot be replaced.");
             break;
         case 76:
             reason = QStringLiteral("The folder does not exist.");
@@ -59,9 +61,10 @@ VbError exportError(const VbError& cause, const QString& path) {
             reason = cause.text();
             break;
     }
-    return VbError(cause.number(), clsHistoraErrors::error(clsHistoraErrors::InvalidFilepath).text() +
-                                       QLatin1Char('\n') + reason + QLatin1Char('\n') +
-                                       QDir::toNativeSeparators(path));
+    return VbError(cause.number(),
+                   clsHistoraErrors::error(clsHistoraErrors::InvalidFilepath).text() +
+                       QLatin1Char('\n') + reason + QLatin1Char('\n') +
+                       QDir::toNativeSeparators(path));
 }
 
 std::shared_ptr<voArrayNode> node(memlink::ISensMem& sens, const QString& key) {

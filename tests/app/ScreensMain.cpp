@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ventora-screens: cannot write %s\n", qPrintable(path));
             return false;
         });
-        if (!shown) std::fprintf(stderr, "ventora-screens: %s did not open\n", qPrintable(screen.name));
+        if (!shown)
+            std::fprintf(stderr, "ventora-screens: %s did not open\n", qPrintable(screen.name));
         ok &= shown;
     }
     return ok ? 0 : 1;

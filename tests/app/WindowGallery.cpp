@@ -1,12 +1,12 @@
 #include "WindowGallery.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QProgressBar>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <utility>
 
@@ -166,7 +166,8 @@ std::vector<Screen> Screens(const QString& simFolder) {
     // image and product definition.
     add(QStringLiteral("frm5-simulated"), [simFolder](const Visit& visit) {
         AppPath = simFolder + QLatin1Char('/');
-        bool ok = readImage(simFolder, QStringLiteral("CO2 sensor, platform 5 variant 0.sim"), false);
+        bool ok =
+            readImage(simFolder, QStringLiteral("CO2 sensor, platform 5 variant 0.sim"), false);
         RAMValid.fill(true);
         frm5 window;
         ok &= window.FormUpdateInit() && window.FormUpdate();
@@ -179,18 +180,17 @@ std::vector<Screen> Screens(const QString& simFolder) {
 
     // The transmitter window on each variant's shipped image.
     for (int variant = 0; variant <= 5; ++variant) {
-        add(QStringLiteral("frm6-variant%1-simulated").arg(variant),
-            [simFolder, variant](const Visit& visit) {
-                bool ok = readImage(
-                    simFolder,
-                    QStringLiteral("Transmitter, platform 6 variant %1.sim").arg(variant));
-                transmitter::frm6 window;
-                ok &= window.FormUpdateInit() && window.FormUpdate();
-                window.ApplyStartMode(true, false);
-                ok &= visitShown(window, visit);
-                ClearImages(30);
-                return ok;
-            });
+        add(QStringLiteral("frm6-variant%1-simulated").arg(variant), [simFolder,
+                                                                      variant](const Visit& visit) {
+            bool ok = readImage(
+                simFolder, QStringLiteral("Transmitter, platform 6 variant %1.sim").arg(variant));
+            transmitter::frm6 window;
+            ok &= window.FormUpdateInit() && window.FormUpdate();
+            window.ApplyStartMode(true, false);
+            ok &= visitShown(window, visit);
+            ClearImages(30);
+            return ok;
+        });
     }
 
     add(QStringLiteral("frmSim"), [simFolder](const Visit& visit) {

@@ -32,7 +32,8 @@ QString simFolder() {
 
 std::vector<QString> screenNames() {
     std::vector<QString> names;
-    for (const gallery::Screen& screen : gallery::Screens(simFolder())) names.push_back(screen.name);
+    for (const gallery::Screen& screen : gallery::Screens(simFolder()))
+        names.push_back(screen.name);
     return names;
 }
 
@@ -46,7 +47,8 @@ QList<W*> visibleControls(QWidget& screen) {
 }
 
 QString describe(const QWidget* w) {
-    return QStringLiteral("%1 \"%2\"").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+    return QStringLiteral("%1 \"%2\"")
+        .arg(w->objectName(), QLatin1String(w->metaObject()->className()));
 }
 
 // Room the style leaves for a button's caption.
@@ -68,21 +70,23 @@ int captionRoom(const QAbstractButton* button) {
 int widestLine(const QFontMetrics& metrics, const QString& text, int flags = 0) {
     int widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, flags ? metrics.size(flags, line).width() : metrics.horizontalAdvance(line));
+        widest = std::max(
+            widest, flags ? metrics.size(flags, line).width() : metrics.horizontalAdvance(line));
     return widest;
 }
 
 // A caption that does not fit, or an empty text.
 QString clipped(const QLabel* label) {
-    if (label->text().isEmpty() || Qt::mightBeRichText(label->text()) || label->textFormat() == Qt::RichText)
+    if (label->text().isEmpty() || Qt::mightBeRichText(label->text()) ||
+        label->textFormat() == Qt::RichText)
         return {};
     const QFontMetrics metrics(label->font());
     const QRect room = label->contentsRect().marginsRemoved(
         QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
     if (label->wordWrap()) {
-        const QRect needed = metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20),
-                                                  Qt::TextWordWrap | int(label->alignment()),
-                                                  label->text());
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                 Qt::TextWordWrap | int(label->alignment()), label->text());
         if (needed.width() <= room.width() && needed.height() <= room.height()) return {};
         return QStringLiteral("%1 needs %2x%3, has %4x%5")
             .arg(describe(label))
@@ -101,7 +105,8 @@ QString clipped(const QLabel* label) {
 
 QString clipped(const QAbstractButton* button) {
     if (button->text().isEmpty()) return {};
-    const int needed = widestLine(QFontMetrics(button->font()), button->text(), Qt::TextShowMnemonic);
+    const int needed =
+        widestLine(QFontMetrics(button->font()), button->text(), Qt::TextShowMnemonic);
     const int room = captionRoom(button);
     if (needed <= room) return {};
     return QStringLiteral("%1 \"%2\" needs %3, has %4")
@@ -113,7 +118,8 @@ QString clipped(const QAbstractButton* button) {
 QString clipped(const QGroupBox* box) {
     if (box->title().isEmpty()) return {};
     const QFontMetrics metrics(box->font());
-    const int needed = metrics.size(Qt::TextShowMnemonic, box->title()).width() + metrics.averageCharWidth();
+    const int needed =
+        metrics.size(Qt::TextShowMnemonic, box->title()).width() + metrics.averageCharWidth();
     if (needed <= box->width()) return {};
     return QStringLiteral("%1 \"%2\" needs %3, has %4")
         .arg(describe(box), box->title())
@@ -141,7 +147,8 @@ QColor drawnOn(const QColor& colour, const QColor& back) {
 }
 
 int distance(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
 }
 
 // A control whose disabled text would be drawn as its enabled text is, or,
@@ -153,7 +160,8 @@ QString looksEnabledWhenDisabled(const QWidget* w) {
     const QColor back = p.color(QPalette::Disabled, roles.back);
     const QColor disabled = drawnOn(p.color(QPalette::Disabled, roles.text), back);
     const bool styles = disabled == QApplication::palette(w).color(QPalette::Disabled, roles.text);
-    if (disabled != enabled && (styles || distance(disabled, back) < distance(enabled, back))) return {};
+    if (disabled != enabled && (styles || distance(disabled, back) < distance(enabled, back)))
+        return {};
     return QStringLiteral("%1: enabled %2, disabled %3 on %4")
         .arg(describe(w), enabled.name(), disabled.name(), back.name());
 }

@@ -562,14 +562,16 @@ TEST_F(SettingsImageTest, ReadOnlyFileAndFolderAreReportedAsWhatTheyAre) {
     RAMImage[5] = 9;
     StatusText.clear();
     EXPECT_FALSE(SettingsSave(type, readOnly, 0xFF, false));
-    EXPECT_EQ(StatusText, QStringLiteral("Permission denied, \n") + QDir::toNativeSeparators(readOnly));
+    EXPECT_EQ(StatusText,
+              QStringLiteral("Permission denied, \n") + QDir::toNativeSeparators(readOnly));
     EXPECT_EQ(testfiles::readFile(readOnly), before);
 
     ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder.set")));
     QString folder = file(QStringLiteral("folder.set"));
     StatusText.clear();
     EXPECT_FALSE(SettingsSave(type, folder, 0xFF, false));
-    EXPECT_EQ(StatusText, QStringLiteral("Path/File access error, \n") + QDir::toNativeSeparators(folder));
+    EXPECT_EQ(StatusText,
+              QStringLiteral("Path/File access error, \n") + QDir::toNativeSeparators(folder));
 }
 
 TEST_F(SettingsImageTest, FileWhoseBlocksTheReaderRefusesIsWrittenAnewAndLoads) {

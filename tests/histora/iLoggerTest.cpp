@@ -149,7 +149,8 @@ TEST_F(iLoggerExport, FileThatCannotBeCreatedSaysWhy) {
     iLogger logger;
     addLog(logger, {1});
     expectInvalidFilepath(logger, QString());  // the cancelled file dialog
-    expectExportFailure(logger, path("no/such/folder/export.txt"), 76, "The folder does not exist.");
+    expectExportFailure(logger, path("no/such/folder/export.txt"), 76,
+                        "The folder does not exist.");
     expectExportFailure(logger, m_dir.path(), 75,
                         "The name is that of a folder, or the file cannot be replaced.");
 }

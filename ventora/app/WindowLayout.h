@@ -53,7 +53,8 @@ inline void setColours(QWidget* w, const QColor& text, const QColor& back) {
         for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
             p.setColor(role, back);
     if (text.isValid())
-        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        for (QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
             setTextRole(p, role, text);
     w->setPalette(p);
     w->setAutoFillBackground(back.isValid());

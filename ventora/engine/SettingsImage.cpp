@@ -94,10 +94,12 @@ uint8_t fileDevice(const QByteArray& bytes) {
         const std::optional<SetImageFile::Block> block = SetImageFile::blockAt(bytes, offset);
         if (!block) return 0;
         offset = block->end();
-        const int cell = block->type == kRAMBlock || block->type == kRAMCellsBlock ? ConfigurationCell
-                         : block->type == kEEPROMBlock                            ? kConfigCopyCell
-                                                                                   : -1;
-        if (cell >= 0) return platformOfPart(static_cast<uint8_t>(bytes[block->dataOffset() + cell]));
+        const int cell = block->type == kRAMBlock || block->type == kRAMCellsBlock
+                             ? ConfigurationCell
+                         : block->type == kEEPROMBlock ? kConfigCopyCell
+                                                       : -1;
+        if (cell >= 0)
+            return platformOfPart(static_cast<uint8_t>(bytes[block->dataOffset() + cell]));
     }
     return 0;
 }
@@ -408,7 +410,8 @@ bool ReadSetFile(const QString& fileName, uint8_t& blockType, bool report, bool 
     const QByteArray bytes = file.read(SetImageFile::ReadLimit);
     file.close();
     if (ReadSetFileData(fileName, bytes, length, blockType, report, apply)) return true;
-    if (StatusText == QStringLiteral("File is damaged ") + fileName && anotherWindowsFile(path, bytes))
+    if (StatusText == QStringLiteral("File is damaged ") + fileName &&
+        anotherWindowsFile(path, bytes))
         StatusText = fileName + QStringLiteral(" is not a settings file of this window's kind.") +
                      devicesLine(fileDevice(bytes));
     return false;

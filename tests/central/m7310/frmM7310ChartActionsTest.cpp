@@ -462,8 +462,9 @@ TEST_P(LoggerExportTest, AFileThatCannotBeWrittenIsAnInvalidFilepathAndSaysWhy) 
     dialogs.choose(path("no-such-folder/logger.txt"));
     trigger("m_ExportLogger1");
     settle();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Invalid filepath\nThe folder does not exist.\n") +
-                                      QDir::toNativeSeparators(path("no-such-folder/logger.txt"))});
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Invalid filepath\nThe folder does not exist.\n") +
+                          QDir::toNativeSeparators(path("no-such-folder/logger.txt"))});
     ASSERT_NE(window.Logger(), nullptr);
     EXPECT_GT(window.Logger()->Loggs()->Count(), 0);  // the logger was read
 }

@@ -233,9 +233,10 @@ TEST_F(SensorFrameActionsTest, AFileOfAnotherFamilyIsRefusedAndTheImageKept) {
     m_dialogs.choose(file("p5.Set"));
     click("mLoadsettings");
     EXPECT_EQ(window->txbLevel()->text(), QStringLiteral("300"));
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Setfile error\nThe file holds the settings of a "
-                                                     "platform-5 sensor; this window is for a "
-                                                     "platform-61 monitor.")})
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Setfile error\nThe file holds the settings of a "
+                                         "platform-5 sensor; this window is for a "
+                                         "platform-61 monitor.")})
         << "no block of this window";
 }
 
