@@ -34,6 +34,39 @@ const QString kTurnedOff = QStringLiteral(
     "\n\r\n\rLogger is now turned off!\n\rTo turn it on again: exit program and restart sensor.");
 const QByteArray kLineEnd("\r\n");
 
+// A file the export could not write: "Invalid filepath" with what the
+// technician can do something about under it, the reason and the file,
+// numbered as the file system's failure (61 disk full, 70 no permission,
+// 75 a folder in the way, 76 no such folder), so that a caller can tell
+// them apart.
+VbError exportError(const VbError& cause, const QString& path) {
+    QString reason;
+    switch (cause.number()) {
+        case 61:
+            reason = QStringLiteral("The disk is full.");
+            break;
+        case 70:
+            reason = QStringLiteral(
+                "No permission to write the file: it is read-only, or the "
+                "folder may not be written.");
+            break;
+        case 75:
+            reason =
+                QStringLiteral("The name is that of a folder, or the file cannot be replaced.");
+            break;
+        case 76:
+            reason = QStringLiteral("The folder does not exist.");
+            break;
+        default:
+            reason = cause.text();
+            break;
+    }
+    return VbError(cause.number(),
+                   clsHistoraErrors::error(clsHistoraErrors::InvalidFilepath).text() +
+                       QLatin1Char('\n') + reason + QLatin1Char('\n') +
+                       QDir::toNativeSeparators(path));
+}
+
 std::shared_ptr<voArrayNode> node(memlink::ISensMem& sens, const QString& key) {
     QString parent;
     return sens.ArrayLevel()->GetNode(key, parent);
@@ -186,8 +219,8 @@ bool iLogger::SaveLogsToFile(const QString& strFilename) {
     }
     try {
         FileWriter::replace(strFilename, text);
-    } catch (const VbError&) {
-        clsHistoraErrors::Raise(clsHistoraErrors::InvalidFilepath);
+    } catch (const VbError& e) {
+        throw exportError(e, strFilename);
     }
     return true;
 }

@@ -21,9 +21,11 @@ public:
     iLogger();
     ~iLogger();
 
-    // Writes the current logs as text, lines ending in CR LF. Error 2000 when
-    // the file cannot be written or there are no logs to write; the file
-    // that was there then stays as it was.
+    // Writes the current logs as text, lines ending in CR LF. Error 2000
+    // when there is no file name or there are no logs to write; a file that
+    // cannot be written is "Invalid filepath" numbered as the file system's
+    // failure (61, 70, 75, 76), the reason and the file on the lines under
+    // it. The file that was there then stays as it was.
     bool SaveLogsToFile(const QString& strFilename);
 
     // The connection object getLogs reads through. Not owned: when it goes

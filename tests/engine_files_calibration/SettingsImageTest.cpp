@@ -256,7 +256,8 @@ TEST_F(SettingsImageTest, ReaderRefusals) {
          "File is damaged "},
         {"mask block of the EEPROM's length", testfiles::setFile({{15, pattern(512, 1)}}), 15,
          "File is damaged "},
-        {"no block of the type", testfiles::setFile({{10, pattern(512, 1)}}), 1, "Setfile error"},
+        {"no block of the type", testfiles::setFile({{10, QByteArray(512, '\0')}}), 1,
+         "Setfile error\nThe file holds no settings of the kind this window loads."},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
@@ -473,14 +474,13 @@ TEST_F(SettingsImageTest, SaveIntoAMissingFolderFails) {
     QString name = file(QStringLiteral("no/such/folder/unit"));
     uint8_t type = 1;
     EXPECT_FALSE(SettingsSave(type, name, 0xFF, false));
-    EXPECT_TRUE(StatusText.endsWith(QStringLiteral(", ")));
-    EXPECT_GT(StatusText.size(), 2);
+    EXPECT_EQ(StatusText, QStringLiteral("Path not found, \n") + QDir::toNativeSeparators(name));
 }
 
 // Status texts of SettingsSave in the child's exit code.
 int saveResult(bool saved) {
     if (saved) return 0;
-    if (StatusText == QStringLiteral("Disk full, ")) return 61;
+    if (StatusText.startsWith(QStringLiteral("Disk full, \n"))) return 61;
     return 1;
 }
 
@@ -562,14 +562,16 @@ TEST_F(SettingsImageTest, ReadOnlyFileAndFolderAreReportedAsWhatTheyAre) {
     RAMImage[5] = 9;
     StatusText.clear();
     EXPECT_FALSE(SettingsSave(type, readOnly, 0xFF, false));
-    EXPECT_EQ(StatusText, QStringLiteral("Permission denied, "));
+    EXPECT_EQ(StatusText,
+              QStringLiteral("Permission denied, \n") + QDir::toNativeSeparators(readOnly));
     EXPECT_EQ(testfiles::readFile(readOnly), before);
 
     ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder.set")));
     QString folder = file(QStringLiteral("folder.set"));
     StatusText.clear();
     EXPECT_FALSE(SettingsSave(type, folder, 0xFF, false));
-    EXPECT_EQ(StatusText, QStringLiteral("Path/File access error, "));
+    EXPECT_EQ(StatusText,
+              QStringLiteral("Path/File access error, \n") + QDir::toNativeSeparators(folder));
 }
 
 TEST_F(SettingsImageTest, FileWhoseBlocksTheReaderRefusesIsWrittenAnewAndLoads) {

@@ -31,6 +31,20 @@ void expectInvalidFilepath(iLogger& logger, const QString& path) {
     }
 }
 
+// A file the export cannot write: "Invalid filepath", then why and which
+// file, numbered for the kind of failure.
+void expectExportFailure(iLogger& logger, const QString& path, int number, const char* reason) {
+    try {
+        logger.SaveLogsToFile(path);
+        ADD_FAILURE() << "saved to " << path.toStdString();
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), number);
+        EXPECT_EQ(e.text().split(QLatin1Char('\n')),
+                  QStringList({QStringLiteral("Invalid filepath"), QString::fromLatin1(reason),
+                               QDir::toNativeSeparators(path)}));
+    }
+}
+
 class iLoggerExport : public ::testing::Test {
 protected:
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -94,7 +108,7 @@ TEST_F(iLoggerExport, WithoutLogsIsInvalidFilepathAndTouchesNoFile) {
     EXPECT_EQ(readAll(path("nologs.txt")), QByteArray());
 }
 
-TEST_F(iLoggerExport, ExportOntoAFullDiskIsInvalidFilepathAndKeepsTheOldFile) {
+TEST_F(iLoggerExport, ExportOntoAFullDiskSaysSoAndKeepsTheOldFile) {
     iLogger logger;
     addLog(logger, {7});
     ASSERT_TRUE(logger.SaveLogsToFile(path("export.txt")));
@@ -103,12 +117,14 @@ TEST_F(iLoggerExport, ExportOntoAFullDiskIsInvalidFilepathAndKeepsTheOldFile) {
     for (int i = 0; i < 500; ++i) big.push_back(10000 + i);
     addLog(logger, big);
 
+    const QString expected = QStringLiteral("Invalid filepath\nThe disk is full.\n") +
+                             QDir::toNativeSeparators(path("export.txt"));
     const int code = filelimit::run(1000, [&] {
         try {
             logger.SaveLogsToFile(path("export.txt"));
             return 0;
         } catch (const VbError& e) {
-            return e.number() == histora::HistoraError::InvalidFilepath ? 1 : 2;
+            return e.number() == 61 && e.text() == expected ? 1 : 2;
         }
     });
     EXPECT_EQ(code, 1);
@@ -116,23 +132,27 @@ TEST_F(iLoggerExport, ExportOntoAFullDiskIsInvalidFilepathAndKeepsTheOldFile) {
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"export.txt"});
 }
 
-TEST_F(iLoggerExport, ReadOnlyFileIsInvalidFilepathAndKeptAsItWas) {
+TEST_F(iLoggerExport, ReadOnlyFileSaysSoAndIsKeptAsItWas) {
     iLogger logger;
     addLog(logger, {7});
     ASSERT_TRUE(logger.SaveLogsToFile(path("export.txt")));
     const QByteArray before = readAll(path("export.txt"));
     ASSERT_TRUE(QFile::setPermissions(path("export.txt"), QFileDevice::ReadOwner));
     addLog(logger, {8});
-    expectInvalidFilepath(logger, path("export.txt"));
+    expectExportFailure(logger, path("export.txt"), 70,
+                        "No permission to write the file: it is read-only, or the folder may not "
+                        "be written.");
     EXPECT_EQ(readAll(path("export.txt")), before);
 }
 
-TEST_F(iLoggerExport, FileThatCannotBeCreatedIsInvalidFilepath) {
+TEST_F(iLoggerExport, FileThatCannotBeCreatedSaysWhy) {
     iLogger logger;
     addLog(logger, {1});
     expectInvalidFilepath(logger, QString());  // the cancelled file dialog
-    expectInvalidFilepath(logger, path("no/such/folder/export.txt"));
-    expectInvalidFilepath(logger, m_dir.path());
+    expectExportFailure(logger, path("no/such/folder/export.txt"), 76,
+                        "The folder does not exist.");
+    expectExportFailure(logger, m_dir.path(), 75,
+                        "The name is that of a folder, or the file cannot be replaced.");
 }
 
 TEST(iLoggerTwaTime, IntervalCodesToSeconds) {

@@ -27,16 +27,35 @@ inline QString indexed(const char* name, int i) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
+// The text colour of a disabled control: its own colour at half strength,
+// so that it fades into whatever lies behind it when drawn. A disabled
+// control then reads as one on any panel and with any text colour, as the
+// style's grey does on its own grey.
+inline QColor disabledText(const QColor& text) {
+    QColor faded = text;
+    faded.setAlpha(text.alpha() / 2);
+    return faded;
+}
+
+// One text role in every colour group: as given while enabled, faded when
+// disabled.
+inline void setTextRole(QPalette& p, QPalette::ColorRole role, const QColor& text) {
+    p.setColor(QPalette::Active, role, text);
+    p.setColor(QPalette::Inactive, role, text);
+    p.setColor(QPalette::Disabled, role, disabledText(text));
+}
+
 // Text and background colours of a control; an invalid colour leaves that
 // side as it is, and an invalid background lets the parent show through.
 inline void setColours(QWidget* w, const QColor& text, const QColor& back) {
     QPalette p = w->palette();
-    if (text.isValid())
-        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-            p.setColor(role, text);
     if (back.isValid())
         for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
             p.setColor(role, back);
+    if (text.isValid())
+        for (QPalette::ColorRole role :
+             {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            setTextRole(p, role, text);
     w->setPalette(p);
     w->setAutoFillBackground(back.isValid());
 }

@@ -13,6 +13,7 @@
 #include "common/VbMath.h"
 #include "platform/AppPaths.h"
 #include "setstore/format/SetFileLayout.h"
+#include "setstore/format/SetFileReader.h"
 #include "ventora/engine/Co2Table.h"
 #include "ventora/engine/ImageCells.h"
 #include "ventora/engine/MemoryImages.h"
@@ -43,6 +44,98 @@ QString existingFile(const QString& fileName) {
     if (fileName.isEmpty()) return QString();
     const QFileInfo info(fileName);
     return AppPaths::findCaseInsensitive(info.path(), info.fileName());
+}
+
+// --- What a refused file holds ----------------------------------------------
+
+// The platform a part byte (the configuration byte) names, decoded as
+// GetPlatform does; 0 for none.
+uint8_t platformOfPart(uint8_t part) {
+    switch ((part & 0x60) / 32) {
+        case 3:
+            return 5;
+        case 2:
+            return (part & 0x18) / 8 == 3 ? 6 : (part & 0x18) / 8 == 2 ? 61 : 0;
+        case 1:
+            return (part & 0x18) / 8 == 1 ? 8 : 7;
+        default:
+            return part == 0x9A ? 9 : 0;
+    }
+}
+
+QString deviceName(uint8_t platform) {
+    switch (platform) {
+        case 5:
+            return QStringLiteral("a platform-5 sensor");
+        case 6:
+            return QStringLiteral("a platform-6 transmitter");
+        case 61:
+            return QStringLiteral("a platform-61 monitor");
+        case 7:
+            return QStringLiteral("a platform-7 sensor");
+        case 8:
+            return QStringLiteral("a platform-8 central unit");
+        case 9:
+            return QStringLiteral("an M7310 central unit");
+        default:
+            return QString();
+    }
+}
+
+// The device a file's settings came from: the part byte the settings-file
+// library keeps in the header, else the configuration byte in its RAM or
+// EEPROM block; 0 when nothing tells.
+uint8_t fileDevice(const QByteArray& bytes) {
+    if (bytes.size() <= SetImageFile::HeaderSize) return 0;
+    if (const auto part = static_cast<uint8_t>(bytes[setfile::layout::kPartByte]))
+        return platformOfPart(part);
+    int offset = SetImageFile::HeaderSize;
+    for (int b = 0; b < SetImageFile::blockCount(bytes); ++b) {
+        const std::optional<SetImageFile::Block> block = SetImageFile::blockAt(bytes, offset);
+        if (!block) return 0;
+        offset = block->end();
+        const int cell = block->type == kRAMBlock || block->type == kRAMCellsBlock
+                             ? ConfigurationCell
+                         : block->type == kEEPROMBlock ? kConfigCopyCell
+                                                       : -1;
+        if (cell >= 0)
+            return platformOfPart(static_cast<uint8_t>(bytes[block->dataOffset() + cell]));
+    }
+    return 0;
+}
+
+// The device of the open window, from the image alone: asking the device
+// here could start a transfer in the middle of reporting a failure.
+uint8_t windowDevice() {
+    return RAMValid[ConfigurationCell] ? platformOfPart(vb::CByte(RAMImage[ConfigurationCell])) : 0;
+}
+
+// The line under a refusal that tells which device the file is for and
+// which the window is for, or empty when neither is known.
+QString devicesLine(uint8_t file) {
+    const QString ours = deviceName(windowDevice());
+    const QString theirs = deviceName(file);
+    if (theirs.isEmpty() || theirs == ours)
+        return QStringLiteral("\nThe file holds no settings of the kind this window loads.");
+    QString line = QStringLiteral("\nThe file holds the settings of ") + theirs;
+    if (!ours.isEmpty()) line += QStringLiteral("; this window is for ") + ours;
+    return line + QLatin1Char('.');
+}
+
+// A file the engine refuses as damaged that the settings-file library reads
+// whole, and whose header names the device it came from, is another
+// window's kind of settings file (the M7310 window's, whose image is larger
+// than this window's).
+bool anotherWindowsFile(const QString& path, const QByteArray& bytes) {
+    if (bytes.size() <= SetImageFile::HeaderSize ||
+        platformOfPart(static_cast<uint8_t>(bytes[setfile::layout::kPartByte])) == 0)
+        return false;
+    try {
+        setfile::SetFileReader::read(path);
+        return true;
+    } catch (const VbError&) {
+        return false;
+    }
 }
 
 // --- Image backup of a settings load ----------------------------------------
@@ -292,8 +385,10 @@ QByteArray withBlock(const std::optional<QByteArray>& existing, int type, const 
     return bytes;
 }
 
-bool saveFailed(const QString& description) {
+// A failure to write a file also names the file, on the line under it.
+bool saveFailed(const QString& description, const QString& path = QString()) {
     StatusText += description + QStringLiteral(", ");
+    if (!path.isEmpty()) StatusText += QLatin1Char('\n') + QDir::toNativeSeparators(path);
     return false;
 }
 
@@ -313,7 +408,13 @@ bool ReadSetFile(const QString& fileName, uint8_t& blockType, bool report, bool 
     }
     const qint64 length = file.size();
     const QByteArray bytes = file.read(SetImageFile::ReadLimit);
-    return ReadSetFileData(fileName, bytes, length, blockType, report, apply);
+    file.close();
+    if (ReadSetFileData(fileName, bytes, length, blockType, report, apply)) return true;
+    if (StatusText == QStringLiteral("File is damaged ") + fileName &&
+        anotherWindowsFile(path, bytes))
+        StatusText = fileName + QStringLiteral(" is not a settings file of this window's kind.") +
+                     devicesLine(fileDevice(bytes));
+    return false;
 }
 
 bool ReadSetFileData(const QString& fileName, const QByteArray& bytes, qint64 fileLength,
@@ -371,7 +472,7 @@ bool ReadSetFileData(const QString& fileName, const QByteArray& bytes, qint64 fi
         return true;
     }
     if (blocks == 0) return true;
-    StatusText = QStringLiteral("Setfile error");
+    StatusText = QStringLiteral("Setfile error") + devicesLine(fileDevice(bytes));
     return false;
 }
 
@@ -420,7 +521,7 @@ bool SettingsSave(uint8_t& blockType, QString& fileName, uint8_t kind, bool mask
     try {
         FileWriter::replace(path, bytes);
     } catch (const VbError& e) {
-        return saveFailed(e.text());
+        return saveFailed(e.text(), path);
     }
     return true;
 }

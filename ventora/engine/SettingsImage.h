@@ -16,8 +16,11 @@ namespace ventora {
 // (type 10 also sets the configuration byte, RAM cell 65, from EEPROM cell
 // 164; type 15 always sets BlockMask). True when a block was taken, or the
 // file holds no blocks. Failures replace StatusText: "File not found <name>",
-// "File is damaged <name>", "Setfile error"; with report, the description
-// of any other failure.
+// "File is damaged <name>", "Setfile error" with a line under it naming the
+// device the file is for and the window's; "<name> is not a settings file of
+// this window's kind." with that line for a whole file of the settings-file
+// library that the image cannot take (the M7310 window's); with report, the
+// description of any other failure.
 bool ReadSetFile(const QString& fileName, uint8_t& blockType, bool report, bool apply);
 // The same on a file's first bytes (at most SetImageFile::ReadLimit of them)
 // and its length.
@@ -40,7 +43,8 @@ bool SettingsLoad(const QString& fileName, int32_t block);
 // file the reader would refuse as damaged, or one whose name ends in
 // "last.set", is written anew. The file is replaced only once complete and
 // only with a file the reader takes: a failure keeps the old one, appends its
-// description and ", " to StatusText and gives false. A type without data (0
+// description and ", " to StatusText (for a file that cannot be written,
+// the file's name on the line under it) and gives false. A type without data (0
 // on other platforms) writes nothing and gives false.
 bool SettingsSave(uint8_t& blockType, QString& fileName, uint8_t kind, bool masksFromImage);
 

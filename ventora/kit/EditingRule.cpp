@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "ventora/app/SensorWindow.h"
+#include "ventora/app/WindowLayout.h"
 
 namespace ventora::kit {
 
@@ -15,7 +16,7 @@ namespace {
 
 void setColours(QLineEdit* box, const QColor& text, const QColor& back) {
     QPalette p = box->palette();
-    p.setColor(QPalette::Text, text);
+    layout::setTextRole(p, QPalette::Text, text);
     p.setColor(QPalette::Base, back);
     box->setPalette(p);
 }

@@ -456,13 +456,15 @@ TEST_P(LoggerExportTest, EachMenuItemWritesTheLibrarysTextOfItsLogger) {
     ASSERT_NE(window.Logger(), nullptr);
 }
 
-TEST_P(LoggerExportTest, AFileThatCannotBeWrittenIsAnInvalidFilepath) {
+TEST_P(LoggerExportTest, AFileThatCannotBeWrittenIsAnInvalidFilepathAndSaysWhy) {
     fillBoth();
     attach();
     dialogs.choose(path("no-such-folder/logger.txt"));
     trigger("m_ExportLogger1");
     settle();
-    EXPECT_EQ(messages(), QStringList{"Invalid filepath"});
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Invalid filepath\nThe folder does not exist.\n") +
+                          QDir::toNativeSeparators(path("no-such-folder/logger.txt"))});
     ASSERT_NE(window.Logger(), nullptr);
     EXPECT_GT(window.Logger()->Loggs()->Count(), 0);  // the logger was read
 }

@@ -163,7 +163,7 @@ TEST_F(frm5ChartDesignTest, TheMenusCarryTheirCaptions) {
         {"mReadfromsensor",    "Read from sensor"},
         {"mSendtosensor",      "Send to sensor"},
         {"mCalibrate",         "Calibrate"},
-        {"mCalTemp",           "Temp"},
+        {"CalTemp",            "Temp"},
         {"mCalCO2single",      "CO2 sinle point"},
         {"mCalCO2Zero",        "Zero"},
         {"mCalCO2Background",  "Fresh air"},

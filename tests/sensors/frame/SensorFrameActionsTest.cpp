@@ -15,6 +15,8 @@
 #include <iostream>
 
 #include "SensorFrameTest.h"
+#include "setstore/format/SetFilePackType.h"
+#include "setstore/format/SetFileWriter.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/SnsInfo.h"
@@ -218,6 +220,8 @@ TEST_F(SensorFrameActionsTest, AFileOfAnotherFamilyIsRefusedAndTheImageKept) {
     auto& p5 = plug(Platform5V2);
     (void)p5;
     ClearImages(30);
+    // Identified as the program's start-up does, its configuration byte read.
+    ASSERT_EQ(GetPlatform(), 5);
     open(quiet(frm5Policy()));
     window->cbxSimulated()->setChecked(true);
     m_dialogs.choose(file("p5"));
@@ -229,8 +233,31 @@ TEST_F(SensorFrameActionsTest, AFileOfAnotherFamilyIsRefusedAndTheImageKept) {
     m_dialogs.choose(file("p5.Set"));
     click("mLoadsettings");
     EXPECT_EQ(window->txbLevel()->text(), QStringLiteral("300"));
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Setfile error")})
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Setfile error\nThe file holds the settings of a "
+                                         "platform-5 sensor; this window is for a "
+                                         "platform-61 monitor.")})
         << "no block of this window";
+}
+
+TEST_F(SensorFrameActionsTest, TheM7310WindowsSettingsFileIsNotThisWindowsKind) {
+    // What the M7310 window saves through the settings-file library: its
+    // part byte, one value and one mask byte per EEPROM address.
+    setfile::SetFileImage m7310;
+    m7310.partByte = 0x9A;
+    m7310.addPack(setfile::EepromValues, QByteArray(8192, '\x11'));
+    m7310.addPack(setfile::EepromMasks, QByteArray(8192, '\xFF'));
+    setfile::SetFileWriter::write(file("m7310.set"), m7310);
+
+    readDevice(-1, 300);
+    m_dialogs.choose(file("m7310.set"));
+    click("mLoadsettings");
+    EXPECT_EQ(window->txbLevel()->text(), QStringLiteral("300"));
+    EXPECT_EQ(messages(),
+              QStringList{file("m7310.set") +
+                          QStringLiteral(" is not a settings file of this window's kind.\nThe file "
+                                         "holds the settings of an M7310 central unit; this "
+                                         "window is for a platform-61 monitor.")});
 }
 
 TEST_F(SensorFrameActionsTest, AFileOfAnotherVariantIsRefusedAndTheImageKept) {

@@ -42,16 +42,16 @@ void PrintTo(const LayoutCase& c, std::ostream* os) {
 // clang-format off
 const LayoutCase kLayouts[] = {
     {"Platform61Variant0", Monitor61, 0, {448, 343}, px(90, 0, 2055, 1995), px(90, 2070, 2055, 1635),
-     px(1463, 3930, 1635, 375), px(3503, 3930, 1635, 375), "pctAlarm061",
+     px(1351, 3930, 1860, 375), px(3391, 3930, 1860, 375), "pctAlarm061",
      {{"TEMP", "C"}, {"CO2", "%"}, {"O2", "%"}}, false, {"TEMP", "CO2", "O2"}, true},
     {"Platform61Variant1", Monitor61, 1, {300, 231}, px(90, 0, 2055, 1995), px(2220, 0, 2055, 1995),
-     px(353, 2220, 1635, 375), px(2393, 2220, 1635, 375), nullptr,
+     px(241, 2220, 1860, 375), px(2281, 2220, 1860, 375), nullptr,
      {{"TEMP", "C"}, {"CO2", "ppm"}}, false, {"TEMP", "CO2"}, true},
     {"Platform7Variant1", Sensor7, 1, {469, 366}, px(90, 0, 2055, 1995), px(90, 2070, 2055, 1935),
-     px(1463, 4260, 1635, 375), px(3503, 4260, 1635, 375), "pctAlarm07",
+     px(1351, 4260, 1860, 375), px(3391, 4260, 1860, 375), "pctAlarm07",
      {{"Temp", "C"}, {"CO2", "ppm"}, {"O2", "%"}}, true, {"Temp", "CO2", "O2"}, false},
     {"Platform7Variant2", Sensor7, 2, {469, 366}, px(90, 0, 2055, 1995), px(90, 2070, 2055, 1935),
-     px(1463, 4260, 1635, 375), px(3503, 4260, 1635, 375), "pctAlarm07",
+     px(1351, 4260, 1860, 375), px(3391, 4260, 1860, 375), "pctAlarm07",
      {{"Temp", "C"}, {"CO2", "ppm"}, {"O2", "%"}}, true, {"Temp", "CO2", "O2"}, false},
 };
 // clang-format on

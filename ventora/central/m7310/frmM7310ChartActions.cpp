@@ -29,6 +29,7 @@
 #include "trimkit/voCalProcInputs.h"
 #include "trimkit/voCalProcedure.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/Functions.h"
 #include "ventora/central/m7310/frmM7310ABC.h"
@@ -129,8 +130,8 @@ constexpr int kModeColouredValues[] = {0, 1, 2, 3, 5, 6};
 
 void setTextColour(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Text, colour);
-    p.setColor(QPalette::WindowText, colour);
+    layout::setTextRole(p, QPalette::Text, colour);
+    layout::setTextRole(p, QPalette::WindowText, colour);
     w->setPalette(p);
 }
 

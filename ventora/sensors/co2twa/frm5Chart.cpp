@@ -115,7 +115,7 @@ void frm5Chart::buildMenus() {
     menuItem(sensor, "mReadfromsensor", "Read from sensor");
     menuItem(sensor, "mSendtosensor", "Send to sensor");
     QMenu* calibrate = submenu(sensor, "mCalibrate", "Calibrate");
-    menuItem(calibrate, "mCalTemp", "Temp");
+    menuItem(calibrate, "CalTemp", "Temp");
     QMenu* single = submenu(calibrate, "mCalCO2single", "CO2 sinle point");
     menuItem(single, "mCalCO2Zero", "Zero");
     menuItem(single, "mCalCO2Background", "Fresh air");

@@ -52,7 +52,7 @@ const QString kSetFilter = QStringLiteral("(*.Set)|*.Set");
 
 void setTextColour(QWidget* w, const QColor& text) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Text, text);
+    layout::setTextRole(p, QPalette::Text, text);
     w->setPalette(p);
 }
 

@@ -277,7 +277,7 @@ void frm5::buildFunction(QWidget* central, int i) {
         setColours(b, yellow(), panelColour());
         return b;
     };
-    label(QStringLiteral("P%1").arg(i + 1), indexed("lblFunctionName", i), twips(30, 30, 200, 255));
+    label(QStringLiteral("P%1").arg(i + 1), indexed("lblFunctionName", i), twips(30, 30, 240, 255));
     auto* frame = named(new QFrame(panel), indexed("shpFchannel", i));
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setGeometry(twips(1560, 60, 1140, 345));

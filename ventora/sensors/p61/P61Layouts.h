@@ -40,7 +40,7 @@ const LayoutGeometry& GeometryOf(Layout layout);
 inline constexpr TwipsRect Alarm061Panel{2220, 0, 4275, 4005};
 inline constexpr TwipsRect Alarm7Panel{2220, 0, 4635, 4005};
 inline constexpr int ChannelPanelWidth = 2055;
-inline constexpr int ButtonWidth = 1635;
+inline constexpr int ButtonWidth = 1860;
 inline constexpr int ButtonHeight = 375;
 // Tops of the channel rows 0, 1, 2 and 5 inside the channel panel.
 inline constexpr int ChannelRowTops[] = {270, 555, 840, 0, 0, 1110};

@@ -207,7 +207,7 @@ void frm61::buildChannels(QWidget* central) {
         setColours(value, okColour(), panelColour());
         m_txbCHact[k] = value;
         m_lblCH_Type[k] =
-            named(label(QString(), row, twips(1545, 0, 390, 255)), indexed("lblCH_Type", k));
+            named(label(QString(), row, twips(1515, 0, 420, 255)), indexed("lblCH_Type", k));
         row->setVisible(k < 3);
         m_pctChannel[k] = row;
     }

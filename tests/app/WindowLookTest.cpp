@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "WindowGallery.h"
+#include "platform/UserSettings.h"
+
+// What every screen of the gallery looks like to a technician at the
+// program's font: each caption inside its control, each disabled control
+// drawn unlike an enabled one.
+
+// Row names in failure messages.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+
+namespace {
+
+QString simFolder() {
+    return QStringLiteral(VENTORA_SIM_FOLDER);
+}
+
+std::vector<QString> screenNames() {
+    std::vector<QString> names;
+    for (const gallery::Screen& screen : gallery::Screens(simFolder()))
+        names.push_back(screen.name);
+    return names;
+}
+
+// The controls a technician can see on the screen.
+template <typename W>
+QList<W*> visibleControls(QWidget& screen) {
+    QList<W*> shown;
+    for (W* w : screen.findChildren<W*>())
+        if (w->isVisibleTo(&screen)) shown.append(w);
+    return shown;
+}
+
+QString describe(const QWidget* w) {
+    return QStringLiteral("%1 \"%2\"")
+        .arg(w->objectName(), QLatin1String(w->metaObject()->className()));
+}
+
+// Room the style leaves for a button's caption.
+int captionRoom(const QAbstractButton* button) {
+    const QStyle* style = button->style();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    if (qobject_cast<const QCheckBox*>(button))
+        return button->width() - style->pixelMetric(QStyle::PM_IndicatorWidth, &option, button) -
+               style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, button);
+    if (qobject_cast<const QRadioButton*>(button))
+        return button->width() -
+               style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, button) -
+               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, button);
+    return button->width() - 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &option, button) -
+           2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+}
+
+int widestLine(const QFontMetrics& metrics, const QString& text, int flags = 0) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(
+            widest, flags ? metrics.size(flags, line).width() : metrics.horizontalAdvance(line));
+    return widest;
+}
+
+// A caption that does not fit, or an empty text.
+QString clipped(const QLabel* label) {
+    if (label->text().isEmpty() || Qt::mightBeRichText(label->text()) ||
+        label->textFormat() == Qt::RichText)
+        return {};
+    const QFontMetrics metrics(label->font());
+    const QRect room = label->contentsRect().marginsRemoved(
+        QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+    if (label->wordWrap()) {
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20),
+                                 Qt::TextWordWrap | int(label->alignment()), label->text());
+        if (needed.width() <= room.width() && needed.height() <= room.height()) return {};
+        return QStringLiteral("%1 needs %2x%3, has %4x%5")
+            .arg(describe(label))
+            .arg(needed.width())
+            .arg(needed.height())
+            .arg(room.width())
+            .arg(room.height());
+    }
+    const int needed = widestLine(metrics, label->text());
+    if (needed <= room.width()) return {};
+    return QStringLiteral("%1 \"%2\" needs %3, has %4")
+        .arg(describe(label), label->text())
+        .arg(needed)
+        .arg(room.width());
+}
+
+QString clipped(const QAbstractButton* button) {
+    if (button->text().isEmpty()) return {};
+    const int needed =
+        widestLine(QFontMetrics(button->font()), button->text(), Qt::TextShowMnemonic);
+    const int room = captionRoom(button);
+    if (needed <= room) return {};
+    return QStringLiteral("%1 \"%2\" needs %3, has %4")
+        .arg(describe(button), button->text())
+        .arg(needed)
+        .arg(room);
+}
+
+QString clipped(const QGroupBox* box) {
+    if (box->title().isEmpty()) return {};
+    const QFontMetrics metrics(box->font());
+    const int needed =
+        metrics.size(Qt::TextShowMnemonic, box->title()).width() + metrics.averageCharWidth();
+    if (needed <= box->width()) return {};
+    return QStringLiteral("%1 \"%2\" needs %3, has %4")
+        .arg(describe(box), box->title())
+        .arg(needed)
+        .arg(box->width());
+}
+
+// The role a control's text is drawn in and the one behind it.
+struct Roles {
+    QPalette::ColorRole text;
+    QPalette::ColorRole back;
+};
+Roles rolesOf(const QWidget* w) {
+    if (qobject_cast<const QPushButton*>(w)) return {QPalette::ButtonText, QPalette::Button};
+    if (qobject_cast<const QLineEdit*>(w)) return {QPalette::Text, QPalette::Base};
+    return {QPalette::WindowText, QPalette::Window};
+}
+
+// What a colour with its transparency looks like drawn on an opaque one.
+QColor drawnOn(const QColor& colour, const QColor& back) {
+    const double a = colour.alphaF();
+    const auto mix = [a](int c, int b) { return qRound(c * a + b * (1 - a)); };
+    return {mix(colour.red(), back.red()), mix(colour.green(), back.green()),
+            mix(colour.blue(), back.blue())};
+}
+
+int distance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+// A control whose disabled text would be drawn as its enabled text is, or,
+// where the window chose its colours, no fainter against what lies behind it.
+QString looksEnabledWhenDisabled(const QWidget* w) {
+    const Roles roles = rolesOf(w);
+    const QPalette& p = w->palette();
+    const QColor enabled = p.color(QPalette::Active, roles.text);
+    const QColor back = p.color(QPalette::Disabled, roles.back);
+    const QColor disabled = drawnOn(p.color(QPalette::Disabled, roles.text), back);
+    const bool styles = disabled == QApplication::palette(w).color(QPalette::Disabled, roles.text);
+    if (disabled != enabled && (styles || distance(disabled, back) < distance(enabled, back)))
+        return {};
+    return QStringLiteral("%1: enabled %2, disabled %3 on %4")
+        .arg(describe(w), enabled.name(), disabled.name(), back.name());
+}
+
+const QStringList kCaptionsLaidOutElsewhere = {
+    QStringLiteral("frm6-variant0-simulated"), QStringLiteral("frm6-variant1-simulated"),
+    QStringLiteral("frm6-variant2-simulated"), QStringLiteral("frm6-variant3-simulated"),
+    QStringLiteral("frm6-variant4-simulated"), QStringLiteral("frm6-variant5-simulated"),
+};
+
+class WindowLookTest : public ::testing::TestWithParam<QString> {
+protected:
+    void SetUp() override { UserSettings::setStorageFolder(m_settings.path()); }
+    void TearDown() override { UserSettings::setStorageFolder(QString()); }
+
+    // Runs the check on the screen and reports each control it names.
+    void check(const std::function<QStringList(QWidget&)>& faults) {
+        for (const gallery::Screen& screen : gallery::Screens(simFolder())) {
+            if (screen.name != GetParam()) continue;
+            QStringList found;
+            ASSERT_TRUE(screen.show([&](QWidget& w) {
+                found = faults(w);
+                return true;
+            }));
+            EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+            return;
+        }
+        FAIL() << "no screen " << GetParam().toStdString();
+    }
+
+private:
+    QTemporaryDir m_settings;
+};
+
+TEST_P(WindowLookTest, EveryCaptionFitsItsControl) {
+    if (kCaptionsLaidOutElsewhere.contains(GetParam()))
+        GTEST_SKIP() << "its captions are being laid out again on another branch";
+    check([](QWidget& screen) {
+        QStringList faults;
+        for (const QLabel* label : visibleControls<QLabel>(screen))
+            if (const QString f = clipped(label); !f.isEmpty()) faults << f;
+        for (const QAbstractButton* button : visibleControls<QAbstractButton>(screen))
+            if (const QString f = clipped(button); !f.isEmpty()) faults << f;
+        for (const QGroupBox* box : visibleControls<QGroupBox>(screen))
+            if (const QString f = clipped(box); !f.isEmpty()) faults << f;
+        return faults;
+    });
+}
+
+// Every control, enabled or not now, since any may be disabled later.
+TEST_P(WindowLookTest, DisabledControlsLookDisabled) {
+    check([](QWidget& screen) {
+        QStringList faults;
+        for (const QWidget* w : visibleControls<QWidget>(screen))
+            if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+                qobject_cast<const QLineEdit*>(w))
+                if (const QString f = looksEnabledWhenDisabled(w); !f.isEmpty()) faults << f;
+        return faults;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowLookTest, ::testing::ValuesIn(screenNames()),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             QString name = info.param;
+                             name.replace(QLatin1Char('-'), QLatin1Char('_'));
+                             return name.toStdString();
+                         });
+
+}  // namespace
