@@ -166,12 +166,6 @@ QString looksEnabledWhenDisabled(const QWidget* w) {
         .arg(describe(w), enabled.name(), disabled.name(), back.name());
 }
 
-const QStringList kCaptionsLaidOutElsewhere = {
-    QStringLiteral("frm6-variant0-simulated"), QStringLiteral("frm6-variant1-simulated"),
-    QStringLiteral("frm6-variant2-simulated"), QStringLiteral("frm6-variant3-simulated"),
-    QStringLiteral("frm6-variant4-simulated"), QStringLiteral("frm6-variant5-simulated"),
-};
-
 class WindowLookTest : public ::testing::TestWithParam<QString> {
 protected:
     void SetUp() override { UserSettings::setStorageFolder(m_settings.path()); }
@@ -197,8 +191,6 @@ private:
 };
 
 TEST_P(WindowLookTest, EveryCaptionFitsItsControl) {
-    if (kCaptionsLaidOutElsewhere.contains(GetParam()))
-        GTEST_SKIP() << "its captions are being laid out again on another branch";
     check([](QWidget& screen) {
         QStringList faults;
         for (const QLabel* label : visibleControls<QLabel>(screen))

@@ -285,12 +285,12 @@ void frm5::buildFunction(QWidget* central, int i) {
     m_lblFchannel[i] = named(new QLabel(QStringLiteral("CH0"), panel), indexed("lblFchannel", i));
     m_lblFchannel[i]->setGeometry(frame->geometry().adjusted(1, 1, -1, -1));
     setColours(m_lblFchannel[i], yellow(), panelColour());
-    label(QStringLiteral("A ="), QString(), twips(1560, 480, 360, 255));
-    m_txbFa[i] = box("txbFa", twips(1920, 450, 540, 315));
-    m_lblFaUnit[i] = label(QString(), indexed("lblFaUnit", i), twips(2475, 480, 270, 255));
-    label(QStringLiteral("B ="), QString(), twips(1560, 870, 360, 255));
-    m_txbFb[i] = box("txbFb", twips(1920, 840, 540, 315));
-    m_lblFbUnit[i] = label(QString(), indexed("lblFbUnit", i), twips(2475, 870, 270, 255));
+    label(QStringLiteral("A ="), QString(), twips(1530, 480, 330, 255));
+    m_txbFa[i] = box("txbFa", twips(1860, 450, 450, 315));
+    m_lblFaUnit[i] = label(QString(), indexed("lblFaUnit", i), twips(2325, 480, 420, 255));
+    label(QStringLiteral("B ="), QString(), twips(1530, 870, 330, 255));
+    m_txbFb[i] = box("txbFb", twips(1860, 840, 450, 315));
+    m_lblFbUnit[i] = label(QString(), indexed("lblFbUnit", i), twips(2325, 870, 420, 255));
 
     auto check = [panel](const char* name, int index, const QString& caption, QRect geometry) {
         auto* c = named(new QCheckBox(caption, panel), indexed(name, index));

@@ -39,13 +39,13 @@ VavOutputPanel::VavOutputPanel(QWidget* parent) : QFrame(parent) {
     m_maximum = settingBox(QStringLiteral("txbUseMax"), this, twips(2850, 630, 570, 285));
     auto stepButton = [this](const char* name, const QString& text, int left, int top) {
         auto* b = named(new QPushButton(text, this), QLatin1String(name));
-        b->setGeometry(twips(left, top, 360, 285));
+        b->setGeometry(twips(left, top, 390, 285));
         return b;
     };
     m_minimumDown = stepButton("Command2", QStringLiteral("-"), 3435, 330);
-    m_minimumUp = stepButton("Command1", QStringLiteral("+"), 3810, 330);
+    m_minimumUp = stepButton("Command1", QStringLiteral("+"), 3840, 330);
     m_maximumUp = stepButton("Command6", QStringLiteral("-"), 3435, 630);
-    m_maximumDown = stepButton("Command5", QStringLiteral("+"), 3810, 630);
+    m_maximumDown = stepButton("Command5", QStringLiteral("+"), 3840, 630);
     m_marker = markerLine(QStringLiteral("lin\u00C4ndra"), this, twips(2850, 940, 1320, 15));
 }
 
