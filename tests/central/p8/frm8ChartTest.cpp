@@ -24,7 +24,7 @@
 #include "ventora/central/p8/frm8Chart.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
-#include "ventora/engine/frmSpanCalNote.h"
+#include "ventora/engine/widgets/frmSpanCalNote.h"
 
 using ventora::frm8Chart;
 using ventora::frmComSet;
