@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 class QAbstractButton;
 class QAction;
@@ -9,6 +10,7 @@ class QCheckBox;
 
 namespace ventora {
 
+class NoAnswerIndicator;
 class frmComSet;
 
 // What the start-up sequence and the command loop need of a device window.
@@ -43,6 +45,14 @@ public:
     virtual void RunAction(int code) = 0;
     // Reads the live measurements; false when the device did not answer.
     virtual bool Poll() { return true; }
+    // Poll as the command loop runs it: from the first attempt of the poll
+    // that gets no accepted reply until the next accepted one, the window
+    // shows that the device is not answering (lblNotAnswering).
+    bool WatchedPoll();
+    // Takes the indication down: the command loop, once a poll and what
+    // follows from it are over.
+    void EndNotAnswering();
+    bool NotAnsweringShown() const;
     // One step of the simulated measurements.
     virtual void Simulate() {}
     // Whether this simulation tick runs Simulate at all (a window can hold
@@ -107,6 +117,7 @@ protected:
 
 private:
     frmComSet* m_startDialog = nullptr;
+    std::unique_ptr<NoAnswerIndicator> m_noAnswer;
 };
 
 }  // namespace ventora
