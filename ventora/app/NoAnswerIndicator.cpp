@@ -6,7 +6,7 @@
 namespace ventora {
 
 namespace {
-constexpr int kHeight = 20;
+constexpr int kHeight = 16;
 }  // namespace
 
 NoAnswerIndicator::NoAnswerIndicator(QWidget* window) : m_window(window) {}
@@ -38,11 +38,15 @@ void NoAnswerIndicator::show() {
         bold.setBold(true);
         m_line->setFont(bold);
     }
-    // Over the window's foot, where the windows keep no controls; placed
-    // anew each time in case the window's size changed.
-    m_line->setGeometry(0, m_window->height() - kHeight, m_window->width(), kHeight);
+    place();
     m_line->raise();
     m_line->show();
+}
+
+void NoAnswerIndicator::place() {
+    // Over the window's foot, where the windows keep no controls.
+    if (m_window && m_line)
+        m_line->setGeometry(0, m_window->height() - kHeight, m_window->width(), kHeight);
 }
 
 void NoAnswerIndicator::hide() {

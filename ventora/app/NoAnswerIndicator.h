@@ -25,6 +25,8 @@ public:
     void show();
     void hide();
     bool isShown() const;
+    // Keeps the line at the window's foot when the window's size changes.
+    void place();
 
     static constexpr const char* Text = "Sensor not answering, trying again";
 

@@ -110,6 +110,11 @@ void SensorWindow::RequestCloseSensorForm() {
     emit closeSensorFormRequested();
 }
 
+void SensorWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    m_noAnswer->place();
+}
+
 void SensorWindow::closeEvent(QCloseEvent* event) {
     // The window is hidden by the closing sequence, not by Qt; a close during
     // an action waits for its end instead of being lost with a posted code.

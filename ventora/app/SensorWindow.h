@@ -114,6 +114,7 @@ signals:
 protected:
     // The close box runs the closing sequence (RequestCloseSensorForm).
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     frmComSet* m_startDialog = nullptr;

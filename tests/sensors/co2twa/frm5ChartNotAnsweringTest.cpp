@@ -46,6 +46,7 @@ protected:
 };
 
 TEST_P(frm5ChartNotAnsweringTest, MissedAttemptsShowAtOnceAndTheAnswerTakesThemBack) {
+    window->show();
     loop.attach(window.get());
     EXPECT_FALSE(tickNoting());
 
@@ -55,6 +56,9 @@ TEST_P(frm5ChartNotAnsweringTest, MissedAttemptsShowAtOnceAndTheAnswerTakesThemB
     auto* indication = window->findChild<QLabel*>(QStringLiteral("lblNotAnswering"));
     ASSERT_NE(indication, nullptr);
     EXPECT_EQ(indication->text(), QStringLiteral("Sensor not answering, trying again"));
+    // Across the foot of the window as it is on screen.
+    EXPECT_EQ(indication->width(), window->width());
+    EXPECT_EQ(indication->geometry().bottom(), window->rect().bottom());
     EXPECT_FALSE(window->isSimulated());
     EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join('|').toStdString();
 }
