@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/AnswerWatch.h"
 #include "common/clsErrors.h"
 #include "memlink/link/ModbusFrames.h"
 #include "memlink/link/SerialLink.h"
@@ -23,6 +24,8 @@ QByteArray ModbusExchange::read(SerialLink& link, const QByteArray& request, int
     const uint8_t function = static_cast<uint8_t>(request[1]);
     bool badCrc = false;
     for (int attempt = 0;; ++attempt) {
+        // Every pass after the first follows an attempt without an accepted reply.
+        if (attempt > 0) AnswerWatch::reportFailedAttempt();
         link.checkCancel();
         if (attempt == Attempts) {
             clsErrors::Raise(badCrc ? clsErrors::CommunicationChecksum
@@ -35,6 +38,7 @@ QByteArray ModbusExchange::read(SerialLink& link, const QByteArray& request, int
         const QByteArray reply = link.takeAll();
         switch (ModbusFrames::judgeRead(reply, count, function)) {
             case ModbusFrames::ReadVerdict::Data:
+                AnswerWatch::reportAnswer();
                 return reply;
             case ModbusFrames::ReadVerdict::NoReply:
                 link.trace(QStringLiteral("No ACK"));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "common/AnswerWatch.h"
 #include "common/clsErrors.h"
 #include "memlink/link/SerialLink.h"
 #include "memlink/frames/VoBusFrames.h"
@@ -30,6 +31,8 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
     bool badChecksum = false;
     int counter = 0;
     for (;;) {
+        // Every pass after the first follows an attempt without an accepted reply.
+        if (counter > 0) AnswerWatch::reportFailedAttempt();
         link.checkCancel();
         if (p.pauseBeforeFirst || counter > 0) link.sleepMs(20);
         const int limit = timing == SlowTiming ? p.limitSlow : p.limitNormal;
@@ -79,7 +82,10 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
             link.trace(QStringLiteral("Not ACK"));
             continue;
         }
-        if (kind != Kind::Read) return reply;
+        if (kind != Kind::Read) {
+            AnswerWatch::reportAnswer();
+            return reply;
+        }
         for (int i = 1; i <= dataCount; ++i) {
             link.trace(QString::number(static_cast<uint8_t>(reply[i])));
         }
@@ -88,6 +94,7 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
             link.trace(QStringLiteral("Fel CS"));
             continue;
         }
+        AnswerWatch::reportAnswer();
         return reply;
     }
 }

@@ -19,7 +19,7 @@
 #include "ventora/engine/ProductDefinition.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 // The older build's library state; its header would move this file into the
 // older build's namespaces.

@@ -13,7 +13,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SettingsImage.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 using namespace ventora;
 

@@ -20,7 +20,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SettingsImage.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/sensors/co2twa/frm5Chart.h"
 #include "ventora/sensors/p5/frm5.h"
 #include "ventora/sensors/p61/frm61.h"

@@ -9,7 +9,6 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmMsg.h"
 
 using namespace ventora;
 
@@ -35,7 +34,6 @@ void FrameTest::SetUp() {
 }
 
 void FrameTest::TearDown() {
-    frmMsg::unload();
     frmCom::closeComm1();
     frmCom::ports().install(1, nullptr);
     Dialogs::setCurrent(nullptr);

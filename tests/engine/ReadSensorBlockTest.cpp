@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QPushButton>
 #include <algorithm>
 
 #include "EngineTestSupport.h"
 #include "platform/QtComPort.h"
-#include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/PredefinedBlocks.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/RequestPlanner.h"
+#include "ventora/engine/WaitWindow.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmMsg.h"
 #include "ventora/engine/snscom.h"
 
 using namespace ventora;
@@ -262,13 +260,11 @@ TEST_F(ReadSensorBlockRetryTest, ASilentDeviceGetsTheWakeUpAndAReopenThenTheRead
     EXPECT_EQ(e.last(), QStringLiteral("close"));
 }
 
-TEST_F(ReadSensorBlockRetryTest, CancelOnTheWaitWindowStopsTheReadAtItsNextAttempt) {
+TEST_F(ReadSensorBlockRetryTest, TheWaitWindowsCancelStopsTheReadAtItsNextAttempt) {
     startDevice(Platform5V1);
     port().setSilent(true);
-    Common::ShowMessage(QStringLiteral("Reading sensor"), false, nullptr, false, true, true);
-    auto* cancel = frmMsg::instance()->findChild<QPushButton*>(QStringLiteral("Command1"));
     clock().onYield = [&] {
-        if (port().trace().count(QStringLiteral("out 254")) == 3) cancel->click();
+        if (port().trace().count(QStringLiteral("out 254")) == 3) WaitWindow::Cancel();
     };
     EXPECT_FALSE(readRAM(65, 1));
     clock().onYield = nullptr;

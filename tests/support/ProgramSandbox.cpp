@@ -9,7 +9,7 @@
 #include "ventora/engine/ProductDefinition.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 // In a file of the older build: its header would move this file into the
 // older build's namespaces.

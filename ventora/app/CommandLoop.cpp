@@ -120,12 +120,15 @@ void CommandLoop::tick() {
     window->setLoopBusy(true);
     if (window->isSimulated()) {
         if (window->SimulateDue()) window->Simulate();
-    } else if (!window->Poll() && window == m_window && StatusText != CancelText()) {
+    } else if (!window->WatchedPoll() && window == m_window && StatusText != CancelText()) {
         Dialogs::current().messageBox(QString::fromLatin1(NoSensorText), Dialogs::Buttons::Ok,
                                       Dialogs::Icon::None, UserSettings::applicationName());
         // The window switches itself over when its check box changes.
         if (QCheckBox* box = window->cbxSimulated()) box->setChecked(true);
     }
+    // A device that stayed silent has been reported by now, and one that
+    // answered has taken the indication down already.
+    if (window) window->EndNotAnswering();
     m_polling = false;
     if (window) window->setLoopBusy(false);
     if (!window || window != m_window) return;

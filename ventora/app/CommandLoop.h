@@ -15,7 +15,8 @@ class SensorWindow;
 // the action ends. After each action the status text is shown unless it is
 // empty or "Avbryt". Between actions a timer polls the live device every
 // PollPeriodMs, or drives Simulate while the window is simulated; a failed
-// poll switches the window to simulated mode.
+// poll switches the window to simulated mode. While a poll's attempts go
+// unanswered the window says so (SensorWindow::WatchedPoll).
 class CommandLoop : public QObject {
     Q_OBJECT
 

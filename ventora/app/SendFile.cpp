@@ -19,8 +19,8 @@
 #include "ventora/engine/SettingsImage.h"
 #include "ventora/engine/SnsInfo.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmMsg.h"
 #include "ventora/engine/snscom.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 namespace ventora {
 

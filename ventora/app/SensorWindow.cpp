@@ -8,17 +8,34 @@
 #include <QTimer>
 
 #include "platform/UserSettings.h"
+#include "ventora/app/NoAnswerIndicator.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/ProgramState.h"
 
 namespace ventora {
 
-SensorWindow::SensorWindow(QWidget* parent) : QMainWindow(parent) {}
+SensorWindow::SensorWindow(QWidget* parent)
+    : QMainWindow(parent), m_noAnswer(std::make_unique<NoAnswerIndicator>(this)) {}
 
 SensorWindow::~SensorWindow() = default;
 
 bool SensorWindow::PassesOver(const QString&) const {
     return false;
+}
+
+bool SensorWindow::WatchedPoll() {
+    ScopedAnswerWatch watch(*m_noAnswer);
+    const bool answered = Poll();
+    if (answered) m_noAnswer->hide();
+    return answered;
+}
+
+void SensorWindow::EndNotAnswering() {
+    m_noAnswer->hide();
+}
+
+bool SensorWindow::NotAnsweringShown() const {
+    return m_noAnswer->isShown();
 }
 
 QCheckBox* SensorWindow::cbxSimulated() const {
@@ -145,6 +162,11 @@ bool SensorWindow::RunQueuedCommits() {
 void SensorWindow::endCommits() {
     m_committing = false;
     emit commitsEnded();
+}
+
+void SensorWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    m_noAnswer->place();
 }
 
 void SensorWindow::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QAction;
@@ -11,6 +12,7 @@ class QCheckBox;
 
 namespace ventora {
 
+class NoAnswerIndicator;
 class frmComSet;
 
 // What the start-up sequence and the command loop need of a device window.
@@ -45,6 +47,14 @@ public:
     virtual void RunAction(int code) = 0;
     // Reads the live measurements; false when the device did not answer.
     virtual bool Poll() { return true; }
+    // Poll as the command loop runs it: from the first attempt of the poll
+    // that gets no accepted reply until the next accepted one, the window
+    // shows that the device is not answering (lblNotAnswering).
+    bool WatchedPoll();
+    // Takes the indication down: the command loop, once a poll and what
+    // follows from it are over.
+    void EndNotAnswering();
+    bool NotAnsweringShown() const;
     // One step of the simulated measurements.
     virtual void Simulate() {}
     // Whether this simulation tick runs Simulate at all (a window can hold
@@ -132,6 +142,7 @@ signals:
 protected:
     // The close box runs the closing sequence (RequestCloseSensorForm).
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct QueuedCommit {
@@ -145,6 +156,7 @@ private:
     std::deque<QueuedCommit> m_commits;
     bool m_committing = false;
     bool m_loopBusy = false;
+    std::unique_ptr<NoAnswerIndicator> m_noAnswer;
 };
 
 }  // namespace ventora

@@ -4,7 +4,7 @@
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/WaitWindow.h"
 
 namespace ventora::Common {
 
@@ -88,9 +88,9 @@ int32_t ShiftRight(int32_t value, int16_t count) {
     return static_cast<int32_t>(static_cast<uint32_t>(value) >> count);
 }
 
-void ShowMessage(const QString& text, bool noProgressBar, QWidget* caller, bool hideLine1,
+void ShowMessage(const QString& text, bool noProgressBar, QObject* caller, bool hideLine1,
                  bool hideLine2, bool hideLine3) {
-    frmMsg::ShowMessage(text, noProgressBar, caller, hideLine1, hideLine2, hideLine3);
+    WaitWindow::current().showMessage(text, noProgressBar, caller, hideLine1, hideLine2, hideLine3);
 }
 
 }  // namespace ventora::Common

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-class QWidget;
+class QObject;
 
 // The number helpers every window and the device code share, and the entry
 // to the wait window.
@@ -36,9 +36,10 @@ float RoundUpPositive(float value);
 // Logical shift right: zeros come in from the left. Counts 0..31.
 int32_t ShiftRight(int32_t value, int16_t count);
 
-// Shows, updates or, with an empty text, closes the wait window (frmMsg).
-// caller gets the hourglass while the window is up and owns the window.
-void ShowMessage(const QString& text, bool noProgressBar = false, QWidget* caller = nullptr,
+// Shows, updates or, with an empty text, closes the wait window in force
+// (WaitWindow.h). caller gets the hourglass while the window is up and owns
+// the window.
+void ShowMessage(const QString& text, bool noProgressBar = false, QObject* caller = nullptr,
                  bool hideLine1 = false, bool hideLine2 = false, bool hideLine3 = false);
 
 }  // namespace ventora::Common

@@ -14,7 +14,7 @@ uint8_t ProgressPercent = 0;
 QString ActionText;
 QString AppPath;
 int16_t UpdatePeriod = 0;
-QPointer<QWidget> CurrentForm;
+QPointer<QObject> CurrentForm;
 
 void ResetProgramState() {
     ActionCode = 0;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <cstdint>
 
 // The variables through which the program's windows, its start-up code and its
@@ -32,7 +32,7 @@ QString HelpPagePath(const QString& page);
 // Seconds between the M7310 window's measurement polls.
 extern int16_t UpdatePeriod;
 // The device window chosen by the start procedure.
-extern QPointer<QWidget> CurrentForm;
+extern QPointer<QObject> CurrentForm;
 
 // The text the wait window's Cancel leaves in StatusText.
 inline const QString& CancelText() {

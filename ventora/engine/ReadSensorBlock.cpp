@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/AnswerWatch.h"
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "platform/ComPort.h"
@@ -107,7 +108,11 @@ private:
                 reopened = true;
             }
             ++attempts;
-            if (attempt(span, request)) return true;
+            if (attempt(span, request)) {
+                AnswerWatch::reportAnswer();
+                return true;
+            }
+            AnswerWatch::reportFailedAttempt();
         }
     }
 

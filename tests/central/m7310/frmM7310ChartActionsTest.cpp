@@ -33,7 +33,7 @@
 #include "ventora/central/m7310/frmM7310Logger.h"
 #include "ventora/central/m7310/frmM7310Options.h"
 #include "ventora/central/m7310/frmM7310SensorConfig.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 using ventora::CommandLoop;
 using ventora::frmM7310Chart;

@@ -27,7 +27,7 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
-#include "ventora/engine/frmSpanCalNote.h"
+#include "ventora/engine/widgets/frmSpanCalNote.h"
 
 using ventora::frm8Chart;
 using ventora::frmComSet;

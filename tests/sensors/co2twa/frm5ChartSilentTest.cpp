@@ -15,7 +15,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/sensors/co2twa/frm5Chart.h"
 
 using namespace ventora;

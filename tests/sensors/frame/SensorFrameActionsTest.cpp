@@ -21,7 +21,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/SnsInfo.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmSpanCalNote.h"
+#include "ventora/engine/widgets/frmSpanCalNote.h"
 
 using namespace ventora;
 using namespace ventora::sensors;

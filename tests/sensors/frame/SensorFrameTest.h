@@ -14,7 +14,7 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/engine/ProgramState.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/sensors/frame/WindowPolicies.h"
 
 // Readable texts in failure messages.

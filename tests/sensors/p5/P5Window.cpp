@@ -10,7 +10,7 @@
 #include "ventora/engine/ProductDefinition.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/sensors/p5/P5Map.h"
 
 using namespace ventora;

@@ -20,7 +20,7 @@
 #include "ventora/engine/ProductDefinition.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/sensors/p5/frm5.h"
 
 using namespace ventora;

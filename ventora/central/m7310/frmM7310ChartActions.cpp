@@ -41,7 +41,7 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 namespace ventora {
 

@@ -43,11 +43,11 @@
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmMsg.h"
-#include "ventora/engine/frmSpanCalNote.h"
 #include "ventora/engine/snscom.h"
 #include "ventora/kit/EditingRule.h"
 #include "ventora/kit/LabelPickers.h"
+#include "ventora/engine/widgets/frmMsg.h"
+#include "ventora/engine/widgets/frmSpanCalNote.h"
 
 namespace ventora {
 

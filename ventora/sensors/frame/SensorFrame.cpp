@@ -35,12 +35,12 @@
 #include "ventora/engine/SnsInfo.h"
 #include "ventora/engine/SnsInfoChannels.h"
 #include "ventora/engine/frmCom.h"
-#include "ventora/engine/frmSpanCalNote.h"
 #include "ventora/engine/snsCal.h"
 #include "ventora/engine/snscom.h"
 #include "ventora/kit/ActionTable.h"
 #include "ventora/kit/EditingRule.h"
 #include "ventora/kit/LabelPickers.h"
+#include "ventora/engine/widgets/frmSpanCalNote.h"
 
 namespace ventora::sensors {
 

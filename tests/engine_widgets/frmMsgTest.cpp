@@ -11,7 +11,9 @@
 #include "EngineTestSupport.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/ProgramState.h"
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/WaitWindow.h"
+#include "ventora/engine/widgets/QtWaitWindow.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 using namespace ventora;
 
@@ -84,7 +86,27 @@ INSTANTIATE_TEST_SUITE_P(HideFlags, frmMsgLayoutTest,
                              return name;
                          });
 
-class frmMsgTest : public FrameTest {};
+class frmMsgTest : public FrameTest {
+protected:
+    void TearDown() override {
+        frmMsg::unload();
+        FrameTest::TearDown();
+    }
+};
+
+TEST_F(frmMsgTest, LinkingTheWidgetsLibraryMakesFrmMsgTheEnginesWaitWindow) {
+    EXPECT_EQ(&WaitWindow::current(), &QtWaitWindow::instance());
+    QWidget caller;
+    WaitWindow::current().showMessage(QStringLiteral("Please wait"), true, &caller, false, true,
+                                      true);
+    ASSERT_NE(frmMsg::instance(), nullptr);
+    EXPECT_EQ(frmMsg::instance()->Label1()->text(), QStringLiteral("Please wait"));
+    EXPECT_EQ(frmMsg::instance()->parentWidget(), &caller);
+    WaitWindow::current().showLibraryText(QStringLiteral("Sending block 3"));
+    EXPECT_EQ(frmMsg::instance()->Label1()->text(), QStringLiteral("Sending block 3"));
+    WaitWindow::current().showMessage(QString(), true, &caller, false, false, false);
+    EXPECT_EQ(frmMsg::instance(), nullptr);
+}
 
 TEST_F(frmMsgTest, ProgressBarAddsRoomBelowTheLinesWithoutGrowingOnRepeat) {
     for (int call = 0; call < 3; ++call)

@@ -8,7 +8,7 @@
 
 #include "common/Clock.h"
 #include "ventora/engine/ProgramState.h"
-#include "ventora/engine/frmSpanCalNote.h"
+#include "ventora/engine/widgets/frmSpanCalNote.h"
 
 using namespace ventora;
 

@@ -1,4 +1,4 @@
-#include "ventora/engine/frmMsg.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +11,7 @@
 
 #include "common/Clock.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/WaitWindow.h"
 
 namespace ventora {
 
@@ -196,8 +197,7 @@ void frmMsg::ShowLibraryProgress(int percent) {
 }
 
 void frmMsg::Command1_Click() {
-    CancelFlag = true;
-    StatusText = CancelText();
+    WaitWindow::Cancel();
 }
 
 void frmMsg::Timer1_Timer() {

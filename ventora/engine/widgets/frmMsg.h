@@ -13,7 +13,8 @@ namespace ventora {
 // The wait window that every long action shows: up to three text lines, a
 // progress bar and a Cancel button. Its timer copies the direct protocol's
 // ActionText and ProgressPercent onto it every 100 ms; Cancel marks the
-// running action as cancelled ("Avbryt" in StatusText).
+// running action as cancelled ("Avbryt" in StatusText). The engine reaches it
+// through WaitWindow (QtWaitWindow).
 class frmMsg : public QWidget {
     Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "ventora/engine/frmSpanCalNote.h"
+#include "ventora/engine/widgets/frmSpanCalNote.h"
 
 #include <QEventLoop>
 #include <QLabel>
