@@ -219,9 +219,9 @@ TEST_P(UntouchedErasedUnitTest, ASendWithoutAnEditKeepsTheCellsNoBoxCanShow) {
 // clang-format off
 const ErasedUnit kUnits[] = {
     {"P5v0",  "frm5",          0xE8, 5,  0, 512,  "txbID", "5", {336},
-     {32, 57, 318, 319, 320, 322, 323, 324}},
+     {}},
     {"P5v1",  "frm5Chart",     0xE8, 5,  1, 512,  "txbID", "5", {336},
-     {290, 292, 293, 294, 297, 298, 299, 301, 302, 303, 304, 308, 309, 312, 333, 335, 354}},
+     {354}},
     {"P6v0",  "frm6",          0xD8, 6,  0, 512,  "txbID", "5", {32},
      {107, 112, 117, 138, 140, 141, 143, 144, 146, 147, 149}},
     {"P6v1",  "frm6",          0xD8, 6,  1, 512,  "txbID", "5", {32}, {19, 124, 125, 148}},

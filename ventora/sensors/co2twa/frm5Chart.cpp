@@ -324,6 +324,7 @@ bool frm5Chart::FormUpdate() {
 
     for (int i = 0; i < 3; ++i)
         m_lblCH_Type[static_cast<size_t>(i)]->setText(UnitText(static_cast<float>(i)));
+    m_shownTempUnit = m_lblCH_Type[0]->text();
     // The unit texts load the product definition when the device is new to
     // the program, and that brings back the definition's own TWA format.
     ChannelFormat[TwaChannel] = TwaFormat;
@@ -345,20 +346,34 @@ bool frm5Chart::FormRead() {
             RAMImage[DisplayModeCell] = static_cast<float>(k);
     // Every level is read in the channel it was shown in: row 0's choice is
     // taken before the cell is rewritten below.
-    for (int r = 0; r < AlarmRowCount; ++r)
-        StoreLevel(r, rawOf(m_txbTolvanLevel[static_cast<size_t>(r)], LevelChannel(r)));
+    for (int r = 0; r < AlarmRowCount; ++r) {
+        QLineEdit* level = m_txbTolvanLevel[static_cast<size_t>(r)];
+        if (level->text() != ValueToText(ShownThreshold(r), static_cast<float>(LevelChannel(r))))
+            StoreLevel(r, rawOf(level, LevelChannel(r)));
+    }
     for (int r = 0; r < AlarmRowCount; ++r)
         SetRelayChosen(r, m_cbxTolvanrelay[static_cast<size_t>(r)]->isChecked());
     const bool fahrenheit = m_lblCH_Type[0]->text() == QLatin1String("F");
     const float unit = fahrenheit ? FahrenheitCode : CelsiusCode;
+    // A unit code the window cannot name stays while the unit caption shows
+    // what it showed for it.
+    const bool unitShown = m_lblCH_Type[0]->text() == m_shownTempUnit;
+    const auto unitToSend = [unitShown, unit](float held) {
+        return held != FahrenheitCode && held != CelsiusCode && unitShown ? held : unit;
+    };
+    const bool twaHeld = TwaStored();
     if (m_cbxTWAonP0->isChecked()) {
         RAMImage[AlarmRowsCell] = TwaChoice;
         RAMImage[UnitCell] = TwaUnitCode;
     } else {
-        RAMImage[AlarmRowsCell] = MomentaryChoice;
-        RAMImage[UnitCell] = unit;
+        if (twaHeld) {
+            RAMImage[AlarmRowsCell] = MomentaryChoice;
+            RAMImage[UnitCell] = unit;
+        } else {
+            RAMImage[UnitCell] = unitToSend(RAMImage[UnitCell]);
+        }
     }
-    RAMImage[UnitCopyCell] = unit;
+    RAMImage[UnitCopyCell] = unitToSend(RAMImage[UnitCopyCell]);
     RAMImage[VariantCell] = SentVariant;
     return true;
 }

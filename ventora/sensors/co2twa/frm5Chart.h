@@ -76,6 +76,8 @@ private:
     std::array<QCheckBox*, 5> m_cbxTolvanrelay{};
     std::array<QLineEdit*, 5> m_txbStatus{};
     QCheckBox* m_cbxTWAonP0 = nullptr;
+    // The temperature unit caption as the last refresh showed it.
+    QString m_shownTempUnit;
     QLineEdit* m_txbTOLVANActTempAenable = nullptr;
     QFrame* m_pctTOLVANtwa = nullptr;
     QPushButton* m_btnReadFromSensor = nullptr;

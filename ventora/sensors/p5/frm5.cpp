@@ -38,6 +38,7 @@
 #include "ventora/engine/SnsInfo.h"
 #include "ventora/engine/SnsInfoChannels.h"
 #include "ventora/engine/snscom.h"
+#include "ventora/sensors/frame/HeldCells.h"
 #include "ventora/sensors/frame/WindowPolicies.h"
 #include "ventora/sensors/p5/FunctionShape.h"
 #include "ventora/sensors/p5/LineControl.h"
@@ -49,6 +50,8 @@
 namespace ventora {
 
 using namespace sensors::p5;
+using sensors::HeldUnlessChanged;
+using sensors::WithOwnedBits;
 
 namespace {
 
@@ -134,7 +137,7 @@ void frm5::buildMenus() {
     file->addSeparator();
     QMenu* options = submenu(file, "mOptions", QStringLiteral("Tuvo options"));
     menuItem(options, QStringLiteral("mComSet"),
-         QStringLiteral("Show communication setup dialog when Tuvo starts."))
+             QStringLiteral("Show communication setup dialog when Tuvo starts."))
         ->setCheckable(true);
     file->addSeparator();
     menuItem(file, QStringLiteral("mExit"), QStringLiteral("Exit"));
@@ -163,7 +166,8 @@ void frm5::buildMenus() {
     m_mChannels = new QMenu(this);
     m_mChannels->setObjectName(QStringLiteral("mChannels"));
     for (int k = 0; k < 5; ++k)
-        m_mCHannel[k] = menuItem(m_mChannels, indexed("mCHannel", k), QStringLiteral("CH%1").arg(k));
+        m_mCHannel[k] =
+            menuItem(m_mChannels, indexed("mCHannel", k), QStringLiteral("CH%1").arg(k));
 
     m_mDisplayModes = new QMenu(this);
     m_mDisplayModes->setObjectName(QStringLiteral("mDisplayModes"));
@@ -548,8 +552,15 @@ bool frm5::FormRead() {
             AddressOf(Field::ShiftChannel),
             ShiftChannelByte(vb::CLng(ChannelFormat[static_cast<size_t>(shiftPick)]), shiftPick));
     const int shift = ShiftChannelOf(ram(AddressOf(Field::ShiftChannel)));
+    const int heldAmount = ram(AddressOf(Field::ShiftAmount));
     const float amount = TextToValue(m_txbShiftBamount->text(), static_cast<float>(shift), true);
-    setRam(AddressOf(Field::ShiftAmount), ShiftAmountByte(shift, ShiftAmountCode(amount)));
+    const int amountCode =
+        HeldUnlessChanged(m_txbShiftBamount->text(),
+                          ValueToText(static_cast<float>(ShiftAmountRaw(heldAmount)),
+                                      static_cast<float>(shift), true, false),
+                          heldAmount & 31, ShiftAmountCode(amount));
+    setRam(AddressOf(Field::ShiftAmount),
+           WithOwnedBits(heldAmount, ShiftAmountByte(shift, amountCode), 127));
 
     int routing1 = ram(AddressOf(Field::OutputRouting, 0));
     int routing2 = ram(AddressOf(Field::OutputRouting, 1));
@@ -570,9 +581,15 @@ bool frm5::FormRead() {
         routing2 = WithBit(routing2, i, m_cbxFout2[i]->isChecked());
     }
 
-    int liveZero = ram(AddressOf(Field::OutputLiveZero));
-    liveZero = WithBit(liveZero, 1, m_optOut5mA[0]->isChecked());
-    liveZero = WithBit(liveZero, 2, m_optOut5mA[1]->isChecked());
+    const int heldLiveZero = ram(AddressOf(Field::OutputLiveZero));
+    int liveZero = heldLiveZero;
+    for (int j = 0; j < kOutputs; ++j) {
+        const bool heldDigital = Bit(ram(AddressOf(Field::OutputRouting, j)), kDigitalBit);
+        const bool heldMA = Bit(heldLiveZero, 1 + j);
+        liveZero = WithBit(liveZero, 1 + j,
+                           HeldUnlessChanged(m_optOut5mA[j]->isChecked(), !heldDigital && heldMA,
+                                             heldMA, m_optOut5mA[j]->isChecked()));
+    }
     setRam(AddressOf(Field::OutputLiveZero), liveZero);
 
     routing1 = WithBit(routing1, kTriggerBit, m_cbxDigTout1->isChecked());
@@ -580,13 +597,21 @@ bool frm5::FormRead() {
     std::array<int, 2> routing{routing1, routing2};
     for (int j = 0; j < kOutputs; ++j) {
         const bool digital = m_optOut5Digital[j]->isChecked();
+        const bool heldDigital = Bit(ram(AddressOf(Field::OutputRouting, j)), kDigitalBit);
         routing[j] = WithBit(routing[j], kDigitalBit, digital);
+        const int heldWord = ramWord(AddressOf(Field::OutputBaseLine, j));
+        const QString& baseLine = m_txbOutBaseLine[j]->text();
         const int word =
-            digital ? 32768 : BaseLineWord(Common::ParseNumber(m_txbOutBaseLine[j]->text()));
+            HeldUnlessChanged(digital == heldDigital ? baseLine : QString(),
+                              QString::number(BaseLinePercent(heldWord)), heldWord,
+                              digital ? 32768 : BaseLineWord(Common::ParseNumber(baseLine)));
         setRam(AddressOf(Field::OutputBaseLine, j), word >> 8);
         setRam(AddressOf(Field::OutputBaseLine, j) + 1, word & 255);
+        const int heldTime = ram(AddressOf(Field::OutputIntTime, j));
         setRam(AddressOf(Field::OutputIntTime, j),
-               IntTimeCode(Common::ParseNumber(m_txbOutIntTime[j]->text())));
+               HeldUnlessChanged(m_txbOutIntTime[j]->text(), NumberText(IntTimeSeconds(heldTime)),
+                                 heldTime,
+                                 IntTimeCode(Common::ParseNumber(m_txbOutIntTime[j]->text()))));
         setRam(AddressOf(Field::OutputRouting, j), routing[j]);
     }
 
@@ -782,10 +807,13 @@ void frm5::connectEditing() {
     // The channel pickers and the temperature unit store pending edits
     // before the popup changes a caption the read-back depends on.
     const auto storeEdits = [this] { FormRead(); };
-    MakePicker(m_lblShiftb, m_mChannels, [this] { channelPicked(); }, storeEdits);
+    MakePicker(
+        m_lblShiftb, m_mChannels, [this] { channelPicked(); }, storeEdits);
     for (QLabel* label : m_lblFchannel)
-        MakePicker(label, m_mChannels, [this] { channelPicked(); }, storeEdits);
-    MakePicker(m_lblCH_Type[0], m_mTempUnit, [this] { tempUnitPicked(); }, storeEdits);
+        MakePicker(
+            label, m_mChannels, [this] { channelPicked(); }, storeEdits);
+    MakePicker(
+        m_lblCH_Type[0], m_mTempUnit, [this] { tempUnitPicked(); }, storeEdits);
 }
 
 }  // namespace ventora
