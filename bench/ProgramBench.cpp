@@ -5,8 +5,9 @@
 //
 // 1. Start to window: from the click on "Start Tuvo" to the device window on
 //    screen, against the floor of the line: the 2-second listen for another
-//    master plus every byte of the identification reads at 10 bits per byte.
-//    The protocol's own pauses between frames are not in the floor.
+//    master, every byte of the identification reads at 10 bits per byte, and
+//    the protocol's own pauses of every exchange (20 ms before the select,
+//    30 ms between the ready byte and the request).
 // 2. Idle: the window open and polling its CO2 reading every 2 seconds, the
 //    CPU the program's thread uses over the idle period, as a share of one core.
 
@@ -42,7 +43,6 @@ double threadCpuSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
-
 
 // A window that polls as the older windows do: the CO2 channel's two RAM
 // bytes every 2 seconds.
@@ -106,8 +106,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     size_t lineBytes = 0;
-    for (const auto& entry : device.frameLog().entries()) lineBytes += entry.bytes.size();
-    const double floorSeconds = program.listenSeconds + lineBytes * 10.0 / 9600.0;
+    int exchanges = 0;
+    for (const auto& entry : device.frameLog().entries()) {
+        lineBytes += entry.bytes.size();
+        if (entry.direction != emu::Direction::Received) continue;
+        for (const char* request : {"read", "write", "command"}) {
+            if (entry.note.rfind(request, 0) == 0) ++exchanges;
+        }
+    }
+    const double pauseSeconds = exchanges * (0.020 + 0.030);
+    const double floorSeconds = program.listenSeconds + lineBytes * 10.0 / 9600.0 + pauseSeconds;
 
     const double thread0 = threadCpuSeconds();
     const double process0 = emu::processCpuSeconds();
@@ -122,8 +130,10 @@ int main(int argc, char** argv) {
     const double processShare = (emu::processCpuSeconds() - process0) / idleWall;
 
     std::printf(
-        "start to window:  %.3f s (line floor %.3f s: 2 s listen + %zu bytes), ratio %.2f\n",
-        startSeconds, floorSeconds, lineBytes, startSeconds / floorSeconds);
+        "start to window:  %.3f s (floor %.3f s: 2 s listen + %zu bytes + %d exchanges' "
+        "pauses, %.3f s), ratio %.2f\n",
+        startSeconds, floorSeconds, lineBytes, exchanges, pauseSeconds,
+        startSeconds / floorSeconds);
     std::printf(
         "idle over %.1f s: program thread %.3f %% of a core, whole process %.3f %% "
         "(emulator included), %d polls\n",
