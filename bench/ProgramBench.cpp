@@ -5,8 +5,10 @@
 //
 // 1. Start to window: from the click on "Start Tuvo" to the device window on
 //    screen, against the floor of the line: the 2-second listen for another
-//    master plus every byte of the identification reads at 10 bits per byte.
-//    The protocol's own pauses between frames are not in the floor.
+//    master, every byte of the identification reads at 10 bits per byte, and
+//    the pauses of every exchange: 20 ms before the select and 30 ms between
+//    the ready byte and the request for the device link, 5 ms and 8 ms for
+//    the program's own reads.
 // 2. Idle: the window open and polling its CO2 reading every 2 seconds, the
 //    CPU the program's thread uses over the idle period, as a share of one core.
 
@@ -19,7 +21,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <memory>
 
 #include "DeviceEmulator.h"
@@ -42,7 +46,6 @@ double threadCpuSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
-
 
 // A window that polls as the older windows do: the CO2 channel's two RAM
 // bytes every 2 seconds.
@@ -105,9 +108,31 @@ int main(int argc, char** argv) {
                      qPrintable(dialogs.prompts().join(QLatin1Char('|'))));
         return 1;
     }
+    // The device link pauses 20 ms before the select and 30 ms between the
+    // ready byte and the request; the program's own reads 5 ms and 8 ms.
+    // Which of the two sent a request shows in its pause after the ready
+    // byte, which the paced line leaves at least as long as it was.
     size_t lineBytes = 0;
-    for (const auto& entry : device.frameLog().entries()) lineBytes += entry.bytes.size();
-    const double floorSeconds = program.listenSeconds + lineBytes * 10.0 / 9600.0;
+    int linkExchanges = 0;
+    int ownExchanges = 0;
+    std::optional<std::chrono::steady_clock::time_point> readyAt;
+    for (const auto& entry : device.frameLog().entries()) {
+        lineBytes += entry.bytes.size();
+        if (entry.direction == emu::Direction::Sent) {
+            readyAt = entry.at;
+            continue;
+        }
+        bool request = false;
+        for (const char* kind : {"read", "write", "command"}) request |= entry.note.rfind(kind, 0) == 0;
+        if (!request || !readyAt) continue;
+        const double gap = std::chrono::duration<double>(entry.at - *readyAt).count() -
+                           static_cast<double>(entry.bytes.size()) * 10.0 / 9600.0;
+        ++(gap >= 0.030 ? linkExchanges : ownExchanges);
+        readyAt.reset();
+    }
+    const int exchanges = linkExchanges + ownExchanges;
+    const double pauseSeconds = linkExchanges * (0.020 + 0.030) + ownExchanges * (0.005 + 0.008);
+    const double floorSeconds = program.listenSeconds + lineBytes * 10.0 / 9600.0 + pauseSeconds;
 
     const double thread0 = threadCpuSeconds();
     const double process0 = emu::processCpuSeconds();
@@ -122,8 +147,10 @@ int main(int argc, char** argv) {
     const double processShare = (emu::processCpuSeconds() - process0) / idleWall;
 
     std::printf(
-        "start to window:  %.3f s (line floor %.3f s: 2 s listen + %zu bytes), ratio %.2f\n",
-        startSeconds, floorSeconds, lineBytes, startSeconds / floorSeconds);
+        "start to window:  %.3f s (floor %.3f s: 2 s listen + %zu bytes + the pauses of %d "
+        "exchanges, %d of the device link's, %.3f s), ratio %.2f\n",
+        startSeconds, floorSeconds, lineBytes, exchanges, linkExchanges, pauseSeconds,
+        startSeconds / floorSeconds);
     std::printf(
         "idle over %.1f s: program thread %.3f %% of a core, whole process %.3f %% "
         "(emulator included), %d polls\n",

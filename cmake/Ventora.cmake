@@ -88,3 +88,35 @@ function(ventora_test name)
   file(GENERATE OUTPUT "${include_file}" CONTENT "${include_text}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+
+# ventora_fold_mocs(<directory>)
+# Compiles each batched target's moc output inside its last batch instead of
+# in a unit of its own. The moc files include the classes' headers, and with
+# them Qt's widgets and the standard library: a unit of their own parsed all
+# of that once more for every target, a quarter of a cold build's CPU time.
+# Walks the directory and those below it; call it after every area is added.
+function(ventora_fold_mocs directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(automoc ${target} AUTOMOC)
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT automoc OR NOT unity)
+      continue()
+    endif()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(mocs "${binary_dir}/${target}_autogen/mocs_compilation.cpp")
+    set(folded "${binary_dir}/${target}_autogen_mocs.cpp")
+    file(GENERATE OUTPUT "${folded}" CONTENT "#include \"${mocs}\"\n")
+    target_sources(${target} PRIVATE "${folded}")
+    set_source_files_properties("${mocs}" TARGET_DIRECTORY ${target}
+                                PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    ventora_fold_mocs(${subdirectory})
+  endforeach()
+endfunction()

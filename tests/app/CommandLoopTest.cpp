@@ -84,6 +84,22 @@ TEST_F(CommandLoopTest, TheCloseBoxDuringAnActionClosesWhenTheActionEnds) {
 }
 
 TEST_F(CommandLoopTest, CodeFourteenRunsTheClosingSequence) {
+    bool actionRunning = false;
+    loop = std::make_unique<CommandLoop>([&] {
+        ++closes;
+        actionRunning = loop->actionRunning();
+    });
+    loop->attach(window.get());
+    post(ActionCodes::Close);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(actionRunning) << "the closing sequence runs as the posted action";
+    EXPECT_TRUE(window->actions.empty()) << "code 14 is the loop's, not the window's action";
+    EXPECT_EQ(ActionCode, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closes, 1) << "once";
+}
+
+TEST_F(CommandLoopTest, TheCloseBoxAfterAnActionRunsTheClosingSequenceOnce) {
     QTest::mouseClick(window->btnReadFromSensor(), Qt::LeftButton);
     QCoreApplication::processEvents();
     window->close();

@@ -72,7 +72,7 @@ TEST_P(UnpluggedDeviceTest, TheReadEndsAtOnceWithThePortClosed) {
     const double cpu = emu::processCpuSeconds() - gone.cpu;
 
     EXPECT_FALSE(ok);
-    ASSERT_TRUE(gone.seen) << "the device never hung up";
+    ASSERT_TRUE(gone.seen) << "the read ended before the device hung up";
     EXPECT_LT(wall, 1.0) << "the read ended within a second of the device going";
     // Well under a spinning wait, which takes a whole core until its time-out.
     EXPECT_LT(cpu, 0.05) << "process CPU time after the device went, over " << wall << " s";
@@ -85,6 +85,34 @@ TEST_P(UnpluggedDeviceTest, TheReadEndsAtOnceWithThePortClosed) {
         EXPECT_TRUE(StatusText.contains(QStringLiteral("gone"))) << StatusText.toStdString();
     }
     EXPECT_EQ(ActionText, QString());
+}
+
+// The same Modbus reply with pauses between its bytes instead of the hang-up:
+// a pause is not a device gone, and the read takes the reply.
+class PausedReplyTest : public EmulatorTest {
+protected:
+    void TearDown() override {
+        qunsetenv("VENTORA_COM3");
+        memlink::frmCom().install(3, nullptr);
+        EmulatorTest::TearDown();
+    }
+};
+
+TEST_F(PausedReplyTest, AModbusReplySplitByPausesIsReadWhole) {
+    FrameDevice kind = Platform8;
+    emu::DeviceProfile profile = profileOf(kind);
+    profile.protocol = emu::Protocol::Modbus;
+    m_line = std::make_unique<emu::DeviceOnCom<emu::PseudoTerminal>>(frmCom::ports(), profile);
+    emu::DeviceEmulator& emulator = m_line->device();
+    qputenv("VENTORA_COM3", QString::fromStdString(emulator.devicePath()).toLocal8Bit());
+    emulator.injectFault({emu::FaultKind::SlowBytes, std::chrono::milliseconds(60)}, 1);
+    RAMValid[65] = false;
+
+    EXPECT_TRUE(ReadModbusPart(3, true)) << StatusText.toStdString();
+    EXPECT_EQ(emulator.pendingFaults(), 0u) << "the reply came with its pauses";
+    EXPECT_TRUE(RAMValid[65]);
+    EXPECT_EQ(RAMImage[65], kind.part);
+    EXPECT_EQ(StatusText, QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(

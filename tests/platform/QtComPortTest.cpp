@@ -39,6 +39,18 @@ QByteArray allByteValues() {
 
 class QtComPortTest : public ::testing::Test {
 protected:
+    // Waits until `count` bytes written on the master side wait on the line,
+    // unread; false after ten seconds.
+    bool reachesSlave(int count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (pty.unreadOnSlave() < count) {
+            if (timer.elapsed() > 10000) return false;
+            QThread::msleep(1);
+        }
+        return true;
+    }
+
     emu::PtyPair pty;
     QtComPort port{[this] { return QString::fromStdString(pty.devicePath()); }};
 };
@@ -131,7 +143,7 @@ TEST_F(QtComPortTest, AClosedPortHoldsItsDeviceBrieflyAndYieldsItToAnotherPort) 
 
     // A byte that comes while the port is closed is not for the next user.
     writeMaster(pty.masterFd(), QByteArray(1, '\x07'));
-    QThread::msleep(20);
+    ASSERT_TRUE(reachesSlave(1)) << "the byte never reached the line";
     port.setPortOpen(true);
     EXPECT_EQ(port.InBufferCount(), 0);
     port.setPortOpen(false);
@@ -142,11 +154,11 @@ TEST_F(QtComPortTest, AClosedPortHoldsItsDeviceBrieflyAndYieldsItToAnotherPort) 
     EXPECT_FALSE(port.holdsDevice());
     other.Output(QByteArray("ok"));
     EXPECT_EQ(readMaster(pty.masterFd(), 2), QByteArray("ok"));
+    QElapsedTimer timer;
+    timer.start();
     other.setPortOpen(false);
     EXPECT_TRUE(other.holdsDevice());
 
-    QElapsedTimer timer;
-    timer.start();
     while (other.holdsDevice() && timer.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(10);
@@ -169,4 +181,28 @@ TEST_F(QtComPortTest, ARecoveryReopenLetsTheHeldDeviceGo) {
     port.setPortOpen(true);
     port.Output(QByteArray("re"));
     EXPECT_EQ(readMaster(pty.masterFd(), 2), QByteArray("re"));
+}
+
+// Qt takes a read that finds nothing for a read error: the event loop's read
+// notification for bytes that a wait took meanwhile reads nothing. The line
+// is still there, so the port goes on.
+TEST_F(QtComPortTest, AReadNotificationForBytesAlreadyTakenIsNoHangUp) {
+    port.setPortOpen(true);
+    writeMaster(pty.masterFd(), QByteArray(1, '\x05'));
+    ASSERT_TRUE(reachesSlave(1)) << "the byte never reached the line";
+    // The event loop sees the byte waiting, but a posted call that runs
+    // before the read notification takes it first.
+    int takenFirst = -1;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { takenFirst = port.InBufferCount(); },
+        Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(takenFirst, 1);
+    EXPECT_EQ(port.InBufferCount(), 1);
+    EXPECT_TRUE(port.PortOpen());
+    EXPECT_EQ(port.Input(), QByteArray(1, '\x05'));
+
+    writeMaster(pty.masterFd(), QByteArray("ok"));
+    EXPECT_EQ(waitForBytes(port, 2, 10.0, Clock::current(), true), 2);
+    EXPECT_EQ(port.Input(), QByteArray("ok"));
 }

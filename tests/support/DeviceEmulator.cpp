@@ -93,12 +93,13 @@ bool DeviceEmulator::hangUpDuring(const Transmission& answer) {
         onHangUp = std::move(m_onHangUp);
     }
     if (!first.bytes.empty()) transmit(first);
+    // Before the line goes: whoever sees the hang-up must find it noted.
+    if (onHangUp) onHangUp();
     {
         std::lock_guard lock(m_mutex);
         m_responder->lineQuiet();
         m_pty->close();
     }
-    if (onHangUp) onHangUp();
     return true;
 }
 

@@ -55,7 +55,8 @@ public:
     // `answer` from now (1: the next) ends after its first `bytesFirst`
     // bytes (0: before it begins, so the other side is left waiting), and
     // the line hangs up as if the adapter were pulled. onHangUp runs on the
-    // line thread right after. plugBack() brings the device back.
+    // line thread right before the line goes, so that the other side cannot
+    // see the hang-up before it ran. plugBack() brings the device back.
     void unplugDuringAnswer(int answer, std::size_t bytesFirst = 0,
                             std::function<void()> onHangUp = {});
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,6 +113,12 @@ std::optional<LineSettings> PtyPair::lineSettings() const {
     termios attributes{};
     if (m_slave < 0 || ::tcgetattr(m_slave, &attributes) != 0) return std::nullopt;
     return LineSettings::fromTermios(attributes);
+}
+
+int PtyPair::unreadOnSlave() const {
+    int count = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, FIONREAD, &count) != 0) return 0;
+    return count;
 }
 
 }  // namespace emu

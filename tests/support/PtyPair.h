@@ -45,6 +45,9 @@ public:
     // What the slave's owner last set. A pseudo-terminal keeps the baud rate
     // and the stop bits but always reports 8 data bits without parity.
     std::optional<LineSettings> lineSettings() const;
+    // Bytes that reached the slave side and nobody has read yet; what the
+    // master writes gets there a moment later, from the kernel's own worker.
+    int unreadOnSlave() const;
 
 private:
     void open();

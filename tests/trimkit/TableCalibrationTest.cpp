@@ -8,6 +8,19 @@ namespace {
 
 using namespace MEMLINK_NS;
 
+// The user's locale for one case: the one before comes back however the case
+// ends, so that a failing case does not leave its number format to the next.
+class UserLocale {
+public:
+    explicit UserLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~UserLocale() { QLocale::setDefault(m_before); }
+    UserLocale(const UserLocale&) = delete;
+    UserLocale& operator=(const UserLocale&) = delete;
+
+private:
+    QLocale m_before;
+};
+
 // A platform-8 unit with a space-temperature sensor and the humidity probe.
 // Channel 4 shows tenths of a degree C; table 0 runs from -500 up by 100 a
 // point, and the device reads 21.5 C.
@@ -47,16 +60,18 @@ TEST_F(TableCalibrationTest, ReferenceOneUnitAboveMovesEveryWordByOne) {
 }
 
 TEST_F(TableCalibrationTest, ReferenceTypedInTheUsersFormat) {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    offsetAdjust(QStringLiteral("20,5"))->Run();
-    QLocale::setDefault(QLocale::c());
+    {
+        const UserLocale german(QLocale(QLocale::German, QLocale::Germany));
+        offsetAdjust(QStringLiteral("20,5"))->Run();
+    }
     table0Is(-10);
 }
 
 TEST_F(TableCalibrationTest, NegativeReferenceInALocaleWithItsOwnMinusSign) {
-    QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
-    offsetAdjust(-5.5)->Run();
-    QLocale::setDefault(QLocale::c());
+    {
+        const UserLocale swedish(QLocale(QLocale::Swedish, QLocale::Sweden));
+        offsetAdjust(-5.5)->Run();
+    }
     table0Is(-55 - 215);
 }
 

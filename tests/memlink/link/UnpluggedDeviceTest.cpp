@@ -54,7 +54,7 @@ TEST_P(UnpluggedDevice, EndsTheTransferAtOnceWithThePortClosed) {
     }
     const double wall = emu::monotonicSeconds() - gone.wall;
     const double cpu = emu::processCpuSeconds() - gone.cpu;
-    ASSERT_TRUE(gone.seen) << "the device never hung up";
+    ASSERT_TRUE(gone.seen) << "the read ended before the device hung up";
     EXPECT_LT(wall, 1.0) << "the transfer ended within a second of the device going";
     // Well under a spinning wait, which takes a whole core until its time-out.
     EXPECT_LT(cpu, 0.05) << "process CPU time after the device went, over " << wall << " s";
