@@ -69,6 +69,7 @@ bool EditingRule::causedByOtherWindow(Qt::FocusReason reason) {
 }
 
 void EditingRule::end(QLineEdit* box, State& state, bool byEnter) {
+    if (byEnter && state.rule.enterOnceUntilEntered && !isEditing(box)) return;
     if (!byEnter && state.committedByEnter && box->text() == state.committedText) {
         state.committedByEnter = false;
         showResting(box);

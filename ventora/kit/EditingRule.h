@@ -42,6 +42,9 @@ public:
         std::function<void()> left;
         // Enter ends the edit and then reaches the box as well.
         bool enterReachesBox = false;
+        // After an Enter, further Enters do nothing until the box is
+        // entered again.
+        bool enterOnceUntilEntered = false;
     };
 
     explicit EditingRule(SensorWindow* window);

@@ -37,10 +37,10 @@
 #include "ventora/engine/frmCom.h"
 #include "ventora/engine/snsCal.h"
 #include "ventora/engine/snscom.h"
+#include "ventora/engine/widgets/frmSpanCalNote.h"
 #include "ventora/kit/ActionTable.h"
 #include "ventora/kit/EditingRule.h"
 #include "ventora/kit/LabelPickers.h"
-#include "ventora/engine/widgets/frmSpanCalNote.h"
 
 namespace ventora::sensors {
 
@@ -517,6 +517,14 @@ void SensorFrame::FollowEditingConvention(QLineEdit* box, std::function<void()> 
     rule.commit = [this, commit] { runGuarded(commit); };
     rule.takesEdits = std::move(guard);
     rule.enterReachesBox = enterReachesBox;
+    m_editing->follow(box, std::move(rule));
+}
+
+void SensorFrame::FollowEditingConventionEnterOnce(QLineEdit* box, std::function<void()> commit) {
+    if (!box) return;
+    kit::EditingRule::Box rule;
+    rule.commit = [this, commit = std::move(commit)] { runGuarded(commit); };
+    rule.enterOnceUntilEntered = true;
     m_editing->follow(box, std::move(rule));
 }
 

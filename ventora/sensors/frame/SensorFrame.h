@@ -129,6 +129,9 @@ public:
     // enterReachesBox: Enter commits and then reaches the box like any key.
     void FollowEditingConvention(QLineEdit* box, std::function<void()> commit = {},
                                  std::function<bool()> guard = {}, bool enterReachesBox = false);
+    // The convention for a box whose Enter acts once: a second Enter before
+    // the box is entered again does nothing.
+    void FollowEditingConventionEnterOnce(QLineEdit* box, std::function<void()> commit);
     // The channel value box rules (convention only while simulated).
     void MakeChannelBox(QLineEdit* box);
     // The ID box: convention colours, and on leaving the number of its text,

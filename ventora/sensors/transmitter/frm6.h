@@ -115,8 +115,6 @@ private:
 
     // ---- Text-box rules (frm6TextBoxRules.cpp) ----
     void connectTextBoxes();
-    void connectVavLimitBox(QLineEdit* box, bool isTxbMax);
-    void leaveVavLimitBox(QLineEdit* box, bool isTxbMax);
 
     ChannelMenus m_menus{this};
     GeneralPanel* m_general = nullptr;
