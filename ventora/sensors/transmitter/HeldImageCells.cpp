@@ -59,8 +59,8 @@ std::vector<HeldImageCells::Field> HeldImageCells::fieldsOf(int variant, int con
                 if (bit != 6) fields.push_back({{{route, 1 << bit}}});
             // An output shown as TMO is not digital.
             fields.push_back({{}, {{route, 0x40}}, {{mode, 0xFF}}});
-            for (int bit = 4; bit < 8; ++bit) fields.push_back({{{mode, 1 << bit}}});
-            fields.push_back({{{mode, 0x0F}}});
+            for (int bit = 3; bit < 8; ++bit) fields.push_back({{{mode, 1 << bit}}});
+            fields.push_back({{{mode, 0x07}}});  // the integration time
         }
     }
     return fields;
