@@ -66,11 +66,19 @@ std::vector<HeldImageCells::Field> HeldImageCells::fieldsOf(int variant, int con
     return fields;
 }
 
+std::vector<int> HeldImageCells::alwaysWrittenOf(int variant, int config) {
+    std::vector<int> cells;
+    if (variant == 1 && VavDefaults::baselineCell(static_cast<uint8_t>(config)))
+        for (const VavDefaults::Row& row : VavDefaults::table()) cells.push_back(row.address);
+    return cells;
+}
+
 void HeldImageCells::remember(const Image& held, const Image& baseline, int variant, int config) {
     auto state = std::make_unique<State>();
     state->held = held;
     state->baseline = baseline;
     state->fields = fieldsOf(variant, config);
+    state->alwaysWritten = alwaysWrittenOf(variant, config);
     for (const Field& field : state->fields) {
         for (const Part& p : field.parts)
             state->splitMask[static_cast<size_t>(p.address)] |= p.mask;
@@ -111,6 +119,8 @@ void HeldImageCells::keepUnchanged(Image& image) const {
         // shown; else they stay with them.
         if (field.sources.empty() || differ(s.held, s.baseline, field.sources)) keep(field.derived);
     }
+    for (const int a : s.alwaysWritten)
+        image[static_cast<size_t>(a)] = fresh[static_cast<size_t>(a)];
 }
 
 }  // namespace ventora::transmitter

@@ -45,12 +45,16 @@ private:
         std::vector<Part> sources = {};
     };
     static std::vector<Field> fieldsOf(int variant, int config);
+    // Cells the window sets whatever the unit holds: the VAV controller's
+    // table of device settings, which its panel starts again from.
+    static std::vector<int> alwaysWrittenOf(int variant, int config);
 
     struct State {
         Image held;
         Image baseline;
         std::vector<Field> fields;             // the parts of cells split apart
         std::array<int, EECells> splitMask{};  // the bits those fields cover
+        std::vector<int> alwaysWritten;
     };
     std::unique_ptr<State> m_state;
 };
