@@ -222,15 +222,15 @@ const ErasedUnit kUnits[] = {
      {}},
     {"P5v1",  "frm5Chart",     0xE8, 5,  1, 512,  "txbID", "5", {336},
      {354}},
-    {"P6v0",  "frm6",          0xD8, 6,  0, 512,  "txbID", "5", {32},
-     {107, 112, 117, 138, 140, 141, 143, 144, 146, 147, 149}},
-    {"P6v1",  "frm6",          0xD8, 6,  1, 512,  "txbID", "5", {32}, {19, 124, 125, 148}},
-    {"P6v2",  "frm6",          0xD8, 6,  2, 512,  "txbID", "5", {32},
-     {107, 112, 117, 138, 140, 141, 143, 144, 146, 147, 149}},
-    {"P6v3",  "frm6",          0xD8, 6,  3, 512,  "txbID", "5", {32},
-     {107, 108, 118, 124, 125, 127, 128, 129, 130}},
-    {"P6v4",  "frm6",          0xD8, 6,  4, 512,  "txbID", "5", {32},
-     {1, 19, 112, 113, 115, 117, 118, 120, 123}},
+    {"P6v0",  "frm6",          0xD8, 6,  0, 512,  "txbID", "5", {32}},
+    // A box whose cell the output panels share with the functions, the
+    // trigger and the digital output; one whose byte is a panel's own.
+    {"P6v0IntTime", "frm6",  0xD8, 6,  0, 512,  "txbOutIntTime(0)", "4", {140}},
+    {"P6v4MinVent", "frm6",  0xD8, 6,  4, 512,  "txbV4MinVent", "20", {142}},
+    {"P6v1",  "frm6",          0xD8, 6,  1, 512,  "txbID", "5", {32}},
+    {"P6v2",  "frm6",          0xD8, 6,  2, 512,  "txbID", "5", {32}},
+    {"P6v3",  "frm6",          0xD8, 6,  3, 512,  "txbID", "5", {32}},
+    {"P6v4",  "frm6",          0xD8, 6,  4, 512,  "txbID", "5", {32}},
     {"P6v5",  "frm6",          0xDD, 6,  5, 512,  "txbID", "5", {32}},
     {"P61v0", "frm61",         0xD6, 61, 0, 512,  "txbID", "5", {32}},
     {"P61v1", "frm61",         0xD6, 61, 1, 512,  "txbID", "5", {32}},
@@ -248,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, ErasedUnitTest, ::testing::ValuesIn(kUnits),
 // The windows whose ID box an edit elsewhere leaves as shown: the erased ID
 // (255) is no ID the box's own rule keeps.
 INSTANTIATE_TEST_SUITE_P(IdWindows, UntouchedErasedUnitTest,
-                         ::testing::Values(kUnits[0], kUnits[1], kUnits[8], kUnits[11]),
+                         ::testing::Values(kUnits[0], kUnits[1], kUnits[2], kUnits[5], kUnits[6],
+                                           kUnits[7], kUnits[8], kUnits[10], kUnits[13]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

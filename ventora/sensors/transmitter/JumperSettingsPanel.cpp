@@ -85,12 +85,12 @@ void JumperSettingsPanel::showPoints() {
         boxOf(letter)->setText(whole(v[letter]));
 }
 
-void JumperSettingsPanel::derivePoints() {
+void JumperSettingsPanel::derivePoints(bool quietly) {
     const JumperPanel::Reading reading =
         JumperPanel::read([this](JumperPanel::Letter letter) { return boxOf(letter)->text(); });
     if (!reading.values) {
         // The points stay as they were; the technician corrects the box.
-        Dialogs::current().messageBox(reading.refusal);
+        if (!quietly) Dialogs::current().messageBox(reading.refusal);
         return;
     }
     const JumperPanel::Derived derived = JumperPanel::derive(*reading.values, m_points);

@@ -28,8 +28,8 @@ public:
     // The letters the points show.
     void showPoints();
     // The points from the letters; a letter that is not a number, or a C of
-    // 0, is refused with a message and the points stay.
-    void derivePoints();
+    // 0, is refused with a message (none when quietly) and the points stay.
+    void derivePoints(bool quietly = false);
     // The points and trigger level into their cells.
     void writeToImage();
     void showLiveValues();

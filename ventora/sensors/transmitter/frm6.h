@@ -7,6 +7,7 @@
 
 #include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/transmitter/ChannelMenus.h"
+#include "ventora/sensors/transmitter/HeldImageCells.h"
 #include "ventora/sensors/transmitter/TransferFunctions.h"
 #include "ventora/sensors/transmitter/model/TransmitterSimulation.h"
 
@@ -106,6 +107,11 @@ public:
     void Read6v3(int Letter);
 
 private:
+    // The panels' write-back of the controls into the image, as a send or a
+    // commit runs it before the held cells are put back.
+    void writeControlsToImage(bool quietly = false);
+    void rememberHeldCells();
+
     // ---- Layout (frm6Layout.cpp) ----
     void buildMenus();
     void buildPanels(QWidget* central);
@@ -133,6 +139,7 @@ private:
 
     FunctionPoints m_functions;
     float m_triggerLevelPercent = 0.0f;
+    HeldImageCells m_held;
 };
 
 }  // namespace ventora::transmitter

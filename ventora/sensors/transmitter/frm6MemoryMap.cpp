@@ -1,3 +1,6 @@
+#include <QLineEdit>
+
+#include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SnsInfo.h"
 #include "ventora/sensors/transmitter/ChannelPanel.h"
@@ -42,10 +45,35 @@ bool frm6::FormUpdate() {
         if (m_channels->simulatedTicked()) Simulate();
         m_channels->setSimulatedCaption(QStringLiteral("Simulated"));
     }
+    rememberHeldCells();
     return true;
 }
 
 bool frm6::FormRead() {
+    writeControlsToImage();
+    m_held.keepUnchanged(EEImage);
+    return true;
+}
+
+// What the controls, as the refresh left them, write back; run on a copy so
+// that the image, the window's points and the boxes stay as shown.
+void frm6::rememberHeldCells() {
+    const HeldImageCells::Image held = EEImage;
+    const FunctionPoints functions = m_functions;
+    const float triggerLevel = m_triggerLevelPercent;
+    const QList<QLineEdit*> boxes = findChildren<QLineEdit*>();
+    QStringList texts;
+    for (const QLineEdit* box : boxes) texts << box->text();
+    writeControlsToImage(true);
+    m_held.remember(held, EEImage, static_cast<int>(GetVariant()), ConfigByte());
+    EEImage = held;
+    m_functions = functions;
+    m_triggerLevelPercent = triggerLevel;
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        if (boxes[i]->text() != texts[i]) boxes[i]->setText(texts[i]);
+}
+
+void frm6::writeControlsToImage(bool quietly) {
     m_general->writeToImage();
     const float variant = GetVariant();
     const int config = ConfigByte();
@@ -56,7 +84,12 @@ bool frm6::FormRead() {
         m_setPoints->writeToImage(config);
         m_temperatureOutput->writeToImage();
     } else if (variant == 3.0f) {
-        if (DeriveJumperFunctions) DeriveJumperFunctions();
+        // A letter the jumper panel refuses is told when the technician
+        // commits it, not at every refresh.
+        if (quietly)
+            m_jumpers->derivePoints(true);
+        else if (DeriveJumperFunctions)
+            DeriveJumperFunctions();
         m_jumpers->writeToImage();
     } else if (variant == 4.0f) {
         m_sequential->writeToImage();
@@ -70,7 +103,6 @@ bool frm6::FormRead() {
         m_digital->addToImage();
         for (OutputPanel* o : m_outputs) o->addToImage();
     }
-    return true;
 }
 
 bool frm6::FormUpdateM() {
