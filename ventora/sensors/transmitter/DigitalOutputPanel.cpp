@@ -43,18 +43,7 @@ void DigitalOutputPanel::connectTo(sensors::SensorFrame& frame) {
     for (QCheckBox* box : m_routing)
         connect(box, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
     connect(m_active, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
-    // A sign picture shows the other sign and changes the level's text; the
-    // next commit takes it.
-    connect(m_negative, &FunctionShapeWidget::clicked, this, [this] {
-        m_level->setText(TextBoxRules::DigitalLevelPositive(m_level->text()));
-        m_positive->show();
-        m_negative->hide();
-    });
-    connect(m_positive, &FunctionShapeWidget::clicked, this, [this] {
-        m_level->setText(TextBoxRules::LevelNegative(m_level->text()));
-        m_negative->show();
-        m_positive->hide();
-    });
+    connectSignPair(m_positive, m_negative, m_level, &TextBoxRules::DigitalLevelPositive);
 }
 
 void DigitalOutputPanel::stackSigns() {

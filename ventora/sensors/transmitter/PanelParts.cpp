@@ -11,6 +11,7 @@
 #include "ventora/engine/SnsInfo.h"
 #include "ventora/engine/SnsInfoChannels.h"
 #include "ventora/sensors/frame/SensorFrame.h"
+#include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 #include "ventora/sensors/transmitter/model/TextBoxRules.h"
 
 namespace ventora::transmitter {
@@ -41,6 +42,21 @@ QLabel* pickerLabel(const QString& name, const QString& text, QWidget* parent,
     label->setGeometry(geometry);
     setColours(label, QColor(255, 255, 0), QColor());
     return label;
+}
+
+void connectSignPair(FunctionShapeWidget* positive, FunctionShapeWidget* negative, QLineEdit* level,
+                     std::function<QString(const QString&)> positiveText) {
+    QObject::connect(negative, &FunctionShapeWidget::clicked, level,
+                     [positive, negative, level, positiveText = std::move(positiveText)] {
+                         level->setText(positiveText(level->text()));
+                         positive->show();
+                         negative->hide();
+                     });
+    QObject::connect(positive, &FunctionShapeWidget::clicked, level, [positive, negative, level] {
+        level->setText(TextBoxRules::LevelNegative(level->text()));
+        negative->show();
+        positive->hide();
+    });
 }
 
 void whiteCaption(QAbstractButton* button) {

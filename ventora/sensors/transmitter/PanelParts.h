@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "ventora/app/WindowLayout.h"
 #include "ventora/sensors/transmitter/CellEncodings.h"
@@ -13,6 +14,10 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QWidget;
+
+namespace ventora::transmitter {
+class FunctionShapeWidget;
+}
 
 // What the window's panels share to build their controls and to bind them
 // to the EEPROM image.
@@ -52,6 +57,11 @@ std::array<QCheckBox*, 4> routingBoxes(QWidget* parent, const char* name);
 void orderRoutingBoxes(const std::array<QCheckBox*, 4>& boxes, bool swapped, bool fourth);
 // A box showing the value of a channel code as the window shows live values.
 void showChannelValue(QLineEdit* box, float code);
+// A level's pair of sign pictures, one shown at a time: a click on the
+// shown one shows the other and gives the level's text that sign; the next
+// commit takes it.
+void connectSignPair(FunctionShapeWidget* positive, FunctionShapeWidget* negative, QLineEdit* level,
+                     std::function<QString(const QString&)> positiveText);
 
 // ---- The EEPROM image ----
 float& cell(int address);

@@ -53,18 +53,7 @@ void TriggerPanel::connectTo(sensors::SensorFrame& frame) {
     // A refresh sets these too and must never commit: clicks only.
     for (QCheckBox* box : m_routing)
         connect(box, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
-    // A sign picture shows the other sign and changes the level's text; the
-    // next commit takes it.
-    connect(m_negative, &FunctionShapeWidget::clicked, this, [this] {
-        m_level->setText(TextBoxRules::TriggerLevelPositive(m_level->text()));
-        m_positive->show();
-        m_negative->hide();
-    });
-    connect(m_positive, &FunctionShapeWidget::clicked, this, [this] {
-        m_level->setText(TextBoxRules::LevelNegative(m_level->text()));
-        m_negative->show();
-        m_positive->hide();
-    });
+    connectSignPair(m_positive, m_negative, m_level, &TextBoxRules::TriggerLevelPositive);
     frame.MakePicker(m_unit, m_menus.timeUnits());
     connect(m_trig, &QPushButton::clicked, this, &TriggerPanel::start);
 }
