@@ -4,6 +4,7 @@
 
 #include "../../engine_files_calibration/TestFiles.h"
 #include "DeviceProfile.h"
+#include "Fault.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/engine/Common.h"
@@ -108,4 +109,21 @@ void Co2TwaDeviceTest::fillMonitor() {
     };
     // clang-format on
     for (const Cells& c : cells) setRam(c.address, c.bytes);
+}
+
+void SilentMonitorTest::SetUp() {
+    line = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(frmCom::ports(),
+                                                                emu::DeviceProfile::ofPart(0xE8));
+    line->device().injectFault({emu::FaultKind::NoReady}, 100000);
+    window = std::make_unique<frm5Chart>();
+    window->SimMode(false);
+    StatusText.clear();
+}
+
+void SilentMonitorTest::TearDown() {
+    loop.detach();
+    window.reset();
+    frmMsg::unload();
+    frmCom::closeComm1();
+    line.reset();
 }

@@ -11,6 +11,7 @@
 #include "DeviceOnCom.h"
 #include "ProgramSandbox.h"
 #include "ScriptedDialogs.h"
+#include "ventora/app/CommandLoop.h"
 #include "ventora/sensors/co2twa/frm5Chart.h"
 
 // A CO2 TWA monitor of a variant on COM 1 behind a pseudo-terminal, its
@@ -46,4 +47,16 @@ protected:
 public:
     std::unique_ptr<emu::DeviceOnCom<emu::PseudoTerminal>> line;
     std::unique_ptr<ventora::frm5Chart> window;
+};
+
+// A monitor that stopped answering, on virtual time: every poll read runs
+// its hundred attempts without a real wait.
+class SilentMonitorTest : public ProgramFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<emu::DeviceOnCom<emu::VirtualTime>> line;
+    std::unique_ptr<ventora::frm5Chart> window;
+    ventora::CommandLoop loop{[] {}};
 };

@@ -83,40 +83,15 @@ public:
 // A monitor that stopped answering, on virtual time: the poll runs all its
 // attempts before the loop reports the missing sensor, and the indication is
 // up from the first of them until then.
-class frm5ChartSilentPollTest : public ::testing::Test {
+class frm5ChartSilentPollTest : public SilentMonitorTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        qputenv("VENTORA_DATA_DIR", folder.path().toLocal8Bit());
-        UserSettings::setStorageFolder(folder.path());
-        Dialogs::setCurrent(&dialogs);
-        ResetProgramState();
-        ClearImages(30);
-        frmCom::setCommPort(1);
-        line = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(
-            frmCom::ports(), emu::DeviceProfile::ofPart(0xE8));
-        line->device().injectFault({emu::FaultKind::NoReady}, 100000);
-        window = std::make_unique<frm5Chart>();
-        window->SimMode(false);
-        StatusText.clear();
-        dialogs.window = window.get();
-    }
-    void TearDown() override {
-        loop.detach();
-        window.reset();
-        frmMsg::unload();
-        frmCom::closeComm1();
-        line.reset();
-        frmCom::ports().install(1, nullptr);
-        Dialogs::setCurrent(nullptr);
-        qunsetenv("VENTORA_DATA_DIR");
+        SilentMonitorTest::SetUp();
+        Dialogs::setCurrent(&noting);
+        noting.window = window.get();
     }
 
-    QTemporaryDir folder;
-    NotingDialogs dialogs;
-    std::unique_ptr<emu::DeviceOnCom<emu::VirtualTime>> line;
-    std::unique_ptr<frm5Chart> window;
-    CommandLoop loop{[] {}};
+    NotingDialogs noting;
 };
 
 TEST_F(frm5ChartSilentPollTest, TheIndicationComesWithTheFirstMissedAttemptNotTheLast) {
@@ -130,13 +105,13 @@ TEST_F(frm5ChartSilentPollTest, TheIndicationComesWithTheFirstMissedAttemptNotTh
     loop.tick();
     line->clock().onYield = nullptr;
 
-    ASSERT_EQ(dialogs.prompts(), QStringList{QString::fromLatin1(CommandLoop::NoSensorText)});
+    ASSERT_EQ(noting.prompts(), QStringList{QString::fromLatin1(CommandLoop::NoSensorText)});
     // One attempt is a pause and the wait for the ready byte: a tenth of a
     // second; the poll's attempts together take seconds.
     ASSERT_GE(firstShown, start);
     EXPECT_LT(firstShown - start, 0.25);
-    EXPECT_GT(dialogs.boxAt - start, 5.0);
-    EXPECT_TRUE(dialogs.shownAtBox);
+    EXPECT_GT(noting.boxAt - start, 5.0);
+    EXPECT_TRUE(noting.shownAtBox);
     // Simulated from now on: nothing is polled, so nothing is missing.
     EXPECT_TRUE(window->isSimulated());
     EXPECT_FALSE(window->NotAnsweringShown());

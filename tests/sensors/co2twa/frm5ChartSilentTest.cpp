@@ -4,10 +4,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "Co2TwaTestSupport.h"
 #include "DeviceOnCom.h"
 #include "DeviceProfile.h"
 #include "Fault.h"
-#include "ProgramSandbox.h"
 #include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -22,30 +22,7 @@ using namespace ventora;
 
 namespace {
 
-// A monitor that stopped answering, on virtual time: every poll read runs
-// its hundred attempts without a real wait.
-class frm5ChartSilentTest : public ProgramFixture {
-protected:
-    void SetUp() override {
-        line = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(
-            frmCom::ports(), emu::DeviceProfile::ofPart(0xE8));
-        line->device().injectFault({emu::FaultKind::NoReady}, 100000);
-        window = std::make_unique<frm5Chart>();
-        window->SimMode(false);
-        StatusText.clear();
-    }
-    void TearDown() override {
-        loop.detach();
-        window.reset();
-        frmMsg::unload();
-        frmCom::closeComm1();
-        line.reset();
-    }
-
-    std::unique_ptr<emu::DeviceOnCom<emu::VirtualTime>> line;
-    std::unique_ptr<frm5Chart> window;
-    CommandLoop loop{[] {}};
-};
+using frm5ChartSilentTest = SilentMonitorTest;
 
 TEST_F(frm5ChartSilentTest, AFailedPollSaysSoOnceAndGoesSimulated) {
     loop.attach(window.get());
