@@ -7,8 +7,13 @@
 
 namespace emu {
 
+double LineClock::monotonicSeconds() {
+    return RealClock::monotonicSeconds() + m_skippedSeconds;
+}
+
 void LineClock::sleepMs(int ms) {
     if (m_pauses == Pauses::Skipped) {
+        m_skippedSeconds += ms / 1000.0;
         yield();
         return;
     }

@@ -29,12 +29,16 @@ struct PseudoTerminal {};
 
 // The real clock. With Pauses::Skipped the protocol's fixed pauses pass at
 // once, so that a few thousand exchanges over the pseudo-terminal take
-// seconds; every time-out still runs in real time.
+// seconds: a sleep moves this clock on by its length instead of waiting, so
+// a wait for a moment ends after a yield or two instead of spinning until
+// the real clock gets there. Every time-out still runs in real time, as the
+// serial port waits for its bytes in the kernel.
 class LineClock : public RealClock {
 public:
     enum class Pauses { Real, Skipped };
     explicit LineClock(Pauses pauses = Pauses::Real) : m_pauses(pauses) {}
 
+    double monotonicSeconds() override;
     void sleepMs(int ms) override;
     void yield() override;
     // Runs at every yield, after the event loop has had its turn.
@@ -42,6 +46,7 @@ public:
 
 private:
     Pauses m_pauses;
+    double m_skippedSeconds = 0.0;
 };
 
 // One emulated device on COM `com` of a port table, with the clock of its
