@@ -17,6 +17,7 @@
 #include "AppTestSupport.h"
 #include "DeviceEmulator.h"
 #include "DeviceFamily.h"
+#include "DeviceOnCom.h"
 #include "KeyedCells.h"
 #include "SimImages.h"
 #include "memlink/link/ISensMem.h"
@@ -120,6 +121,9 @@ QString productDefinition(const QString& folder) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The emulated devices need none of the protocol's fixed pauses.
+    emu::LineClock clock{emu::LineClock::Pauses::Skipped};
+    ScopedClock scopedClock{clock};
     if (argc != 2) return fail(QStringLiteral("usage: ventora-simgen <folder>"));
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);

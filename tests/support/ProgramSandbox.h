@@ -5,13 +5,17 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "DeviceOnCom.h"
 #include "ScriptedDialogs.h"
 
 // A fresh program state for one test, undone when it ends: the program-wide
 // state and memory images cleared, both library builds' connection state
 // reset, COM 1 as the port, no communication log, scripted dialogs answering
 // every question, and a data folder and settings store of the test's own.
-// The program folder is the test's own too when a test asks for it.
+// The program folder is the test's own too when a test asks for it. The
+// clock is the real one with the protocol's fixed pauses skipped: an
+// emulated device needs none of them, and every time-out still runs in real
+// time.
 class ProgramSandbox {
 public:
     ProgramSandbox();
@@ -28,6 +32,8 @@ public:
 
     QTemporaryDir folder;
     ScriptedDialogs dialogs;
+    emu::LineClock clock{emu::LineClock::Pauses::Skipped};
+    ScopedClock scopedClock{clock};
 };
 
 // The sandbox as a test fixture, plain and with parameters. Its members are
