@@ -5,6 +5,7 @@
 
 #include "CellMap.h"
 #include "RoundTrip.h"
+#include "common/Clock.h"
 #include "common/VbError.h"
 #include "memlink/objectlevel/CaseConversion.h"
 #include "memlink/objectlevel/voObjectNode.h"
@@ -43,6 +44,11 @@ protected:
         cells.setTable(2, [](int i) { return 10000 - 600 * i; });
     }
 
+    // The conversions let the event loop run as the program does, a few
+    // dozen times a value; none is due here, and on the virtual clock those
+    // million yields cost nothing.
+    VirtualClock clock;
+    ScopedClock scopedClock{clock};
     CellMap cells;
     voObjectNodes nodes;
 };
