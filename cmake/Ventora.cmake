@@ -59,11 +59,9 @@ function(ventora_test name)
     # The older build runs the same cases in a program of its own name.
     target_compile_definitions(${name} PRIVATE VENTORA_LEGACY_BUILD)
   endif()
-  if(NOT VENTORA_SANITIZE)
-    # The code under test is optimised; optimising the test cases themselves
-    # only costs compile time.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  # The code under test is optimised (in the sanitizer build too);
+  # optimising the test cases themselves only costs compile time.
+  target_compile_options(${name} PRIVATE -O0)
   # A test program's files are compiled a few at a time in one unit, so that
   # GoogleTest's and Qt's headers are parsed once per batch, not per file.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
