@@ -62,9 +62,9 @@ function(ventora_test name)
   # The code under test is optimised (in the sanitizer build too);
   # optimising the test cases themselves only costs compile time.
   target_compile_options(${name} PRIVATE -O0)
-  # A test program's files are compiled a few at a time in one unit, so that
-  # GoogleTest's and Qt's headers are parsed once per batch, not per file.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  # A test program's files are compiled in one unit, so that GoogleTest's
+  # and Qt's headers, five seconds of every unit, are parsed once per program.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   if(VENTORA_SANITIZE)
     # Under the sanitizers each program runs whole, once: starting a
     # sanitized process per case would cost more than the cases themselves.

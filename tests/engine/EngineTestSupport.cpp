@@ -12,6 +12,11 @@
 
 using namespace ventora;
 
+void identify(const FrameDevice& device) {
+    RAMImage[65] = device.part;
+    RAMValid[65] = true;
+}
+
 emu::DeviceProfile profileOf(const FrameDevice& device) {
     emu::DeviceProfile profile;
     profile.part = device.part;

@@ -33,6 +33,9 @@ inline constexpr FrameDevice Platform7{0xB8, 7, emu::vobus::CommandSet::Variant2
 inline constexpr FrameDevice Platform8{0xA8, 8, emu::vobus::CommandSet::Variant2, 8192};
 
 emu::DeviceProfile profileOf(const FrameDevice& device);
+// The device's configuration byte in the RAM image, as an identification
+// read leaves it.
+void identify(const FrameDevice& device);
 // The requests a device received (selects and ignored bytes left out), and
 // every byte sequence it received.
 std::vector<QByteArray> requestsOf(const emu::FrameLog& log);

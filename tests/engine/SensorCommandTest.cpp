@@ -10,11 +10,6 @@ using namespace ventora;
 
 namespace {
 
-void identify(const FrameDevice& d) {
-    RAMImage[65] = d.part;
-    RAMValid[65] = true;
-}
-
 struct CommandCase {
     int command;
     emu::DeviceCommand deviceCommand;

@@ -12,11 +12,6 @@ using namespace ventora;
 
 namespace {
 
-void identify(const FrameDevice& d) {
-    RAMImage[65] = d.part;
-    RAMValid[65] = true;
-}
-
 // An EEPROM cell as a read leaves it.
 void readCell(int address, float value) {
     EEImage[static_cast<size_t>(address)] = EEShadow[static_cast<size_t>(address)] = value;
