@@ -19,11 +19,6 @@ const QByteArray kSaveRAMv2 = QByteArray::fromHex("910091");
 const QByteArray kLockV2 = QByteArray::fromHex("a9a54e");
 const QByteArray kUnlockV2 = QByteArray::fromHex("b13ced");
 
-void identify(const FrameDevice& d) {
-    RAMImage[65] = d.part;
-    RAMValid[65] = true;
-}
-
 std::vector<uint8_t> word(int value) {
     return {static_cast<uint8_t>((value >> 8) & 0xFF), static_cast<uint8_t>(value & 0xFF)};
 }

@@ -17,8 +17,6 @@
 namespace {
 using namespace MEMLINK_NS;
 
-constexpr bool kLegacy = VENTORA_IS_LEGACY_BUILD;
-
 // The tree of a device, built online or offline. An offline tree is built
 // by a connection that was online once, so that its memory image holds the
 // cells the builders read, and then went offline.
@@ -110,12 +108,13 @@ TEST(ObjectTree, Platform8WithModbusAndSpaceGroups) {
     device.setEeprom(EmulatedDevice::kExtraProbe, {31});         // the RH probe
     const auto online = treeOf(device, true, true);
     const QStringList fixture = fixtureListing("tree-p8.txt");
-    EXPECT_EQ(treeListing(*online), kLegacy ? without(fixture, kSpaceGroups) : fixture);
-    EXPECT_EQ(treeSize(*online), kLegacy ? 256 + 57 : 256 + 4 + 57);
+    EXPECT_EQ(treeListing(*online),
+              VENTORA_IS_LEGACY_BUILD ? without(fixture, kSpaceGroups) : fixture);
+    EXPECT_EQ(treeSize(*online), VENTORA_IS_LEGACY_BUILD ? 256 + 57 : 256 + 4 + 57);
 
     // Offline the groups lose their values; the Modbus section stays whole.
     const auto offline = treeOf(device, false, true);
-    EXPECT_EQ(treeSize(*offline), kLegacy ? 202 + 57 : 202 + 2 + 57);
+    EXPECT_EQ(treeSize(*offline), VENTORA_IS_LEGACY_BUILD ? 202 + 57 : 202 + 2 + 57);
 }
 
 struct GroupCase {
@@ -138,9 +137,10 @@ TEST(ObjectTree, Platform8SpaceGroupsFollowTheProductCodes) {
         device.setEeprom(EmulatedDevice::kExtraProbe, {c.probeCode});
         const auto tree = treeOf(device);
         const auto measurements = tree->Item("foMeasurements")->Nodes();
-        EXPECT_EQ(holds(*measurements, "foSpaceTemp"), c.spaceTemp && !kLegacy);
-        EXPECT_EQ(holds(*measurements, "foSpaceRH"), c.spaceRH && !kLegacy);
-        EXPECT_EQ(treeSize(*tree), 256 + (kLegacy ? 0 : 2 * c.spaceTemp + 2 * c.spaceRH));
+        EXPECT_EQ(holds(*measurements, "foSpaceTemp"), c.spaceTemp && !VENTORA_IS_LEGACY_BUILD);
+        EXPECT_EQ(holds(*measurements, "foSpaceRH"), c.spaceRH && !VENTORA_IS_LEGACY_BUILD);
+        EXPECT_EQ(treeSize(*tree),
+                  256 + (VENTORA_IS_LEGACY_BUILD ? 0 : 2 * c.spaceTemp + 2 * c.spaceRH));
     }
 }
 

@@ -32,32 +32,32 @@ TEST(TwaTime, CodeTableMatchesTheRowsOfTheTimeTable) {
     }
 }
 
-struct Case {
+struct TwaCase {
     VbVariant in;
     VbVariant out;
 };
 
 TEST(TwaTime, GetTwaTimeGivesSecondsOrNothing) {
-    const Case cases[] = {
+    const TwaCase cases[] = {
         {0, 6},       {1, 7},      {5, none},  {10, 8},   {24, 14}, {33, 24},
         {127, 61446}, {128, none}, {-1, none}, {8.5, 8},  {23, 13}, {23.5, none},
         {24.5, none}, {none, 6},   {"33", 24}, {2, none},
     };
-    for (const Case& c : cases) {
+    for (const TwaCase& c : cases) {
         SCOPED_TRACE(c.in.toString().toStdString());
         EXPECT_EQ(TwaTime::GetTWATime(c.in), c.out);
     }
 }
 
 TEST(TwaTime, LetTwaTimeRoundsSecondsUpToTheNextCode) {
-    const Case cases[] = {
+    const TwaCase cases[] = {
         {0, 0},        {6, 0},      {7, 1},       {8, 8},       {9, 12},      {13, 22},
         {14, 24},      {22, 32},    {23, 33},     {24, 33},     {23.5, 33},   {25, 34},
         {39, 41},      {42, 41},    {582, 73},    {600, 74},    {57351, 127}, {61446, 127},
         {61447, none}, {7.5, none}, {22.5, none}, {24.5, none}, {-1, none},   {6.5, none},
         {70000, none}, {none, 0},   {"600", 74},
     };
-    for (const Case& c : cases) {
+    for (const TwaCase& c : cases) {
         SCOPED_TRACE(c.in.toString().toStdString());
         EXPECT_EQ(TwaTime::LetTWAtime(c.in), c.out);
     }

@@ -17,8 +17,6 @@
 namespace {
 using namespace MEMLINK_NS;
 
-constexpr bool kLegacy = VENTORA_IS_LEGACY_BUILD;
-
 // Which trees hold a common node: 'y' every tree, 'o' trees built online,
 // '-' none.
 struct CommonCase {
@@ -33,8 +31,9 @@ bool expected(char presence, bool online) {
     return presence == 'y' || (presence == 'o' && online);
 }
 
-const char kSpaceTempOnP5 = kLegacy ? 'y' : '-';  // "foTempValue" in the older build
-const char kSpaceGroupOnP8 = kLegacy ? '-' : 'o';
+const char kSpaceTempOnP5 =
+    VENTORA_IS_LEGACY_BUILD ? 'y' : '-';  // "foTempValue" in the older build
+const char kSpaceGroupOnP8 = VENTORA_IS_LEGACY_BUILD ? '-' : 'o';
 
 const CommonCase kCommonCases[] = {
     {SpaceTemp, 0, kSpaceTempOnP5, '-', kSpaceGroupOnP8},
@@ -78,7 +77,7 @@ TEST(clsObjectLevel, CommonNodesOfEveryTree) {
         EmulatedDevice device(5);
         const auto link = device.connect();
         checkCommonNodes(*link->ObjectLevel(), &CommonCase::p5, true);
-        if (kLegacy) {
+        if (VENTORA_IS_LEGACY_BUILD) {
             EXPECT_EQ(link->ObjectLevel()->CommonNode(SpaceTemp)->Name(), "SpaceTemp value");
         }
     }
@@ -234,7 +233,7 @@ TEST(clsObjectLevel, CommonNodeOutsideTheListBuildsNothing) {
     const auto level = link.ObjectLevel();
     EXPECT_FALSE(level->CommonNode(18));
     EXPECT_FALSE(level->CommonNode(-1));
-    if (kLegacy) {
+    if (VENTORA_IS_LEGACY_BUILD) {
         EXPECT_FALSE(level->CommonNode(17));
     }
     EXPECT_EQ(errorOf([&] { level->CommonNode(CO2Zero); }), 1100);

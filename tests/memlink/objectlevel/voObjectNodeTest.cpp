@@ -44,7 +44,7 @@ protected:
     voObjectNodes nodes;
 };
 
-struct FormatCase {
+struct NodeFormatCase {
     const char* format;
     int divisor;  // of channel 5's case byte (and register 0's)
     int decimals;
@@ -55,7 +55,7 @@ struct FormatCase {
 };
 
 TEST_F(ObjectNodeTest, FormatsConvertBothWays) {
-    const FormatCase cases[] = {
+    const NodeFormatCase cases[] = {
         {"", 0, 0, 1234, 1234, 1234, 1234},
         {"sint", 0, 0, 65535, -1, -1, 65535},
         {"sint", 0, 0, 32768, -32768, -32768, 32768},
@@ -85,7 +85,7 @@ TEST_F(ObjectNodeTest, FormatsConvertBothWays) {
         {"sample2 eawPar_9 eawPar_7 sint casechannel5", 0, 0, 6144, 1500, 1500, 6144},
     };
     const auto n = node("");
-    for (const FormatCase& c : cases) {
+    for (const NodeFormatCase& c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.format << "\" raw " << c.raw);
         n->setFormat(c.format);
         cells.setCaseByte("eaCaseChannel", 5, c.divisor, c.decimals);
