@@ -1,16 +1,5 @@
 set(VENTORA_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
-# ventora_unity(<target> ...)
-# Compiles a library's files eight at a time in one unit, so that Qt's and
-# the standard library's headers are parsed once per batch instead of once
-# per file: the libraries are most of a cold build. A file whose file-local
-# names clash with a neighbour's is marked SKIP_UNITY_BUILD_INCLUSION in its
-# folder's CMakeLists. The device windows stay one file per unit: they are
-# edited most, and a rebuild then compiles one file.
-function(ventora_unity)
-  set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-endfunction()
-
 # ventora_dual_library(<name> SOURCES ... [LINK ...] [LINK2 ...])
 # Builds <name> and its older variant <name>2 from the same sources. The older
 # variant is compiled with VENTORA_LEGACY_BUILD, which moves every class into
@@ -25,7 +14,6 @@ function(ventora_dual_library name)
   foreach(variant IN ITEMS "" "2")
     set(target ${name}${variant})
     add_library(${target} SHARED ${ARG_SOURCES})
-    ventora_unity(${target})
     target_include_directories(${target} PUBLIC ${ARG_PUBLIC_INCLUDE})
     if(variant STREQUAL "2")
       target_compile_definitions(${target} PRIVATE VENTORA_LEGACY_BUILD)

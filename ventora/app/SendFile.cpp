@@ -10,6 +10,7 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/ErrorText.h"
 #include "ventora/app/LibrarySendFile.h"
+#include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
@@ -26,16 +27,11 @@ namespace ventora {
 
 namespace {
 
-constexpr int kTries = 100;
-
-const QString& unknownType() {
-    static const QString text = QStringLiteral("Unknown sensor type, can't connect to sensor.");
-    return text;
-}
+constexpr int kReadTries = 100;
 
 bool readForSending(int32_t block, bool eeprom) {
     Common::ShowMessage(QStringLiteral("Reading sensor"), false, nullptr, false, true, true);
-    return ReadSensorBlock(block, 0, 0, eeprom, false, kTries, true);
+    return ReadSensorBlock(block, 0, 0, eeprom, false, kReadTries, true);
 }
 
 // Platforms 5, 6 and 61: the device's own image is read first, so that the
@@ -48,7 +44,7 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
             if (!readForSending(8, false)) return false;
             variant = GetVariant();
             if (variant != 0 && variant != 1 && variant != 2) {
-                StatusText = unknownType();
+                StatusText = WindowTable::unknownTypeText();
                 return false;
             }
             break;
@@ -58,12 +54,12 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
             variant = GetVariant();
             if (variant < 0 || variant > (platform == 6 ? 5 : 1) ||
                 variant != static_cast<int>(variant)) {
-                StatusText = unknownType();
+                StatusText = WindowTable::unknownTypeText();
                 return false;
             }
             break;
         default:
-            StatusText = unknownType();
+            StatusText = WindowTable::unknownTypeText();
             return false;
     }
     if (!SettingsLoad(fileName, 0)) return false;

@@ -35,11 +35,6 @@ constexpr uint8_t kTries = 100;
 constexpr int kConfigCell = 65;
 constexpr int kProductCode = 117;
 
-const QString& unknownType() {
-    static const QString text = QStringLiteral("Unknown sensor type, can't connect to sensor.");
-    return text;
-}
-
 void showStatus() {
     if (StatusText.isEmpty() || StatusText == CancelText()) return;
     Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok, Dialogs::Icon::None,
@@ -185,7 +180,7 @@ bool TuvoMain::readCentralUnit(int platform, int& variant) {
             platform == 8 ? memlink2::IdentifyCentralUnit(frmCom::CommPort(), id, modbus)
                           : memlink::IdentifyCentralUnit(frmCom::CommPort(), id, modbus);
         if (identity.productCode != kProductCode) {
-            StatusText = unknownType();
+            StatusText = WindowTable::unknownTypeText();
             return false;
         }
         variant = identity.variant;
@@ -202,11 +197,11 @@ SensorWindow* TuvoMain::chooseWindow(bool simulated) {
     const int platform = GetPlatform();
     if (platform == 0) {
         if (StatusText == QLatin1String("Unknown product") || StatusText == before)
-            StatusText = unknownType();
+            StatusText = WindowTable::unknownTypeText();
         return nullptr;
     }
     if (!WindowTable::knowsPlatform(platform, simulated)) {
-        StatusText = unknownType();
+        StatusText = WindowTable::unknownTypeText();
         return nullptr;
     }
     int variant = 0;
@@ -247,7 +242,7 @@ SensorWindow* TuvoMain::chooseWindow(bool simulated) {
     }
     const WindowTable::Row* row = WindowTable::find(platform, variant, simulated);
     if (!row) {
-        StatusText = unknownType();
+        StatusText = WindowTable::unknownTypeText();
         return nullptr;
     }
     SensorWindow* window = m_windows.window(row->window);

@@ -12,8 +12,12 @@
 namespace ventora::layout {
 
 // The windows are designed in twips; 15 twips make one pixel at 96 dpi.
+constexpr int px(int twips) {
+    return twips / 15;
+}
+
 inline QRect twips(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
+    return {px(left), px(top), px(width), px(height)};
 }
 
 template <typename W>

@@ -29,6 +29,11 @@ const std::vector<WindowTable::Row>& WindowTable::rows() {
     return table;
 }
 
+const QString& WindowTable::unknownTypeText() {
+    static const QString text = QStringLiteral("Unknown sensor type, can't connect to sensor.");
+    return text;
+}
+
 const WindowTable::Row* WindowTable::find(int platform, int variant, bool simulated) {
     for (const Row& row : rows()) {
         if (row.platform != platform) continue;

@@ -42,7 +42,9 @@ public:
     WindowTable& operator=(const WindowTable&) = delete;
 
     static const std::vector<Row>& rows();
-    // The row of a platform and variant, or null ("Unknown sensor type").
+    // What the program says of a device that no row opens.
+    static const QString& unknownTypeText();
+    // The row of a platform and variant, or null (unknownTypeText()).
     static const Row* find(int platform, int variant, bool simulated);
     // The rows of a platform, or none.
     static bool knowsPlatform(int platform, bool simulated);

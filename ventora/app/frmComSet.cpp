@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/SendFile.h"
+#include "ventora/app/WindowLayout.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
@@ -23,10 +24,7 @@ namespace ventora {
 
 namespace {
 
-// Sizes in twips, shown at 96 dpi.
-constexpr int px(int twips) {
-    return twips / 15;
-}
+using layout::px;
 
 constexpr int kStartModeTopDefault = 930;
 constexpr int kStartModeTopWithId = 1080;

@@ -5,15 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ventora/app/WindowLayout.h"
 #include "ventora/engine/ProgramState.h"
 
 namespace ventora {
 
-namespace {
-constexpr int px(int twips) {
-    return twips / 15;
-}
-}  // namespace
+using layout::px;
 
 frmSim::frmSim(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmSim"));

@@ -52,7 +52,7 @@ void ChannelPanel::layRows() {
 
 void ChannelPanel::placeSimulatedBox() {
     m_simulated->setVisible(true);
-    m_simulated->move(twipsToPixels(90), height() - twipsToPixels(255));
+    m_simulated->move(px(90), height() - px(255));
     m_simulated->setText(QStringLiteral("Off line"));
 }
 

@@ -17,7 +17,7 @@
 namespace ventora::transmitter {
 
 void moveTwips(QWidget* w, int left, int top) {
-    w->move(twipsToPixels(left), twipsToPixels(top));
+    w->move(px(left), px(top));
 }
 
 QLabel* caption(const QString& text, QWidget* parent, const QRect& geometry) {
@@ -93,8 +93,8 @@ std::array<QCheckBox*, 4> routingBoxes(QWidget* parent, const char* name) {
 void orderRoutingBoxes(const std::array<QCheckBox*, 4>& boxes, bool swapped, bool fourth) {
     boxes[0]->setText(swapped ? QStringLiteral("Out 2") : QStringLiteral("Out 1"));
     boxes[1]->setText(swapped ? QStringLiteral("Out 1") : QStringLiteral("Out 2"));
-    boxes[0]->move(boxes[0]->x(), twipsToPixels(swapped ? 270 : 60));
-    boxes[1]->move(boxes[1]->x(), twipsToPixels(swapped ? 60 : 270));
+    boxes[0]->move(boxes[0]->x(), px(swapped ? 270 : 60));
+    boxes[1]->move(boxes[1]->x(), px(swapped ? 60 : 270));
     boxes[3]->setVisible(fourth);
 }
 

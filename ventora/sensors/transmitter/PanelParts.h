@@ -30,10 +30,12 @@ using layout::setColours;
 using layout::submenu;
 using layout::twips;
 
-inline int twipsToPixels(int twips) {
-    return twips / 15;
-}
+using layout::px;
 void moveTwips(QWidget* w, int left, int top);
+
+// The scaling channels of the set points' conversions.
+inline constexpr float ChannelTemp = 3.0f;
+inline constexpr float ChannelCo2 = 11.0f;
 
 // ---- Controls ----
 // A white caption on the panel colour.

@@ -10,13 +10,6 @@
 
 namespace ventora::transmitter {
 
-namespace {
-
-constexpr float ChannelTemp = 3.0f;
-constexpr float ChannelCo2 = 11.0f;
-
-}  // namespace
-
 SequentialPanel::SequentialPanel(QWidget* parent) : QFrame(parent) {
     makePanel(this, QStringLiteral("pctSecCont"), 4290, 4245);
     caption(QStringLiteral("Sequential control settings"), this, twips(60, 30, 3000, 255));

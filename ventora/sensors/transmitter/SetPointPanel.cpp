@@ -11,7 +11,6 @@ namespace ventora::transmitter {
 namespace {
 
 constexpr int CellCo2 = 18;
-constexpr float ChannelCo2 = 11.0f;
 
 // The temperature set point's word and channel by firmware build.
 int temperatureCell(int config) {

@@ -115,7 +115,7 @@ void VavOutputPanel::changeOutput(sensors::SensorFrame& frame, bool fromMaximum)
         return;
     }
     VavDefaults::applyToImage(*write);
-    m_marker->move(m_marker->x(), twipsToPixels(VavDefaults::markerY1(fromMaximum)));
+    m_marker->move(m_marker->x(), px(VavDefaults::markerY1(fromMaximum)));
     box->setText(QString::number(write->shown));
     if (WriteSensorBlock(0, static_cast<float>(write->firstAddress), 4, true, true, false, true,
                          true, true))
