@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -249,7 +250,7 @@ TEST_P(frmM7310ChartTest, ALevelEditDuringATransferWaitsForItsEnd) {
     // losing the focus then must not start a second transfer on the line.
     QObject::connect(window.SENS(), &memlink::ISensMem::Progress, &window, [&](int) {
         if (nestedWrites >= 0 || !window.TransferRunning()) return;
-        QEvent out(QEvent::FocusOut);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(level, &out);
         nestedWrites = unit.writesReceived();
     });
