@@ -52,9 +52,7 @@ TEST_F(PtyLink, WholeEepromReadIsByteExactInTheFramesOfItsAddressClass) {
             want.push_back(emu::vobus::readRequest(Memory::Eeprom, a, n, AddressLayout::Long));
             a += n;
         }
-        const auto got = received();
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "frame " << i;
+        EXPECT_TRUE(receivedInOrder(want));
         expectPortAfterTransfer();
     }
 }

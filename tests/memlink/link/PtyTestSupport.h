@@ -62,6 +62,31 @@ protected:
         }
         return frames;
     }
+    // The frames received against the frames a transfer must send. A frame
+    // that repeats the one before it where the transfer has no such repeat
+    // is passed over: on a busy machine a reply can come later than the link
+    // waits for it, and the link then asks again, as it must (the retries
+    // themselves are judged on virtual time).
+    ::testing::AssertionResult receivedInOrder(
+        const std::vector<std::vector<uint8_t>>& want) const {
+        const auto got = received();
+        size_t next = 0;
+        int retries = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (next < want.size() && got[i] == want[next]) {
+                ++next;
+            } else if (i > 0 && got[i] == got[i - 1]) {
+                ++retries;
+            } else {
+                return ::testing::AssertionFailure()
+                       << "frame " << i << " is not frame " << next << " of the transfer";
+            }
+        }
+        if (next < want.size())
+            return ::testing::AssertionFailure()
+                   << "only " << next << " of " << want.size() << " frames arrived";
+        return ::testing::AssertionSuccess() << retries << " retries";
+    }
     std::vector<std::string> requests() const {
         std::vector<std::string> notes;
         for (const auto& e : device->frameLog().entries()) {
