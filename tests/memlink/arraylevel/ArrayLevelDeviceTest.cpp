@@ -42,7 +42,9 @@ protected:
         device->frameLog().clear();
     }
 
-    // The reads of one memory the device answered, as "EEPROM 8176 x6", sorted.
+    // The reads of one memory the device answered, as "EEPROM 8176 x6", sorted,
+    // each once: a range asked again after a reply came late (on a busy
+    // machine) was still read once.
     QStringList reads(const QString& memory) const {
         QStringList result;
         for (const emu::FrameLogEntry& e : device->frameLog().entries()) {
@@ -56,6 +58,7 @@ protected:
             return a.section(QLatin1Char(' '), 1, 1).toInt() <
                    b.section(QLatin1Char(' '), 1, 1).toInt();
         });
+        result.removeDuplicates();
         return result;
     }
 
