@@ -2,50 +2,22 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
-#include "memlink/link/mdlCom.h"
-#include "platform/Dialogs.h"
-#include "platform/UserSettings.h"
 #include "ventora/app/ProgramWindows.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/app/frmSim.h"
-#include "ventora/engine/MemoryImages.h"
-#include "ventora/engine/ProductDefinition.h"
 #include "ventora/engine/ProgramState.h"
-#include "ventora/engine/frmCom.h"
-#include "ventora/engine/widgets/frmMsg.h"
-
-// The older build's library state; its header would move this file into the
-// older build's namespaces.
-namespace memlink2 {
-void resetLibraryState();
-}
 
 using namespace ventora;
 
 void ProgramWindowsTest::SetUp() {
-    ASSERT_TRUE(folder.isValid());
-    const QDir root(folder.path());
-    qputenv("VENTORA_PROGRAM_DIR", VENTORA_SIM_FOLDER);
-    qputenv("VENTORA_DATA_DIR", root.filePath(QStringLiteral("data")).toLocal8Bit());
+    ProgramSandbox::useProgramFolder(QStringLiteral(VENTORA_SIM_FOLDER));
     qputenv("VENTORA_COM1", "/nonexistent/ventora-program-windows-test");
-    UserSettings::setStorageFolder(root.filePath(QStringLiteral("settings")));
-    Dialogs::setCurrent(&dialogs);
-    scopedClock = std::make_unique<ScopedClock>(clock);
-    ResetProgramState();
-    ClearImages(30);
-    ComLoggEnabled = false;
-    DefinitionConfig = 0;
-    frmCom::setCommPort(1);
-    frmCom::ports().install(1, nullptr);
-    memlink::resetLibraryState();
-    memlink2::resetLibraryState();
     windows = std::make_unique<WindowTable>();
     RegisterProgramWindows(*windows);
     program = std::make_unique<TuvoMain>(*windows);
@@ -61,18 +33,6 @@ void ProgramWindowsTest::SetUp() {
 void ProgramWindowsTest::TearDown() {
     program.reset();
     windows.reset();
-    frmMsg::unload();
-    frmCom::closeComm1();
-    frmCom::ports().install(1, nullptr);
-    memlink::resetLibraryState();
-    memlink2::resetLibraryState();
-    scopedClock.reset();
-    Dialogs::setCurrent(nullptr);
-    UserSettings::setStorageFolder(QString());
-    ResetProgramState();
-    qunsetenv("VENTORA_COM1");
-    qunsetenv("VENTORA_PROGRAM_DIR");
-    qunsetenv("VENTORA_DATA_DIR");
 }
 
 void ProgramWindowsTest::startLive() {

@@ -5,17 +5,14 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "DeviceOnCom.h"
-#include "ScriptedDialogs.h"
-#include "common/Clock.h"
+#include "ProgramSandbox.h"
 #include "ventora/app/TuvoMain.h"
 #include "ventora/app/WindowTable.h"
 
-// The program's start-up with its real device windows, the shipped files
-// beside the program (ventora/sim, as the build copies them), data and
-// settings in folders of their own, scripted dialogs, and the protocols'
-// pauses skipped (time-outs stay real).
-class ProgramWindowsTest : public ::testing::Test {
+// The program's start-up with its real device windows in the shared program
+// sandbox, with the shipped files beside the program (ventora/sim, as the
+// build copies them).
+class ProgramWindowsTest : public ProgramFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -30,10 +27,6 @@ protected:
     bool exitWindow();
     QString prompts() const;
 
-    QTemporaryDir folder;
-    ScriptedDialogs dialogs;
-    emu::LineClock clock{emu::LineClock::Pauses::Skipped};
-    std::unique_ptr<ScopedClock> scopedClock;
     std::unique_ptr<ventora::WindowTable> windows;
     std::unique_ptr<ventora::TuvoMain> program;
     QString simEntry;
