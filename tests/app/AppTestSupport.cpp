@@ -117,13 +117,6 @@ QString AppTest::programFolder() const {
 }
 
 void AppTest::writeProductDefinition(uint8_t part) {
-    testfiles::Pdt pdt;
-    for (auto& record : pdt.records) {
-        record.mantissa = {1, 1, 1, 1, 1};
-        record.tmax = 2000;
-    }
-    pdt.records[0].channelOn = 1;
-    pdt.names[0] = QByteArray("CO2");
     testfiles::writeFile(QDir(programFolder()).filePath(ProductDefinitionFile::fileName(part)),
-                         pdt.bytes());
+                         testfiles::plainCo2Definition().bytes());
 }

@@ -94,17 +94,9 @@ void keepIdentity(emu::DeviceEmulator& d, const ErasedUnit& u) {
 }
 
 void writeProductDefinition(uint8_t part) {
-    testfiles::Pdt pdt;
-    for (auto& record : pdt.records) {
-        record.mantissa = {1, 1, 1, 1, 1};
-        record.tmax = 2000;
-    }
-    pdt.records[0].channelOn = 1;
-    pdt.names[0] = QByteArray("CO2");
-    pdt.formats[0] = 4;
     testfiles::writeFile(QDir(qEnvironmentVariable("VENTORA_PROGRAM_DIR"))
                              .filePath(ProductDefinitionFile::fileName(part)),
-                         pdt.bytes());
+                         testfiles::plainCo2Definition().bytes());
 }
 
 void PrintTo(const ErasedUnit& u, std::ostream* os) {

@@ -80,4 +80,16 @@ QByteArray Pdt::bytes() const {
     return file;
 }
 
+Pdt plainCo2Definition() {
+    Pdt pdt;
+    for (auto& record : pdt.records) {
+        record.mantissa = {1, 1, 1, 1, 1};
+        record.tmax = 2000;
+    }
+    pdt.records[0].channelOn = 1;
+    pdt.names[0] = QByteArray("CO2");
+    pdt.formats[0] = 4;
+    return pdt;
+}
+
 }  // namespace testfiles

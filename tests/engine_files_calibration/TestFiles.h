@@ -43,4 +43,8 @@ struct Pdt {
     QByteArray bytes() const;
 };
 
+// The least product definition a platform-5 window opens with: CO2 in ppm
+// on the first channel, over 0..2000.
+Pdt plainCo2Definition();
+
 }  // namespace testfiles
