@@ -123,6 +123,35 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"MaxDownFrom100", "Command5", "txbUseMax", "100", "98", 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A technician goes by the captions: on each row the button beside the box
+// captioned "+" raises its value and the one captioned "-" lowers it.
+TEST_F(PanelsTest, EachVavStepButtonMovesItsBoxTheWayItsCaptionSays) {
+    show(kTransmitters[2]);
+    const QWidget* panel = control<QWidget>(QStringLiteral("pctOutV1VAV"));
+    ASSERT_NE(panel, nullptr);
+    for (const QString& row : {QStringLiteral("txbUseMin"), QStringLiteral("txbUseMax")}) {
+        QLineEdit* limit = box(row);
+        QPushButton* plus = nullptr;
+        QPushButton* minus = nullptr;
+        for (QPushButton* b : panel->findChildren<QPushButton*>()) {
+            if (b->geometry().center().y() < limit->geometry().top() ||
+                b->geometry().center().y() > limit->geometry().bottom())
+                continue;
+            (b->text() == QLatin1String("+") ? plus : minus) = b;
+        }
+        ASSERT_NE(plus, nullptr) << row.toStdString();
+        ASSERT_NE(minus, nullptr) << row.toStdString();
+        EXPECT_EQ(minus->text(), QStringLiteral("-")) << row.toStdString();
+
+        limit->setText(QStringLiteral("50"));
+        QTest::mouseClick(plus, Qt::LeftButton);
+        EXPECT_GT(limit->text().toInt(), 50) << row.toStdString() << " after +";
+        limit->setText(QStringLiteral("50"));
+        QTest::mouseClick(minus, Qt::LeftButton);
+        EXPECT_LT(limit->text().toInt(), 50) << row.toStdString() << " after -";
+    }
+}
+
 // ---- Setting boxes ----
 
 TEST_F(PanelsTest, AnIntegrationTimeBelow2BecomesTwoAndIsCommitted) {

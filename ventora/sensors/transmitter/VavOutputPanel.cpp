@@ -42,10 +42,11 @@ VavOutputPanel::VavOutputPanel(QWidget* parent) : QFrame(parent) {
         b->setGeometry(twips(left, top, 390, 285));
         return b;
     };
+    // Each button is captioned by the way it moves its box.
     m_minimumDown = stepButton("Command2", QStringLiteral("-"), 3435, 330);
     m_minimumUp = stepButton("Command1", QStringLiteral("+"), 3840, 330);
-    m_maximumUp = stepButton("Command6", QStringLiteral("-"), 3435, 630);
-    m_maximumDown = stepButton("Command5", QStringLiteral("+"), 3840, 630);
+    m_maximumUp = stepButton("Command6", QStringLiteral("+"), 3435, 630);
+    m_maximumDown = stepButton("Command5", QStringLiteral("-"), 3840, 630);
     m_marker = markerLine(QStringLiteral("lin\u00C4ndra"), this, twips(2850, 940, 1320, 15));
 }
 
