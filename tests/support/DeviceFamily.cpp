@@ -125,7 +125,7 @@ const Bytes kTransmitterDefaults0{
 const Bytes kTransmitterDefaults106{
     8, 60, 125, 191, 172, 0, 19, 136, 147, 136, 0, 19, 136, 147, 136,
     9, 19, 136, 148, 80, 0, 19, 136, 147, 236, 8, 0, 0, 191, 172,
-    0, 0, 0, 16, 128, 128, 0, 65, 192, 0, 8, 128, 0, 0};
+    0, 0, 0, 128, 128, 16, 128, 0, 65, 192, 0, 8, 128, 0};
 // clang-format on
 
 struct TransmitterIdentity {
@@ -180,6 +180,12 @@ DeviceFamily platform6(int variant) {
         {Ram, 30, offset(612)},
         {Ram, 34, {0}},
     };
+    if (variant != 1) {
+        // The VAV controller's P1 and P6 take the fourth output (channel 10),
+        // which the other variants show in %: they follow it over 0..100 %.
+        settings.push_back({Eeprom, 107, join({point(0, false), point(100, true)})});
+        settings.push_back({Eeprom, 132, join({point(0, false), point(100, true)})});
+    }
     if (variant == 3) {
         // What the range jumpers of a 0-2000 ppm transmitter set (C 2000,
         // A 1000, B 1500, D 800, E 900, F 1000, G 1400, I 1200, K 1600): the
