@@ -376,6 +376,32 @@ TEST_F(MemoryMapTest, TheSequentialPanelWritesRangesAroundTheSetPoints) {
     EXPECT_EQ(box(QStringLiteral("txbV4PrangeVentCO2"))->text().trimmed(), QStringLiteral("300"));
 }
 
+// The range is the difference of two points shown in tenths: it shows in
+// tenths too, not with the Singles' rounding noise.
+TEST_F(MemoryMapTest, TheVentilationRangeShowsInTheChannelsDecimals) {
+    open(kTransmitters[6]);
+    const struct {
+        int a, b;
+        const char* shown;
+    } cases[] = {
+        {5022, 5023, "0.1"}, {5001, 5003, "0.2"}, {4990, 5361, "37.1"}, {5023, 5022, "-0.1"}};
+    for (const auto& c : cases) {
+        EEImage[122] = static_cast<float>(0x80 | (c.a >> 8));
+        EEImage[123] = static_cast<float>(c.a & 0xFF);
+        EEImage[124] = static_cast<float>(0x80 | (c.b >> 8));
+        EEImage[125] = static_cast<float>(c.b & 0xFF);
+        ASSERT_TRUE(window->FormUpdate());
+        EXPECT_EQ(box(QStringLiteral("txbV4PrangeVentTemp"))->text().trimmed(),
+                  QLatin1String(c.shown))
+            << c.a << ".." << c.b;
+        // Committed as shown, P4's A point comes back as it was.
+        ASSERT_TRUE(window->FormRead());
+        EXPECT_EQ((static_cast<int>(EEImage[122]) & 0x7F) * 256 + EEImage[123],
+                  static_cast<float>(c.a))
+            << c.a << ".." << c.b;
+    }
+}
+
 // ---- Jumper panel ----
 
 TEST_F(MemoryMapTest, TheJumperPanelWritesTheFunctionPointsAndTheTriggerLevel) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "common/VbMath.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/SnsInfoChannels.h"
@@ -43,7 +44,12 @@ void SequentialPanel::updateFromImage() {
     m_setPointCo2->setText(SetPointText(cell(18), cell(19), ChannelCo2));
     const float ventB = Common::ParseNumber(PointText(cell(124), cell(125), ChannelTemp));
     const float ventA = Common::ParseNumber(PointText(cell(122), cell(123), ChannelTemp));
-    m_ventTempRange->setText(NumberText(ventB - ventA));
+    // Both points are shown in the channel's decimals and so is their
+    // difference: 2.3 - 2.2 in Singles is 0.0999999, which must show as 0.1.
+    const float divisor = ChannelDivisor(ChannelTemp);
+    const float range = ventB - ventA;
+    m_ventTempRange->setText(NumberText(
+        divisor > 0 ? vb::RoundHalfEven(static_cast<double>(range) * divisor) / divisor : range));
     m_coolTempRange->setText(PointText(cell(114), cell(115), ChannelTemp));
     m_ventCo2Range->setText(PointText(cell(119), cell(120), ChannelCo2));
     m_minVent->setText(QString::number(BaselineValue(cell(142))));
