@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFrame>
 #include <QTest>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -93,6 +95,10 @@ struct VavChange {
     std::map<int, int> cells;
 };
 
+void PrintTo(const VavChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // clang-format off
 const VavChange kVavChanges[] = {
     {"Out1Maximum33", kTransmitters[2], "txbUseMax", "33", "34", {{138, 0}, {139, 150}, {140, 0}}},
@@ -117,6 +123,15 @@ TEST_P(VavChangeTest, DrivesTheVavOutputByItsBaselineAlone) {
     EXPECT_EQ(changedCells(), c.cells);
     EXPECT_EQ(box(QString::fromLatin1(c.box))->text(), QString::fromLatin1(c.shown));
     EXPECT_FALSE(marker->isHidden());
+    // The marker stands by the limit that now drives the output, not by the
+    // other one.
+    const bool maximum = QLatin1String(c.box) == QLatin1String("txbUseMax");
+    const int changedRow = box(QString::fromLatin1(c.box))->geometry().center().y();
+    const int otherRow =
+        box(maximum ? QStringLiteral("txbUseMin") : QStringLiteral("txbUseMax"))->geometry().center().y();
+    const int markerRow = marker->geometry().center().y();
+    EXPECT_LT(std::abs(markerRow - changedRow), std::abs(markerRow - otherRow))
+        << "marker at " << markerRow << ", " << c.box << " at " << changedRow;
     // A send restores what the panel defines and hides the marker.
     send();
     EXPECT_TRUE(marker->isHidden());

@@ -116,11 +116,21 @@ void VavOutputPanel::changeOutput(sensors::SensorFrame& frame, bool fromMaximum)
         return;
     }
     VavDefaults::applyToImage(*write);
-    m_marker->move(m_marker->x(), px(VavDefaults::markerY1(fromMaximum)));
+    markLimit(box);
     box->setText(QString::number(write->shown));
     if (WriteSensorBlock(0, static_cast<float>(write->firstAddress), 4, true, true, false, true,
                          true, true))
         m_marker->show();
+}
+
+void VavOutputPanel::markLimit(const QLineEdit* box) {
+    // The marker runs along the box on the side away from the other limit's
+    // box, so that it cannot be read as belonging to that one.
+    const QLineEdit* other = box == m_maximum ? m_minimum : m_maximum;
+    const int gap = px(30);
+    const int y = box->y() < other->y() ? box->y() - gap - m_marker->height()
+                                        : box->geometry().bottom() + gap;
+    m_marker->move(m_marker->x(), y);
 }
 
 void VavOutputPanel::hideChangeMarker() {

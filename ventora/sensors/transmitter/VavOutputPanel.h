@@ -40,6 +40,8 @@ public:
 
 private:
     void step(sensors::SensorFrame& frame, bool maximum, bool up);
+    // Puts the change marker by the limit box whose value now drives the output.
+    void markLimit(const QLineEdit* box);
 
     QLineEdit* m_intTime = nullptr;
     QLineEdit* m_output = nullptr;

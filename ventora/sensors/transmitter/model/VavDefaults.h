@@ -44,8 +44,6 @@ public:
     // configuration byte without a VAV output.
     static std::optional<TestWrite> testWrite(uint8_t configByte, float percent);
     static void applyToImage(const TestWrite& write);
-    // The marker line's first-end height beside the box the test came from.
-    static int markerY1(bool isMaximum) { return isMaximum ? 270 : 660; }
 };
 
 }  // namespace ventora::transmitter
