@@ -97,8 +97,9 @@ QString centralUnit(const QString& folder) {
 }
 
 // The product definition of the platform-5 devices (configuration byte 232):
-// TEMP in whole degrees C, CO2 in ppm with the CO2 table of a 0-2000 ppm
-// absorption cell, CO2 TWA in thousandths of a percent; no fourth channel.
+// TEMP in whole degrees C, CO2 in ppm with the CO2 table of a 0-20000 ppm
+// absorption cell (the TWA monitor's alarms lie at 5000 and 10000 ppm), CO2
+// TWA in thousandths of a percent; no fourth channel.
 QString productDefinition(const QString& folder) {
     testfiles::Pdt pdt;
     pdt.names = {QByteArray("TEMP"), QByteArray("CO2"), QByteArray("CO2 TWA"), QByteArray()};
@@ -109,7 +110,7 @@ QString productDefinition(const QString& folder) {
     testfiles::PdtRecord& co2 = pdt.records[1];
     co2.mantissa = {25, -4, 15, 25, 5};
     co2.exponent = {-2, -4, -2, -2, -2};
-    co2.tmax = 2000;
+    co2.tmax = 20000;
     const QString target = QDir(folder).filePath(ProductDefinitionFile::fileName(232));
     QFile::remove(target);
     testfiles::writeFile(target, pdt.bytes());

@@ -186,6 +186,14 @@ DeviceFamily platform6(int variant) {
         settings.push_back({Eeprom, 107, join({point(0, false), point(100, true)})});
         settings.push_back({Eeprom, 132, join({point(0, false), point(100, true)})});
     }
+    if (variant == 4) {
+        // The sequential controller: temperature set point 22 C, cooling
+        // over a range of 3 C (P2's B point) and ventilation on CO2 over
+        // 400 ppm (P3's B point).
+        settings.push_back({Eeprom, 0, offset(2200)});
+        settings.push_back({Eeprom, 114, point(300 + 5000, true)});
+        settings.push_back({Eeprom, 119, point(400 + 5000, true)});
+    }
     if (variant == 3) {
         // What the range jumpers of a 0-2000 ppm transmitter set (C 2000,
         // A 1000, B 1500, D 800, E 900, F 1000, G 1400, I 1200, K 1600): the
