@@ -61,6 +61,7 @@ protected:
 TEST_F(frmM7310ABCTest, ShowsTheIntervalInDays) {
     open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ABC Configuration"));
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmM7310ABC"));
     EXPECT_EQ(dialog->baseAddress(), kBase);
     EXPECT_EQ(current(), QStringLiteral("2"));
     EXPECT_EQ(control<QPushButton>(*dialog, QStringLiteral("btnChangeInterval"))->text(),

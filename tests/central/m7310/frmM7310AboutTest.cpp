@@ -13,6 +13,7 @@ TEST(frmM7310AboutTest, ShowsTheVersionAndClosesOnOK) {
     frmM7310About dialog;
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About Ventora"));
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("frmM7310About"));
     EXPECT_EQ(control<QLabel>(dialog, QStringLiteral("lblVersion"))->text(),
               QStringLiteral("2.1.0"));
     QStringList labels;

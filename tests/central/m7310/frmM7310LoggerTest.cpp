@@ -56,6 +56,7 @@ protected:
 TEST_F(frmM7310LoggerTest, ShowsTheLoggedChannelsAndTheInterval) {
     open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Logger Configuration"));
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmM7310Logger"));
     auto* value1 = find<QComboBox>("cmbLoggerValue1");
     QStringList items;
     for (int i = 0; i < value1->count(); ++i) items << value1->itemText(i);

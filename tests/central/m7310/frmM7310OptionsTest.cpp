@@ -50,6 +50,7 @@ protected:
 
 TEST_F(frmM7310OptionsTest, ShowsTheCurrentPeriodAndItsTexts) {
     EXPECT_EQ(dialog().windowTitle(), QStringLiteral("Options..."));
+    EXPECT_EQ(dialog().objectName(), QStringLiteral("frmM7310Options"));
     EXPECT_EQ(control<QLineEdit>(dialog(), QStringLiteral("txtSeconds"))->text(),
               QStringLiteral("5"));
     EXPECT_EQ(control<QPushButton>(dialog(), QStringLiteral("btnChangeUpdate"))->text(),

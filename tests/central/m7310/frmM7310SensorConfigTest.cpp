@@ -70,6 +70,7 @@ protected:
 TEST_F(frmM7310SensorConfigTest, ShowsTheModelsSettings) {
     open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Sensor Configuration"));
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("frmM7310SensorConfig"));
     EXPECT_EQ(find<QLineEdit>("txtCurrentID")->text(), QStringLiteral("12"));
     EXPECT_EQ(find<QLineEdit>("txtNewID")->text(), QStringLiteral("12"));
     const QStringList offered = {QStringLiteral("CO2"), QStringLiteral("TEMP 1"),

@@ -32,6 +32,7 @@ const QString kChangeFailed = QStringLiteral("Could not change ABC calibration i
 }  // namespace
 
 frmM7310ABC::frmM7310ABC(memlink::ISensMem& sens, QWidget* parent) : QDialog(parent), m_sens(sens) {
+    setObjectName(QStringLiteral("frmM7310ABC"));
     setWindowTitle(QStringLiteral("ABC Configuration"));
     auto* frame = new QGroupBox(QStringLiteral("ABC Parameters"), this);
     auto* grid = new QGridLayout(frame);

@@ -8,6 +8,7 @@
 namespace ventora {
 
 frmM7310About::frmM7310About(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmM7310About"));
     setWindowTitle(QStringLiteral("About Ventora"));
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imgLogo"));

@@ -42,6 +42,7 @@ void tell(const QString& text) {
 
 frmM7310Logger::frmM7310Logger(memlink::ISensMem& sens, const snsM7310& settings, QWidget* parent)
     : QDialog(parent), m_sens(sens), m_settings(settings) {
+    setObjectName(QStringLiteral("frmM7310Logger"));
     setWindowTitle(QStringLiteral("Logger Configuration"));
 
     auto* values = new QGroupBox(QStringLiteral("Logger values"), this);

@@ -17,6 +17,7 @@
 namespace ventora {
 
 frmM7310Options::frmM7310Options(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmM7310Options"));
     setWindowTitle(QStringLiteral("Options..."));
     auto* frame = new QGroupBox(QStringLiteral("Continious update"), this);
     m_txtSeconds = new QLineEdit(frame);

@@ -44,6 +44,7 @@ void tell(const QString& text, const QString& title = QString()) {
 frmM7310SensorConfig::frmM7310SensorConfig(memlink::ISensMem& sens, snsM7310& settings,
                                            QWidget* parent)
     : QDialog(parent), m_sens(sens), m_settings(settings) {
+    setObjectName(QStringLiteral("frmM7310SensorConfig"));
     setWindowTitle(QStringLiteral("Sensor Configuration"));
 
     auto* sequence = new QGroupBox(QStringLiteral("Display sequence"), this);
