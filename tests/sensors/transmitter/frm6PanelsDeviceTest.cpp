@@ -127,8 +127,10 @@ TEST_P(VavChangeTest, DrivesTheVavOutputByItsBaselineAlone) {
     // other one.
     const bool maximum = QLatin1String(c.box) == QLatin1String("txbUseMax");
     const int changedRow = box(QString::fromLatin1(c.box))->geometry().center().y();
-    const int otherRow =
-        box(maximum ? QStringLiteral("txbUseMin") : QStringLiteral("txbUseMax"))->geometry().center().y();
+    const int otherRow = box(maximum ? QStringLiteral("txbUseMin") : QStringLiteral("txbUseMax"))
+                             ->geometry()
+                             .center()
+                             .y();
     const int markerRow = marker->geometry().center().y();
     EXPECT_LT(std::abs(markerRow - changedRow), std::abs(markerRow - otherRow))
         << "marker at " << markerRow << ", " << c.box << " at " << changedRow;
