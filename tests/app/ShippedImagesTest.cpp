@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "DeviceFamily.h"
 #include "ProgramWindowsTest.h"
 #include "SimImages.h"
+#include "ValueBoxes.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/app/WindowTable.h"
 #include "ventora/engine/SnsInfo.h"
@@ -38,6 +40,53 @@ QString shown(const QWidget& window, const QString& name) {
     return {};
 }
 
+// The value boxes of the window that show what no device could hold, each
+// named with what it shows; a box that the table of value boxes lacks counts.
+QStringList impossibleValues(const QWidget& window) {
+    QStringList faults;
+    for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
+        if (!box->isVisibleTo(&window)) continue;
+        const QString name = box->objectName();
+        const std::vector<const valueboxes::ValueBox*> rows =
+            valueboxes::rowsOf(window.objectName(), name);
+        if (rows.empty()) {
+            faults << name + QStringLiteral(" has no row in the table of value boxes");
+            continue;
+        }
+        const QString text = box->text();
+        if (text.trimmed().isEmpty()) continue;
+        if (std::any_of(rows.begin(), rows.end(), [&](const valueboxes::ValueBox* row) {
+                return row->placeholder && text == QLatin1String(row->placeholder);
+            }))
+            continue;
+        const auto outside = [&](double low, double high) {
+            double value = 0;
+            if (!valueboxes::numberIn(text, value))
+                return QStringLiteral("%1 shows \"%2\" where a number belongs").arg(name, text);
+            if (value >= low && value <= high) return QString();
+            return QStringLiteral("%1 shows %2, outside %3..%4").arg(name, text).arg(low).arg(high);
+        };
+        for (const valueboxes::ValueBox* row : rows)
+            if (row->range.numeric)
+                if (const QString f = outside(row->range.low, row->range.high); !f.isEmpty()) {
+                    faults << f;
+                    break;
+                }
+        const QString unitName = valueboxes::unitLabelOf(rows, name);
+        if (unitName.isEmpty()) continue;
+        const auto* unit = window.findChild<QLabel*>(unitName);
+        if (!unit) {
+            faults << name + QStringLiteral(": no unit label ") + unitName;
+            continue;
+        }
+        if (unit->text().trimmed() == QLatin1String("%"))
+            if (const QString f = outside(valueboxes::Percent.low, valueboxes::Percent.high);
+                !f.isEmpty())
+                faults << f + QStringLiteral(" %");
+    }
+    return faults;
+}
+
 class ShippedImageTest : public ProgramWindowsTest,
                          public ::testing::WithParamInterface<SimImage> {};
 
@@ -64,6 +113,20 @@ TEST_P(ShippedImageTest, OpensItsWindowAndExitsWithoutAMessage) {
 
     EXPECT_TRUE(exitWindow());
     EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+}
+
+// What a technician reads off a fresh simulated device is what a factory
+// device holds: percentages within 0..100, levels within their channel's
+// range, no negative limit that the device cannot store.
+TEST_P(ShippedImageTest, EveryValueBoxShowsWhatTheDeviceCanHold) {
+    const SimImage& image = GetParam();
+    if (QString::fromLatin1(image.name) == QLatin1String("Last")) return;
+    startSimulated(QString::fromLatin1(image.name));
+    SensorWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr) << prompts().toStdString();
+    window->Simulate();
+    const QStringList faults = impossibleValues(*window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedImageTest, ::testing::ValuesIn(kSimImages),
@@ -132,6 +195,8 @@ TEST_F(ShippedCentralUnitTest, ZelvanOpensTheCentralUnitWindow) {
     ASSERT_NE(shownWindow(), nullptr) << prompts().toStdString();
     EXPECT_EQ(shownWindow()->objectName(), QStringLiteral("frmM7310Chart"));
     EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+    const QStringList faults = impossibleValues(*shownWindow());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

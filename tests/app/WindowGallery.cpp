@@ -7,14 +7,30 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <optional>
 #include <utility>
 
+#include "common/VbError.h"
+#include "memlink/link/ISensMem.h"
+#include "platform/Dialogs.h"
+#include "trimkit/ISensCalibration.h"
+#include "trimkit/LiveReadingDialog.h"
+#include "trimkit/ui/QtLiveReading.h"
+#include "trimkit/ui/frmShowReading.h"
+#include "trimkit/voCalProcedure.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/app/frmSim.h"
+#include "ventora/central/m7310/frmM7310ABC.h"
 #include "ventora/central/m7310/frmM7310About.h"
 #include "ventora/central/m7310/frmM7310Chart.h"
+#include "ventora/central/m7310/frmM7310Logger.h"
 #include "ventora/central/m7310/frmM7310Options.h"
+#include "ventora/central/m7310/frmM7310SensorConfig.h"
 #include "ventora/central/p8/frm8Chart.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
@@ -68,6 +84,57 @@ void fillPlatform7() {
     }
 }
 
+// The M7310 window on its simulated presets, not shown, as the opener of its
+// dialogs: they get its model, the window as their parent and, with no unit
+// on the line, a connection object that is connected to none.
+bool withM7310(const std::function<bool(frmM7310Chart&, memlink::ISensMem&)>& open) {
+    frmComSet start;
+    start.optStartMode(2)->click();
+    frmM7310Chart window;
+    window.setStartDialog(&start);
+    bool ok = window.FormUpdateInit();
+    window.ApplyStartMode(true, false);
+    memlink::ISensMem noUnit;
+    ok &= open(window, noUnit);
+    StatusText.clear();
+    return ok;
+}
+
+// The answer to every message box a dialog shows while it is set up: OK, with
+// the message kept.
+class AnsweringDialogs : public Dialogs {
+public:
+    Answer messageBox(const QString& prompt, Buttons, Icon, const QString&) override {
+        messages << prompt;
+        return Answer::Ok;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<int> popupMenu(const QStringList&) override { return std::nullopt; }
+
+    QStringList messages;
+};
+
+// An M7310 dialog that reads the unit as it opens, opened with no unit on the
+// line: it tells the technician once why it stays empty, and is then shown.
+bool showUnanswered(const Visit& visit,
+                    const std::function<QDialog*(frmM7310Chart&, memlink::ISensMem&)>& open) {
+    return withM7310([&](frmM7310Chart& window, memlink::ISensMem& noUnit) {
+        AnsweringDialogs answers;
+        ScopedDialogs scoped(answers);
+        const std::unique_ptr<QDialog> dialog(open(window, noUnit));
+        const bool shown = visitShown(*dialog, visit);
+        return shown && answers.messages.size() == 1;
+    });
+}
+
 bool showFrm61(const Visit& visit) {
     frm61 window;
     bool ok = window.FormUpdateInit() && window.FormUpdate();
@@ -117,6 +184,56 @@ std::vector<Screen> Screens(const QString& simFolder) {
     add(QStringLiteral("frmM7310About"), [](const Visit& visit) {
         frmM7310About dialog;
         return visitShown(dialog, visit);
+    });
+    // The sensor configuration reads only the window's model as it opens.
+    add(QStringLiteral("frmM7310SensorConfig"), [](const Visit& visit) {
+        return withM7310([&](frmM7310Chart& window, memlink::ISensMem& noUnit) {
+            frmM7310SensorConfig dialog(noUnit, window.SensorSettings(), &window);
+            dialog.setModel(window.DeviceVariant());
+            return visitShown(dialog, visit);
+        });
+    });
+    // The ABC and logger dialogs read the unit as they open; without one
+    // their boxes stay empty.
+    add(QStringLiteral("frmM7310ABC"), [](const Visit& visit) {
+        return showUnanswered(visit, [](frmM7310Chart& window, memlink::ISensMem& noUnit) {
+            return static_cast<QDialog*>(new frmM7310ABC(noUnit, &window));
+        });
+    });
+    add(QStringLiteral("frmM7310Logger"), [](const Visit& visit) {
+        return showUnanswered(visit, [](frmM7310Chart& window, memlink::ISensMem& noUnit) {
+            return static_cast<QDialog*>(
+                new frmM7310Logger(noUnit, window.SensorSettings(), &window));
+        });
+    });
+
+    // The live reading before a CO2 background calibration (the longest of
+    // the three instructions), as the calibration library shows it in the
+    // program's dialog. Its first reading finds no unit on the line and the
+    // dialog shows why; the technician then cancels.
+    add(QStringLiteral("frmShowReading"), [](const Visit& visit) {
+        memlink::ISensMem noUnit;
+        trimkit::ISensCalibration calibration;
+        calibration.setSensor(&noUnit);
+        trimkit::QtLiveReading live;
+        trimkit::ScopedLiveReading installed(live);
+        trimkit::voCalProcedure procedure;
+        procedure.setKey(QStringLiteral("cpCO2BackGround"));
+        trimkit::frmShowReading& form = live.form();
+        bool ok = false;
+        QTimer::singleShot(0, &form, [&] {
+            form.Timer1_Timer();
+            ok = form.isVisible() && visit(form);
+            if (auto* cancel = form.findChild<QPushButton*>(QStringLiteral("Command1")))
+                cancel->click();
+        });
+        try {
+            procedure.ShowReadings();
+            ok = false;  // only Cancel ends the showing here
+        } catch (const VbError&) {
+        }
+        calibration.setSensor(nullptr);
+        return ok;
     });
 
     // The platform-8 windows open live only; without a unit on the line,

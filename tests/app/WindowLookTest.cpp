@@ -9,15 +9,18 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "ValueBoxes.h"
 #include "WindowGallery.h"
 #include "platform/UserSettings.h"
 
 // What every screen of the gallery looks like to a technician at the
-// program's font: each caption inside its control, each disabled control
-// drawn unlike an enabled one.
+// program's font: each caption inside its control, each value box wide
+// enough for the widest value its cell can give, each disabled control drawn
+// unlike an enabled one.
 
 // Row names in failure messages.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -127,6 +130,47 @@ QString clipped(const QGroupBox* box) {
         .arg(box->width());
 }
 
+// Room a box leaves its text before it scrolls: its contents less its text
+// margins and the two pixels the box keeps clear on either side.
+int textRoom(const QLineEdit* box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = box->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                               .marginsRemoved(box->textMargins());
+    return contents.width() - 2 * 2;
+}
+
+// Width a text takes in a box: its glyphs and the cursor after the last one.
+int textWidth(const QLineEdit* box, const QString& text) {
+    return QFontMetrics(box->font()).horizontalAdvance(text) + 1;
+}
+
+// A widest value that the box would show scrolled, or a box that has no row
+// in the table of value boxes.
+QStringList clippedValues(const QString& window, const QLineEdit* box) {
+    const std::vector<const valueboxes::ValueBox*> rows =
+        valueboxes::rowsOf(window, box->objectName());
+    if (rows.empty())
+        return {QStringLiteral("%1 (showing \"%2\", %3 px wide) has no row in the table of value "
+                               "boxes")
+                    .arg(describe(box), box->text())
+                    .arg(box->width())};
+    QStringList faults;
+    for (const QString& text : valueboxes::widestTexts(rows))
+        if (textWidth(box, text) > textRoom(box))
+            faults << QStringLiteral("%1 \"%2\" needs %3, has %4")
+                          .arg(describe(box), text)
+                          .arg(textWidth(box, text))
+                          .arg(textRoom(box));
+    return faults;
+}
+
 // The role a control's text is drawn in and the one behind it.
 struct Roles {
     QPalette::ColorRole text;
@@ -203,6 +247,15 @@ TEST_P(WindowLookTest, EveryCaptionFitsItsControl) {
     });
 }
 
+TEST_P(WindowLookTest, EveryValueBoxShowsItsWidestValueWhole) {
+    check([](QWidget& screen) {
+        QStringList faults;
+        for (const QLineEdit* box : visibleControls<QLineEdit>(screen))
+            faults << clippedValues(screen.objectName(), box);
+        return faults;
+    });
+}
+
 // Every control, enabled or not now, since any may be disabled later.
 TEST_P(WindowLookTest, DisabledControlsLookDisabled) {
     check([](QWidget& screen) {
@@ -213,6 +266,32 @@ TEST_P(WindowLookTest, DisabledControlsLookDisabled) {
                 if (const QString f = looksEnabledWhenDisabled(w); !f.isEmpty()) faults << f;
         return faults;
     });
+}
+
+// The room the look test reckons with is where a box starts to scroll: the
+// cursor at the start of a text that fits stands where it stands in an
+// empty box, and one pixel less moves it.
+TEST(LineEditRoom, EndsWhereTheBoxStartsToScroll) {
+    const auto cursorAtStart = [](QLineEdit& box, const QString& text) {
+        box.setText(text);
+        box.end(false);
+        box.grab();  // the box works out its scrolling when it paints
+        box.setCursorPosition(0);
+        return box.inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    };
+    for (const QString& text : {QStringLiteral("1"), QStringLiteral("-5000"),
+                                QStringLiteral("27.767"), QStringLiteral("ALARM")}) {
+        QLineEdit box;
+        box.resize(200, 21);
+        box.show();
+        const int width = 200 - textRoom(&box) + textWidth(&box, text);
+        box.resize(width, 21);
+        const int unscrolled = cursorAtStart(box, QString());
+        EXPECT_EQ(cursorAtStart(box, text), unscrolled) << text.toStdString() << " at " << width;
+        box.resize(width - 1, 21);
+        EXPECT_LT(cursorAtStart(box, text), cursorAtStart(box, QString()))
+            << text.toStdString() << " at " << width - 1;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowLookTest, ::testing::ValuesIn(screenNames()),

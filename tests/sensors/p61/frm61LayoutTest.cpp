@@ -128,6 +128,33 @@ TEST_P(frm61LayoutTest, ALaterDeviceOfTheRunGetsItsOwnLayout) {
     }
 }
 
+// Connected, the "Off line" box shows too: no channel-row control covers
+// another, and each lies inside the channel panel.
+TEST_P(frm61LayoutTest, TheChannelRowsLeaveEachOtherAndTheOffLineBoxClear) {
+    const LayoutCase& c = GetParam();
+    LoadImages(c.device(c.variant));
+    auto w = OpenWindow(false);
+    QWidget* panel = Find(*w, QStringLiteral("pctChannels"));
+    std::vector<std::pair<QString, QRect>> shown;
+    const auto inPanel = [panel](const QWidget* control) {
+        return QRect(control->mapTo(panel, QPoint(0, 0)), control->size());
+    };
+    for (int k : {0, 1, 2, 5}) {
+        if (!Find(*w, indexed("pctChannel", k))->isVisible()) continue;
+        for (const char* name : {"lblCH_Name", "txbCHact", "lblCH_Type"})
+            shown.emplace_back(indexed(name, k), inPanel(Find(*w, indexed(name, k))));
+    }
+    auto* offLine = Find(*w, QStringLiteral("cbxSimulated"));
+    ASSERT_TRUE(offLine->isVisible());
+    shown.emplace_back(QStringLiteral("cbxSimulated"), offLine->geometry());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(panel->rect().contains(shown[i].second)) << shown[i].first.toStdString();
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                << shown[i].first.toStdString() << " and " << shown[j].first.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, frm61LayoutTest, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 

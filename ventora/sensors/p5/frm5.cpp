@@ -64,10 +64,14 @@ using layout::twips;
 
 constexpr int kTries = 100;
 
-// Columns and rows of the panel grid, in twips.
-constexpr int kColumn[3] = {120, 3000, 5880};
+// Columns and rows of the panel grid, in twips. The middle and right
+// columns are wider than the left one: a function point or an integration
+// time can run to six and twelve characters.
+constexpr int kColumnWidth[3] = {2760, 3060, 3060};
+constexpr int kColumn[3] = {120, 120 + kColumnWidth[0] + 120,
+                            120 + kColumnWidth[0] + 120 + kColumnWidth[1] + 120};
+constexpr int kWindowWidth = kColumn[2] + kColumnWidth[2] + 120;
 constexpr int kRow[4] = {120, 1920, 3720, 5520};
-constexpr int kPanelWidth = 2760;
 constexpr int kPanelHeight = 1680;
 constexpr int kBottomHeight = 1980;
 constexpr int kButtonTop = 7620;
@@ -107,7 +111,7 @@ frm5::frm5(QWidget* parent) : SensorFrame(sensors::frm5Policy(), parent) {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
     setCentralWidget(central);
-    central->setFixedSize(twips(0, 0, 8760, 8100).size());
+    central->setFixedSize(twips(0, 0, kWindowWidth, 8100).size());
     setColours(central, QColor(), panelColour());
     buildMenus();
     buildGeneral(central);
@@ -118,10 +122,10 @@ frm5::frm5(QWidget* parent) : SensorFrame(sensors::frm5Policy(), parent) {
 
     auto* read = named(new QPushButton(QStringLiteral("Read from sensor"), central),
                        QStringLiteral("btnReadFromSensor"));
-    read->setGeometry(twips(kColumn[1], kButtonTop, kPanelWidth, 375));
+    read->setGeometry(twips(kColumn[1], kButtonTop, kColumnWidth[1], 375));
     auto* send = named(new QPushButton(QStringLiteral("Send to sensor"), central),
                        QStringLiteral("btnSendToSensor"));
-    send->setGeometry(twips(kColumn[2], kButtonTop, kPanelWidth, 375));
+    send->setGeometry(twips(kColumn[2], kButtonTop, kColumnWidth[2], 375));
 
     setChannelBoxCount(kChannels);
     ConnectFrameControls();
@@ -184,7 +188,7 @@ void frm5::buildMenus() {
 
 void frm5::buildGeneral(QWidget* central) {
     auto* panel = named(new QFrame(central), QStringLiteral("pctGeneral"));
-    panel->setGeometry(twips(kColumn[0], kRow[0], kPanelWidth, kRow[3] - kRow[0] - 120));
+    panel->setGeometry(twips(kColumn[0], kRow[0], kColumnWidth[0], kRow[3] - kRow[0] - 120));
     setColours(panel, Qt::white, panelColour());
     auto label = [](QWidget* parent, const QString& text, QRect geometry) {
         auto* l = new QLabel(text, parent);
@@ -234,7 +238,7 @@ void frm5::buildGeneral(QWidget* central) {
 void frm5::buildChannels(QWidget* central) {
     m_pctChannels =
         named(new QGroupBox(QStringLiteral("Channels"), central), QStringLiteral("pctChannels"));
-    m_pctChannels->setGeometry(twips(kColumn[0], kRow[3], kPanelWidth, kBottomHeight));
+    m_pctChannels->setGeometry(twips(kColumn[0], kRow[3], kColumnWidth[0], kBottomHeight));
     setColours(m_pctChannels, Qt::white, panelColour());
     for (int k = 0; k < 5; ++k) {
         // Four rows fit above the check box; the fifth never shows on this
@@ -267,7 +271,7 @@ void frm5::buildFunction(QWidget* central, int i) {
     const int column = i < 3 ? 1 : 2;
     const int row = i < 3 ? i : i - 3;
     auto* panel = named(new QFrame(central), indexed("pctFunction", i));
-    panel->setGeometry(twips(kColumn[column], kRow[row], kPanelWidth, kPanelHeight));
+    panel->setGeometry(twips(kColumn[column], kRow[row], kColumnWidth[column], kPanelHeight));
     setColours(panel, Qt::white, panelColour());
     auto label = [panel](const QString& text, const QString& name, QRect geometry) {
         auto* l = named(new QLabel(text, panel), name);
@@ -290,11 +294,13 @@ void frm5::buildFunction(QWidget* central, int i) {
     m_lblFchannel[i]->setGeometry(frame->geometry().adjusted(1, 1, -1, -1));
     setColours(m_lblFchannel[i], yellow(), panelColour());
     label(QStringLiteral("A ="), QString(), twips(1530, 480, 330, 255));
-    m_txbFa[i] = box("txbFa", twips(1860, 450, 450, 315));
-    m_lblFaUnit[i] = label(QString(), indexed("lblFaUnit", i), twips(2325, 480, 420, 255));
+    // Wide enough for a point of any channel the picker offers, such as
+    // "27.767" % or "-5000" ppm.
+    m_txbFa[i] = box("txbFa", twips(1860, 450, 750, 315));
+    m_lblFaUnit[i] = label(QString(), indexed("lblFaUnit", i), twips(2625, 480, 420, 255));
     label(QStringLiteral("B ="), QString(), twips(1530, 870, 330, 255));
-    m_txbFb[i] = box("txbFb", twips(1860, 840, 450, 315));
-    m_lblFbUnit[i] = label(QString(), indexed("lblFbUnit", i), twips(2325, 870, 420, 255));
+    m_txbFb[i] = box("txbFb", twips(1860, 840, 750, 315));
+    m_lblFbUnit[i] = label(QString(), indexed("lblFbUnit", i), twips(2625, 870, 420, 255));
 
     auto check = [panel](const char* name, int index, const QString& caption, QRect geometry) {
         auto* c = named(new QCheckBox(caption, panel), indexed(name, index));
@@ -322,7 +328,7 @@ void frm5::buildFunction(QWidget* central, int i) {
 
 void frm5::buildOutput(QWidget* central, int j) {
     auto* panel = named(new QFrame(central), indexed("pctOut", j));
-    panel->setGeometry(twips(kColumn[1 + j], kRow[3], kPanelWidth, kBottomHeight));
+    panel->setGeometry(twips(kColumn[1 + j], kRow[3], kColumnWidth[1 + j], kBottomHeight));
     setColours(panel, Qt::white, panelColour());
     auto label = [panel](const QString& text, const QString& name, QRect geometry) {
         auto* l = named(new QLabel(text, panel), name);
@@ -360,9 +366,10 @@ void frm5::buildOutput(QWidget* central, int j) {
         label(QStringLiteral("%"), indexed("Label1", labels[2]), twips(1890, 990, 300, 255));
     m_outCaptions[j][1] =
         label(QStringLiteral("Int time"), indexed("Label1", labels[1]), twips(60, 1320, 1020, 255));
-    m_txbOutIntTime[j] = box("txbOutIntTime", twips(1140, 1290, 720, 315), yellow());
+    // A code byte above 22 gives a time in exponent form ("1.701412e+38").
+    m_txbOutIntTime[j] = box("txbOutIntTime", twips(1140, 1290, 1455, 315), yellow());
     m_outCaptions[j][3] =
-        label(QStringLiteral("s"), indexed("Label1", labels[3]), twips(1890, 1320, 300, 255));
+        label(QStringLiteral("s"), indexed("Label1", labels[3]), twips(2625, 1320, 300, 255));
     label(QStringLiteral("Output"), QString(), twips(60, 1650, 1020, 255));
     m_txbOutOut[j] = box("txbOutOut", twips(1140, 1620, 720, 315), green());
     m_txbOutOut[j]->setReadOnly(true);
@@ -371,7 +378,7 @@ void frm5::buildOutput(QWidget* central, int j) {
 
 void frm5::buildTrigger(QWidget* central) {
     auto* panel = named(new QFrame(central), QStringLiteral("pctDT"));
-    panel->setGeometry(twips(kColumn[2], kRow[2], kPanelWidth, kPanelHeight));
+    panel->setGeometry(twips(kColumn[2], kRow[2], kColumnWidth[2], kPanelHeight));
     setColours(panel, Qt::white, panelColour());
     auto label = [panel](const QString& text, const QString& name, QRect geometry) {
         auto* l = named(new QLabel(text, panel), name);
@@ -418,9 +425,10 @@ void frm5::buildTrigger(QWidget* central) {
     m_txbDigTlevel = box("txbDigTlevel", QStringLiteral("70"), twips(480, 720, 600, 315));
     label(QStringLiteral("%"), QString(), twips(1110, 750, 300, 255));
     label(QStringLiteral("B ="), QString(), twips(1440, 750, 360, 255));
-    m_txbDigTtime = box("txbDigTtime", QStringLiteral("127"), twips(1800, 720, 480, 315));
+    // Room for the longest time in quarters, "31.75".
+    m_txbDigTtime = box("txbDigTtime", QStringLiteral("127"), twips(1800, 720, 615, 315));
     m_lblDigTunit = named(new QLabel(QStringLiteral("sec"), panel), QStringLiteral("lblDigTunit"));
-    m_lblDigTunit->setGeometry(twips(2310, 750, 420, 255));
+    m_lblDigTunit->setGeometry(twips(2445, 750, 420, 255));
     setColours(m_lblDigTunit, yellow(), panelColour());
 
     auto check = [panel](const char* name, const QString& caption, QRect geometry) {

@@ -45,6 +45,8 @@ inline constexpr int ButtonHeight = 375;
 // Tops of the channel rows 0, 1, 2 and 5 inside the channel panel.
 inline constexpr int ChannelRowTops[] = {270, 555, 840, 0, 0, 1110};
 inline constexpr int ChannelRowHeight = 255;
+// The platform-7 status row: its name, and its box on a second line.
+inline constexpr int StatusRowHeight = 2 * ChannelRowHeight;
 // The simulated check box: its left inside the channel panel and how far
 // its top lies above the panel's bottom edge.
 inline constexpr int SimulatedLeft = 90;

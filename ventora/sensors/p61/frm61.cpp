@@ -194,20 +194,27 @@ void frm61::buildChannels(QWidget* central) {
     m_pctChannels =
         named(new QGroupBox(QStringLiteral("Channels"), central), QStringLiteral("pctChannels"));
     setColours(m_pctChannels, Qt::white, panelColour());
+    const int rowWidth = ChannelPanelWidth - 120;
     for (int k = 0; k < 6; ++k) {
+        // The status row's texts are too long for the value column: its box
+        // takes a line of its own, the whole row wide, below its name.
+        const bool status = k == 5;
         auto* row = named(new QFrame(m_pctChannels), indexed("pctChannel", k));
-        row->setGeometry(twips(60, ChannelRowTops[k], ChannelPanelWidth - 120, ChannelRowHeight));
+        row->setGeometry(
+            twips(60, ChannelRowTops[k], rowWidth, status ? StatusRowHeight : ChannelRowHeight));
         setColours(row, Qt::white, panelColour());
-        m_lblCH_Name[k] = named(label(QStringLiteral("CH%1").arg(k), row, twips(0, 0, 735, 255)),
+        m_lblCH_Name[k] = named(label(QStringLiteral("CH%1").arg(k), row, twips(0, 0, 720, 255)),
                                 indexed("lblCH_Name", k));
         auto* value = named(new QLineEdit(QStringLiteral("XX"), row), indexed("txbCHact", k));
-        value->setGeometry(twips(765, 0, 735, 255));
+        // Wide enough for a signed value with two decimals ("-327.68").
+        value->setGeometry(status ? twips(0, ChannelRowHeight, rowWidth, ChannelRowHeight)
+                                  : twips(750, 0, 765, 255));
         value->setFrame(false);
         value->setReadOnly(true);
         setColours(value, okColour(), panelColour());
         m_txbCHact[k] = value;
         m_lblCH_Type[k] =
-            named(label(QString(), row, twips(1515, 0, 420, 255)), indexed("lblCH_Type", k));
+            named(label(QString(), row, twips(1530, 0, 405, 255)), indexed("lblCH_Type", k));
         row->setVisible(k < 3);
         m_pctChannel[k] = row;
     }

@@ -20,11 +20,12 @@ ChannelPanel::ChannelPanel(QWidget* parent) : QFrame(parent) {
         r.frame->setGeometry(twips(30, 300 + 330 * k, 1935, 315));
         r.name = named(caption(QStringLiteral("CH%1").arg(k), r.frame, twips(30, 30, 700, 255)),
                        indexed("lblCH_Name", k));
-        r.value = settingBox(indexed("txbCHact", k), r.frame, twips(735, 0, 690, 285));
+        // Wide enough for a word in hundredths ("605.35") or tenths ("6553.5").
+        r.value = settingBox(indexed("txbCHact", k), r.frame, twips(735, 0, 735, 285));
         setColours(r.value, sensors::SensorFrame::liveChannelText(),
                    sensors::SensorFrame::panelColour());
         r.unit =
-            named(caption(QString(), r.frame, twips(1440, 30, 480, 255)), indexed("lblCH_Type", k));
+            named(caption(QString(), r.frame, twips(1485, 30, 435, 255)), indexed("lblCH_Type", k));
     }
     m_simulated =
         named(new QCheckBox(QStringLiteral("Off line"), this), QStringLiteral("cbxSimulated"));

@@ -40,15 +40,17 @@ FunctionPanel::FunctionPanel(int index, const ChannelMenus& menus, QWidget* pare
     m_channel = pickerLabel(indexed("lblFchannel", i), QStringLiteral("CH2"), this,
                             twips(1200, 60, 1300, 255));
     caption(QStringLiteral("A ="), this, twips(1200, 390, 345, 255));
-    m_a = settingBox(indexed("txbFa", i), this, twips(1545, 360, 645, 285));
-    m_aUnit = named(caption(QString(), this, twips(2205, 390, 435, 255)), indexed("lblFaUnit", i));
+    // The points are wide enough for a 15-bit point in hundredths ("277.67");
+    // their units and the routing boxes stand right of them.
+    m_a = settingBox(indexed("txbFa", i), this, twips(1545, 360, 735, 285));
+    m_aUnit = named(caption(QString(), this, twips(2295, 390, 435, 255)), indexed("lblFaUnit", i));
     caption(QStringLiteral("B ="), this, twips(1200, 690, 345, 255));
-    m_b = settingBox(indexed("txbFb", i), this, twips(1545, 660, 645, 285));
-    m_bUnit = named(caption(QString(), this, twips(2205, 690, 435, 255)), indexed("lblFbUnit", i));
+    m_b = settingBox(indexed("txbFb", i), this, twips(1545, 660, 735, 285));
+    m_bUnit = named(caption(QString(), this, twips(2295, 690, 435, 255)), indexed("lblFbUnit", i));
     for (int k = 0; k < OutputCount; ++k) {
         auto* c = named(new QCheckBox(QStringLiteral("Out %1").arg(k + 1), this),
                         indexed(qPrintable(QStringLiteral("cbxFout%1").arg(k + 1)), i));
-        c->setGeometry(twips(2640, 60 + 210 * k, 900, 210));
+        c->setGeometry(twips(2730, 60 + 210 * k, 810, 210));
         whiteCaption(c);
         m_routing[static_cast<size_t>(k)] = c;
     }

@@ -41,8 +41,9 @@ JumperSettingsPanel::JumperSettingsPanel(FunctionPoints& points, float& triggerL
         const QString name = QStringLiteral("txb6v3%1").arg(QLatin1String(kSuffixes[j]));
         caption(QLatin1String(kSuffixes[j]).left(1), this,
                 twips(180 + (j % 3) * 1500, 450 + (j / 3) * 900, 300, 255));
+        // A and I are points scaled by C / 100, up to seven digits and a sign.
         m_jumpers[static_cast<size_t>(j)] =
-            settingBox(name, this, twips(480 + (j % 3) * 1500, 420 + (j / 3) * 900, 800, 285));
+            settingBox(name, this, twips(480 + (j % 3) * 1500, 420 + (j / 3) * 900, 975, 285));
     }
     for (QLineEdit* box : m_jumpers) {
         const std::optional<QString> partner = TextBoxRules::MirrorOf(box->objectName());
