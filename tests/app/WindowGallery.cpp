@@ -84,9 +84,9 @@ void fillPlatform7() {
     }
 }
 
-// The M7310 window on its simulated presets, not shown, as the opener of its
-// dialogs: they get its model, the window as their parent and, with no unit
-// on the line, a connection object that is connected to none.
+// The M7310 window on its simulated presets, and a connection object that is
+// connected to no unit, for the window itself or for its dialogs, which get
+// its model and the window as their parent.
 bool withM7310(const std::function<bool(frmM7310Chart&, memlink::ISensMem&)>& open) {
     frmComSet start;
     start.optStartMode(2)->click();
@@ -167,15 +167,8 @@ std::vector<Screen> Screens(const QString& simFolder) {
     // The M7310 window on its simulated presets (the device windows' live
     // screens need a unit on the line), and its dialogs that need no unit.
     add(QStringLiteral("frmM7310Chart-simulated"), [](const Visit& visit) {
-        frmComSet start;
-        start.optStartMode(2)->click();
-        frmM7310Chart window;
-        window.setStartDialog(&start);
-        bool ok = window.FormUpdateInit();
-        window.ApplyStartMode(true, false);
-        ok &= visitShown(window, visit);
-        StatusText.clear();
-        return ok;
+        return withM7310(
+            [&](frmM7310Chart& window, memlink::ISensMem&) { return visitShown(window, visit); });
     });
     add(QStringLiteral("frmM7310Options"), [](const Visit& visit) {
         frmM7310Options dialog;
