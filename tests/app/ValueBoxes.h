@@ -27,7 +27,6 @@ struct Range {
 
 inline constexpr Range Percent{0, 100};
 inline constexpr Range SignedPercent{-100, 100};
-inline constexpr Range NotNegative{0, std::numeric_limits<double>::infinity()};
 inline constexpr Range AnyNumber{};
 inline constexpr Range Text{-std::numeric_limits<double>::infinity(),
                             std::numeric_limits<double>::infinity(), false};

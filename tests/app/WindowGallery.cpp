@@ -9,12 +9,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStringList>
 #include <QTimer>
 #include <memory>
-#include <optional>
 #include <utility>
 
+#include "ScriptedDialogs.h"
 #include "common/VbError.h"
 #include "memlink/link/ISensMem.h"
 #include "platform/Dialogs.h"
@@ -100,38 +99,16 @@ bool withM7310(const std::function<bool(frmM7310Chart&, memlink::ISensMem&)>& op
     return ok;
 }
 
-// The answer to every message box a dialog shows while it is set up: OK, with
-// the message kept.
-class AnsweringDialogs : public Dialogs {
-public:
-    Answer messageBox(const QString& prompt, Buttons, Icon, const QString&) override {
-        messages << prompt;
-        return Answer::Ok;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFileName(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<int> popupMenu(const QStringList&) override { return std::nullopt; }
-
-    QStringList messages;
-};
-
 // An M7310 dialog that reads the unit as it opens, opened with no unit on the
 // line: it tells the technician once why it stays empty, and is then shown.
 bool showUnanswered(const Visit& visit,
                     const std::function<QDialog*(frmM7310Chart&, memlink::ISensMem&)>& open) {
     return withM7310([&](frmM7310Chart& window, memlink::ISensMem& noUnit) {
-        AnsweringDialogs answers;
+        ScriptedDialogs answers;
         ScopedDialogs scoped(answers);
         const std::unique_ptr<QDialog> dialog(open(window, noUnit));
         const bool shown = visitShown(*dialog, visit);
-        return shown && answers.messages.size() == 1;
+        return shown && answers.prompts().size() == 1;
     });
 }
 

@@ -318,6 +318,10 @@ float ChannelDivisor(float code) {
     return b ? kDecimalsDivisor[*b & 0x03] : 0.0f;
 }
 
+float RoundToDecimals(float value, float divisor) {
+    return static_cast<float>(vb::RoundHalfEven(static_cast<double>(value) * divisor) / divisor);
+}
+
 uint8_t ChannelSigned(float code) {
     const uint8_t platform = GetPlatform();
     if (platform == 5) return 1;
@@ -391,7 +395,7 @@ QString ValueToText(float raw, float code, bool noOffset, bool keepFraction) {
     r /= divisor;
     if (UnitText(code) == QLatin1String("F")) {
         r = static_cast<float>(r * 1.8 + 32);
-        r = static_cast<float>(vb::RoundHalfEven(static_cast<double>(r) * divisor) / divisor);
+        r = RoundToDecimals(r, divisor);
     }
     return NumberText(r);
 }

@@ -23,6 +23,8 @@ uint8_t ChannelType(float code);
 // ChannelScale: the extra divisor. Divisor and scale are 0 when the case byte
 // cannot be read.
 float ChannelDivisor(float code);
+// A value taken to the decimals of a ChannelDivisor (halves to even).
+float RoundToDecimals(float value, float divisor);
 uint8_t ChannelSigned(float code);
 uint8_t ChannelScale(float code);
 

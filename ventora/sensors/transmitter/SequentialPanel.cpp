@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "common/VbMath.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/SnsInfoChannels.h"
@@ -48,8 +47,7 @@ void SequentialPanel::updateFromImage() {
     // difference: 2.3 - 2.2 in Singles is 0.0999999, which must show as 0.1.
     const float divisor = ChannelDivisor(ChannelTemp);
     const float range = ventB - ventA;
-    m_ventTempRange->setText(NumberText(
-        divisor > 0 ? vb::RoundHalfEven(static_cast<double>(range) * divisor) / divisor : range));
+    m_ventTempRange->setText(NumberText(divisor > 0 ? RoundToDecimals(range, divisor) : range));
     m_coolTempRange->setText(PointText(cell(114), cell(115), ChannelTemp));
     m_ventCo2Range->setText(PointText(cell(119), cell(120), ChannelCo2));
     m_minVent->setText(QString::number(BaselineValue(cell(142))));
