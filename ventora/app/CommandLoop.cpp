@@ -80,9 +80,9 @@ void CommandLoop::runPostedAction() {
     window->setLoopBusy(true);
     m_tick.stop();
     StatusText.clear();
-    if (code == ActionCodes::Close)
-        m_close();
-    else
+    if (code == ActionCodes::Close) {
+        if (window->ReadyToClose()) m_close();
+    } else
         window->RunAction(code);
     ActionCode = ActionCodes::None;
     if (shown(StatusText, window))
@@ -108,7 +108,31 @@ void CommandLoop::closeRequested() {
         return;
     }
     m_closePending = false;
+    if (!windowReadyToClose()) return;
     m_close();
+}
+
+bool CommandLoop::windowReadyToClose() {
+    QPointer<SensorWindow> window = m_window;
+    if (!window) return true;
+    // What the window does to decide runs as an action: no poll and no
+    // posted code in between.
+    m_inAction = true;
+    window->setLoopBusy(true);
+    m_tick.stop();
+    StatusText.clear();
+    const bool ready = window->ReadyToClose();
+    if (window) window->setLoopBusy(false);
+    m_inAction = false;
+    if (!ready && shown(StatusText, window))
+        Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                      UserSettings::applicationName());
+    if (!ready) {
+        StatusText.clear();
+        Common::ShowMessage(QString());
+        if (window && window == m_window) scheduleTick();
+    }
+    return ready;
 }
 
 void CommandLoop::tick() {

@@ -45,6 +45,8 @@ public:
 
 private:
     void scheduleTick();
+    // Asks the window whether the closing sequence may run (close box).
+    bool windowReadyToClose();
 
     std::function<void()> m_close;
     QPointer<SensorWindow> m_window;

@@ -68,6 +68,10 @@ public:
     // Runs after every action and its message (the central units close their
     // connection object's port and clear CancelFlag here).
     virtual void AfterAction() {}
+    // Asked before the closing sequence, as an action runs (it may ask the
+    // technician, or speak to the device); false keeps the window open, with
+    // the reason in StatusText when there is one.
+    virtual bool ReadyToClose() { return true; }
 
     // The controls the start-up sequence sets; null when a window has none.
     QCheckBox* cbxSimulated() const;

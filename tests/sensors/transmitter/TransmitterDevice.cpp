@@ -43,6 +43,12 @@ TransmitterMemory memoryOf(const Transmitter& t) {
     e[146] = 0x40 | 0x10 | 3;
     e[147] = 0x08;
     e[148] = 122;
+    // The VAV controller keeps its limits in the VAV output's baseline (Out 1
+    // with &HDE, Out 2 with &HDF) and that byte: Output Max 100 %, Min 10 %.
+    if (t.variant == 1) {
+        e[t.config == 0xDF ? 142 : 139] = 128;
+        e[148] = 135;
+    }
     e[149] = 4;
     e[96] = 64;          // SW2 level 50 %
     e[136] = 0x80 | 25;  // SW1 level -20 %

@@ -55,7 +55,7 @@ const Shown kShown[] = {
                         {"txbFa(3)", "400"}, {"txbOutOut(0)", "55"}, {"txbOutOut(1)", "66"},
                         {"txbOutOut(3)", "12"}, {"txbDigTlevel", "-20"}}},
     {kTransmitters[1], {{"txbOutOut(0)", "55"}, {"txbOutBaseLine(1)", "10"}}},
-    {kTransmitters[2], {{"txbUseMax", "100"}, {"txbUseMin", "-10"}, {"txbSetPV1CO2", "800"},
+    {kTransmitters[2], {{"txbUseMax", "100"}, {"txbUseMin", "10"}, {"txbSetPV1CO2", "800"},
                         {"txbSetPV1Temp", "21.5"}, {"txbOutV1IntTimeVAV", "4"},
                         {"txbOutV1OutVAV", "55"}, {"txbOutV1Out", "66"}}},
     {kTransmitters[3], {{"txbOutV1OutVAV", "66"}, {"txbOutV1Out", "55"}, {"txbOutV1IntTimeVAV", "8"}}},
@@ -138,7 +138,7 @@ const Edit kEdits[] = {
          w.WriteVavDefaults = {};
          WindowFixture::typeInto(in<QLineEdit>(w, "txbUseMax"), QStringLiteral("80"));
      },
-     {{139, 116}, {148, 135}, {124, 148}, {125, 102}}},
+     {{139, 116}, {148, 148}, {124, 148}, {125, 166}}},
     {"SequentialMinimum", kTransmitters[6],
      [](auto&, auto& w) { WindowFixture::typeInto(in<QLineEdit>(w, "txbV4MinVent"), QStringLiteral("20")); },
      {{142, 141}, {112, 0x7A}, {113, 0x88}, {117, 0x21}, {118, 0x98}}},

@@ -295,7 +295,6 @@ const Vav kVavs[] = {
     {"TwentyToEighty",   kTransmitters[2], "80",  "20", 139, 116, 154, 148, 213, "81",  "21"},
     {"SwappedBuild",     kTransmitters[3], "80",  "20", 142, 116, 154, 148, 213, "81",  "21"},
     {"EqualLimits",      kTransmitters[2], "50",  "50", 139, 96,  192, 225, 168, "50",  "50"},
-    {"MinimumAboveMaximum", kTransmitters[2], "20", "80", 139, 77, 231, 225, 168, "20", "80"},
 };
 // clang-format on
 
@@ -319,6 +318,41 @@ TEST_P(VavTest, LimitsGiveTheBaselineBytesAndTheSpanWord) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, VavTest, ::testing::ValuesIn(kVavs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedLimits {
+    const char* name;
+    Transmitter device;
+    const char *max, *min;
+};
+
+class VavRefusedLimits : public WindowFixture,
+                         public ::testing::WithParamInterface<RefusedLimits> {};
+
+// Limits beyond 0..100 % or a minimum above the maximum would give a minimum
+// byte or span word for an output the unit cannot run: the commit says so and
+// leaves the whole image as it was.
+TEST_P(VavRefusedLimits, AreToldAndWriteNothing) {
+    const RefusedLimits& v = GetParam();
+    open(v.device);
+    typeInto(box(QStringLiteral("txbUseMax")), QLatin1String(v.max));
+    typeInto(box(QStringLiteral("txbUseMin")), QLatin1String(v.min));
+    const auto before = EEImage;
+    dialogs.clear();
+    EXPECT_FALSE(window->FormRead());
+    EXPECT_EQ(EEImage, before);
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{QStringLiteral("Output Min and Output Max take 0 to 100 %, Output Min "
+                                         "not above Output Max: nothing was written.")});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Limits, VavRefusedLimits, ::testing::Values(
+    RefusedLimits{"MinimumAboveMaximum", kTransmitters[2], "20",  "80"},
+    RefusedLimits{"MaximumAbove100",     kTransmitters[3], "198", "0"},
+    RefusedLimits{"MinimumBelow0",       kTransmitters[2], "100", "-98"},
+    RefusedLimits{"MaximumJustAbove100", kTransmitters[2], "101", "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(MemoryMapTest, TheVavPanelCarriesSetPointsIntegrationAndSlope) {
     withoutPanelComputations();

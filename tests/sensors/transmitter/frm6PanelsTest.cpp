@@ -152,6 +152,29 @@ TEST_F(PanelsTest, EachVavStepButtonMovesItsBoxTheWayItsCaptionSays) {
     }
 }
 
+// Both rows read the same way, "-" then "+", in the same columns: a hand
+// that learned one row clicks the right button on the other.
+TEST_F(PanelsTest, BothVavStepRowsReadMinusThenPlus) {
+    show(kTransmitters[2]);
+    struct Row {
+        const char* minus;
+        const char* plus;
+    };
+    const Row rows[] = {{"Command2", "Command1"}, {"Command5", "Command6"}};
+    const QRect firstMinus = control<QPushButton>(QLatin1String(rows[0].minus))->geometry();
+    const QRect firstPlus = control<QPushButton>(QLatin1String(rows[0].plus))->geometry();
+    for (const Row& row : rows) {
+        const QPushButton* minus = control<QPushButton>(QLatin1String(row.minus));
+        const QPushButton* plus = control<QPushButton>(QLatin1String(row.plus));
+        EXPECT_EQ(minus->text(), QStringLiteral("-")) << row.minus;
+        EXPECT_EQ(plus->text(), QStringLiteral("+")) << row.plus;
+        EXPECT_EQ(minus->y(), plus->y()) << row.minus;
+        EXPECT_LT(minus->geometry().right(), plus->geometry().left()) << row.minus;
+        EXPECT_EQ(minus->x(), firstMinus.x()) << row.minus;
+        EXPECT_EQ(plus->x(), firstPlus.x()) << row.plus;
+    }
+}
+
 // ---- Setting boxes ----
 
 TEST_F(PanelsTest, AnIntegrationTimeBelow2BecomesTwoAndIsCommitted) {

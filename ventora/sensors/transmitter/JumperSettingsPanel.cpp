@@ -27,6 +27,27 @@ QString whole(float value) {
     return QString::number(static_cast<qint64>(value));
 }
 
+float functionChannel(int k) {
+    return cell(CellFunctions + 5 * k) + 2.0f;
+}
+
+// A point in engineering units as a read gives it back from its raw word.
+float pointValue(float raw, float channel) {
+    return Common::ParseNumber(ValueToText(raw, channel, false, true));
+}
+
+// The letter whose value gives each point: A(n) and B(n) of P1..P6.
+using L = JumperPanel::Letter;
+constexpr L kLetterOfA[7] = {L::A, L::C, L::D, L::G, L::A, L::D, L::I};
+constexpr L kLetterOfB[7] = {L::A, L::C, L::F, L::G, L::B, L::E, L::I};
+
+// The trigger level in percent as its byte holds it and a read gives it
+// back (the sign stays the unit's, so a read shows the magnitude).
+float storedLevel(float levelPercent) {
+    const int byte = static_cast<int>(LevelByte(std::fabs(levelPercent))) & 0x7F;
+    return static_cast<float>(vb::RoundHalfEven(static_cast<float>(byte / 127.0f * 100.0f)));
+}
+
 }  // namespace
 
 JumperSettingsPanel::JumperSettingsPanel(FunctionPoints& points, float& triggerLevelPercent,
@@ -67,10 +88,10 @@ QLineEdit* JumperSettingsPanel::boxOf(int letter) const {
 
 void JumperSettingsPanel::computeRanges() {
     for (int k = 0; k < 6; ++k) {
-        const float channel = cell(CellFunctions + 5 * k) + 2.0f;
+        const float channel = functionChannel(k);
         auto point = [channel](int high) {
             const float raw = static_cast<float>((byteOf(high) & 0x7F) * 256) + cell(high + 1);
-            return Common::ParseNumber(ValueToText(raw, channel, false, true));
+            return pointValue(raw, channel);
         };
         m_points.A[static_cast<size_t>(k + 1)] = point(CellFunctions + 1 + 5 * k);
         m_points.B[static_cast<size_t>(k + 1)] = point(CellFunctions + 3 + 5 * k);
@@ -84,24 +105,62 @@ void JumperSettingsPanel::showPoints() {
     const JumperPanel::Values v = JumperPanel::shown(m_points, m_triggerLevelPercent);
     for (const JumperPanel::Letter letter : JumperPanel::Letters)
         boxOf(letter)->setText(whole(v[letter]));
+    m_shownLetters = letterTexts();
 }
 
-void JumperSettingsPanel::derivePoints(bool quietly) {
+QStringList JumperSettingsPanel::letterTexts() const {
+    QStringList texts;
+    for (const JumperPanel::Letter letter : JumperPanel::Letters) texts << boxOf(letter)->text();
+    return texts;
+}
+
+bool JumperSettingsPanel::derivePoints(bool quietly) {
     const JumperPanel::Reading reading =
         JumperPanel::read([this](JumperPanel::Letter letter) { return boxOf(letter)->text(); });
-    if (!reading.values) {
-        // The points stay as they were; the technician corrects the box.
-        if (!quietly) Dialogs::current().messageBox(reading.refusal);
-        return;
-    }
+    // The points stay as they were; the technician corrects the box.
+    const auto refuse = [quietly](const QString& why) {
+        if (!quietly) Dialogs::current().messageBox(why);
+        return false;
+    };
+    if (!reading.values) return refuse(reading.refusal);
     const JumperPanel::Derived derived = JumperPanel::derive(*reading.values, m_points);
+    // Letters as the refresh showed them are no set of the technician's: the
+    // unit's own points go back as it held them, whatever they derive to.
+    if (letterTexts() != m_shownLetters) {
+        if (!derived.refusal.isEmpty()) return refuse(derived.refusal);
+        const QString unheld = refusalAsStored(*reading.values, derived);
+        if (!unheld.isEmpty()) return refuse(unheld);
+    }
     m_points = derived.points;
     m_triggerLevelPercent = derived.triggerLevelPercent;
+    return true;
+}
+
+QString JumperSettingsPanel::refusalAsStored(const JumperPanel::Values& typed,
+                                             const JumperPanel::Derived& derived) const {
+    // Every point must fit the 15 bits of its word, and the level the seven
+    // bits of its byte: a read would otherwise give back other values.
+    FunctionPoints stored = derived.points;
+    for (int k = 0; k < 6; ++k) {
+        const float channel = functionChannel(k);
+        const auto n = static_cast<size_t>(k + 1);
+        for (const bool isA : {true, false}) {
+            float& point = isA ? stored.A[n] : stored.B[n];
+            const float raw = TextToValue(NumberText(point), channel, false);
+            if (!(raw >= 0.0f && raw <= 32767.0f))
+                return JumperPanel::cannotHold(typed, isA ? kLetterOfA[n] : kLetterOfB[n]);
+            point = pointValue(raw, channel);
+        }
+    }
+    if (!(std::fabs(derived.triggerLevelPercent) <= 100.0f))
+        return JumperPanel::cannotHold(typed, L::K);
+    // What the next read will show must meet every letter.
+    return JumperPanel::refusalOnShow(typed, stored, storedLevel(derived.triggerLevelPercent));
 }
 
 void JumperSettingsPanel::writeToImage() {
     for (int i = 0; i < 6; ++i) {
-        const float channel = cell(CellFunctions + 5 * i) + 2.0f;
+        const float channel = functionChannel(i);
         const auto n = static_cast<size_t>(i + 1);
         setPointKeepingFlag(CellFunctions + 1 + 5 * i,
                             PointWord(NumberText(m_points.A[n]), channel));

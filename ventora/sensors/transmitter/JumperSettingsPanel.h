@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFrame>
+#include <QStringList>
 #include <array>
 
 #include "ventora/sensors/transmitter/TransferFunctions.h"
+#include "ventora/sensors/transmitter/model/JumperPanel.h"
 
 class QLineEdit;
 
@@ -27,20 +29,29 @@ public:
     void computeRanges();
     // The letters the points show.
     void showPoints();
-    // The points from the letters; a letter that is not a number, or a C of
-    // 0, is refused with a message (none when quietly) and the points stay.
-    void derivePoints(bool quietly = false);
+    // The points from the letters; a letter that is not a number, a C of 0,
+    // or a letter whose search ends without meeting it, is refused with a
+    // message (none when quietly), the points stay and it gives false.
+    bool derivePoints(bool quietly = false);
     // The points and trigger level into their cells.
     void writeToImage();
     void showLiveValues();
 
 private:
     QLineEdit* boxOf(int letter) const;
+    // The letters' texts, in the order of JumperPanel::Letters.
+    QStringList letterTexts() const;
+    // Why the unit cannot hold the derived set as its cells keep it (a
+    // point or the level beyond its cell, or a letter a read would not
+    // find again); empty when it can.
+    QString refusalAsStored(const JumperPanel::Values& typed,
+                            const JumperPanel::Derived& derived) const;
 
     FunctionPoints& m_points;
     float& m_triggerLevelPercent;
     std::array<QLineEdit*, 3> m_outputs{};
     std::array<QLineEdit*, 12> m_jumpers{};
+    QStringList m_shownLetters;  // as the last refresh showed them
 };
 
 }  // namespace ventora::transmitter

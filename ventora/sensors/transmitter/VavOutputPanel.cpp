@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SnsInfo.h"
@@ -21,6 +23,12 @@ namespace {
 constexpr int CellVariant = 173;
 constexpr int CellMinimum = 148;
 constexpr int CellSpanHigh = 124;  // P4's B point
+
+// The VAV output's mode byte (its integration time and P6 routing), which a
+// test position clears: Out 1's with &HDE, Out 2's with &HDF.
+int vavModeCell(uint8_t config) {
+    return modeCell(config == ConfigVavOnOut2 ? 1 : 0);
+}
 
 }  // namespace
 
@@ -42,11 +50,13 @@ VavOutputPanel::VavOutputPanel(QWidget* parent) : QFrame(parent) {
         b->setGeometry(twips(left, top, 390, 285));
         return b;
     };
-    // Each button is captioned by the way it moves its box.
+    // Each button is captioned by the way it moves its box, and both rows
+    // read "-" then "+": a hand that learned one row must not mis-click on
+    // the other, since every click writes to the unit.
     m_minimumDown = stepButton("Command2", QStringLiteral("-"), 3435, 330);
     m_minimumUp = stepButton("Command1", QStringLiteral("+"), 3840, 330);
-    m_maximumUp = stepButton("Command6", QStringLiteral("+"), 3435, 630);
-    m_maximumDown = stepButton("Command5", QStringLiteral("-"), 3840, 630);
+    m_maximumDown = stepButton("Command5", QStringLiteral("-"), 3435, 630);
+    m_maximumUp = stepButton("Command6", QStringLiteral("+"), 3840, 630);
     m_marker = markerLine(QStringLiteral("lin\u00C4ndra"), this, twips(2850, 940, 1320, 15));
 }
 
@@ -66,15 +76,60 @@ void VavOutputPanel::step(sensors::SensorFrame& frame, bool maximum, bool up) {
     frame.PostWithWait(maximum ? TextBoxRules::VavMaximumCode : TextBoxRules::VavMinimumCode);
 }
 
-void VavOutputPanel::updateFromImage(int config) {
-    const std::optional<int> baseline = VavDefaults::baselineCell(static_cast<uint8_t>(config));
-    if (!baseline) return;
-    const int a = BaselineValue(cell(*baseline));
-    const int b = BaselineValue(cell(CellMinimum));
-    m_maximum->setText(QString::number(a + 100));
-    m_minimum->setText(QString::number(b - std::abs(a)));
-    const int mode = config == ConfigVavOnOut2 ? 143 : 140;
-    m_intTime->setText(QString::number(IntegrationSeconds(static_cast<float>(byteOf(mode) & 7))));
+VavOutputPanel::Shown VavOutputPanel::updateFromImage(int config) {
+    const auto build = static_cast<uint8_t>(config);
+    const std::optional<int> baseline = VavDefaults::baselineCell(build);
+    m_shownMaximum = m_maximum->text();
+    m_shownMinimum = m_minimum->text();
+    if (!baseline) return Shown::Limits;
+    const int mode = vavModeCell(build);
+    m_inTestPosition = byteOf(mode) == 0;
+    Shown shown = Shown::Limits;
+    if (!m_inTestPosition) {
+        const int a = BaselineValue(cell(*baseline));
+        const int b = BaselineValue(cell(CellMinimum));
+        m_maximum->setText(QString::number(a + 100));
+        m_minimum->setText(QString::number(b - std::abs(a)));
+        m_intTime->setText(
+            QString::number(IntegrationSeconds(static_cast<float>(byteOf(mode) & 7))));
+    } else if (m_hasLimits) {
+        shown = Shown::KeptInTestPosition;
+    } else {
+        // The limits and integration time the unit left the factory with,
+        // which the defaults table holds.
+        const int a = BaselineValue(VavDefaults::defaultOf(*baseline, build));
+        const int b = BaselineValue(VavDefaults::defaultOf(CellMinimum, build));
+        m_maximum->setText(QString::number(a + 100));
+        m_minimum->setText(QString::number(b - std::abs(a)));
+        m_intTime->setText(QString::number(
+            IntegrationSeconds(static_cast<float>(VavDefaults::defaultOf(mode, build) & 7))));
+        shown = Shown::FactoryInTestPosition;
+    }
+    // The unit stays in the test position until a send: the marker says so.
+    if (m_inTestPosition) m_marker->show();
+    m_hasLimits = true;
+    m_shownMaximum = m_maximum->text();
+    m_shownMinimum = m_minimum->text();
+    return shown;
+}
+
+bool VavOutputPanel::limitsAccepted(int config, bool quietly) const {
+    // A build without a VAV output shows no limits of the unit, and what its
+    // boxes held at the refresh goes back as the unit held it: only limits
+    // typed since are written.
+    if (!VavDefaults::baselineCell(static_cast<uint8_t>(config)) &&
+        m_maximum->text() == m_shownMaximum && m_minimum->text() == m_shownMinimum)
+        return true;
+    const float mx = Common::ParseNumber(m_maximum->text());
+    const float mn = Common::ParseNumber(m_minimum->text());
+    const auto percent = [](float p) { return p >= 0.0f && p <= 100.0f; };
+    if (percent(mx) && percent(mn) && mn <= mx) return true;
+    if (!quietly)
+        Dialogs::current().messageBox(
+            QStringLiteral("Output Min and Output Max take 0 to 100 %, Output Min not above "
+                           "Output Max: nothing was written."),
+            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, UserSettings::applicationName());
+    return false;
 }
 
 void VavOutputPanel::writeToImage(int config) {
@@ -91,7 +146,7 @@ void VavOutputPanel::writeToImage(int config) {
     if (const std::optional<int> baseline =
             VavDefaults::baselineCell(static_cast<uint8_t>(config))) {
         cell(*baseline) = BaselineByte(mx - 100.0f);
-        const int mode = config == ConfigVavOnOut2 ? 143 : 140;
+        const int mode = vavModeCell(static_cast<uint8_t>(config));
         cell(mode) = 128.0f;
         cell(mode) = static_cast<float>((byteOf(mode) & 0xF8) +
                                         IntegrationField(Common::ParseNumber(m_intTime->text())));
@@ -135,6 +190,10 @@ void VavOutputPanel::markLimit(const QLineEdit* box) {
 
 void VavOutputPanel::hideChangeMarker() {
     m_marker->hide();
+}
+
+bool VavOutputPanel::changeMarkerShown() const {
+    return !m_marker->isHidden();
 }
 
 }  // namespace ventora::transmitter

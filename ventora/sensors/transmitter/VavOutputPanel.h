@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QString>
 
 class QLineEdit;
 class QPushButton;
@@ -28,7 +29,23 @@ public:
     // The step buttons post the direct change.
     void connectTo(sensors::SensorFrame& frame);
 
-    void updateFromImage(int config);
+    // What a refresh showed in the limit boxes.
+    enum class Shown {
+        Limits,                 // the limits the image holds
+        KeptInTestPosition,     // the image holds a tested percent: the boxes kept theirs
+        FactoryInTestPosition,  // the same in a window that had no limits yet: 0 and 100
+    };
+    // A unit whose VAV output is in a test position (its mode byte cleared,
+    // which no commit leaves) holds the tested percent in the baseline cell,
+    // not a limit: the boxes then keep what the window holds, which the next
+    // send restores, and the change marker shows.
+    Shown updateFromImage(int config);
+    // Whether the last refresh found the VAV output in a test position.
+    bool inTestPosition() const { return m_inTestPosition; }
+    // Limits the unit can hold: each within 0..100 and the minimum not above
+    // the maximum. Otherwise, unless quietly, the technician is told, and the
+    // commit writes nothing.
+    bool limitsAccepted(int config, bool quietly) const;
     void writeToImage(int config);
     void showLiveValue(int config);
 
@@ -37,6 +54,7 @@ public:
     void changeOutput(sensors::SensorFrame& frame, bool fromMaximum);
     // After a read or send the device holds the settings again.
     void hideChangeMarker();
+    bool changeMarkerShown() const;
 
 private:
     void step(sensors::SensorFrame& frame, bool maximum, bool up);
@@ -48,6 +66,10 @@ private:
     QLineEdit* m_minimum = nullptr;
     QLineEdit* m_maximum = nullptr;
     QFrame* m_marker = nullptr;
+    bool m_hasLimits = false;  // the boxes hold limits of this window's own
+    bool m_inTestPosition = false;
+    QString m_shownMaximum;  // the limit boxes as the last refresh left them
+    QString m_shownMinimum;
     QPushButton* m_minimumUp = nullptr;    // Command1
     QPushButton* m_minimumDown = nullptr;  // Command2
     QPushButton* m_maximumDown = nullptr;  // Command5

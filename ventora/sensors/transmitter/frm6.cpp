@@ -1,6 +1,12 @@
 #include "ventora/sensors/transmitter/frm6.h"
 
+#include <QTimer>
+#include <utility>
+
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/engine/Common.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SnsInfo.h"
 #include "ventora/sensors/frame/WindowPolicies.h"
@@ -45,7 +51,7 @@ frm6::~frm6() = default;
 void frm6::connectPanels() {
     WriteVavDefaults = [] { VavDefaults::GetInitSetVAV(static_cast<uint8_t>(ConfigByte())); };
     ShowJumperBoxes = [this] { m_jumpers->showPoints(); };
-    DeriveJumperFunctions = [this] { m_jumpers->derivePoints(); };
+    DeriveJumperFunctions = [this] { return m_jumpers->derivePoints(); };
     m_menus.connectTo(*this);
     m_general->connectTo(*this);
     for (FunctionPanel* f : m_functionPanels) {
@@ -72,15 +78,49 @@ void frm6::RunOwnAction(int code) {
 }
 
 void frm6::AfterSuccessfulRead() {
-    m_vavOutput->hideChangeMarker();
+    if (GetVariant() != 1.0f || !m_vavOutput->inTestPosition()) m_vavOutput->hideChangeMarker();
 }
 
 void frm6::AfterSuccessfulSend() {
     m_vavOutput->hideChangeMarker();
 }
 
-void frm6::Read6v3(int /*Letter*/) {
-    FormRead();
+bool frm6::ReadyToClose() {
+    if (isSimulated() || !m_vavOutput->changeMarkerShown()) return true;
+    Common::ShowMessage(QString());
+    const Dialogs::Answer answer = Dialogs::current().messageBox(
+        QStringLiteral("The unit's VAV output is still in a test position. Send the limits "
+                       "shown to the sensor before leaving?"),
+        Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question, UserSettings::applicationName());
+    if (answer == Dialogs::Answer::No) return true;
+    if (answer != Dialogs::Answer::Yes) return false;
+    RunAction(ActionCodes::SendToSensor);
+    // A failed send leaves its text for the command loop to show, and the
+    // window open.
+    return StatusText.isEmpty() && !m_vavOutput->changeMarkerShown();
+}
+
+void frm6::tell(const QString& notice) {
+    if (isVisible())
+        StatusText = notice;
+    else
+        m_noticeOnShow = notice;
+}
+
+void frm6::showEvent(QShowEvent* event) {
+    SensorFrame::showEvent(event);
+    if (m_noticeOnShow.isEmpty()) return;
+    // After the start-up has shown the window, so the message stands over it.
+    QTimer::singleShot(0, this, [this] {
+        const QString notice = std::exchange(m_noticeOnShow, QString());
+        if (!notice.isEmpty())
+            Dialogs::current().messageBox(notice, Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                          UserSettings::applicationName());
+    });
+}
+
+bool frm6::Read6v3(int /*Letter*/) {
+    return FormRead();
 }
 
 // ---- Function outputs ----

@@ -67,8 +67,13 @@ public:
 
     // Codes 15 and 16: the direct change of the VAV output.
     void RunOwnAction(int code) override;
+    // A read keeps the change marker while the unit's VAV output is still in
+    // a test position; a send ends it.
     void AfterSuccessfulRead() override;
     void AfterSuccessfulSend() override;
+    // Leaving while the VAV output is in a test position asks whether to send
+    // the limits first; the unit would otherwise stay at the tested percent.
+    bool ReadyToClose() override;
 
     // ---- Function outputs ----
     void FunkTypeUpdate(int Index, bool NextPict, bool PosSign, bool PosSlope);
@@ -91,7 +96,8 @@ public:
     // The jumper boxes from FunctionA/B and TriggerLevelPercent, and back
     // (variant 3).
     std::function<void()> ShowJumperBoxes;
-    std::function<void()> DeriveJumperFunctions;
+    // False when the jumper panel refuses its values (it has said why).
+    std::function<bool()> DeriveJumperFunctions;
 
     // ---- Simulation ----
     // The outputs from the typed channel values, after one step of a running
@@ -104,12 +110,20 @@ public:
     TransmitterSimulation::Inputs SimulationInputs() const;
 
     // The jumper panel's commit of a box: FormRead (the letter plays no part).
-    void Read6v3(int Letter);
+    // False when the panel refused the set and nothing was written.
+    bool Read6v3(int Letter);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The panels' write-back of the controls into the image, as a send or a
-    // commit runs it before the held cells are put back.
-    void writeControlsToImage(bool quietly = false);
+    // commit runs it before the held cells are put back. False, with nothing
+    // written, when a panel refuses what its boxes hold.
+    bool writeControlsToImage(bool quietly = false);
+    // Tells the technician what the refresh found, now or once the window
+    // is on screen.
+    void tell(const QString& notice);
     void rememberHeldCells();
 
     // ---- Layout (frm6Layout.cpp) ----
@@ -140,6 +154,7 @@ private:
     FunctionPoints m_functions;
     float m_triggerLevelPercent = 0.0f;
     HeldImageCells m_held;
+    QString m_noticeOnShow;
 };
 
 }  // namespace ventora::transmitter

@@ -30,7 +30,10 @@ bool frm6::FormUpdate() {
     const int config = ConfigByte();
     if (variant == 1.0f) {
         m_setPoints->updateFromImage(config);
-        m_vavOutput->updateFromImage(config);
+        if (m_vavOutput->updateFromImage(config) == VavOutputPanel::Shown::FactoryInTestPosition)
+            tell(
+                QStringLiteral("The VAV output was found in a test position. Send to sensor "
+                               "writes the limits shown."));
         m_temperatureOutput->updateFromImage(config);
     } else if (variant == 3.0f) {
         if (ShowJumperBoxes) ShowJumperBoxes();
@@ -50,7 +53,7 @@ bool frm6::FormUpdate() {
 }
 
 bool frm6::FormRead() {
-    writeControlsToImage();
+    if (!writeControlsToImage()) return false;
     m_held.keepUnchanged(EEImage);
     return true;
 }
@@ -73,10 +76,18 @@ void frm6::rememberHeldCells() {
         if (boxes[i]->text() != texts[i]) boxes[i]->setText(texts[i]);
 }
 
-void frm6::writeControlsToImage(bool quietly) {
-    m_general->writeToImage();
+bool frm6::writeControlsToImage(bool quietly) {
     const float variant = GetVariant();
     const int config = ConfigByte();
+    // A panel that refuses its boxes leaves the whole image as it was. A
+    // refusal is told when the technician commits, not at every refresh.
+    if (variant == 1.0f && !m_vavOutput->limitsAccepted(config, quietly)) return false;
+    if (variant == 3.0f) {
+        const bool derived = quietly ? m_jumpers->derivePoints(true)
+                                     : (!DeriveJumperFunctions || DeriveJumperFunctions());
+        if (!derived) return false;
+    }
+    m_general->writeToImage();
     if (variant == 1.0f) {
         // The VAV controller is configured as a whole: its defaults first.
         if (WriteVavDefaults) WriteVavDefaults();
@@ -84,12 +95,6 @@ void frm6::writeControlsToImage(bool quietly) {
         m_setPoints->writeToImage(config);
         m_temperatureOutput->writeToImage();
     } else if (variant == 3.0f) {
-        // A letter the jumper panel refuses is told when the technician
-        // commits it, not at every refresh.
-        if (quietly)
-            m_jumpers->derivePoints(true);
-        else if (DeriveJumperFunctions)
-            DeriveJumperFunctions();
         m_jumpers->writeToImage();
     } else if (variant == 4.0f) {
         m_sequential->writeToImage();
@@ -103,6 +108,7 @@ void frm6::writeControlsToImage(bool quietly) {
         m_digital->addToImage();
         for (OutputPanel* o : m_outputs) o->addToImage();
     }
+    return true;
 }
 
 bool frm6::FormUpdateM() {

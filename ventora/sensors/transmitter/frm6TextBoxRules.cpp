@@ -27,9 +27,11 @@ void frm6::connectTextBoxes() {
                 }
                 break;
             case Commit::Jumper:
+                // A refused set keeps the typed letters, so that the
+                // technician can complete a set that needs several of them;
+                // the points and the image stay as they were.
                 FollowEditingConvention(box, [this, letter = rule->jumperLetter] {
-                    Read6v3(letter);
-                    FormUpdate();
+                    if (Read6v3(letter)) FormUpdate();
                 });
                 break;
             case Commit::VavTest: {

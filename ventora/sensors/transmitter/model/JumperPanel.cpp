@@ -32,15 +32,79 @@ bool isNumberText(const QString& text) {
     return ok && std::isfinite(v);
 }
 
+// How far from its target a search that ran its step down to 0 may end and
+// still count as meeting it: single precision leaves a few units in the
+// last place; one whose target lies beyond its reach ends far off.
+constexpr float kMetWithin = 0.001f;
+
 // Halves step until it is 0 or moveAndStop says the value is found.
+// moveAndStop puts how far the pass was from its target into miss; true
+// when the search met its target.
 template <typename Pass>
-void halvingSearch(float step, Pass moveAndStop) {
+bool halvingSearch(float step, Pass moveAndStop) {
+    float miss = 0.0f;
     while (true) {
         Clock::current().yield();
-        if (moveAndStop(step)) return;
+        if (moveAndStop(step, miss)) return true;
         step /= 2.0f;
-        if (step == 0.0f) return;
+        if (step == 0.0f) return std::fabs(miss) <= kMetWithin;
     }
+}
+
+QString cannotMeet(JumperPanel::Letter letter, float typed) {
+    return QStringLiteral("Jumper value %1 = %2 cannot be met; nothing was written.")
+        .arg(JumperPanel::letterName(letter), QString::number(static_cast<double>(typed)));
+}
+
+// The letters shown back, and the first letter whose search found nothing.
+struct ShowBack {
+    JumperPanel::Values values;
+    std::optional<JumperPanel::Letter> unmet;
+};
+
+ShowBack showBack(const FunctionPoints& p, float triggerLevelPercent) {
+    ShowBack out;
+    JumperPanel::Values& v = out.values;
+    const auto miss = [&out](bool met, JumperPanel::Letter letter) {
+        if (!met && !out.unmet) out.unmet = letter;
+    };
+    v.c = whole(p.B[1]);
+    v.f = whole(p.B[2]);
+    v.g = whole(p.B[3]);
+    v.d = whole((p.A[2] + p.B[2]) / 2.0f);
+    v.i = whole(p.B[6] * p.B[1] / 100.0f);
+    // P1 is always symmetric about 0, so A is shown from P4's A point, which
+    // is where the commit puts it.
+    v.a = whole(p.A[4] * p.B[1] / 100.0f);
+
+    const auto sumSearch = [&](int outer, int inner, JumperPanel::Letter letter) {
+        float x = 0.0f;
+        miss(halvingSearch(9999.0f,
+                           [&](float step, float& off) {
+                               const float s = f(p, outer, x) + f(p, inner, x);
+                               off = s - 100.0f;
+                               if (s > 100.0f) x -= step;
+                               if (s < 100.0f) x += step;
+                               return s == 100.0f;
+                           }),
+             letter);
+        return whole(x);
+    };
+    v.b = sumSearch(4, 1, JumperPanel::B);
+    v.e = sumSearch(5, 2, JumperPanel::E);
+
+    float x = 0.0f;
+    miss(halvingSearch(9999.0f,
+                       [&](float step, float& off) {
+                           const float t = f(p, 1, x) - triggerLevelPercent;
+                           off = t - p.B[6];
+                           if (t > p.B[6]) x -= step;
+                           if (t < p.B[6]) x += step;
+                           return t == p.B[6];
+                       }),
+         JumperPanel::K);
+    v.k = whole(x);
+    return out;
 }
 
 }  // namespace
@@ -96,7 +160,10 @@ JumperPanel::Reading JumperPanel::read(const std::function<QString(Letter)>& tex
 }
 
 JumperPanel::Derived JumperPanel::derive(const Values& v, const FunctionPoints& start) {
-    Derived out{start, 0.0f};
+    Derived out{start, 0.0f, QString()};
+    const auto miss = [&out, &v](bool met, Letter letter) {
+        if (!met && out.refusal.isEmpty()) out.refusal = cannotMeet(letter, v[letter]);
+    };
     FunctionPoints& p = out.points;
     p.B[1] = v.c;
     p.A[1] = -v.c;
@@ -107,68 +174,56 @@ JumperPanel::Derived JumperPanel::derive(const Values& v, const FunctionPoints& 
 
     p.A[4] = v.a / v.c * 100.0f;
     p.B[4] = 100.0f;
-    halvingSearch(50.0f, [&](float step) {
-        const float s = f(p, 4, v.b) + f(p, 1, v.b);
-        if (s > 100.0f) p.B[4] += step;
-        if (s < 100.0f) p.B[4] -= step;
-        return s == 100.0f;
-    });
+    miss(halvingSearch(50.0f,
+                       [&](float step, float& off) {
+                           const float s = f(p, 4, v.b) + f(p, 1, v.b);
+                           off = s - 100.0f;
+                           if (s > 100.0f) p.B[4] += step;
+                           if (s < 100.0f) p.B[4] -= step;
+                           return s == 100.0f;
+                       }),
+         B);
 
     p.A[5] = v.d / v.c * 100.0f;
     p.B[5] = p.A[5] + 1.0f;
-    halvingSearch(250.0f, [&](float step) {
-        const float s = f(p, 5, v.e) + f(p, 2, v.e);
-        if (s > 100.0f) p.B[5] += step;
-        if (s < 100.0f) p.B[5] -= step;
-        return s > kNearLow && s < kNearHigh;
-    });
+    miss(halvingSearch(250.0f,
+                       [&](float step, float& off) {
+                           const float s = f(p, 5, v.e) + f(p, 2, v.e);
+                           off = s - 100.0f;
+                           if (s > 100.0f) p.B[5] += step;
+                           if (s < 100.0f) p.B[5] -= step;
+                           return s > kNearLow && s < kNearHigh;
+                       }),
+         E);
 
     p.B[6] = v.i / v.c * 100.0f;
     p.A[6] = (v.i - 100.0f) / v.c * 100.0f;
 
     float& level = out.triggerLevelPercent;
-    halvingSearch(100.0f, [&](float step) {
-        const float t = f(p, 1, v.k) - level;
-        if (t < p.B[6]) level -= step;
-        if (t > p.B[6]) level += step;
-        return t == p.B[6];
-    });
+    miss(halvingSearch(100.0f,
+                       [&](float step, float& off) {
+                           const float t = f(p, 1, v.k) - level;
+                           off = t - p.B[6];
+                           if (t < p.B[6]) level -= step;
+                           if (t > p.B[6]) level += step;
+                           return t == p.B[6];
+                       }),
+         K);
     return out;
 }
 
 JumperPanel::Values JumperPanel::shown(const FunctionPoints& p, float triggerLevelPercent) {
-    Values v;
-    v.c = whole(p.B[1]);
-    v.f = whole(p.B[2]);
-    v.g = whole(p.B[3]);
-    v.d = whole((p.A[2] + p.B[2]) / 2.0f);
-    v.i = whole(p.B[6] * p.B[1] / 100.0f);
-    // P1 is always symmetric about 0, so A is shown from P4's A point, which
-    // is where the commit puts it.
-    v.a = whole(p.A[4] * p.B[1] / 100.0f);
+    return showBack(p, triggerLevelPercent).values;
+}
 
-    const auto sumSearch = [&](int outer, int inner) {
-        float x = 0.0f;
-        halvingSearch(9999.0f, [&](float step) {
-            const float s = f(p, outer, x) + f(p, inner, x);
-            if (s > 100.0f) x -= step;
-            if (s < 100.0f) x += step;
-            return s == 100.0f;
-        });
-        return whole(x);
-    };
-    v.b = sumSearch(4, 1);
-    v.e = sumSearch(5, 2);
+QString JumperPanel::refusalOnShow(const Values& typed, const FunctionPoints& stored,
+                                   float storedLevelPercent) {
+    const ShowBack back = showBack(stored, storedLevelPercent);
+    return back.unmet ? cannotMeet(*back.unmet, typed[*back.unmet]) : QString();
+}
 
-    float x = 0.0f;
-    halvingSearch(9999.0f, [&](float step) {
-        const float t = f(p, 1, x) - triggerLevelPercent;
-        if (t > p.B[6]) x -= step;
-        if (t < p.B[6]) x += step;
-        return t == p.B[6];
-    });
-    v.k = whole(x);
-    return v;
+QString JumperPanel::cannotHold(const Values& typed, Letter letter) {
+    return cannotMeet(letter, typed[letter]);
 }
 
 }  // namespace ventora::transmitter

@@ -42,12 +42,24 @@ public:
     struct Derived {
         FunctionPoints points;
         float triggerLevelPercent = 0;
+        // Why the letters give no set the unit can hold: the letter whose
+        // search ended without meeting it. Empty when every search met its
+        // letter.
+        QString refusal;
     };
     // The points and trigger level the letters define. Points are only
     // replaced, so start may hold anything.
     static Derived derive(const Values& v, const FunctionPoints& start);
     // The letters the points and trigger level show, each a whole number.
     static Values shown(const FunctionPoints& points, float triggerLevelPercent);
+    // What a read of the unit will show back from the points and level as
+    // its cells hold them: the refusal of the typed letters when one of the
+    // searches ends without meeting its letter, else empty.
+    static QString refusalOnShow(const Values& typed, const FunctionPoints& stored,
+                                 float storedLevelPercent);
+    // The refusal of the typed letters when a point or the level that the
+    // letter gives does not fit its cell.
+    static QString cannotHold(const Values& typed, Letter letter);
 };
 
 }  // namespace ventora::transmitter

@@ -99,6 +99,13 @@ bool VavDefaults::GetInitSetVAV(uint8_t configByte) {
     return true;
 }
 
+uint8_t VavDefaults::defaultOf(int address, uint8_t configByte) {
+    for (const Row& row : table())
+        if (row.address == address)
+            return configByte == ConfigVavOnOut2 ? row.vavOnOut2 : row.vavOnOut1;
+    return 0;
+}
+
 std::optional<int> VavDefaults::baselineCell(uint8_t configByte) {
     if (configByte == ConfigVavOnOut1) return 139;
     if (configByte == ConfigVavOnOut2) return 142;

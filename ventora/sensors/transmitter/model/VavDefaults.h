@@ -27,6 +27,10 @@ public:
     // configuration byte writes nothing (and gives false).
     static bool GetInitSetVAV(uint8_t configByte);
 
+    // The table's byte at an address for a configuration byte (&HDF's
+    // column for &HDF, else &HDE's); 0 for an address the table leaves out.
+    static uint8_t defaultOf(int address, uint8_t configByte);
+
     // The VAV output's baseline cell, 139 (Out 1) or 142 (Out 2).
     static std::optional<int> baselineCell(uint8_t configByte);
 
