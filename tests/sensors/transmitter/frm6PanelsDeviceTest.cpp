@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "DeviceFamily.h"
 #include "DeviceOnCom.h"
 #include "WindowFixture.h"
 #include "ventora/app/ActionCodes.h"
@@ -195,6 +197,107 @@ TEST_F(PanelsDeviceTest, AJumperCommitChangesOnlyThePointsAndTheTriggerLevel) {
     EXPECT_EQ(box(QStringLiteral("txb6v3G2"))->text(), QStringLiteral("1400"));
     EXPECT_EQ(box(QStringLiteral("txb6v3A2"))->text(), QStringLiteral("1000"));
 }
+
+// The range-jumper transmitter as it leaves the factory (C 2000, A 1000, B
+// 1500, D 800, E 900, F 1000, G 1400, I 1200, K 1600), and sets typed into
+// it, C first as every commit shows the whole panel back.
+struct JumperSet {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> typed;
+    const char* refusal;  // the last message, or null when the unit takes the set
+    // A and B points of P1..P6 in ppm and the trigger byte the unit then holds.
+    std::vector<std::pair<int, int>> points;
+    int trigger;
+};
+
+void PrintTo(const JumperSet& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<std::pair<int, int>> kFactoryPoints{{-2000, 2000}, {600, 1000}, {1300, 1400},
+                                                      {50, 150},     {40, 50},    {55, 60}};
+
+// clang-format off
+const JumperSet kJumperSets[] = {
+    {"C10000", {{"txb6v3C", "10000"}},
+     "Jumper value C = 10000 cannot be met; nothing was written.", kFactoryPoints, 25},
+    {"FactoryTimesFive",
+     {{"txb6v3C", "10000"}, {"txb6v3A1", "5000"}, {"txb6v3B", "7500"}, {"txb6v3D1", "4000"},
+      {"txb6v3F", "5000"}, {"txb6v3E", "4500"}, {"txb6v3G1", "7000"}, {"txb6v3I", "6000"},
+      {"txb6v3K", "8000"}},
+     "Jumper value C = 10000 cannot be met; nothing was written.", kFactoryPoints, 25},
+    {"FactoryTimesOneAndAHalf",
+     {{"txb6v3C", "3000"}, {"txb6v3A1", "1500"}, {"txb6v3B", "2250"}, {"txb6v3D1", "1200"},
+      {"txb6v3F", "1500"}, {"txb6v3E", "1350"}, {"txb6v3G1", "2100"}, {"txb6v3I", "1800"},
+      {"txb6v3K", "2400"}},
+     nullptr, {{-3000, 3000}, {900, 1500}, {2000, 2100}, {50, 150}, {40, 50}, {57, 60}}, 25},
+};
+// clang-format on
+
+class JumperSetTest : public PanelsDeviceTest, public ::testing::WithParamInterface<JumperSet> {
+protected:
+    void plugFactory() {
+        const emu::DeviceFamily* family = emu::findDeviceFamily("p6v3");
+        ASSERT_NE(family, nullptr);
+        line.reset();
+        line = std::make_unique<emu::DeviceOnCom<emu::PseudoTerminal>>(
+            frmCom::ports(), emu::profileOf(*family), 1, emu::LineClock::Pauses::Skipped);
+        emu::loadDeviceFamily(line->device(), *family);
+        const auto eeprom = line->device().eeprom(0, 512);
+        std::copy(eeprom.begin(), eeprom.end(), memory.eeprom.begin());
+    }
+    // The function points the unit holds, in ppm (CO2 with its +5000 zero).
+    std::vector<std::pair<int, int>> storedPoints() const {
+        const auto now = stored();
+        const auto point = [&now](int high) {
+            return ((now[static_cast<size_t>(high)] & 0x7F) << 8) +
+                   now[static_cast<size_t>(high + 1)] - 5000;
+        };
+        std::vector<std::pair<int, int>> points;
+        for (int i = 0; i < 6; ++i) points.emplace_back(point(107 + 5 * i), point(109 + 5 * i));
+        return points;
+    }
+};
+
+// A set whose points or trigger level the unit cannot hold, or whose letters
+// a read would not find again, is refused naming the letter, and neither the
+// commit nor the send writes anything; a set the unit holds goes in as the
+// searches give it.
+TEST_P(JumperSetTest, IsTakenOrRefusedNamingItsLetter) {
+    const JumperSet& c = GetParam();
+    plugFactory();
+    read();
+    ASSERT_EQ(box(QStringLiteral("txb6v3C"))->text(), QStringLiteral("2000"));
+    const auto image = EEImage;
+    // On the way to a set the letters typed so far may not make one; the
+    // last letter completes it.
+    for (const auto& [name, text] : c.typed) {
+        dialogs.clear();
+        enter(QLatin1String(name), QLatin1String(text));
+    }
+    if (c.refusal) {
+        EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(c.refusal)});
+        EXPECT_EQ(EEImage, image);
+        // The typed letters stay for the technician to correct.
+        for (const auto& [name, text] : c.typed)
+            EXPECT_EQ(box(QLatin1String(name))->text(), QLatin1String(text)) << name;
+        dialogs.clear();
+        run(ActionCodes::SendToSensor);
+        EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(c.refusal)});
+        EXPECT_TRUE(changedCells().empty());
+    } else {
+        EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join('|').toStdString();
+        send();
+        read();
+        for (const auto& [name, text] : c.typed)
+            EXPECT_EQ(box(QLatin1String(name))->text(), QLatin1String(text)) << name;
+    }
+    EXPECT_EQ(storedPoints(), c.points);
+    EXPECT_EQ(stored()[136], c.trigger);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumper, JumperSetTest, ::testing::ValuesIn(kJumperSets),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The sequential-control commit ----
 

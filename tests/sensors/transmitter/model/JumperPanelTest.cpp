@@ -64,6 +64,57 @@ TEST(JumperSearches, AlwaysEndEvenWhenNothingBalances) {
     EXPECT_LT(clock.yieldCount(), 3 * 170);
 }
 
+struct UnmetCase {
+    const char* name;
+    JumperPanel::Values typed;
+    const char* message;
+};
+void PrintTo(const UnmetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JumperSearchesUnmet : public ::testing::TestWithParam<UnmetCase> {};
+
+// A letter no point can give: its search runs its step down to 0 far from
+// its target, and the set is refused naming that letter.
+TEST_P(JumperSearchesUnmet, RefuseTheSetNamingTheLetter) {
+    VirtualClock clock;
+    ScopedClock scope(clock);
+    const UnmetCase& c = GetParam();
+    EXPECT_EQ(JumperPanel::derive(c.typed, {}).refusal, QString::fromUtf8(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jumper, JumperSearchesUnmet,
+    ::testing::Values(
+        // Below -C the first function is at its floor: no P4 lifts the sum to 100.
+        UnmetCase{"BBelowTheRange", letters(1000, -3000, 2000, 800, 900, 1000, 1400, 1200, 1600),
+                  "Jumper value B = -3000 cannot be met; nothing was written."},
+        // P6 ends at 500 %: no trigger level within reach lies that far.
+        UnmetCase{"IFarAboveC", letters(1000, 1500, 2000, 800, 900, 1000, 1400, 10000, 1600),
+                  "Jumper value K = 1600 cannot be met; nothing was written."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JumperSearches, MeetTheFactorySet) {
+    VirtualClock clock;
+    ScopedClock scope(clock);
+    const JumperPanel::Values factory = letters(1000, 1500, 2000, 800, 900, 1000, 1400, 1200, 1600);
+    const JumperPanel::Derived d = JumperPanel::derive(factory, {});
+    EXPECT_TRUE(d.refusal.isEmpty()) << d.refusal.toStdString();
+    EXPECT_TRUE(JumperPanel::refusalOnShow(factory, d.points, 20).isEmpty());
+}
+
+TEST(JumperSearches, ShowBackOfPointsThatGiveNoLetterIsRefused) {
+    VirtualClock clock;
+    ScopedClock scope(clock);
+    const JumperPanel::Values factory = letters(1000, 1500, 2000, 800, 900, 1000, 1400, 1200, 1600);
+    FunctionPoints stored = JumperPanel::derive(factory, {}).points;
+    // P1's A point wrapped past its word: P1 now rises from 28768 ppm.
+    stored.A[1] = 28768;
+    EXPECT_EQ(JumperPanel::refusalOnShow(factory, stored, 20),
+              QStringLiteral("Jumper value B = 1500 cannot be met; nothing was written."));
+}
+
 struct RefusalCase {
     const char* name;
     L letter;
