@@ -135,6 +135,27 @@ TEST_F(VavTestPositionTest, AFreshWindowOnAUnitLeftInATestPositionShowsTheFactor
     EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
 }
 
+// The window the program opens again after leaving one unit in a test
+// position holds no limits of that unit: it starts afresh on the next.
+TEST_F(VavTestPositionTest, AfterLeavingWithoutSendingTheNextStartShowsTheFactoryLimits) {
+    plug();
+    startLive();
+    click("Command5");
+    dialogs.answer(Dialogs::Answer::No);
+    window()->findChild<QAction*>(QStringLiteral("mExit"))->trigger();
+    settle();
+    ASSERT_EQ(window(), nullptr);
+    dialogs.clear();
+    start.clickStart();
+    settle();
+    ASSERT_NE(window(), nullptr) << prompts().toStdString();
+    EXPECT_EQ(text("txbUseMax"), QStringLiteral("100"));
+    EXPECT_EQ(text("txbUseMin"), QStringLiteral("0"));
+    EXPECT_TRUE(markerShown());
+    EXPECT_EQ(dialogs.prompts(), QStringList{kFoundInTestPosition});
+    EXPECT_EQ(changedBytes(), kTestPosition98);
+}
+
 struct Leaving {
     const char* name;
     bool step;      // the maximum's "-" clicked first

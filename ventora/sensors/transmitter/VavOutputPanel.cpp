@@ -192,6 +192,12 @@ void VavOutputPanel::hideChangeMarker() {
     m_marker->hide();
 }
 
+void VavOutputPanel::forgetLimits() {
+    m_hasLimits = false;
+    m_inTestPosition = false;
+    m_marker->hide();
+}
+
 bool VavOutputPanel::changeMarkerShown() const {
     return !m_marker->isHidden();
 }

@@ -54,6 +54,9 @@ public:
     void changeOutput(sensors::SensorFrame& frame, bool fromMaximum);
     // After a read or send the device holds the settings again.
     void hideChangeMarker();
+    // The window was left: the limits it held were the unit's it served,
+    // and the next unit it opens on is a fresh one.
+    void forgetLimits();
     bool changeMarkerShown() const;
 
 private:

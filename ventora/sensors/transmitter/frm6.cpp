@@ -1,5 +1,6 @@
 #include "ventora/sensors/transmitter/frm6.h"
 
+#include <QHideEvent>
 #include <QTimer>
 #include <utility>
 
@@ -105,6 +106,12 @@ void frm6::tell(const QString& notice) {
         StatusText = notice;
     else
         m_noticeOnShow = notice;
+}
+
+void frm6::hideEvent(QHideEvent* event) {
+    SensorFrame::hideEvent(event);
+    // Minimising hides it too, but only as the window system's own event.
+    if (!event->spontaneous()) m_vavOutput->forgetLimits();
 }
 
 void frm6::showEvent(QShowEvent* event) {

@@ -115,6 +115,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The closing sequence hides the window; the program opens it again on
+    // whatever unit it finds next.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // The panels' write-back of the controls into the image, as a send or a
