@@ -36,7 +36,8 @@ float pointValue(float raw, float channel) {
     return Common::ParseNumber(ValueToText(raw, channel, false, true));
 }
 
-// The letter whose value gives each point: A(n) and B(n) of P1..P6.
+// The letter whose value gives each point: A(n) and B(n) of P1..P6
+// (element 0 unused).
 using L = JumperPanel::Letter;
 constexpr L kLetterOfA[7] = {L::A, L::C, L::D, L::G, L::A, L::D, L::I};
 constexpr L kLetterOfB[7] = {L::A, L::C, L::F, L::G, L::B, L::E, L::I};

@@ -30,8 +30,10 @@ public:
     // The letters the points show.
     void showPoints();
     // The points from the letters; a letter that is not a number, a C of 0,
-    // or a letter whose search ends without meeting it, is refused with a
-    // message (none when quietly), the points stay and it gives false.
+    // or, among letters typed since the last refresh, one whose search ends
+    // without meeting it or that gives a point or level beyond its cell, is
+    // refused with a message (none when quietly), the points stay and it
+    // gives false.
     bool derivePoints(bool quietly = false);
     // The points and trigger level into their cells.
     void writeToImage();

@@ -79,9 +79,11 @@ void VavOutputPanel::step(sensors::SensorFrame& frame, bool maximum, bool up) {
 VavOutputPanel::Shown VavOutputPanel::updateFromImage(int config) {
     const auto build = static_cast<uint8_t>(config);
     const std::optional<int> baseline = VavDefaults::baselineCell(build);
-    m_shownMaximum = m_maximum->text();
-    m_shownMinimum = m_minimum->text();
-    if (!baseline) return Shown::Limits;
+    if (!baseline) {
+        m_shownMaximum = m_maximum->text();
+        m_shownMinimum = m_minimum->text();
+        return Shown::Limits;
+    }
     const int mode = vavModeCell(build);
     m_inTestPosition = byteOf(mode) == 0;
     Shown shown = Shown::Limits;
