@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +185,20 @@ TEST_P(frmM7310ChartDialogLineTest, TheDialogsAndThePollTakeTheLineInTurn) {
     // The sensor configuration's change shows at the read that follows it.
     EXPECT_EQ(unit.cell(QStringLiteral("eaMenuItemMPar1_0")), 9);
     EXPECT_EQ(text(idx("lblDisplayMode", 0)), QStringLiteral("TEMP 2"));
+}
+
+TEST_P(frmM7310ChartDialogLineTest, TickingSimulatedDuringAPollLetsThePollEndFirst) {
+    open();
+    loop.attach(&window);
+    auto* simulated = window.findChild<QCheckBox*>(QStringLiteral("cbxSimulated"));
+    afterFrame(3, [simulated] { QTest::mouseClick(simulated, Qt::LeftButton); });
+    loop.tick();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    unit.device().frameLog().setObserver(nullptr);
+    expectOneExchangeAtATime("the poll");
+    EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join('|').toStdString();
+    EXPECT_TRUE(window.SimulatedMode());
+    EXPECT_EQ(window.windowTitle(), ventora::frmM7310Chart::CaptionFor(true));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProtocols, frmM7310ChartDialogLineTest,
