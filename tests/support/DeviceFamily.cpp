@@ -353,6 +353,8 @@ const std::vector<KeyedCell> kM7310Settings{
     {"eaLampOn", 125}, {"eaLampOff", 375}, {"raFracXcurr", 7},
     {"raChan_14", 30000}, {"eawPar_7", 4194},
     {"eaSpaceTemp_sensor", 1},
+    // The logger records CO2 and TEMP 1.
+    {"eaState0Alg_21", 0x1235}, {"eaState0Alg_22", 0x0A04}, {"eaCountPar_14", 0x052C},
     {"eaTable0_0", -200}, {"eaTable0_1", -100}, {"eaTable0_2", 0}, {"eaTable0_3", 100},
     {"eaTable0_4", 200}, {"eaTable0_5", 300}, {"eaTable0_6", 400}, {"eaTable0_7", 500},
     {"eaTable0_8", 600}, {"eaTable0_9", 700}, {"eaTable0_10", 800}, {"eaTable0_11", 900},
@@ -392,7 +394,12 @@ DeviceFamily m7310() {
             {{Eeprom,
               kCentralEeprom - 2048,
               {0, 16, 0, 0, hi(1000), lo(1000), 0, 0, 0, 16, 0, 0, hi(2000), lo(2000), 0, 0}},
-             {Eeprom, kCentralEeprom - 2048 + 16, Bytes(16, 0)}},
+             {Eeprom, kCentralEeprom - 2048 + 16, Bytes(16, 0)},
+             // The ABC block (pointer in the processor's map) with a period of
+             // 96 ticks of 900 s: a calibration every 2 days.
+             {Eeprom, 7868, {0xFE, 0x00}},
+             {Eeprom, 7680 + 4, {hi(96), lo(96)}},
+             {Eeprom, 7680 + 8, {hi(900), lo(900)}}},
             kM7310Settings};
 }
 
