@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "common/Clock.h"
+#include "common/clsErrors.h"
 #include "memlink/link/mdlCom.h"
-#include "trimkit/clsErrors.h"
 
 namespace TRIMKIT_NS::CalRunTime {
 
@@ -37,10 +37,10 @@ void waitMoreThan(double seconds, const std::function<void(double)>& progress) {
         },
         kSliceMs);
     if (waited) return;
-    // The cancel is answered here, as a transfer answers it, so the next
-    // transfer starts afresh.
+    // The cancel is answered here as a transfer answers it, with the device
+    // link's own error, and the next transfer starts afresh.
     MEMLINK_NS::gCancel = false;
-    clsErrors::Raise(clsErrors::Cancel);
+    ::clsErrors::Raise(::clsErrors::Cancel);
 }
 
 }  // namespace TRIMKIT_NS::CalRunTime

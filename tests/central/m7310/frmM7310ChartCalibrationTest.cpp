@@ -90,15 +90,20 @@ TEST_P(frmM7310ChartCalibrationTest, CO2ZeroRunsToItsEnd) {
 
 TEST_P(frmM7310ChartCalibrationTest, CancelOfTheWaitWindowEndsTheCO2Zero) {
     attach();
-    int slices = 0;
+    const double started = unit.clock().monotonicSeconds();
+    bool clicked = false;
     unit.clock().onSleep = [&](int) {
-        // Well into the lamp cycles the calibration waits for.
-        if (++slices == 10 && frmMsg::instance()) frmMsg::instance()->Command1()->click();
+        // A second into the first lamp cycle the calibration waits for.
+        if (clicked || unit.clock().monotonicSeconds() - started < 1.0 || !frmMsg::instance())
+            return;
+        clicked = true;
+        frmMsg::instance()->Command1()->click();
     };
     dialogs.answer(Dialogs::Answer::Yes);
     run("m_Zero");
     unit.clock().onSleep = nullptr;
-    EXPECT_GE(slices, 10);
+    EXPECT_TRUE(clicked);
+    EXPECT_LT(unit.clock().monotonicSeconds() - started, 2.0);
     EXPECT_EQ(dialogs.prompts(), QStringList{"Zero calibrate CO2?"});
     EXPECT_EQ(unit.cell(QStringLiteral("eawPar_7")), kZeroBefore);
     expectTheWindowWorksOn();
@@ -199,7 +204,8 @@ TEST_P(frmM7310ChartCalibrationTest, AnInterruptedTemp2TableSaysWhatItLeft) {
     EXPECT_EQ(words[16], 1600);
 }
 
-INSTANTIATE_TEST_SUITE_P(OwnProtocol, frmM7310ChartCalibrationTest,
-                         ::testing::Values(emu::Protocol::VoBus), protocolName);
+INSTANTIATE_TEST_SUITE_P(BothProtocols, frmM7310ChartCalibrationTest,
+                         ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),
+                         protocolName);
 
 }  // namespace
