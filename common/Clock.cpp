@@ -40,10 +40,15 @@ bool Clock::waitUntilUnless(double deadline, const std::function<bool()>& stop, 
 }
 
 void Clock::waitPast(double deadline, int sliceMs) {
+    waitPastUnless(deadline, {}, sliceMs);
+}
+
+bool Clock::waitPastUnless(double deadline, const std::function<bool()>& stop, int sliceMs) {
     for (;;) {
         yield();
+        if (stop && stop()) return false;
         const double remaining = deadline - monotonicSeconds();
-        if (remaining < 0) return;
+        if (remaining < 0) return true;
         // One millisecond beyond the remaining time, so the last sleep ends past it.
         const int ms = static_cast<int>(remaining * 1000.0) + 1;
         sleepMs(std::clamp(ms, 1, std::max(sliceMs, 1)));

@@ -26,6 +26,10 @@ public:
     // As waitUntil, but returns only once the clock has run strictly past
     // the deadline: for waits of "more than" a time.
     void waitPast(double deadline, int sliceMs = kWaitSliceMs);
+    // As waitPast, but ends early, returning false, once stop() is true
+    // (asked after every yield).
+    bool waitPastUnless(double deadline, const std::function<bool()>& stop,
+                        int sliceMs = kWaitSliceMs);
     void waitSeconds(double seconds, int sliceMs = kWaitSliceMs) {
         waitUntil(monotonicSeconds() + seconds, sliceMs);
     }
@@ -40,7 +44,6 @@ private:
     bool waitUntilUnless(double deadline, const std::function<bool()>& stop, int sliceMs);
 
 public:
-
     // The clock in force: the real one unless a test installed another.
     static Clock& current();
     // Installs a clock (null restores the real one) and returns the one

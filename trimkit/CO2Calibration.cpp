@@ -30,6 +30,12 @@ constexpr double kZeroGasProduct = 125829120.0;  // 61440 * 2048
 
 constexpr int16_t kDefaultPressure = 1012;
 
+// No lamp of a sensor cycles slower than this.
+constexpr double kLongestLampPeriodSeconds = 60.0;
+// The error table's "Input value is to high or to low", with a text that
+// says which value.
+constexpr int kLampPeriodError = 1011;
+
 double value(MEMLINK_NS::voObjectNode& node, bool force) {
     return number(node.Value(force));
 }
@@ -48,10 +54,24 @@ int32_t CO2Calibration::CalcOldAverage() {
     const float period = vb::CSng((value(*CalSensor::commonNode(*level, LampOffTime), false) +
                                    value(*CalSensor::commonNode(*level, LampOnTime), false)) /
                                   1000.0);
+    // Lamp times that are erased or were never set give a period no lamp
+    // runs at; the average would hold the calibration for many minutes
+    // without a reading.
+    if (!(period <= kLongestLampPeriodSeconds))
+        throw VbError(kLampPeriodError,
+                      QStringLiteral("The sensor's lamp period (%1 s) is longer than a lamp cycle "
+                                     "can be; its lamp times are not set, can't calibrate")
+                          .arg(ValueConversions::singleText(period)));
     const int16_t n = vb::CInt(9 - value(*CalSensor::commonNode(*level, CO2FracCurr), false));
+    MEMLINK_NS::ISensMem& sensor = CalSensor::sensor();
     int32_t sum = 0;
     for (int k = 1; k <= n; ++k) {
-        CalRunTime::waitMoreThan(period);
+        // The waits are the long part: they keep the connection object's
+        // progress moving, so the client's wait window shows them and its
+        // Cancel reaches the wait.
+        CalRunTime::waitMoreThan(period, [&sensor, k, n](double done) {
+            emit sensor.Progress(static_cast<int>(100.0 * (k - 1 + done) / n));
+        });
         const int32_t reading = vb::CLng(value(*CalSensor::commonNode(*level, CO2Old), true));
         sum = vb::ToLong(int64_t{sum} + reading);
     }

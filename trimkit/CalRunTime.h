@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "common/BuildVariant.h"
 #include "common/VbError.h"
 
@@ -12,7 +14,10 @@ namespace TRIMKIT_NS::CalRunTime {
 double divide(double a, double b);
 
 // Returns once more than `seconds` have passed on the clock in force,
-// sleeping in short slices and yielding between them.
-void waitMoreThan(double seconds);
+// sleeping in short slices and yielding between them. A cancel of the
+// connection object (ISensMem::Cancel) ends the wait with "Cancel was
+// selected"; progress, when given, hears the part of the wait done (0..1)
+// at every slice, so a caller can keep its wait window moving.
+void waitMoreThan(double seconds, const std::function<void(double)>& progress = {});
 
 }  // namespace TRIMKIT_NS::CalRunTime

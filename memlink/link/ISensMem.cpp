@@ -106,6 +106,10 @@ void ISensMem::ClearAll() {
 }
 
 void ISensMem::ClosePort(int16_t PortNr) {
+    // Closing ends the connection's use of the line: a cancel that came
+    // after the last transfer's last look at it has nothing left to stop,
+    // and must not stop the next one.
+    gCancel = false;
     ::ComPort& port = frmCom().port(PortNr);
     if constexpr (!VENTORA_IS_LEGACY_BUILD) Clock::current().yield();
     if (port.PortOpen()) {

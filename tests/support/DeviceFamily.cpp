@@ -346,6 +346,25 @@ const std::vector<KeyedCell> kM7310Settings{
     {"eaMenuItemMPar3_1", 9}, {"eaMenuItemMPar4_1", 9},
     {"eaCountPar_9", 2153}, {"eaCountPar_10", 2153}, {"eaCountPar_11", 0xE0F9},
     {"raChan_4", 215}, {"raChan_9", 250}, {"raChan_11", 500}, {"raChan_5", 6}, {"raChan_8", 420},
+    // The CO2 probe as it leaves the factory: a lamp cycle of 0.5 s on and
+    // 1.5 s off, two cycles to average, a raw signal of 30000 and the zero
+    // that gives no CO2 for it; a temperature sensor fitted, with the TEMP 1
+    // and TEMP 2 tables rising by 10 C a point from -20 C.
+    {"eaLampOn", 125}, {"eaLampOff", 375}, {"raFracXcurr", 7},
+    {"raChan_14", 30000}, {"eawPar_7", 4194},
+    {"eaSpaceTemp_sensor", 1},
+    // The logger records CO2 and TEMP 1.
+    {"eaState0Alg_21", 0x1235}, {"eaState0Alg_22", 0x0A04}, {"eaCountPar_14", 0x052C},
+    {"eaTable0_0", -200}, {"eaTable0_1", -100}, {"eaTable0_2", 0}, {"eaTable0_3", 100},
+    {"eaTable0_4", 200}, {"eaTable0_5", 300}, {"eaTable0_6", 400}, {"eaTable0_7", 500},
+    {"eaTable0_8", 600}, {"eaTable0_9", 700}, {"eaTable0_10", 800}, {"eaTable0_11", 900},
+    {"eaTable0_12", 1000}, {"eaTable0_13", 1100}, {"eaTable0_14", 1200}, {"eaTable0_15", 1300},
+    {"eaTable0_16", 1400},
+    {"eaTable3_0", -200}, {"eaTable3_1", -100}, {"eaTable3_2", 0}, {"eaTable3_3", 100},
+    {"eaTable3_4", 200}, {"eaTable3_5", 300}, {"eaTable3_6", 400}, {"eaTable3_7", 500},
+    {"eaTable3_8", 600}, {"eaTable3_9", 700}, {"eaTable3_10", 800}, {"eaTable3_11", 900},
+    {"eaTable3_12", 1000}, {"eaTable3_13", 1100}, {"eaTable3_14", 1200}, {"eaTable3_15", 1300},
+    {"eaTable3_16", 1400},
 };
 // clang-format on
 
@@ -375,7 +394,12 @@ DeviceFamily m7310() {
             {{Eeprom,
               kCentralEeprom - 2048,
               {0, 16, 0, 0, hi(1000), lo(1000), 0, 0, 0, 16, 0, 0, hi(2000), lo(2000), 0, 0}},
-             {Eeprom, kCentralEeprom - 2048 + 16, Bytes(16, 0)}},
+             {Eeprom, kCentralEeprom - 2048 + 16, Bytes(16, 0)},
+             // The ABC block (pointer in the processor's map) with a period of
+             // 96 ticks of 900 s: a calibration every 2 days.
+             {Eeprom, 7868, {0xFE, 0x00}},
+             {Eeprom, 7680 + 4, {hi(96), lo(96)}},
+             {Eeprom, 7680 + 8, {hi(900), lo(900)}}},
             kM7310Settings};
 }
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -79,6 +80,27 @@ TEST_F(frmShowReadingTest, ClosingThroughTheWindowFrameIsACancel) {
     EXPECT_FALSE(dialog.showReadings(QStringLiteral("Expose the sensor to zero gas and"),
                                      reader({600}, [&] { form().close(); })));
     EXPECT_FALSE(timer()->isActive());
+}
+
+// A reading waits on the line and lets events run meanwhile; a tick that
+// falls due then must not start a second reading in the middle of it.
+TEST_F(frmShowReadingTest, AReadingNeverStartsInsideAnother) {
+    int depth = 0;
+    int deepest = 0;
+    int readings = 0;
+    const bool next = dialog.showReadings(QStringLiteral("Expose the sensor to zero gas and"), [&] {
+        deepest = std::max(deepest, ++depth);
+        if (++readings == 1) {
+            timer()->start(0);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            QTimer::singleShot(0, [&] { button("Command2")->click(); });
+        }
+        --depth;
+        return 500.0f;
+    });
+    EXPECT_TRUE(next);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(label("Label2"), "Raw signal: 500");
 }
 
 TEST_F(frmShowReadingTest, ControlsSitWhereTheLayoutPutsThem) {

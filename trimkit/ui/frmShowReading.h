@@ -50,6 +50,9 @@ private:
     QTimer* m_timer;
     ReadingChart m_chart;
     LiveReadingDialog::Reader m_read;
+    // A reading waits on the line and lets events run; the timer falling
+    // due meanwhile must not start a second exchange inside it.
+    bool m_reading = false;
 };
 
 }  // namespace TRIMKIT_NS

@@ -147,6 +147,11 @@ void SensorWindow::CommitNow(const std::function<void()>& commit) {
     commit();
 }
 
+void SensorWindow::RunOutsideLoop(const QObject* source, std::function<void()> step) {
+    if (m_committing || m_loopBusy) return QueueCommit(source, std::move(step));
+    CommitNow(step);
+}
+
 bool SensorWindow::RunQueuedCommits() {
     if (m_committing || m_loopBusy) return false;
     if (m_commits.empty()) return true;

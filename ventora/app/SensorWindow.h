@@ -131,6 +131,13 @@ public:
     // (one is running, or the command loop is inside an action or a poll).
     bool RunQueuedCommits();
     bool CommitQueued() const { return !m_commits.empty(); }
+    // Runs step as a commit: at once when the command loop is between its
+    // actions and polls and no commit runs, else queued until they are over.
+    // For what exchanges with the device outside the loop (a dialog that
+    // reads and writes while it is open): a transfer that lets events run
+    // must never have another one start in the middle of it, and the loop
+    // starts no poll while the step runs.
+    void RunOutsideLoop(const QObject* source, std::function<void()> step);
     bool CommitRunning() const { return m_committing; }
     // The command loop marks its actions and polls: no commit starts inside
     // them; it runs the queued ones once they are over.

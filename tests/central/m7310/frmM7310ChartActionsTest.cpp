@@ -660,6 +660,15 @@ protected:
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     }
     QStringList messages() const { return dialogs.prompts(); }
+    // Lamp times as a factory unit holds them (2 s a cycle), where an erased
+    // unit holds none.
+    void setLampTimes() {
+        const auto address = [this](const char* key) {
+            return window.SENS()->ArrayLevel()->GetNode(QLatin1String(key))->Adr();
+        };
+        line.device().setEeprom(address("eaLampOff"), {0x01, 0x77});  // 375 * 4 ms
+        line.device().setEeprom(address("eaLampOn"), {0x7D});         // 125 * 4 ms
+    }
 
     Isolation isolation;
     emu::DeviceOnCom<emu::VirtualTime> line{memlink::frmCom(), profile()};
@@ -673,6 +682,7 @@ protected:
 TEST_F(M7310OnVirtualTime, CO2ZeroCalibrationWritesTheZeroOfTheAverageReading) {
     // The CO2 count 30000 at zero gas: the zero becomes 61440 * 2048 / 30000.
     line.device().setRam(40, {0x75, 0x30});
+    setLampTimes();
     dialogs.answer(Dialogs::Answer::Yes);
     run("m_Zero");
     EXPECT_EQ(messages(), QStringList{"Zero calibrate CO2?"});
@@ -680,6 +690,7 @@ TEST_F(M7310OnVirtualTime, CO2ZeroCalibrationWritesTheZeroOfTheAverageReading) {
 }
 
 TEST_F(M7310OnVirtualTime, CO2ZeroCalibrationOfAUnitReadingNothingFailsWithItsReason) {
+    setLampTimes();
     line.device().frameLog().clear();
     dialogs.answer(Dialogs::Answer::Yes);
     run("m_Zero");

@@ -9,6 +9,7 @@
 #include "common/VbMath.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
+#include "ventora/central/m7310/M7310Exchange.h"
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/central/m7310/snsM7310.h"
 #include "ventora/engine/Common.h"
@@ -50,7 +51,7 @@ bool showsFahrenheit(int32_t caseValue) {
 constexpr int kLastIntervalCode = 127;
 constexpr int32_t kIntervalCodeFlag = 128;
 
-constexpr int kTableWords = 17;
+constexpr int kTableWords = Temp2TableWords;
 constexpr int kTemp2Reads = 3;
 constexpr int kTemp2ReadPauseMs = 1500;
 
@@ -114,7 +115,8 @@ int16_t IndexOfText(const QStringList& list, const QString& text) {
 }
 
 bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
-                         double correctTemperature, int32_t caseValue) {
+                         double correctTemperature, int32_t caseValue, int* reached) {
+    if (reached) *reached = 0;
     const int32_t reference = ValueToRaw(correctTemperature, caseValue);
 
     // Readings below 0 degrees arrive as 16-bit two's complement words.
@@ -138,6 +140,7 @@ bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
     }
 
     for (int i = 0; i < kTableWords; ++i) {
+        if (reached) ++*reached;
         if (!VerifiedWrite::WriteToSensor(
                 sens, temp2TableKey(i), static_cast<float>(shifted[static_cast<size_t>(i)]), true))
             return false;
@@ -151,6 +154,27 @@ double TypedNumber(const QString& text) {
     bool ok = false;
     const double value = t.toDouble(&ok);
     if (!ok) throw VbError::typeMismatch();
+    return value;
+}
+
+double CalibrationAnswer(const QString& text, const QString& what, int32_t caseValue) {
+    const double low = RawToValue(0x8000, caseValue);
+    const double high = RawToValue(0x7FFF, caseValue);
+    double value = 0.0;
+    bool taken = false;
+    try {
+        value = TypedNumber(text);
+        taken = value >= low && value <= high;
+    } catch (const VbError&) {
+    }
+    if (!taken) {
+        const QString unit = UnitName(caseValue);
+        throw VbError(
+            VbError::typeMismatch().number(),
+            QStringLiteral("%1 takes %2 to %3%4")
+                .arg(what, M7310Exchange::NumberText(low), M7310Exchange::NumberText(high),
+                     unit.isEmpty() ? QString() : QLatin1Char(' ') + unit));
+    }
     return value;
 }
 

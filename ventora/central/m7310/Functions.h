@@ -46,6 +46,11 @@ int16_t IndexOfText(const QStringList& list, const QString& text);
 // A number typed into one of the window's boxes or prompts, "." and ","
 // both the decimal point; anything else is a type mismatch (13).
 double TypedNumber(const QString& text);
+// A value typed for a calibration of a channel with the case byte caseValue:
+// a number within what the channel's cell can hold, in the case's unit.
+// Anything else raises error 13 with the text "<what> takes <low> to <high>
+// <unit>", so the technician learns what is taken and nothing is written.
+double CalibrationAnswer(const QString& text, const QString& what, int32_t caseValue);
 
 // Shifts the unit's TEMP 2 table so that TEMP 2 reads correctTemperature
 // (shown in the unit of caseValue, the TEMP 2 case byte). Three forced reads
@@ -53,8 +58,12 @@ double TypedNumber(const QString& text);
 // shifted and checked before the first is written. False, with nothing
 // written, when a shifted word does not fit a 16-bit word; False when a
 // word does not stick (the words before it stay written). Read and transfer
-// failures are raised.
+// failures are raised. reached, when given, counts the table words the
+// writes have reached, the one that did not stick or whose transfer failed
+// included: above 0 on a failure, the table is no longer what it was.
 bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
-                         double correctTemperature, int32_t caseValue);
+                         double correctTemperature, int32_t caseValue, int* reached = nullptr);
+// How many words the TEMP 2 table holds.
+inline constexpr int Temp2TableWords = 17;
 
 }  // namespace ventora::Functions

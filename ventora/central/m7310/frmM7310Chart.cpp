@@ -368,7 +368,10 @@ void frmM7310Chart::buildGeneralPanels(QWidget* central) {
     m_cbxSimulated =
         named(new QCheckBox(QStringLiteral("Simulated"), central), QStringLiteral("cbxSimulated"));
     m_cbxSimulated->setGeometry(twips(120, 6360, 1440, 390));
-    connect(m_cbxSimulated, &QCheckBox::toggled, this, [this](bool on) { SimMode(on); });
+    // Either way the mode changes the line: going simulated closes the port,
+    // going live reads the unit; neither may cut into a poll.
+    connect(m_cbxSimulated, &QCheckBox::toggled, this,
+            [this](bool on) { RunOutsideLoop(m_cbxSimulated, [this, on] { SimMode(on); }); });
     m_picFlash = named(new QFrame(central), QStringLiteral("picFlash"));
     m_picFlash->setGeometry(twips(1800, 6420, 240, 240));
     m_picFlash->setFrameShape(QFrame::Box);

@@ -56,7 +56,6 @@ public:
     explicit frmM7310Chart(QWidget* parent = nullptr);
     ~frmM7310Chart() override;
 
-
     bool FormUpdateInit() override;
     bool FormUpdate() override { return FormUpdate(false); }
     // Force is accepted for the callers' sake: every read of a poll is forced.
@@ -138,6 +137,8 @@ private:
     void postClose();
     void applyModeLook(bool simulated);
     bool calibrateWeight(int32_t command, const QString& question, const QString& done);
+    // Why the unit offers no TEMP 1 calibration.
+    QString noTemperatureSensor();
     bool waitForWeightCalibration();
     // Each transfer's progress toggles picFlash; after a poll or an action
     // it goes back to the button face.

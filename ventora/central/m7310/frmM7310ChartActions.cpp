@@ -143,6 +143,22 @@ void setBackground(QWidget* w, const QColor& colour) {
     w->setAutoFillBackground(true);
 }
 
+// The calibration library's "Procedure not found".
+constexpr int kProcedureNotFound = 1000;
+
+// A TEMP 2 table whose writes stopped at word `reached` (1-based): the words
+// before it are new, the rest old.
+QString interruptedTemp2Table(int reached, const QString& cause) {
+    QString text = QStringLiteral(
+                       "Calibration of temperature 2 was interrupted at table word %1 of %2: the "
+                       "TEMP 2 table now holds part of the new calibration and must be calibrated "
+                       "again.")
+                       .arg(reached)
+                       .arg(Functions::Temp2TableWords);
+    if (!cause.isEmpty()) text += QStringLiteral("\r\n\r\n") + cause;
+    return text;
+}
+
 bool yes(const QString& question) {
     return Dialogs::current().messageBox(question, Dialogs::Buttons::YesNo) == Dialogs::Answer::Yes;
 }
@@ -163,17 +179,24 @@ void frmM7310Chart::connectMenus() {
     on("m_FullTank", [this] { post(ActionCodes::CalWeightFull, true); });
     on("m_ExportLogger1", [this] { post(ActionCodes::ExportLogger1, true); });
     on("m_ExportLogger2", [this] { post(ActionCodes::ExportLogger2, true); });
-    on("m_ConfigureSensor", [this] { configureSensor(); });
+    // The dialogs that exchange with the unit open between the loop's polls
+    // and actions, and hold the poll off while they are open.
+    auto offTheLoop = [this](const char* name, auto dialog) {
+        if (auto* item = findChild<QAction*>(QLatin1String(name)))
+            connect(item, &QAction::triggered, this,
+                    [this, item, dialog] { RunOutsideLoop(item, dialog); });
+    };
+    offTheLoop("m_ConfigureSensor", [this] { configureSensor(); });
     on("m_OptionsTools", [this] {
         frmM7310Options dialog(this);
         dialog.exec();
     });
-    on("m_ConfigureABC", [this] {
+    offTheLoop("m_ConfigureABC", [this] {
         if (!m_sens) return;
         frmM7310ABC dialog(*m_sens, this);
         dialog.exec();
     });
-    on("m_ConfigureLogger", [this] {
+    offTheLoop("m_ConfigureLogger", [this] {
         if (!m_sens) return;
         frmM7310Logger dialog(*m_sens, *m_settings, this);
         dialog.exec();
@@ -309,9 +332,17 @@ bool frmM7310Chart::ActionCalTempZero() {
             StatusText.clear();
             return false;
         }
+        Functions::CalibrationAnswer(*answer, QStringLiteral("Temperature 1"),
+                                     m_settings->Temp1Case());
         showWait(QStringLiteral("Calibrating temperature 1"));
         if (!m_cal) throw VbError::objectNotSet();
         const QString procedure = QStringLiteral("cpSpaceTempOffsetAdjust");
+        try {
+            m_cal->GetProcedure(procedure);
+        } catch (const VbError& e) {
+            if (e.number() != kProcedureNotFound) throw;
+            throw VbError(e.number(), noTemperatureSensor());
+        }
         m_cal->GetProcedure(procedure)
             ->InputVariables()
             ->Item(QStringLiteral("cvSpaceTempOffsetAdjustCorrectTemp"))
@@ -332,12 +363,23 @@ bool frmM7310Chart::ActionCalTemp2Zero() {
             StatusText.clear();
             return false;
         }
+        const double temperature = Functions::CalibrationAnswer(
+            *answer, QStringLiteral("Temperature 2"), m_settings->Temp2Case());
         showWait(QStringLiteral("Calibrating temperature 2"));
-        const double temperature = Functions::TypedNumber(*answer);
         if (!m_sens) throw VbError::objectNotSet();
-        if (!Functions::CalibrateTemp2Table(*m_sens, *m_settings, temperature,
-                                            m_settings->Temp2Case()))
-            Dialogs::current().messageBox(QStringLiteral("Calibration of temperature 2 failed"));
+        int reached = 0;
+        try {
+            if (!Functions::CalibrateTemp2Table(*m_sens, *m_settings, temperature,
+                                                m_settings->Temp2Case(), &reached)) {
+                if (reached > 0) throw VbError(kCalibrationErrorNumber, QString());
+                Dialogs::current().messageBox(
+                    QStringLiteral("Calibration of temperature 2 failed"));
+            }
+        } catch (const VbError& e) {
+            if (reached == 0) throw;
+            StatusText = interruptedTemp2Table(reached, e.text());
+            return false;
+        }
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();
@@ -359,6 +401,19 @@ bool frmM7310Chart::ActionCalCO2Zero(int32_t Caltype) {
         StatusText = e.text();
         return false;
     }
+}
+
+QString frmM7310Chart::noTemperatureSensor() {
+    QString code;
+    try {
+        code = QString::number(read(QStringLiteral("eaSpaceTemp_sensor"), false));
+    } catch (const VbError&) {
+        code = QStringLiteral("unknown");
+    }
+    return QStringLiteral(
+               "TEMP 1 has no calibration on this unit: it reports no temperature sensor fitted "
+               "(sensor code %1).")
+        .arg(code);
 }
 
 bool frmM7310Chart::ActionCalWeightE() {
