@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "DeviceEmulator.h"
@@ -49,6 +50,9 @@ struct CalibrateCase {
     const char* message;  // the message shown, or null for none
     // A change to the factory unit before the program starts.
     std::function<void(emu::DeviceEmulator&)> unit = {};
+    // EEPROM bytes that a span calibration fits anew (first, count): they
+    // must change; how is the span calibration's own tests' business.
+    std::pair<int, int> refitted = {0, 0};
 };
 
 void PrintTo(const CalibrateCase& c, std::ostream* os) {
@@ -157,8 +161,13 @@ TEST_P(CalibrateItemsTest, StoresWhatItComputesOrRefusesWithAMessage) {
     const Bytes ramAfter = unit->ram(0, 384);
     for (int a = 128; a < 384; ++a) EXPECT_EQ(ramAfter[a], ramExpected[a]) << "RAM " << a;
     const Bytes eepromAfter = unit->eeprom(0, eepromSize);
+    const auto [first, count] = c.refitted;
     for (int a = 0; a < eepromSize; ++a)
-        EXPECT_EQ(eepromAfter[a], eepromExpected[a]) << "EEPROM " << a;
+        if (a < first || a >= first + count)
+            EXPECT_EQ(eepromAfter[a], eepromExpected[a]) << "EEPROM " << a;
+    if (count > 0)
+        EXPECT_NE(Bytes(eepromAfter.begin() + first, eepromAfter.begin() + first + count),
+                  Bytes(eepromBefore.begin() + first, eepromBefore.begin() + first + count));
     EXPECT_TRUE(unit->eepromLocked());
 }
 
@@ -172,6 +181,16 @@ const CalibrateCase kCases[] = {
     {"frm5_temperature_below", "p5v0", "CalTemp", "-500", {}, "Temperature takes -50 to 605 C"},
     {"frm5_temperature_above", "p5v0", "CalTemp", "99999", {}, "Temperature takes -50 to 605 C"},
     {"frm5_zero_gas", "p5v0", "mCalCO2Zero", nullptr, {{false, 258, word(125829120 / 51304)}}, nullptr},
+    // Fresh air: the target word's 400 ppm is count 54802 on the table,
+    // 55117 under the gain, the zero word 55117 * 2048 / 51304.
+    {"frm5_fresh_air", "p5v0", "mCalCO2Background", nullptr, {{false, 258, word(2200)}}, nullptr},
+    // 800 ppm: count 48985, 49576 under the gain.
+    {"frm5_other", "p5v0", "mCalCO2Other", "800", {{false, 258, word(1979)}}, nullptr},
+    // 650 ppm: count 51100; the gain 10340 * 2048 over the signal's 9334
+    // below zero gas (the detector at 23 C barely moves it); the target word
+    // keeps its 400 ppm under the new gain.
+    {"frm5_span", "p5v0", "mCalCO2span", "650",
+     {{false, 266, word(2268)}, {false, 344, word(55446)}}, nullptr},
     {"frm5_other_text", "p5v0", "mCalCO2Other", "abc", {}, "CO2 concentration takes 0 to 60535 ppm"},
     {"frm5_other_below", "p5v0", "mCalCO2Other", "-100", {}, "CO2 concentration takes 0 to 60535 ppm"},
     {"frm5_other_above", "p5v0", "mCalCO2Other", "99999", {}, "CO2 concentration takes 0 to 60535 ppm"},
@@ -203,6 +222,9 @@ const CalibrateCase kCases[] = {
     {"frm6_zero_gas", "p6v0", "mCalCO2Zero", nullptr, {{true, 46, word(125829120 / 30705)}}, nullptr},
     // 800 ppm: count 25130 on the table, the zero word 25130 * 2048 / 30705.
     {"frm6_other", "p6v0", "mCalCO2Other", "800", {{true, 46, word(1676)}}, nullptr},
+    // The target word's 400 ppm: count 39381, the zero word 39381 * 2048 / 30705.
+    {"frm6_fresh_air", "p6v0", "mCalCO2Background", nullptr, {{true, 46, word(2626)}}, nullptr},
+    {"frm6_span", "p6v0", "mCalCO2Span", "650", {}, nullptr, {}, {444, 34}},
     {"frm6_other_below", "p6v0", "mCalCO2Other", "-100", {}, "CO2 concentration takes 0 to 60535 ppm"},
     {"frm6_other_flat_table", "p6v0", "mCalCO2Other", "800", {},
      "The sensor's CO2 table holds no curve, can't calibrate",
@@ -214,6 +236,8 @@ const CalibrateCase kCases[] = {
     {"frm61_p61_temperature", "p61v0", "mCalTemp", "23.5", {{true, 308, table(kTemperature61, 7)}}, nullptr},
     {"frm61_p61_temperature_below", "p61v0", "mCalTemp", "-1", {}, "Temperature takes 0 to 6553.5 C"},
     {"frm61_p61_zero_gas", "p61v0", "mCalCO2zero", nullptr, {{true, 46, word(125829120 / 58767)}}, nullptr},
+    // The unit's configuration byte gives no gain factor.
+    {"frm61_p61_span", "p61v0", "mCalCO2span", "0.07", {}, "The sensor's gain is 0, can't calibrate"},
     {"frm61_p61_o2_zero", "p61v0", "mCalO2zero", nullptr, {},
      "This sensor keeps no O2 calibration, can't calibrate"},
     {"frm61_p61_o2_span", "p61v0", "mCalO2span", "20.9", {},
@@ -225,6 +249,7 @@ const CalibrateCase kCases[] = {
     {"frm61_p7_temperature", "p7v1", "mCalTemp", "23.5", {{true, 512, table(kTemperature7, 70)}}, nullptr},
     {"frm61_p7_temperature_text", "p7v1", "mCalTemp", "x", {}, "Temperature takes -327.68 to 327.67 C"},
     {"frm61_p7_zero_gas", "p7v1", "mCalCO2zero", nullptr, {{true, 14, word(3044)}}, nullptr},
+    {"frm61_p7_span", "p7v1", "mCalCO2span", "650", {}, nullptr, {}, {580, 34}},
     {"frm61_p7_o2_zero", "p7v1", "mCalO2zero", nullptr, {{true, 760, word(16000)}}, nullptr},
     // 20.9 %: count 10081 on the O2 table, gain 10081 * 2048 / 16000.
     {"frm61_p7_o2_span", "p7v1", "mCalO2span", "20.9", {{true, 0, word(1290)}}, nullptr},
