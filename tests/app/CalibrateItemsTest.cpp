@@ -146,10 +146,7 @@ TEST_P(CalibrateItemsTest, StoresWhatItComputesOrRefusesWithAMessage) {
     calibrate(*window, c);
 
     const QStringList shown = messages();
-    if (c.message)
-        EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.message)});
-    else
-        EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), c.message ? c.message : "");
     Bytes ramExpected = ramBefore;
     Bytes eepromExpected = eepromBefore;
     for (const Cells& cells : c.stored) {
@@ -195,6 +192,9 @@ const CalibrateCase kCases[] = {
     {"frm5_other_below", "p5v0", "mCalCO2Other", "-100", {}, "CO2 concentration takes 0 to 60535 ppm"},
     {"frm5_other_above", "p5v0", "mCalCO2Other", "99999", {}, "CO2 concentration takes 0 to 60535 ppm"},
     {"frm5_span_text", "p5v0", "mCalCO2span", "abc", {}, "Span gas concentration takes 0 to 60535 ppm"},
+    // A span gas of 10 ppm while the detector reads 612: the gain of 52
+    // would put the fresh-air target word below 0.
+    {"frm5_span_target_past_cell", "p5v0", "mCalCO2span", "10", {}, kNoFit},
     // A detector whose signal is the zero-gas signal does not see the gas.
     {"frm5_span_unseen", "p5v0", "mCalCO2span", "2000", {}, kNoFit,
      [](emu::DeviceEmulator& d) { d.setRam(70, word(60490)); }},

@@ -296,6 +296,7 @@ bool writeZeroWord(const WordPlace& place, bool keepOpen) {
 // --- CO2 span of platform 5 ---------------------------------------------------
 
 bool span5(float span) {
+    float oldGain = GainWord(1);
     const float zero = ZeroWord(1);
     const float target = TargetWordValue(0);
     const float raw = RawSignal(1);
@@ -314,10 +315,17 @@ bool span5(float span) {
 
     float word = static_cast<float>(gain);
     SetGainWord(1, false, false, word);
+    // The target word keeps its value under the new gain, and the device
+    // must hold that word to show it: a gain under which it leaves its cell
+    // is refused before anything is sent.
+    const std::optional<double> targetWord = TargetWordFor(0, target);
+    if (failed()) return false;
+    if (targetWord && !fitsWord(*targetWord)) {
+        SetGainWord(1, false, false, oldGain);
+        return refuse(kOutsideModel);
+    }
     CalWrites writes(QStringLiteral("gain and target words"));
     if (!writes.range(false, ramIndex(136 + 2.0), 2, true, false)) return false;
-    // The target word keeps its value under the new gain, and the device
-    // must hold that word to show it.
     SetTargetWordValue(0, target);
     if (failed()) return false;
     return writes.range(false, 216, 2, true, false);
