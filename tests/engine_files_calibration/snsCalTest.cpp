@@ -406,4 +406,90 @@ TEST_F(snsCalLineTest, UnreadableDeviceLeavesTheTemperatureTableAlone) {
     EXPECT_TRUE(writes().empty());
 }
 
+// A platform-61 unit whose temperature table falls from 70.00 C by 1 C a
+// point, reading 20.0 C, everything the calibration looks up already in
+// the images: before the table's nine writes the unit answers the readings
+// of the configuration byte and the temperature (twice) and the unlock.
+class snsCalInterruptedTest : public snsCalLineTest {
+protected:
+    static constexpr int kBeforeWrites = 4;
+    emu::InProcessDevice& plugTemperatureUnit() {
+        auto& line = startDevice(Platform61);
+        identify(Platform61);
+        setEE(172, 0);
+        setEE(173, 1);
+        setEE(90, 0);
+        setEE(91, 0);
+        setEE(222, 0x07);  // code 4 in tenths of C
+        for (int i = 0; i < 17; ++i) setEEWord(308 + 2 * i, 7000 - 100 * i);
+        for (int a = 308; a < 342; ++a) EEShadow[static_cast<size_t>(a)] = EEImage[a];
+        std::vector<uint8_t> table;
+        for (int i = 0; i < 17; ++i) {
+            const auto w = word(7000 - 100 * i);
+            table.insert(table.end(), w.begin(), w.end());
+        }
+        line.state().writeEeprom(308, table);
+        line.state().writeRam(20, word(200));
+        return line;
+    }
+    // The unit answers the readings, the unlock and three writes, then
+    // nothing for `silent` exchanges.
+    void silentAfterThirdWrite(emu::InProcessDevice& line, int silent) {
+        line.faults().push(emu::Fault{emu::FaultKind::None}, kBeforeWrites + 3);
+        line.faults().push(emu::Fault{emu::FaultKind::NoReady}, silent);
+    }
+    // The table holds the new points up to EEPROM 319 and the old ones after.
+    void expectHalfNewTable(emu::InProcessDevice& line) {
+        const std::vector<uint8_t> held = line.state().readEeprom(308, 34);
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(deviceWord(held, 2 * static_cast<size_t>(i)),
+                      7000 - 100 * i + (i < 6 ? 15 : 0))
+                << "point " << i;
+    }
+};
+
+const QString kInterrupted = QStringLiteral(
+    "The calibration was interrupted: the sensor's temperature table now holds part of it and "
+    "must be calibrated again.");
+
+TEST_F(snsCalInterruptedTest, AUnitSilentMidTableIsToldOfTheHalfTableAndTheOpenLock) {
+    auto& line = plugTemperatureUnit();
+    silentAfterThirdWrite(line, 100000);
+    EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
+    expectHalfNewTable(line);
+    EXPECT_EQ(StatusText, kInterrupted + QStringLiteral(" Its EEPROM could not be locked again."));
+    EXPECT_FALSE(line.state().eepromLocked());
+}
+
+TEST_F(snsCalInterruptedTest, AUnitThatAnswersAgainIsLockedAtOnce) {
+    auto& line = plugTemperatureUnit();
+    silentAfterThirdWrite(line, 10);  // one frame's attempts
+    EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
+    expectHalfNewTable(line);
+    EXPECT_EQ(StatusText, kInterrupted);
+    EXPECT_TRUE(line.state().eepromLocked());
+}
+
+TEST_F(snsCalInterruptedTest, AWriteThatStopsBeforeAnyPointIsAPlainFailure) {
+    auto& line = plugTemperatureUnit();
+    line.faults().push(emu::Fault{emu::FaultKind::None}, kBeforeWrites);
+    line.faults().push(emu::Fault{emu::FaultKind::NoReady}, 10);
+    EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
+    EXPECT_EQ(StatusText, QStringLiteral("Can't save to sensor"));
+    EXPECT_EQ(deviceWord(line.state().readEeprom(308, 2), 0), 7000);
+    EXPECT_TRUE(line.state().eepromLocked());
+}
+
+TEST_F(snsCalLineTest, O2CalibrationsOfAUnitWithoutO2CellsAreRefused) {
+    auto& line = startDevice(Platform61);
+    identify(Platform61);
+    line.state().writeRam(38, word(16000));
+    EXPECT_FALSE(CalO2Zero());
+    EXPECT_EQ(StatusText, QStringLiteral("This sensor keeps no O2 calibration, can't calibrate"));
+    StatusText.clear();
+    EXPECT_FALSE(CalO2Span(2090));
+    EXPECT_EQ(StatusText, QStringLiteral("This sensor keeps no O2 calibration, can't calibrate"));
+    EXPECT_TRUE(writes().empty());
+}
+
 }  // namespace

@@ -32,6 +32,19 @@ Bytes join(std::initializer_list<Bytes> parts) {
     for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
+Bytes word(int value) {
+    return {hi(value), lo(value)};
+}
+// A 17-point table as the sensors keep it, one word per point (a negative
+// point as its 16-bit two's complement).
+Bytes table(const std::vector<int>& points) {
+    Bytes all;
+    for (const int p : points) {
+        const Bytes w = word(p < 0 ? p + 65536 : p);
+        all.insert(all.end(), w.begin(), w.end());
+    }
+    return all;
+}
 
 // ---- Platform 5 -------------------------------------------------------------
 // Channels of the product definition: 0 TEMP (whole degrees C), 1 CO2 (ppm),
@@ -47,6 +60,17 @@ std::vector<DeviceBytes> platform5Common(std::uint8_t shiftChannel) {
         {Ram, 20, join({offset(2280), offset(612), offset(45), offset(45)})},
         {Ram, 66, {hi(1234), lo(1234)}},
         {Ram, 333, {16, 0xFF, shiftChannel, 1}},
+        // Factory calibration: the CO2 detector's live signal 51304, which
+        // with the zero word 2080 and the gain word 2150 reads 612 ppm on
+        // the definition's table; the temperature's zero word without
+        // correction (5000); the detector at 23 C with a coefficient of 1;
+        // the fresh-air target 400 ppm.
+        {Ram, 70, word(51304)},
+        {Ram, 256, join({word(5000), word(2080)})},
+        {Ram, 266, word(2150)},
+        {Ram, 330, {128}},
+        {Ram, 344, word(55117)},
+        {Ram, 362, {127 + 23}},
     };
 }
 
@@ -128,6 +152,14 @@ const Bytes kTransmitterDefaults106{
     0, 0, 0, 128, 128, 16, 128, 0, 65, 192, 0, 8, 128, 0};
 // clang-format on
 
+// The CO2 table of a 0-2000 ppm detector and the temperature table, both
+// 5000 above their zero, one point per count 4096 * i.
+const std::vector<int> kTransmitterCO2Table{7000, 6751, 6524, 6319, 6133, 5966, 5818, 5685, 5566,
+                                            5459, 5363, 5277, 5198, 5126, 5060, 5000, 4940};
+const std::vector<int> kTransmitterTemperatureTable{11000, 10410, 9832, 9266, 8712, 8170,
+                                                    7640,  7122,  6616, 6122, 5640, 5170,
+                                                    4712,  4266,  3832, 3410, 3000};
+
 struct TransmitterIdentity {
     std::uint8_t part;
     std::uint8_t e173, e165, e90;
@@ -179,6 +211,20 @@ DeviceFamily platform6(int variant) {
         {Ram, 20, {0, 45}},
         {Ram, 30, offset(612)},
         {Ram, 34, {0}},
+        // Factory calibration of the CO2 detector (sensor type 1, gain
+        // factor 1): zero word 2080, a live signal of 30705 that reads 612
+        // ppm on its table of 0-2000 ppm, the fresh-air target 400 ppm, a
+        // temperature coefficient of 1 and the detector at 23 C. The
+        // temperature table of "Temp" runs from 60 C at count 0 down to
+        // -20 C past count 61440, in the channel's signed hundredths.
+        {Eeprom, 38, word(39381)},
+        {Eeprom, 46, word(2080)},
+        {Eeprom, 58, {1}},
+        {Eeprom, 104, {128}},
+        {Eeprom, 308, table(kTransmitterTemperatureTable)},
+        {Eeprom, 444, table(kTransmitterCO2Table)},
+        {Ram, 72, word(30705)},
+        {Ram, 254, {127 + 23}},
     };
     if (variant != 1) {
         // The VAV controller's P1 and P6 take the fourth output (channel 10),
@@ -248,6 +294,21 @@ DeviceFamily platform61(int variant) {
                 {Eeprom, 170, {hi(1234), lo(1234)}},
                 {Eeprom, 222, {0x07, 0x16, 0x16}},
                 {Ram, 20, {hi(228), lo(228), 0, 6, hi(2090), lo(2090)}},
+                // Factory calibration of the CO2 detector: zero word 2080,
+                // the fresh-air target, a temperature coefficient of 1,
+                // the temperature table (60 C at count 0 to 4 C, tenths)
+                // and the CO2 table of a 0-5 % detector (hundredths, 5000
+                // above zero); live signal 58767, detector at 23 C.
+                {Eeprom, 46, word(2080)},
+                {Eeprom, 58, word(60270)},
+                {Eeprom, 83, {128}},
+                {Eeprom, 308,
+                 table({600, 565, 530, 495, 460, 425, 390, 355, 320, 285, 250, 215, 180, 145, 110,
+                        75, 40})},
+                {Eeprom, 444,
+                 table({5500, 5439, 5383, 5332, 5286, 5244, 5207, 5173, 5142, 5115, 5090, 5068,
+                        5049, 5031, 5014, 5000, 4986})},
+                {Ram, 40, join({word(58767), word(23)})},
             },
             {}};
 }
@@ -278,6 +339,28 @@ DeviceFamily platform7(int variant) {
                 {Eeprom, 925, {0x35, 0x99, 0x34, 0x99, 0x06, 0x99, 0x2D, 0x99}},
                 {Eeprom, 998, {0x39, 0x30, 0x01}},
                 {Ram, 20, {hi(2280), lo(2280), hi(612), lo(612), hi(2090), lo(2090)}},
+                // Factory calibration. CO2 (sensor type 0 in EEPROM 1003):
+                // zero word 2080, temperature coefficient 1, the table of a
+                // 0-5000 ppm detector, the fresh-air target; live signal
+                // 41326, detector at 23 C. Temperature table 60 C at count
+                // 0 down to -20 C, hundredths. O2: gain word 1290 on its
+                // table (25 % at count 0, 0 % at count 61440), zero word
+                // 400, live signal 16000; gain factor word 2048.
+                {Eeprom, 0, word(1290)},
+                {Eeprom, 14, word(2080)},
+                {Eeprom, 512,
+                 table({6000, 5500, 5000, 4500, 4000, 3500, 3000, 2500, 2000, 1500, 1000, 500, 0,
+                        -500, -1000, -1500, -2000})},
+                {Eeprom, 580,
+                 table({5000, 4280, 3647, 3086, 2585, 2139, 1745, 1403, 1110, 863, 655, 481, 333,
+                        206, 96, 0, -96})},
+                {Eeprom, 648,
+                 table({2500, 2333, 2167, 2000, 1833, 1667, 1500, 1333, 1167, 1000, 833, 667, 500,
+                        333, 167, 0, 0})},
+                {Eeprom, 760, join({word(400), word(2048)})},
+                {Eeprom, 881, {1}},
+                {Eeprom, 976, word(47298)},
+                {Ram, 38, join({word(16000), word(41326), word(23)})},
             },
             {}};
 }

@@ -248,25 +248,28 @@ float TargetWordValue(uint8_t n) {
     }
 }
 
-void SetTargetWordValue(uint8_t n, float value) {
+std::optional<double> TargetWordFor(uint8_t n, float value) {
     const uint8_t platform = GetPlatform();
-    const std::optional<WordCell> cell = targetWordCell(platform, n);
-    if (!cell) return;
-    double w;
+    if (!targetWordCell(platform, n)) return std::nullopt;
     if (platform == 5) {
         const double gain = GainWord(n + 1.0);
-        if (gain == 0 || !StatusText.isEmpty()) return;
+        if (gain == 0 || !StatusText.isEmpty()) return std::nullopt;
         const double count = ValueToCount(gasTable(platform, n), value);
-        w = vb::RoundHalfEven(kZeroCount - (kZeroCount - count) * 2048.0 / gain);
-    } else {
-        // A gain factor of 0 (some platform-61 devices) has no inverse; the
-        // word keeps what it holds.
-        const double factor = GainFactor();
-        if (factor == 0) return;
-        const double count = ValueToCount(gasTable(platform, n), value);
-        w = vb::RoundHalfEven(kZeroCount - (kZeroCount - count) / factor);
+        return vb::RoundHalfEven(kZeroCount - (kZeroCount - count) * 2048.0 / gain);
     }
-    storeWord(*cell, static_cast<float>(w));
+    // A gain factor of 0 (some platform-61 devices) has no inverse; the
+    // word keeps what it holds.
+    const double factor = GainFactor();
+    if (factor == 0) return std::nullopt;
+    const double count = ValueToCount(gasTable(platform, n), value);
+    return vb::RoundHalfEven(kZeroCount - (kZeroCount - count) / factor);
+}
+
+void SetTargetWordValue(uint8_t n, float value) {
+    const std::optional<WordCell> cell = targetWordCell(GetPlatform(), n);
+    if (!cell) return;
+    const std::optional<double> w = TargetWordFor(n, value);
+    if (w) storeWord(*cell, static_cast<float>(*w));
 }
 
 float SampleWordValue(uint8_t n, bool readFirst) {

@@ -43,6 +43,9 @@ float CountToValue(double table, double count);
 // The value of gas channel n's target word (gain corrected); 0 on failure
 // and on platforms other than 5, 6 and 61.
 float TargetWordValue(uint8_t n);
+// The word, before it is stored, that SetTargetWordValue makes of value;
+// none where it stores nothing.
+std::optional<double> TargetWordFor(uint8_t n, float value);
 // Stores value as gas channel n's target word in the image. Nothing is
 // stored when the gain is unknown (0) or, on platform 5, StatusText is set.
 void SetTargetWordValue(uint8_t n, float value);

@@ -194,6 +194,8 @@ private:
     std::vector<Span> m_frames;
 };
 
+bool g_leftUnlocked = false;
+
 bool command(int32_t number, const char* actionText) {
     ActionText = QString::fromLatin1(actionText);
     return SensorCommand(number, true);
@@ -209,6 +211,7 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
     bool ok = false;
     bool unlocked = false;
     bool lockTried = false;
+    bool locked = false;
     try {
         line.emplace();
         SensorWrite write(*line, blnEEPROM);
@@ -225,6 +228,7 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
             if (blnLock) {
                 lockTried = true;
                 ok = command(LockEEPROM, "Locking EEPROM");
+                locked = ok;
             }
             if (ok && blnSave) ok = command(SaveToRAM, "Saving to RAM");
         } else if (ok && blnSave) {
@@ -242,14 +246,19 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
         const QString failure = StatusText;
         StatusText.clear();
         try {
-            command(LockEEPROM, "Locking EEPROM");
+            locked = command(LockEEPROM, "Locking EEPROM");
         } catch (const VbError&) {
         }
         StatusText = failure;
     }
+    g_leftUnlocked = unlocked && !locked;
     ActionText.clear();
     if (!blnKeepOpen && line) line->closeQuietly();
     return ok;
+}
+
+bool EEPROMLeftUnlocked() {
+    return g_leftUnlocked;
 }
 
 }  // namespace ventora

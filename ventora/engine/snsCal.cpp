@@ -1,8 +1,11 @@
 #include "ventora/engine/snsCal.h"
 
+#include <QRegularExpression>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "common/Clock.h"
 #include "common/VbError.h"
@@ -11,6 +14,7 @@
 #include "ventora/engine/Co2Table.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/ImageCells.h"
+#include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SnsInfo.h"
@@ -37,6 +41,12 @@ const QString kOutsideModel =
     QStringLiteral("The calibration gas doesn't fit the sensor, can't calibrate");
 const QString kUnknownCalType = QStringLiteral("Unknown calibration type");
 const QString kUnknownSensor = QStringLiteral("Sensor = 0, ");
+const QString kFlatTable = QStringLiteral("The sensor's CO2 table holds no curve, can't calibrate");
+const QString kNoTarget = QStringLiteral("The sensor holds no fresh-air value, can't calibrate");
+const QString kTemperatureOutside =
+    QStringLiteral("The temperature correction doesn't fit the sensor, can't calibrate");
+const QString kNoO2Calibration =
+    QStringLiteral("This sensor keeps no O2 calibration, can't calibrate");
 
 // --- Built-in sensor models of the span calibrations -------------------------
 
@@ -150,21 +160,6 @@ std::optional<WordPlace> zeroWordPlace(uint8_t platform, float code) {
 
 // --- Transfers ---------------------------------------------------------------
 
-// Every cell of the range is sent, the EEPROM unlocked before and locked after.
-bool writeRange(bool eeprom, int start, int count, bool save, bool keepOpen) {
-    return WriteSensorBlock(0, static_cast<float>(start), static_cast<uint8_t>(count), eeprom, save,
-                            keepOpen, true, true, true);
-}
-
-bool writeTable(double table, bool keepOpen) {
-    return WriteSensorBlock(kFirstTableBlock + vb::CLng(table), 0.0f, 0, true, true, keepOpen, true,
-                            true, true);
-}
-
-bool writeZeroWord(const WordPlace& place, bool keepOpen) {
-    return writeRange(place.eeprom, place.high, 2, true, keepOpen);
-}
-
 // Closes the port at the end of a calibration unless the caller keeps it.
 class PortAtEnd {
 public:
@@ -212,9 +207,96 @@ std::optional<double> spanExponent(double Fs, double Fspan) {
     return L;
 }
 
+// A calibration word as the device keeps it: a whole 16-bit number. A word
+// outside is refused, never cut to fit.
+bool fitsWord(double word) {
+    if (!std::isfinite(word)) return false;
+    const double whole = vb::RoundHalfEven(word);
+    return whole >= 0 && whole <= 65535;
+}
+
+// A factor or zero word: 0 means no signal at all to the device.
+bool fitsFactor(double word) {
+    return fitsWord(word) && vb::RoundHalfEven(word) >= 1;
+}
+
+// Whether a table's points span a value: a table whose points are all alike
+// gives no curve to calibrate against.
+std::optional<QString> tableRefusal(double table, double value) {
+    float low = GetTablePoint(table, 0);
+    float high = low;
+    for (int i = 1; i < TablePoints; ++i) {
+        const float p = GetTablePoint(table, i);
+        low = std::min(low, p);
+        high = std::max(high, p);
+    }
+    if (failed()) return StatusText;
+    if (low == high) return kFlatTable;
+    if (value < low || value > high) return kOutsideModel;
+    return std::nullopt;
+}
+
+// The writes of one calibration, in order. When they stop after some of the
+// calibration's cells reached the device, the sensor holds part of it: the
+// technician must hear that, and whether its EEPROM is locked again.
+class CalWrites {
+public:
+    explicit CalWrites(QString what) : m_what(std::move(what)) {}
+
+    // Every cell of the range is sent, the EEPROM unlocked before and locked
+    // after. RAM ranges are image cells.
+    bool range(bool eeprom, int start, int count, bool save, bool keepOpen) {
+        return send(eeprom, start, count, [=] {
+            return WriteSensorBlock(0, static_cast<float>(start), static_cast<uint8_t>(count),
+                                    eeprom, save, keepOpen, true, true, true);
+        });
+    }
+    // Table t of platforms 6 and 61 (its predefined block), with the save
+    // command.
+    bool table(double table, bool keepOpen) {
+        const int t = vb::CLng(table);
+        return send(true, 308 + 34 * t, 34, [=] {
+            return WriteSensorBlock(kFirstTableBlock + t, 0.0f, 0, true, true, keepOpen, true, true,
+                                    true);
+        });
+    }
+
+private:
+    bool send(bool eeprom, int start, int count, const std::function<bool()>& write) {
+        auto shadow = [eeprom](int cell) {
+            return eeprom ? EEShadow[static_cast<size_t>(cell)]
+                          : RAMShadow[static_cast<size_t>(cell)];
+        };
+        std::vector<float> before;
+        for (int i = 0; i < count; ++i) before.push_back(shadow(start + i));
+        if (write()) {
+            m_stored = true;
+            return true;
+        }
+        bool partly = m_stored;
+        for (int i = 0; i < count && !partly; ++i) partly = shadow(start + i) != before[i];
+        if (partly) {
+            StatusText = QStringLiteral("The calibration was interrupted: the sensor's ") + m_what +
+                         QStringLiteral(" now holds part of it and must be calibrated again.");
+            if (eeprom && EEPROMLeftUnlocked())
+                StatusText += QStringLiteral(" Its EEPROM could not be locked again.");
+        }
+        return false;
+    }
+
+    QString m_what;
+    bool m_stored = false;
+};
+
+bool writeZeroWord(const WordPlace& place, bool keepOpen) {
+    return CalWrites(QStringLiteral("zero word"))
+        .range(place.eeprom, place.high, 2, true, keepOpen);
+}
+
 // --- CO2 span of platform 5 ---------------------------------------------------
 
 bool span5(float span) {
+    float oldGain = GainWord(1);
     const float zero = ZeroWord(1);
     const float target = TargetWordValue(0);
     const float raw = RawSignal(1);
@@ -228,16 +310,25 @@ bool span5(float span) {
     const double temperatureGain = (coefficient * temperature / 32 + kUnity) / kUnity;
     if (zeroSignal == 0 || temperatureGain == 0) return refuse(kOutsideModel);
     const double gain = (kZeroCount - count) * kUnity / zeroSignal / temperatureGain;
-    if (!std::isfinite(gain) || vb::RoundHalfEven(gain) <= 0) return refuse(kOutsideModel);
+    // A sensor that does not see the span gas gives a gain past any word.
+    if (!fitsFactor(gain)) return refuse(kOutsideModel);
 
     float word = static_cast<float>(gain);
     SetGainWord(1, false, false, word);
-    if (!writeRange(false, ramIndex(136 + 2.0), 2, true, false)) return false;
     // The target word keeps its value under the new gain, and the device
-    // must hold that word to show it.
+    // must hold that word to show it: a gain under which it leaves its cell
+    // is refused before anything is sent.
+    const std::optional<double> targetWord = TargetWordFor(0, target);
+    if (failed()) return false;
+    if (targetWord && !fitsWord(*targetWord)) {
+        SetGainWord(1, false, false, oldGain);
+        return refuse(kOutsideModel);
+    }
+    CalWrites writes(QStringLiteral("gain and target words"));
+    if (!writes.range(false, ramIndex(136 + 2.0), 2, true, false)) return false;
     SetTargetWordValue(0, target);
     if (failed()) return false;
-    return writeRange(false, 216, 2, true, false);
+    return writes.range(false, 216, 2, true, false);
 }
 
 // --- CO2 span of platforms 6 and 61 -------------------------------------------
@@ -256,6 +347,7 @@ bool span6(float code, float span, bool keepOpen) {
 
     const double table = ChannelTable(code);
     const double Fspan = model.F(span - 5000.0f);
+    CalWrites writes(QStringLiteral("CO2 table"));
     for (int pass = 0; pass < 2; ++pass) {
         const float raw = RawSignal(code);
         if (failed()) return false;
@@ -276,8 +368,10 @@ bool span6(float code, float span, bool keepOpen) {
             values[i] = static_cast<float>(vb::Fix((*points)[i])) + 5000.0f;
         values[15] = 5000.0f;
         values[16] = values[15] - (values[14] - values[15]);
+        for (const float v : values)
+            if (!fitsWord(v)) return refuse(kOutsideModel);
         for (int i = 0; i < TablePoints; ++i) SetTablePoint(table, i, values[i]);
-        if (!writeTable(table, keepOpen)) return false;
+        if (!writes.table(table, keepOpen)) return false;
 
         settle(kSettleSeconds);
         ChannelValue(code, false);
@@ -298,8 +392,10 @@ bool CalCO2Zero(float code, bool keepOpen, int32_t calType, const QString& refer
             if (!readRAM(40, 2)) return false;
             const double raw = ramWord(40);
             if (raw == 0) return refuse(kNoSignal);
-            setEEWord(14, static_cast<float>(vb::Fix(kZeroCount / raw * kUnity)));
-            return writeRange(true, 14, 2, false, keepOpen);
+            const double zero = vb::Fix(kZeroCount / raw * kUnity);
+            if (!fitsFactor(zero)) return refuse(kOutsideModel);
+            setEEWord(14, static_cast<float>(zero));
+            return CalWrites(QStringLiteral("zero word")).range(true, 14, 2, false, keepOpen);
         }
 
         const float channel = code == DefaultChannel ? co2Channel(platform) : code;
@@ -313,10 +409,13 @@ bool CalCO2Zero(float code, bool keepOpen, int32_t calType, const QString& refer
         if (calType == static_cast<int32_t>(CalType::ZeroGas)) {
             zero = vb::Fix(125829120.0 / raw);
         } else {
-            const float value = calType == static_cast<int32_t>(CalType::FreshAir)
-                                    ? TargetWordValue(0)
-                                    : TextToValue(reference, channel, false);
+            const bool freshAir = calType == static_cast<int32_t>(CalType::FreshAir);
+            const float value =
+                freshAir ? TargetWordValue(0) : TextToValue(reference, channel, false);
             if (failed()) return false;
+            if (freshAir && value == 0) return refuse(kNoTarget);
+            if (const auto refusal = tableRefusal(ChannelTable(channel), value))
+                return failed() ? false : refuse(*refusal);
             const double count = ValueToCount(ChannelTable(channel), value);
             double corrected = count;
             if (platform == 5) {
@@ -332,6 +431,7 @@ bool CalCO2Zero(float code, bool keepOpen, int32_t calType, const QString& refer
             }
             zero = vb::Fix(corrected * kUnity / raw);
         }
+        if (!fitsFactor(zero)) return refuse(kOutsideModel);
         float word = static_cast<float>(zero);
         SetZeroWord(channel, false, keepOpen, word);
         return writeZeroWord(*place, keepOpen);
@@ -398,9 +498,13 @@ bool CalCO2SpanP7(float spanValue) {
         for (int i = 0; i < 15; ++i) values[i] = static_cast<float>(vb::Fix((*points)[i]));
         values[15] = 0.0f;
         values[16] = values[15] - (values[14] - values[15]);
+        for (const float v : values)
+            if (v < -32768 || v > 32767) return refuse(kOutsideModel);
         for (int i = 0; i < TablePoints; ++i)
             setEEWord(580 + 2 * i, Common::ToUnsigned16(values[i]));
-        return writeRange(true, 580, 34, false, false) && writeRange(true, 976, 2, false, false);
+        CalWrites writes(QStringLiteral("CO2 table"));
+        return writes.range(true, 580, 34, false, false) &&
+               writes.range(true, 976, 2, false, false);
     } catch (const VbError& e) {
         return reportError(e);
     }
@@ -424,6 +528,7 @@ bool CalTempZero(float reference, float code, bool keepOpen) {
                 const float zero = ZeroWord(channel);
                 if (failed()) return false;
                 float word = zero + (wanted - reading);
+                if (!fitsWord(word)) return refuse(kTemperatureOutside);
                 SetZeroWord(channel, false, false, word);
                 return writeZeroWord(*place, false);
             }
@@ -434,21 +539,25 @@ bool CalTempZero(float reference, float code, bool keepOpen) {
                 Co2TablePoints points{};
                 for (int i = 0; i < TablePoints; ++i) points[i] = GetTablePoint(table, i) + offset;
                 if (failed()) return false;
+                for (const float p : points)
+                    if (!fitsWord(p)) return refuse(kTemperatureOutside);
                 for (int i = 0; i < TablePoints; ++i) SetTablePoint(table, i, points[i]);
-                return writeTable(table, false);
+                return CalWrites(QStringLiteral("temperature table")).table(table, false);
             }
             case 7: {
-                // Temperatures are signed 16-bit words here: the offset and the
-                // corrected points wrap as the device's words do.
+                // Temperatures are signed 16-bit words here: a corrected point
+                // must stay within what such a word holds.
                 const double offset = Common::ToSigned16(wanted) - Common::ToSigned16(reading);
                 Co2TablePoints points{};
                 for (int i = 0; i < TablePoints; ++i) {
-                    const double point = GetTablePoint(0, i) + offset;
-                    points[i] = static_cast<float>(point - 65536.0 * std::floor(point / 65536.0));
+                    const double point = Common::ToSigned16(GetTablePoint(0, i)) + offset;
+                    if (point < -32768 || point > 32767) return refuse(kTemperatureOutside);
+                    points[i] = Common::ToUnsigned16(static_cast<float>(point));
                 }
                 if (failed()) return false;
                 for (int i = 0; i < TablePoints; ++i) SetTablePoint(0, i, points[i]);
-                return writeRange(true, 512, 34, false, false);
+                return CalWrites(QStringLiteral("temperature table"))
+                    .range(true, 512, 34, false, false);
             }
             default:
                 return true;
@@ -458,12 +567,22 @@ bool CalTempZero(float reference, float code, bool keepOpen) {
     }
 }
 
+// The O2 calibration cells are those of platform 7; another platform keeps
+// other settings there (or has no such cell at all).
+bool keepsO2Calibration() {
+    const uint8_t platform = GetPlatform();
+    if (failed()) return false;
+    return platform == 7 || refuse(kNoO2Calibration);
+}
+
 bool CalO2Zero() {
     try {
+        if (!keepsO2Calibration()) return false;
         if (!readRAM(38, 2)) return false;
+        if (ramWord(38) == 0) return refuse(kNoSignal);
         EEImage[760] = RAMImage[38];
         EEImage[761] = RAMImage[39];
-        return writeRange(true, 760, 2, false, false);
+        return CalWrites(QStringLiteral("O2 zero word")).range(true, 760, 2, false, false);
     } catch (const VbError& e) {
         return reportError(e);
     }
@@ -471,15 +590,76 @@ bool CalO2Zero() {
 
 bool CalO2Span(float reference) {
     try {
+        if (!keepsO2Calibration()) return false;
         if (!readRAM(38, 2)) return false;
         const double raw = ramWord(38);
         if (raw == 0) return refuse(kNoSignal);
         const double count = ValueToCount(4, reference);
         if (failed()) return false;
         const double gain = count * kUnity / raw;
-        if (vb::RoundHalfEven(gain) <= 0) return refuse(kOutsideModel);
+        if (!fitsFactor(gain)) return refuse(kOutsideModel);
         setEEWord(0, static_cast<float>(gain));
-        return writeRange(true, 0, 2, false, false);
+        return CalWrites(QStringLiteral("O2 gain word")).range(true, 0, 2, false, false);
+    } catch (const VbError& e) {
+        return reportError(e);
+    }
+}
+
+namespace {
+
+QString answerName(CalAnswer what) {
+    switch (what) {
+        case CalAnswer::Temperature:
+            return QStringLiteral("Temperature");
+        case CalAnswer::CO2Concentration:
+            return QStringLiteral("CO2 concentration");
+        case CalAnswer::SpanGas:
+            return QStringLiteral("Span gas concentration");
+        case CalAnswer::O2Reading:
+            return QStringLiteral("O2 reading");
+    }
+    return QString();
+}
+
+// A typed number: digits with at most one decimal point ("," or "."), and a
+// leading minus.
+bool isNumberText(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*-?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+}  // namespace
+
+bool CalAnswerFits(CalAnswer what, const QString& answer, float code) {
+    try {
+        float channel = code;
+        if (code == DefaultChannel) {
+            const uint8_t platform = GetPlatform();
+            if (failed()) return false;
+            if (what == CalAnswer::Temperature)
+                channel = temperatureChannel(platform);
+            else
+                channel = platform == 7 ? 5 : co2Channel(platform);
+        }
+        // The ends of what the channel's cell holds, through its conversion;
+        // platform 7 keeps signed words.
+        const bool signedWords = GetPlatform() == 7;
+        const QString lowText = ValueToText(signedWords ? 32768.0f : 0.0f, channel);
+        const QString highText = ValueToText(signedWords ? 32767.0f : 65535.0f, channel);
+        const QString unit = UnitText(channel);
+        if (failed()) return false;
+        double low = Common::ParseNumber(lowText);
+        double high = Common::ParseNumber(highText);
+        if (unit == QLatin1String("ppm") || unit == QLatin1String("%")) low = std::max(low, 0.0);
+        if (unit == QLatin1String("%")) high = std::min(high, 100.0);
+
+        const double value = Common::ParseNumber(answer);
+        if (isNumberText(answer) && value >= low && value <= high) return true;
+        QString range = answerName(what) + QStringLiteral(" takes ") + NumberText(low) +
+                        QStringLiteral(" to ") + NumberText(high);
+        if (!unit.isEmpty()) range += QLatin1Char(' ') + unit;
+        return refuse(range);
     } catch (const VbError& e) {
         return reportError(e);
     }

@@ -17,6 +17,16 @@ inline constexpr float DefaultChannel = 99.0f;
 
 enum class CalType : int32_t { ZeroGas = 0, FreshAir = 1, OtherGas = 2 };
 
+// What a calibration asks the technician for.
+enum class CalAnswer { Temperature, CO2Concentration, SpanGas, O2Reading };
+
+// Whether a typed answer is a number that the channel (code, or the
+// platform's own channel for DefaultChannel) can measure: what its cell can
+// hold through its conversion, never below 0 for a concentration and at most
+// 100 for a percentage. Otherwise StatusText names the range in the channel's
+// unit ("Temperature takes -50 to 605 C") and the result is false.
+bool CalAnswerFits(CalAnswer what, const QString& answer, float code);
+
 // CO2 single point: zero gas, fresh air (the value of gas channel 0's target
 // word) or another gas whose concentration is in reference (typed text). On
 // platform 7 the default channel always calibrates with zero gas.

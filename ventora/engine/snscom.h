@@ -39,6 +39,10 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
                       bool blnSave, bool blnKeepOpen, bool blnUnlock, bool blnLock,
                       bool blnSendAll);
 
+// Whether the last WriteSensorBlock that unlocked the EEPROM ended without
+// locking it again: the device stopped answering before the lock went through.
+bool EEPROMLeftUnlocked();
+
 // Device command 0 save to RAM, 1 save to EEPROM, 2 lock EEPROM, 3 unlock
 // EEPROM, 4 save ID, 5 TWA reset, in the device's protocol variant. Success
 // closes the port; failure closes it unless blnKeepOpen and puts the

@@ -335,14 +335,17 @@ bool SensorFrame::ActionSettingsSave() {
 bool SensorFrame::ActionCalTempZero() {
     QString answer;
     if (!askInput(QStringLiteral("Please enter correct temperature"), answer)) return false;
+    if (!CalAnswerFits(CalAnswer::Temperature, answer, m_policy.temperatureChannel)) return false;
     ShowWait(m_policy.temperatureWaitText);
     return CalTempZero(Common::ParseNumber(answer), m_policy.temperatureChannel, false);
 }
 
 bool SensorFrame::ActionCalCO2Zero(int Caltype) {
     QString answer;
-    if (Caltype == 2 && !askInput(QStringLiteral("Please enter CO2 concentration"), answer))
-        return false;
+    if (Caltype == 2) {
+        if (!askInput(QStringLiteral("Please enter CO2 concentration"), answer)) return false;
+        if (!CalAnswerFits(CalAnswer::CO2Concentration, answer, DefaultChannel)) return false;
+    }
     ShowWait(QStringLiteral("Calibrating CO2 zero point"));
     return CalCO2Zero(DefaultChannel, false, Caltype, answer);
 }
@@ -351,8 +354,10 @@ bool SensorFrame::ActionCalCO2span() {
     if (!frmSpanCalNote::ShowAndWait(this) || !StatusText.isEmpty()) return false;
     QString answer;
     if (!askInput(QStringLiteral("Please enter span gas concentration"), answer)) return false;
-    ShowWait(QStringLiteral("Calibrating CO2 span"));
     const DeviceRows& rows = deviceRows();
+    if (!CalAnswerFits(CalAnswer::SpanGas, answer, rows.spanOnPlatform7 ? 5 : rows.spanChannel))
+        return false;
+    ShowWait(QStringLiteral("Calibrating CO2 span"));
     if (rows.spanOnPlatform7) return CalCO2SpanP7(TextToValue(answer, 5));
     const float raw = TextToValue(answer, rows.spanChannel);
     return CalCO2Span(rows.spanChannel, NumberText(raw), false);
@@ -366,6 +371,7 @@ bool SensorFrame::ActionCalO2Zero() {
 bool SensorFrame::ActionCalO2Span() {
     QString answer;
     if (!askInput(QStringLiteral("Enter correct O2 reading"), answer)) return false;
+    if (!CalAnswerFits(CalAnswer::O2Reading, answer, 6)) return false;
     const float value = TextToValue(answer, 6);
     ShowWait(QStringLiteral("Calibrating O2 span"));
     return CalO2Span(value);
