@@ -110,16 +110,8 @@ uint8_t windowDevice() {
     return RAMValid[ConfigurationCell] ? platformOfPart(vb::CByte(RAMImage[ConfigurationCell])) : 0;
 }
 
-// The line under a refusal that tells which device the file is for and
-// which the window is for, or empty when neither is known.
 QString devicesLine(uint8_t file) {
-    const QString ours = deviceName(windowDevice());
-    const QString theirs = deviceName(file);
-    if (theirs.isEmpty() || theirs == ours)
-        return QStringLiteral("\nThe file holds no settings of the kind this window loads.");
-    QString line = QStringLiteral("\nThe file holds the settings of ") + theirs;
-    if (!ours.isEmpty()) line += QStringLiteral("; this window is for ") + ours;
-    return line + QLatin1Char('.');
+    return SettingsFileDevicesLine(file, windowDevice());
 }
 
 // A file the engine refuses as damaged that the settings-file library reads
@@ -393,6 +385,22 @@ bool saveFailed(const QString& description, const QString& path = QString()) {
 }
 
 }  // namespace
+
+QString SettingsFileDevicesLine(uint8_t file, uint8_t window) {
+    const QString ours = deviceName(window);
+    const QString theirs = deviceName(file);
+    if (theirs.isEmpty() || theirs == ours)
+        return QStringLiteral("\nThe file holds no settings of the kind this window loads.");
+    QString line = QStringLiteral("\nThe file holds the settings of ") + theirs;
+    if (!ours.isEmpty()) line += QStringLiteral("; this window is for ") + ours;
+    return line + QLatin1Char('.');
+}
+
+uint8_t SettingsFileDevice(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    return fileDevice(file.read(SetImageFile::ReadLimit));
+}
 
 bool ReadSetFile(const QString& fileName, uint8_t& blockType, bool report, bool apply) {
     std::fill_n(SettingsBuffer.begin(), kImageEEPROM, 0);

@@ -48,6 +48,16 @@ bool SettingsLoad(const QString& fileName, int32_t block);
 // on other platforms) writes nothing and gives false.
 bool SettingsSave(uint8_t& blockType, QString& fileName, uint8_t kind, bool masksFromImage);
 
+// The platform whose settings the file at path holds (9 for the M7310
+// central unit): by the part byte in its header, else by the configuration
+// byte of its first RAM or EEPROM block; 0 when the file tells nothing or
+// cannot be read.
+uint8_t SettingsFileDevice(const QString& path);
+// The line under a refusal that names whose settings the file holds and
+// which device the window is for (platforms as SettingsFileDevice gives
+// them), or says that the file holds none of the kind the window loads.
+QString SettingsFileDevicesLine(uint8_t file, uint8_t window);
+
 // "last.set" in the per-user data folder, where a closing device window
 // saves the image and a simulated start can take it from.
 QString LastSetPath();

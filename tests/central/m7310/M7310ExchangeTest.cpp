@@ -186,33 +186,62 @@ TEST(P0Test, OnlyTheTwaValueMeansTwa) {
 struct ConversionCase {
     const char* name;
     const char* text;
-    bool toFahrenheit;
+    int32_t fromCase;
+    int32_t toCase;
     const char* converted;
 };
 
 class ConvertedTemperatureTest : public ::testing::TestWithParam<ConversionCase> {};
 
-TEST_P(ConvertedTemperatureTest, AShownTemperatureInTheOtherScale) {
+TEST_P(ConvertedTemperatureTest, ShowsTheSameLevelInTheNewUnitAtTheChannelsDecimals) {
     const ConversionCase& c = GetParam();
-    EXPECT_EQ(ConvertedTemperature(QLatin1String(c.text), c.toFahrenheit),
+    EXPECT_EQ(ConvertedTemperature(QLatin1String(c.text), c.fromCase, c.toCase),
               QLatin1String(c.converted));
 }
 
+constexpr int32_t kWholeC = 0x04;
+constexpr int32_t kWholeF = 0x08;
+constexpr int32_t kHundredthsC = 0x06;
+constexpr int32_t kHundredthsF = 0x0A;
+
 // clang-format off
 const ConversionCase kConversions[] = {
-    {"TwentyCelsius",     "20",   true,  "68"},
-    {"ZeroCelsius",       "0",    true,  "32"},
-    {"BackToCelsius",     "68",   false, "20"},
-    {"CommaDecimal",      "33,8", false, "1"},
-    {"RoundedToTwo",      "41",   false, "5"},
-    {"ManyDecimals",      "0.1",  false, "-17.72"},  // -17.7222...
+    {"TwentyCelsius",      "20",    kTenthsC,     kTenthsF,     "68"},
+    {"ZeroCelsius",        "0",     kTenthsC,     kTenthsF,     "32"},
+    {"BackToCelsius",      "68",    kTenthsF,     kTenthsC,     "20"},
+    {"CommaDecimal",       "33,8",  kTenthsF,     kTenthsC,     "1"},
+    {"TenthsStayTenths",   "-3.3",  kTenthsC,     kTenthsF,     "26.1"},   // 26.06
+    {"AndComeBack",        "26.1",  kTenthsF,     kTenthsC,     "-3.3"},   // -3.28 is no level
+    {"Hundredths",         "0.1",   kHundredthsF, kHundredthsC, "-17.72"}, // -17.7222...
+    {"WholeDegrees",       "21",    kWholeC,      kWholeF,      "70"},     // 69.8
+    {"WholeDegreesBack",   "70",    kWholeF,      kWholeC,      "21"},
+    {"SameUnitKeepsLevel", "25",    kTenthsC,     kTenthsC,     "25"},
+    {"BeyondEveryCell",    "5000",  kTenthsC,     kTenthsF,     "9032"},
 };
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertedTemperatureTest, ::testing::ValuesIn(kConversions),
                          nameOf<ConversionCase>);
 
 TEST(ConvertedTemperatureTest, ATextThatIsNoNumberIsATypeMismatch) {
-    EXPECT_VB_ERROR(ConvertedTemperature(QStringLiteral("warm"), true), 13);
+    EXPECT_VB_ERROR(ConvertedTemperature(QStringLiteral("warm"), kTenthsC, kTenthsF), 13);
+}
+
+// Every level a cell can hold, shown in C, switched to F and back, shows as
+// before, at each channel's decimals.
+TEST(ConvertedTemperatureTest, ThereAndBackGivesTheSameText) {
+    for (auto [celsius, fahrenheit] : {std::pair{kWholeC, kWholeF}, std::pair{kTenthsC, kTenthsF},
+                                       std::pair{kHundredthsC, kHundredthsF}}) {
+        for (int32_t raw = -2000; raw <= 2000; ++raw) {
+            const QString shown = LevelText(raw & 0xFFFF, celsius);
+            const QString there = ConvertedTemperature(shown, celsius, fahrenheit);
+            ASSERT_EQ(ConvertedTemperature(there, fahrenheit, celsius), shown)
+                << "case " << celsius << " raw " << raw << " via " << there.toStdString();
+            ASSERT_EQ(ConvertedTemperature(ConvertedTemperature(there, fahrenheit, celsius),
+                                           celsius, fahrenheit),
+                      there)
+                << "case " << celsius << " raw " << raw;
+        }
+    }
 }
 
 }  // namespace

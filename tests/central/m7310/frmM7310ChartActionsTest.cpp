@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -288,36 +289,73 @@ TEST_P(frmM7310ChartActionsTest, CancelledFileDialogsPassSilently) {
     EXPECT_EQ(unit.writesReceived(), 0);
 }
 
-TEST_P(frmM7310ChartActionsTest, AFileOfAnotherUnitTypeIsRefused) {
+struct ForeignFile {
+    const char* name;
+    uint8_t part;
+    const char* owner;
+};
+// clang-format off
+const ForeignFile kForeignFiles[] = {
+    // Another platform, which the settings-file library refuses by itself.
+    {"Platform7Sensor",      184,  "a platform-7 sensor"},
+    // A central unit of the same platform and EEPROM size, which it takes.
+    {"Platform8CentralUnit", 0xA8, "a platform-8 central unit"},
+};
+// clang-format on
+
+// Another unit's settings file, saved with the masks of the cells the M7310
+// window saves, each holding a value the unit does not: the file is refused,
+// saying whose settings it holds, and nothing reaches the unit or the window.
+TEST_P(frmM7310ChartActionsTest, AFileOfAnotherUnitTypeIsRefusedSayingWhoseItIs) {
     attach();
-    // A platform-7 sensor's settings, of the same EEPROM size, saved with a
-    // mask.
-    const QString file = path("other.set");
-    {
-        constexpr int kPlatform7Part = 184;
-        constexpr int kSizeCode8k = 3;
-        memlink::ISensMem other;
-        const auto image = other.AdressLevel();
-        image->setValue(65, 1, memlink::voRAM, false, 0, memlink::voLSByteAtHighAdress,
-                        kPlatform7Part);
-        image->setValue(0xFFE9, 1, memlink::voEEPROM, false, 0, memlink::voLSByteAtHighAdress,
-                        kSizeCode8k);
-        image->setValue((M7310Unit::kEepromSize - 1) & 0xFFE3, 1, memlink::voEEPROM, false, 0,
-                        memlink::voLSByteAtHighAdress, kPlatform7Part);
-        image->setValue(100, 1, memlink::voEEPROM, false, 0, memlink::voLSByteAtHighAdress, 0x5A);
-        image->setMask(100, memlink::voEEPROM, 255);
-        setstore::ISetFile otherFile;
-        otherFile.setSensor(&other);
-        otherFile.setFileName(file);
-        otherFile.SaveFile(setstore::voSaveWithMask);
-        otherFile.setSensor(nullptr);
+    for (const ForeignFile& foreign : kForeignFiles) {
+        SCOPED_TRACE(foreign.name);
+        const QString file = path(foreign.name);
+        {
+            constexpr int kSizeCode8k = 3;
+            memlink::ISensMem other;
+            const auto image = other.AdressLevel();
+            auto byte = [&](int32_t address, memlink::voMemTypes type, int32_t value) {
+                image->setValue(address, 1, type, false, 0, memlink::voLSByteAtHighAdress, value);
+            };
+            byte(65, memlink::voRAM, foreign.part);
+            byte(0xFFE9, memlink::voEEPROM, kSizeCode8k);
+            byte((M7310Unit::kEepromSize - 1) & 0xFFE3, memlink::voEEPROM, foreign.part);
+            for (const QString& key : settingsCells().keys()) {
+                const auto node = unit.sens().ArrayLevel()->GetNode(key);
+                if (node->MemType() != memlink::voEEPROM) continue;
+                for (int i = 0; i < node->NrOfBytes(); ++i) {
+                    byte(node->Adr() + i, memlink::voEEPROM, 0x5A);
+                    image->setMask(node->Adr() + i, memlink::voEEPROM, 255);
+                }
+            }
+            setstore::ISetFile otherFile;
+            otherFile.setSensor(&other);
+            otherFile.setFileName(file);
+            otherFile.SaveFile(setstore::voSaveWithMask);
+            otherFile.setSensor(nullptr);
+        }
+        const QMap<QString, int32_t> before = settingsCells();
+        const QString levelBefore = text(idx("txbTolvanLevel", 1));
+        unit.device().frameLog().clear();
+        dialogs.clear();
+        dialogs.choose(file);
+        trigger("m_LoadSettings");
+        settle();
+        EXPECT_EQ(
+            messages(),
+            QStringList{QStringLiteral("This file cant be used on this sensor\nThe file holds "
+                                       "the settings of %1; this window is for an M7310 "
+                                       "central unit.")
+                            .arg(QLatin1String(foreign.owner))});
+        EXPECT_EQ(unit.writesReceived(), 0);
+        EXPECT_EQ(settingsCells(), before);
+        EXPECT_EQ(text(idx("txbTolvanLevel", 1)), levelBefore);
+        // A send afterwards still sends what the window shows.
+        click("btnSendToSensor");
+        settle();
+        EXPECT_EQ(settingsCells(), before);
     }
-    unit.device().frameLog().clear();
-    dialogs.choose(file);
-    trigger("m_LoadSettings");
-    settle();
-    EXPECT_EQ(messages(), QStringList{"This file cant be used on this sensor"});
-    EXPECT_EQ(unit.writesReceived(), 0);
 }
 
 // The TEMP 2 answer with either decimal point.
@@ -573,6 +611,48 @@ TEST_P(frmM7310ChartActionsTest, TheMenusOpenTheirDialogs) {
     EXPECT_EQ(ventora::ActionCode, 1);
     settle();
     EXPECT_EQ(ventora::ActionCode, 0);
+}
+
+// Sensor > Configure..., Fahrenheit, Update temperature format, as the
+// technician does it in the open window: the change is made, the dialog says
+// so, and the window then shows the unit's temperatures in F.
+TEST_P(frmM7310ChartActionsTest, ATemperatureFormatChangeIsReportedAndShown) {
+    attach();
+    unit.setCell(keys.Temp1IRValue(), 215);
+    loop.tick();
+    ASSERT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
+    if (modbus) {
+        // The unit reports its case bytes on its input side.
+        unit.setCell(keys.Temp1IRCase(), 0x0B << 8 | kCo2Case);
+        unit.setCell(keys.Temp2IRCase(), 0x0B << 8);
+    }
+    bool clicked = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+        auto* dialog =
+            qobject_cast<ventora::frmM7310SensorConfig*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        watch.stop();
+        dialog->findChild<QRadioButton*>(QStringLiteral("optTemp(1)"))->setChecked(true);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnUpdateTempFormat")),
+                          Qt::LeftButton);
+        clicked = true;
+        dialog->close();
+    });
+    watch.start();
+    trigger("m_ConfigureSensor");
+    watch.stop();
+    ASSERT_TRUE(clicked);
+    settle();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Temperature format changed")});
+    EXPECT_EQ(unit.cell(snsM7310::Temp1CaseNode()), 0x0B);
+    EXPECT_EQ(unit.cell(snsM7310::Temp2CaseNode()), 0x0B);
+    EXPECT_EQ(text(idx("lblCH_Type", 0)), QStringLiteral("F"));
+    EXPECT_EQ(text(idx("lblCH_Type", 6)), QStringLiteral("F"));
+    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("70.7"));
+    EXPECT_EQ(text(idx("txbTolvanLevel", 4)), QStringLiteral("86"));  // 30 C
+    EXPECT_FALSE(window.SimulatedMode());
 }
 
 TEST_P(frmM7310ChartActionsTest, TheStartDialogItemKeepsTheChoiceForTheNextStart) {

@@ -342,6 +342,79 @@ TEST_P(frmM7310ChartTest, ThePollRightAfterGoingLiveIsSkipped) {
     EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
 }
 
+// Opened as the program opens it: the first poll comes before the first
+// read of the settings, and no value shows without its unit's decimals.
+TEST_P(frmM7310ChartTest, TheFirstValuesShowInTheirDecimalsFromTheStart) {
+    unit.setCell(keys.Temp1IRValue(), 215);
+    unit.setCell(keys.CO2IRValue(), 6);
+    unit.setCell(keys.TWAIRValue(), 420);
+    const std::pair<int, QString> rows[] = {{0, QStringLiteral("21.5")},
+                                            {1, QStringLiteral("0.06")},
+                                            {2, QStringLiteral("420")},
+                                            {5, QStringLiteral("500")},
+                                            {6, QStringLiteral("25")}};
+    QMap<int, QStringList> seen;
+    for (const auto& [box, expected] : rows)
+        QObject::connect(window.findChild<QLineEdit*>(idx("txbCHact", box)),
+                         &QLineEdit::textChanged, &window,
+                         [&seen, box](const QString& t) { seen[box] << t; });
+    ASSERT_TRUE(window.FormUpdateInit());
+    ASSERT_TRUE(window.FormUpdate());
+    window.ApplyStartMode(false, false);
+    ASSERT_FALSE(window.SimulatedMode());
+    // A box whose designed text is the value already changes to nothing else.
+    for (const auto& [box, expected] : rows) {
+        EXPECT_EQ(seen[box].count(expected), seen[box].size())
+            << box << ": " << seen[box].join('|').toStdString();
+        EXPECT_EQ(text(idx("txbCHact", box)), expected) << box;
+    }
+}
+
+// TEMP 2 ALARM LOW -3.3 C, Enter, shown in F, sent, read, back in C: the
+// window shows the level the unit holds, at the channel's tenths, each way.
+TEST_P(frmM7310ChartTest, SwitchingTheTemperatureUnitThereAndBackShowsTheHeldLevel) {
+    open();
+    unit.setCell(keys.Temp1IRValue(), 215);
+    ASSERT_TRUE(window.FormUpdate(true));
+    auto* low = window.findChild<QLineEdit*>(idx("txbTolvanLevel", 8));
+    low->setText(QStringLiteral("-3.3"));
+    QTest::keyClick(low, Qt::Key_Return);
+    auto pick = [this](const char* unitName) {
+        dialogs.choose(QLatin1String(unitName));
+        QTest::mouseClick(window.findChild<QLabel*>(idx("lblCH_Type", 6)), Qt::LeftButton);
+    };
+    const QStringList boxes{idx("txbTolvanLevel", 8), idx("txbTolvanLevel", 7),
+                            idx("txbTolvanLevel", 3), idx("txbTolvanLevel", 4),
+                            idx("txbCHact", 0),       idx("txbCHact", 6)};
+    auto shown = [&] {
+        QStringList texts;
+        for (const QString& name : boxes) texts << text(name);
+        return texts;
+    };
+    const QStringList celsius{"-3.3", "25", "5", "30", "21.5", "25"};
+    const QStringList fahrenheit{"26.1", "77", "41", "86", "70.7", "77"};
+    ASSERT_EQ(shown(), celsius);
+    pick("Fahrenheit");
+    EXPECT_EQ(shown(), fahrenheit);
+    EXPECT_EQ(text(idx("lblFTolvanunit", 8)), QStringLiteral("F"));
+    window.FormRead(true);
+    EXPECT_EQ(unit.cell(keys.Temp2HRCOMP_B()), 65536 - 33);
+    EXPECT_EQ(unit.cell(snsM7310::Temp2CaseNode()), 0x0B);
+    if (modbus) {
+        // The unit reports its new case bytes on its input side.
+        unit.setCell(keys.Temp1IRCase(), 0x0B << 8 | kCo2Case);
+        unit.setCell(keys.Temp2IRCase(), 0x0B << 8);
+    }
+    ASSERT_TRUE(window.GetAllStaticValues(true));
+    ASSERT_TRUE(window.FormUpdate(true));
+    EXPECT_EQ(shown(), fahrenheit);
+    pick("Celcius");
+    EXPECT_EQ(shown(), celsius);
+    pick("Fahrenheit");
+    EXPECT_EQ(shown(), fahrenheit);
+    EXPECT_TRUE(dialogs.prompts().filter(QStringLiteral("FAILED")).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProtocols, frmM7310ChartTest,
                          ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),
                          protocolName);

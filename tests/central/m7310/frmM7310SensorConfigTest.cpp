@@ -10,6 +10,9 @@
 #include "DialogTesting.h"
 #include "M7310Unit.h"
 #include "ScriptedDialogs.h"
+#include "memlink/arraylevel/clsArrayLevel.h"
+#include "memlink/arraylevel/voArrayNode.h"
+#include "memlink/link/ISensMem.h"
 #include "ventora/central/m7310/frmM7310SensorConfig.h"
 #include "ventora/central/m7310/snsM7310.h"
 
@@ -177,6 +180,35 @@ TEST_F(frmM7310SensorConfigTest, ATempFormatWriteThatDoesNotStickIsReported) {
     EXPECT_EQ(settings.Temp1Case(), 0x07);
 }
 
+// Both cells were written and read back, so the change is made even when
+// the unit's case words cannot be read again afterwards (here every reply of
+// that read is refused): the dialog says so, and the model holds the cases
+// the unit confirmed.
+TEST_F(frmM7310SensorConfigTest, AFailedReadAfterConfirmedWritesStillReportsTheChange) {
+    open();
+    find<QRadioButton>("optTemp(1)")->setChecked(true);
+    const std::string confirmation =
+        "read EEPROM " +
+        std::to_string(unit.sens().ArrayLevel()->GetNode(snsM7310::Temp2CaseNode())->Adr()) + " x1";
+    bool refused = false;
+    QObject::connect(&unit.sens(), &memlink::ISensMem::Progress, dialog.get(), [&](int) {
+        int confirmations = 0;
+        for (const auto& e : unit.device().frameLog().entries())
+            if (e.note == confirmation) ++confirmations;
+        if (refused || confirmations < 2) return;
+        refused = true;
+        unit.device().injectFault({emu::FaultKind::WrongAck}, 50);
+    });
+    click("btnUpdateTempFormat");
+    unit.device().clearFaults();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Temperature format changed")});
+    EXPECT_EQ(unit.cell(snsM7310::Temp1CaseNode()), 0x0B);
+    EXPECT_EQ(unit.cell(snsM7310::Temp2CaseNode()), 0x0B);
+    EXPECT_EQ(settings.Temp1Case(), 0x0B);
+    EXPECT_EQ(settings.Temp2Case(), 0x0B);
+}
+
 struct TempCase {
     const char* name;
     int32_t before;
@@ -259,6 +291,24 @@ INSTANTIATE_TEST_SUITE_P(Ids, frmM7310NetworkIdTest,
                          [](const ::testing::TestParamInfo<NetworkIdCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A valid ID that the unit does not take (it refuses the unlock) is a change
+// that could not be made, not an invalid ID.
+TEST_F(frmM7310SensorConfigTest, ARefusedIdWriteIsAChangeThatCouldNotBeMade) {
+    open();
+    auto* newId = find<QLineEdit>("txtNewID");
+    newId->clear();
+    QTest::keyClicks(newId, QStringLiteral("9"));
+    unit.device().injectFault({emu::FaultKind::WrongAck}, 50);
+    click("btnUpdateNetworkD");
+    unit.device().clearFaults();
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0].prompt, QStringLiteral("Could not change network ID"));
+    EXPECT_TRUE(dialogs.questions()[0].title.isEmpty());
+    EXPECT_EQ(unit.cell(QStringLiteral("eaSensorID_0")), 12);
+    EXPECT_EQ(settings.SensorID(), 12);
+    EXPECT_EQ(find<QLineEdit>("txtCurrentID")->text(), QStringLiteral("12"));
+}
 
 TEST_F(frmM7310SensorConfigTest, CancelCloses) {
     open().show();

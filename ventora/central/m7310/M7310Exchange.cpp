@@ -12,6 +12,9 @@ namespace ventora::M7310Exchange {
 
 namespace {
 
+constexpr int32_t kLowestSigned16 = -32768;
+constexpr int32_t kHighestSigned16 = 32767;
+
 std::optional<int32_t> word16(int32_t raw) {
     const float word = Common::ToUnsigned16(static_cast<float>(raw));
     if (word < 0.0f || word > 65535.0f) return std::nullopt;
@@ -77,10 +80,14 @@ int32_t P0Cell(bool twaTicked, int32_t held) {
     return twaTicked ? snsM7310::TWAonP0Value() : snsM7310::CO2onP0Value();
 }
 
-QString ConvertedTemperature(const QString& text, bool toFahrenheit) {
+QString ConvertedTemperature(const QString& text, int32_t fromCase, int32_t toCase) {
     const double x = Functions::TypedNumber(text);
-    return NumberText(vb::Round(
-        toFahrenheit ? Functions::CelsiusToFahrenheit(x) : Functions::FahrenheitToCelsius(x), 2));
+    const int32_t raw = Functions::ValueToRaw(x, fromCase);
+    if (raw >= kLowestSigned16 && raw <= kHighestSigned16) return LevelText(raw & 0xFFFF, toCase);
+    const bool fromF = Functions::UnitName(fromCase) == QLatin1String("F");
+    const bool toF = Functions::UnitName(toCase) == QLatin1String("F");
+    const double celsius = fromF ? Functions::FahrenheitToCelsius(x) : x;
+    return NumberText(vb::Round(toF ? Functions::CelsiusToFahrenheit(celsius) : celsius, 2));
 }
 
 }  // namespace ventora::M7310Exchange

@@ -53,8 +53,12 @@ int32_t TemperatureUnit(int32_t caseValue);
 bool TwaOnP0(int32_t cell);
 int32_t P0Cell(bool twaTicked, int32_t held);
 
-// A shown temperature converted to the other scale, rounded to 2 decimals
-// halves to even. Error 13 for a text that is no number.
-QString ConvertedTemperature(const QString& text, bool toFahrenheit);
+// A temperature shown by the case byte fromCase as the case byte toCase
+// shows it: the text stands for the raw value a send would write, and that
+// value is shown in the new unit at the channel's decimals, so a switch
+// there and back gives the text again. A text beyond every 16-bit cell is
+// converted arithmetically, to 2 decimals halves to even. Error 13 for a
+// text that is no number.
+QString ConvertedTemperature(const QString& text, int32_t fromCase, int32_t toCase);
 
 }  // namespace ventora::M7310Exchange

@@ -185,8 +185,8 @@ void frmM7310Chart::buildMenus() {
     menuItem(file, "m_LoadSettings", QStringLiteral("Load Settings"));
     menuItem(file, "m_SaveSettins", QStringLiteral("Save Settings"));
     QMenu* options = submenu(file, "m_VentoraOptions", QStringLiteral("Ventora Options"));
-    QAction* comSet = menuItem(options, "mComSet",
-                           QStringLiteral("Show communication setup dialog when Ventora starts"));
+    QAction* comSet = menuItem(
+        options, "mComSet", QStringLiteral("Show communication setup dialog when Ventora starts"));
     comSet->setCheckable(true);
     connect(menuItem(file, "m_Exit", QStringLiteral("Exit")), &QAction::triggered, this,
             [this] { postClose(); });
@@ -195,8 +195,8 @@ void frmM7310Chart::buildMenus() {
     sensor->setObjectName(QStringLiteral("m_Sensor"));
     connect(menuItem(sensor, "mReadfromsensor", QStringLiteral("Read from sensor")),
             &QAction::triggered, this, [this] { post(1, true); });
-    connect(menuItem(sensor, "mSendtosensor", QStringLiteral("Send to sensor")), &QAction::triggered,
-            this, [this] { post(3, true); });
+    connect(menuItem(sensor, "mSendtosensor", QStringLiteral("Send to sensor")),
+            &QAction::triggered, this, [this] { post(3, true); });
     QMenu* calibrate = submenu(sensor, "mCalibrate", QStringLiteral("Calibrate"));
     menuItem(calibrate, "m_Temp1", QStringLiteral("Temp 1"));
     menuItem(calibrate, "m_Temp2", QStringLiteral("Temp 2"));
@@ -231,8 +231,8 @@ void frmM7310Chart::buildMenus() {
     }
     m_mTempUnit = new QMenu(QStringLiteral("TempUnit"), this);
     m_mTempUnit->setObjectName(QStringLiteral("mTempUnit"));
-    connect(menuItem(m_mTempUnit, "mTempUnitCelsius", QStringLiteral("Celcius")), &QAction::triggered,
-            this, [this] { temperatureUnitChosen(true); });
+    connect(menuItem(m_mTempUnit, "mTempUnitCelsius", QStringLiteral("Celcius")),
+            &QAction::triggered, this, [this] { temperatureUnitChosen(true); });
     connect(menuItem(m_mTempUnit, "mTempUnitFahrenheit", QStringLiteral("Fahrenheit")),
             &QAction::triggered, this, [this] { temperatureUnitChosen(false); });
 }
@@ -413,6 +413,8 @@ bool frmM7310Chart::FormUpdateInit() {
         auto sens = std::make_unique<memlink::ISensMem>();
         m_settings = std::make_unique<snsM7310>();
         m_settings->setProtocolInUse(snsM7310::OwnProtocol);
+        m_casesKnown = false;
+        m_valuesPolled = false;
         m_deviceVariant = 0;
         if (dialog->protocol() == 1) {
             sens->setProtokoll(memlink::voMB);
@@ -525,6 +527,8 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
     showRelays();
     m_cbxTWAonP0->setChecked(m.TWACentralUnit());
     m_txbID->setText(QString::number(m.SensorID()));
+    m_casesKnown = true;
+    if (m_valuesPolled) showLiveValues();
     return true;
 }
 
@@ -619,7 +623,7 @@ bool frmM7310Chart::FormRead(bool Force) {
     }
 }
 
-void frmM7310Chart::ApplyTemperatureUnit(int16_t Mode) {
+void frmM7310Chart::ApplyTemperatureUnit(int16_t Mode, int32_t shownCase1, int32_t shownCase2) {
     const snsM7310& m = *m_settings;
     // A step holding a number without a name shows the number, so the window
     // still opens on a unit that was never set up.
@@ -634,9 +638,12 @@ void frmM7310Chart::ApplyTemperatureUnit(int16_t Mode) {
     m_lblFTolvanunit[7]->setText(unit2);
     m_lblFTolvanunit[8]->setText(unit2);
     if (Mode != 1 && Mode != 2) return;
-    for (QLineEdit* box : {m_txbCHact[0], m_txbCHact[6], m_txbTolvanLevel[3], m_txbTolvanLevel[4],
-                           m_txbTolvanLevel[7], m_txbTolvanLevel[8]})
-        box->setText(M7310Exchange::ConvertedTemperature(box->text(), Mode == 2));
+    const std::pair<QLineEdit*, bool> boxes[] = {
+        {m_txbCHact[0], true},       {m_txbCHact[6], false},       {m_txbTolvanLevel[3], true},
+        {m_txbTolvanLevel[4], true}, {m_txbTolvanLevel[7], false}, {m_txbTolvanLevel[8], false}};
+    for (auto [box, temp1] : boxes)
+        box->setText(M7310Exchange::ConvertedTemperature(
+            box->text(), temp1 ? shownCase1 : shownCase2, temp1 ? m.Temp1Case() : m.Temp2Case()));
 }
 
 void frmM7310Chart::HideTemp2Channel() {
@@ -705,14 +712,8 @@ bool frmM7310Chart::FormUpdate(bool /*Force*/) {
                            bit(t1, 3) << 6 | bit(t2, 0) << 7 | bit(t2, 3) << 8,
                        2);
         }
-        auto value = [](int32_t raw, int32_t caseValue) {
-            return M7310Exchange::LevelText(raw, caseValue);
-        };
-        m_txbCHact[0]->setText(value(m.Temp1Value(), m.Temp1Case()));
-        m_txbCHact[2]->setText(value(m.TWAValue(), m.TWACase()));
-        m_txbCHact[1]->setText(value(m.CO2Value(), m.CO2Case()));
-        if (m.Temp2Present()) m_txbCHact[6]->setText(value(m.Temp2Value(), m.Temp2Case()));
-        if (m.WeightPresent()) m_txbCHact[5]->setText(value(m.WeightValue(), m.WeightCase()));
+        m_valuesPolled = true;
+        if (m_casesKnown) showLiveValues();
 
         showStatus(3, m.Temp1Status(), m.Temp1LowAlarm());
         showStatus(4, m.Temp1Status(), m.Temp1HighAlarm());
@@ -736,6 +737,18 @@ bool frmM7310Chart::FormUpdate(bool /*Force*/) {
     } catch (const VbError&) {
         return false;
     }
+}
+
+void frmM7310Chart::showLiveValues() {
+    const snsM7310& m = *m_settings;
+    auto value = [](int32_t raw, int32_t caseValue) {
+        return M7310Exchange::LevelText(raw, caseValue);
+    };
+    m_txbCHact[0]->setText(value(m.Temp1Value(), m.Temp1Case()));
+    m_txbCHact[2]->setText(value(m.TWAValue(), m.TWACase()));
+    m_txbCHact[1]->setText(value(m.CO2Value(), m.CO2Case()));
+    if (m.Temp2Present()) m_txbCHact[6]->setText(value(m.Temp2Value(), m.Temp2Case()));
+    if (m.WeightPresent()) m_txbCHact[5]->setText(value(m.WeightValue(), m.WeightCase()));
 }
 
 void frmM7310Chart::showStatus(int box, int32_t nibble, bool alarm) {
@@ -848,6 +861,8 @@ void frmM7310Chart::displayModeChosen(int channel) {
 
 void frmM7310Chart::temperatureUnitChosen(bool celsius) {
     snsM7310& m = *m_settings;
+    const int32_t shownCase1 = m.Temp1Case();
+    const int32_t shownCase2 = m.Temp2Case();
     const int32_t u = celsius ? 4 : 8;
     const int32_t case1 = (m.Temp1Case() & 0xE3) | u;
     const int32_t case2 = (m.Temp2Case() & 0xE3) | u;
@@ -876,7 +891,7 @@ void frmM7310Chart::temperatureUnitChosen(bool celsius) {
         }
     }
     try {
-        ApplyTemperatureUnit(flag);
+        ApplyTemperatureUnit(flag, shownCase1, shownCase2);
     } catch (const VbError& e) {
         StatusText = e.text();
     }

@@ -122,7 +122,13 @@ private:
     void buildGeneralPanels(QWidget* central);
 
     void InitSimulatedValues();
-    void ApplyTemperatureUnit(int16_t Mode);
+    // Shows the model's temperature units on the labels. Mode 1 (to C) and
+    // 2 (to F) also show the temperature boxes, shown so far by the case
+    // bytes shownCase1 (TEMP 1) and shownCase2 (TEMP 2), by the model's cases.
+    void ApplyTemperatureUnit(int16_t Mode, int32_t shownCase1 = 0, int32_t shownCase2 = 0);
+    // The live values the last poll read, by the case words; shown only once
+    // both are known, so a value never shows without its unit and decimals.
+    void showLiveValues();
     // Ticks the relay boxes from the model's relay words.
     void showRelays();
     void HideTemp2Channel();
@@ -169,6 +175,9 @@ private:
     int32_t m_p0Held = snsM7310::TWAonP0Value();
     int m_transferDepth = 0;
     bool m_levelEditQueued = false;
+    // Since the model was made: the case words read, the live values polled.
+    bool m_casesKnown = false;
+    bool m_valuesPolled = false;
     bool m_inSimMode = false;
     std::unique_ptr<histora::iLogger> m_logger;
 

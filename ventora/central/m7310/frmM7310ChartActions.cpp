@@ -41,6 +41,7 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SettingsImage.h"
 #include "ventora/engine/widgets/frmMsg.h"
 
 namespace ventora {
@@ -54,6 +55,9 @@ constexpr int kCalibrationErrorNumber = 1000;
 constexpr double kWeightCalibrationSeconds = 5.0;
 const QString kWeightCommandCell = QStringLiteral("raGenStat_8");
 const QColor kFlashColour(0, 128, 0);
+// The platform the engine gives the M7310 central unit.
+constexpr uint8_t kM7310Platform = 9;
+const QString kFileOfAnotherUnit = QStringLiteral("This file cant be used on this sensor");
 
 // Settings marked before a file is saved, in this order: node key and mask
 // (255 marks the node's bits; -1 is True, which does the same).
@@ -282,6 +286,12 @@ bool frmM7310Chart::ActionSettingsLoad() {
     try {
         if (!m_sens || !m_file) throw VbError::objectNotSet();
         m_file->SelectFile(QString(), setstore::voFileBoxOpen, QString());
+        // Another central unit's file can pass the library's test of platform
+        // and size, and its cells would then be written into this unit's
+        // layout: only an M7310's own settings are taken.
+        const uint8_t device = SettingsFileDevice(m_file->FileName());
+        if (device != 0 && device != kM7310Platform)
+            throw VbError(0, kFileOfAnotherUnit + SettingsFileDevicesLine(device, kM7310Platform));
         m_file->LoadFile(setstore::voLoadMasked, setstore::voIgnoreFileLock,
                          setstore::voIgnoreFileWarning, false);
         showWait(QStringLiteral("Loading settings"), true);

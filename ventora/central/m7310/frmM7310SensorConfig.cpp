@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
@@ -172,9 +173,22 @@ bool frmM7310SensorConfig::updateTempFormat() {
     }
     if (!VerifiedWrite::WriteToSensor(m_sens, snsM7310::Temp1CaseNode(), c1, true)) return false;
     if (!VerifiedWrite::WriteToSensor(m_sens, snsM7310::Temp2CaseNode(), c2, true)) return false;
+    // Both cells read back as written: the change is made. The case words
+    // are read again as the unit reports them; a read that fails there (the
+    // line taken by another exchange, a reply lost) leaves the model with the
+    // bytes just confirmed, and the change is still reported as made.
+    const bool modbus = m_settings.ProtocolInUse() == snsM7310::ModbusProtocol;
     const auto nodes = m_sens.ArrayLevel();
-    m_settings.setTemp1Case(nodes->GetNode(m_settings.Temp1IRCase())->Value(true));
-    m_settings.setTemp2Case(nodes->GetNode(m_settings.Temp2IRCase())->Value(true));
+    try {
+        m_settings.setTemp1Case(nodes->GetNode(m_settings.Temp1IRCase())->Value(true));
+    } catch (const VbError&) {
+        m_settings.setTemp1Case(modbus ? c1 << 8 : c1);
+    }
+    try {
+        m_settings.setTemp2Case(nodes->GetNode(m_settings.Temp2IRCase())->Value(true));
+    } catch (const VbError&) {
+        m_settings.setTemp2Case(modbus ? c2 << 8 : c2);
+    }
     return true;
 }
 
@@ -189,20 +203,30 @@ void frmM7310SensorConfig::btnUpdateTempFormat_Click() {
 }
 
 void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
+    std::optional<int16_t> id;
     try {
-        const int16_t id = vb::CInt(VbVariant(m_txtNewID->text()).toDouble());
-        if (id < kLowestNetworkID || id > kHighestNetworkID) throw VbError::typeMismatch();
-        m_sens.ArrayLevel()->GetNode(QStringLiteral("eaSensorID_0"))->setValue(id, true);
-        m_settings.setSensorID(id);
-        m_txtCurrentID->setText(QString::number(id));
-        tell(
-            QStringLiteral("Sensor ID changed\r\n\r\nSensor must be restarted for changes to take "
-                           "effect"));
+        id = vb::CInt(VbVariant(m_txtNewID->text()).toDouble());
     } catch (const VbError&) {
+    }
+    if (!id || *id < kLowestNetworkID || *id > kHighestNetworkID) {
         tell(QStringLiteral("Invalid Sensor ID!\r\n\r\nSensor ID must be greater then 0 and less "
                             "then 30"),
              QStringLiteral("Invalid Sensor ID"));
+        return;
     }
+    // A valid ID the unit did not take (a refused unlock, a failed
+    // transfer) is a change that was not made, not an invalid ID.
+    try {
+        m_sens.ArrayLevel()->GetNode(QStringLiteral("eaSensorID_0"))->setValue(*id, true);
+    } catch (const VbError&) {
+        tell(QStringLiteral("Could not change network ID"));
+        return;
+    }
+    m_settings.setSensorID(*id);
+    m_txtCurrentID->setText(QString::number(*id));
+    tell(
+        QStringLiteral("Sensor ID changed\r\n\r\nSensor must be restarted for changes to take "
+                       "effect"));
 }
 
 }  // namespace ventora
