@@ -94,6 +94,66 @@ TEST_P(EmulatorToolTest, TheProgramOpensTheFamilysWindowOnTheToolsDevice) {
 INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolTest, ::testing::ValuesIn(emu::deviceFamilies()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+std::vector<emu::DeviceFamily> modbusFamilies() {
+    std::vector<emu::DeviceFamily> families;
+    for (const emu::DeviceFamily& family : emu::deviceFamilies())
+        if (emu::speaksModbus(family)) families.push_back(family);
+    return families;
+}
+
+class EmulatorToolModbusTest : public EmulatorToolTest {};
+
+// The README's recipe with "ModBus" chosen: the tool serves the central unit
+// over Modbus, and the program identifies it and opens its window live.
+TEST_P(EmulatorToolModbusTest, TheProgramOpensTheFamilysWindowOverModbus) {
+    const emu::DeviceFamily& family = GetParam();
+    EmulatorTool tool({QStringLiteral("--family"), QString::fromLatin1(family.name),
+                       QStringLiteral("--modbus"), QStringLiteral("--quiet")});
+    const QString device = tool.comVariable();
+    ASSERT_FALSE(device.isEmpty());
+    qputenv("VENTORA_COM1", device.toLocal8Bit());
+
+    startLive(true);
+    SensorWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr) << prompts().toStdString();
+    EXPECT_EQ(window->objectName(), QLatin1String(family.window));
+    EXPECT_FALSE(window->isSimulated());
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolModbusTest, ::testing::ValuesIn(modbusFamilies()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Both ways of asking for the protocol, and a sensor, which would not answer
+// the program over Modbus, refused with the reason.
+TEST(EmulatorToolProtocol, ServesModbusOnlyForTheFamiliesThatSpeakIt) {
+    struct Case {
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--family"), QStringLiteral("m7310"), QStringLiteral("--modbus")},
+         "ModBus, point-to-point (slave address 254)"},
+        {{QStringLiteral("--family"), QStringLiteral("p8v2"), QStringLiteral("--protocol"),
+          QStringLiteral("ModBus")},
+         "ModBus, point-to-point (slave address 254)"},
+        {{QStringLiteral("--family"), QStringLiteral("p8v1"), QStringLiteral("--protocol"),
+          QStringLiteral("vobus")},
+         "VoBus, point-to-point (select 0xFE)"},
+    };
+    for (const Case& c : cases) {
+        EmulatorTool tool(c.arguments + QStringList{QStringLiteral("--quiet")});
+        EXPECT_TRUE(tool.introduction().contains(QLatin1String(c.says)))
+            << c.arguments.join(QLatin1Char(' ')).toStdString();
+    }
+    EmulatorTool sensor(
+        {QStringLiteral("--family"), QStringLiteral("p7v1"), QStringLiteral("--modbus")});
+    const QString said = sensor.help();
+    EXPECT_EQ(sensor.exitCode(), 2);
+    EXPECT_TRUE(said.contains(QStringLiteral("p7v1 speaks the own protocol only")))
+        << said.toStdString();
+}
+
 // --platform chooses the platform's first family, --variant one of its variants.
 TEST(EmulatorToolPlatform, ChoosesTheFamilyOfThePlatformAndVariant) {
     for (const auto& [platform, variant, family] :
@@ -121,7 +181,14 @@ TEST(EmulatorToolHelp, ListsEveryFamilyWithItsWindow) {
             QStringLiteral("\\n\\s+%1\\s+%2\\s")
                 .arg(QLatin1String(family.name), QLatin1String(family.window)));
         EXPECT_TRUE(row.match(help).hasMatch()) << family.name << "\n" << help.toStdString();
+        EXPECT_EQ(
+            help.contains(
+                QStringLiteral("%1, VoBus or ModBus\n").arg(QLatin1String(family.description))),
+            emu::speaksModbus(family))
+            << family.name;
     }
+    EXPECT_TRUE(help.contains(QStringLiteral("--protocol NAME"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("--modbus"))) << help.toStdString();
 }
 
 }  // namespace

@@ -415,6 +415,10 @@ DeviceProfile profileOf(const DeviceFamily& family) {
     return profile;
 }
 
+bool speaksModbus(const DeviceFamily& family) {
+    return family.platform == 8 || family.platform == 9;
+}
+
 void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family) {
     const auto store = [&device](const DeviceBytes& b) {
         if (b.memory == DeviceBytes::Ram)

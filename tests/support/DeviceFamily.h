@@ -51,6 +51,9 @@ const DeviceFamily* findDeviceFamily(std::string_view name);
 const DeviceFamily* familyOfPlatform(int platform, int variant = -1);
 
 DeviceProfile profileOf(const DeviceFamily& family);
+// Whether the family's devices also speak the Modbus variant: the central
+// units (platform 8 and the M7310) do; the sensors speak the own protocol only.
+bool speaksModbus(const DeviceFamily& family);
 // Writes the family's identity and byte settings into a device; the keyed
 // settings need the register map (KeyedCells.h).
 void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family);

@@ -33,6 +33,8 @@ KeyedCells::KeyedCells(DeviceEmulator& device, int com)
     qputenv(portVariable(com).constData(), QByteArray::fromStdString(device.devicePath()));
     memlink::resetLibraryState();
     m_map = std::make_unique<memlink::ISensMem>();
+    // The map is read in the one protocol the device serves.
+    if (device.profile().protocol == Protocol::Modbus) m_map->setProtokoll(memlink::voMB);
     m_map->Connect(static_cast<std::int16_t>(com), -1, 0, 0);
     m_map->ArrayLevel();
     m_map->ClosePort(static_cast<std::int16_t>(com));

@@ -16,8 +16,8 @@ namespace emu {
 // A central unit's cells by register-map key: the map that the device link
 // builds from the unit's own block pointers says where each cell lies, so a
 // table states what the unit holds in the terms the windows use. Building the
-// map reads the pointers over the line, through COM `com`, which this object
-// points at the device while it lives.
+// map reads the pointers over the line, in the protocol the device serves,
+// through COM `com`, which this object points at the device while it lives.
 class KeyedCells {
 public:
     static constexpr int kSpareCom = 8;
