@@ -225,9 +225,13 @@ DeviceFamily platform6(int variant) {
 // ---- Platform 61 and 7 ------------------------------------------------------
 
 // The CO2/O2 monitor: ID 5, display TEMP CO2 / O2 CH0, CO2 levels 1.5 % and
-// 3 %, O2 levels 19 % and 18 %; temperature in tenths of C, CO2 and O2 in
-// hundredths of a percent. Live 22.8 C, 0.06 % CO2, 20.9 % O2.
+// 3 %, O2 levels 19 % and 18 %; temperature in tenths of C, O2 in hundredths
+// of a percent. Variant 0 holds CO2 in hundredths of a percent (live 0.06 %),
+// variant 1, the CO2 monitor without alarm panel, in whole ppm (live
+// 612 ppm). Live 22.8 C, 20.9 % O2.
 DeviceFamily platform61(int variant) {
+    const std::uint8_t co2Case = variant == 0 ? 0x16 : 0x10;
+    const int co2 = variant == 0 ? 6 : 612;
     return {variant == 0 ? "p61v0" : "p61v1",
             variant == 0 ? "CO2/O2 monitor with alarm panel (platform 61 variant 0)"
                          : "CO2/O2 monitor (platform 61 variant 1)",
@@ -246,8 +250,8 @@ DeviceFamily platform61(int variant) {
                 {Eeprom, 50, {0x54, 0x06}},
                 {Eeprom, 76, {0, 150, 1, 44, 7, 108, 0xAA, 0xBB, 7, 8}},
                 {Eeprom, 170, {hi(1234), lo(1234)}},
-                {Eeprom, 222, {0x07, 0x16, 0x16}},
-                {Ram, 20, {hi(228), lo(228), 0, 6, hi(2090), lo(2090)}},
+                {Eeprom, 222, {0x07, co2Case, 0x16}},
+                {Ram, 20, {hi(228), lo(228), hi(co2), lo(co2), hi(2090), lo(2090)}},
             },
             {}};
 }

@@ -239,8 +239,8 @@ TEST_F(frm61LiveTest, ChannelBoxesTakeNoEditWhileConnected) {
 TEST_F(frm61LiveTest, Variant1SimulatedKeepsTheTypedValueWithoutTheDevice) {
     LoadImages(Monitor61(1));
     auto w = OpenWindow(true);
-    typeValue(*w, 1, QStringLiteral("0.8"));
-    EXPECT_EQ(box(*w, "txbCHact", 1)->text(), QStringLiteral("0.8"));
+    typeValue(*w, 1, QStringLiteral("612"));
+    EXPECT_EQ(box(*w, "txbCHact", 1)->text(), QStringLiteral("612"));
     EXPECT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
 }
 

@@ -371,8 +371,12 @@ bool frm61::FormUpdateInit() {
             offerChannels(captions, 4, 6);
             break;
         case Layout::Platform61Variant1:
-            showChannelRows({QStringLiteral("TEMP"), QStringLiteral("CO2"), QString()},
-                            {QStringLiteral("C"), QStringLiteral("ppm"), QString()}, 2, false);
+            // The CO2 value is converted by the unit's own case byte, so its
+            // unit is the one that byte names.
+            showChannelRows(
+                {QStringLiteral("TEMP"), QStringLiteral("CO2"), QString()},
+                {QStringLiteral("C"), UnitText(static_cast<float>(ValueChannels[1])), QString()}, 2,
+                false);
             captions[4] = QStringLiteral("TEMP");
             captions[5] = QStringLiteral("CO2");
             offerChannels(captions, 4, 5);
