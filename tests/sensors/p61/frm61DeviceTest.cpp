@@ -162,7 +162,7 @@ TEST_F(frm61DeviceTest, Platform7PollShowsValuesStatusAndAlarms) {
     EXPECT_EQ(text(*w, indexed("txbCHact", 0)), QStringLiteral("20"));
     EXPECT_EQ(text(*w, indexed("txbCHact", 1)), QStringLiteral("1200"));
     EXPECT_EQ(text(*w, indexed("txbCHact", 2)), QStringLiteral("20.9"));
-    auto* status = Find<QLineEdit>(*w, indexed("txbCHact", 5));
+    auto* status = Find<QLabel>(*w, indexed("txbCHact", 5));
     EXPECT_EQ(status->text(), QStringLiteral("Warming up "));
     EXPECT_EQ(status->palette().color(QPalette::Text), frm61::alarmColour());
     EXPECT_EQ(text(*w, "txbAlarm7StatusPre"), QStringLiteral("ALARM"));

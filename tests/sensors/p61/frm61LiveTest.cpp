@@ -57,7 +57,7 @@ TEST_P(frm61StatusRowTest, ThePolledStatusByteShowsInTheStatusRow) {
     RAMImage[67] = static_cast<float>(c.statusByte);
     auto w = OpenWindow(false);
     ASSERT_TRUE(w->FormUpdateM());
-    QLineEdit* status = box(*w, "txbCHact", 5);
+    auto* status = Find<QLabel>(*w, indexed("txbCHact", 5));
     EXPECT_EQ(status->text(), QLatin1String(c.text));
     EXPECT_EQ(fore(status), c.ok ? frm61::okColour() : frm61::alarmColour());
 }
@@ -66,7 +66,7 @@ TEST_P(frm61StatusRowTest, ThePolledStatusByteShowsInTheStatusRow) {
 INSTANTIATE_TEST_SUITE_P(Platform7, frm61StatusRowTest, ::testing::Values(
     StatusRowCase{"Clear",       0x00, "OK",                          true},
     StatusRowCase{"WarmingUp",   0x82, "Warming up ",                 false},
-    StatusRowCase{"TwoFaults",   0x05, "FatalError Algorithm error ", false}),
+    StatusRowCase{"TwoFaults",   0x05, "FatalError \nAlgorithm error ", false}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
