@@ -1,4 +1,10 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <ostream>
@@ -9,6 +15,7 @@
 #include "DeviceFamily.h"
 #include "ProgramWindowsTest.h"
 #include "ventora/app/SensorWindow.h"
+#include "ventora/app/frmComSet.h"
 
 using namespace ventora;
 
@@ -94,13 +101,6 @@ TEST_P(EmulatorToolTest, TheProgramOpensTheFamilysWindowOnTheToolsDevice) {
 INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolTest, ::testing::ValuesIn(emu::deviceFamilies()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-std::vector<emu::DeviceFamily> modbusFamilies() {
-    std::vector<emu::DeviceFamily> families;
-    for (const emu::DeviceFamily& family : emu::deviceFamilies())
-        if (emu::speaksModbus(family)) families.push_back(family);
-    return families;
-}
-
 class EmulatorToolModbusTest : public EmulatorToolTest {};
 
 // The README's recipe with "ModBus" chosen: the tool serves the central unit
@@ -121,8 +121,59 @@ TEST_P(EmulatorToolModbusTest, TheProgramOpensTheFamilysWindowOverModbus) {
     EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolModbusTest, ::testing::ValuesIn(modbusFamilies()),
+INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolModbusTest,
+                         ::testing::ValuesIn(emu::modbusFamilies()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What a window shows: every named box's and label's text and every named
+// tick box's state.
+QMap<QString, QString> shownValues(const QWidget& window) {
+    QMap<QString, QString> shown;
+    for (const QLineEdit* box : window.findChildren<QLineEdit*>())
+        if (!box->objectName().isEmpty()) shown[box->objectName()] = box->text();
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (!label->objectName().isEmpty()) shown[label->objectName()] = label->text();
+    for (const QCheckBox* tick : window.findChildren<QCheckBox*>())
+        if (!tick->objectName().isEmpty())
+            shown[tick->objectName()] = tick->isChecked() ? QStringLiteral("ticked") : QString();
+    return shown;
+}
+
+// The emulated M7310 is one unit whichever protocol asks: the window opened
+// over Modbus on the README's tool shows the live values, their units and the
+// alarm levels that it shows over the own protocol.
+TEST_F(EmulatorToolTest, TheM7310WindowShowsOverModbusWhatItShowsOverTheOwnProtocol) {
+    QMap<QString, QString> shown[2];
+    for (const bool modbus : {false, true}) {
+        QStringList arguments{QStringLiteral("--family"), QStringLiteral("m7310"),
+                              QStringLiteral("--quiet")};
+        if (modbus) arguments << QStringLiteral("--modbus");
+        EmulatorTool tool(arguments);
+        const QString device = tool.comVariable();
+        ASSERT_FALSE(device.isEmpty());
+        qputenv("VENTORA_COM1", device.toLocal8Bit());
+        if (!modbus) {
+            startLive(false);
+        } else {
+            frmComSet& start = program->startDialog();
+            QTest::mouseClick(start.optComProt(1), Qt::LeftButton);
+            QTest::mouseClick(start.btnStartTuvo(), Qt::LeftButton);
+        }
+        SensorWindow* window = shownWindow();
+        ASSERT_NE(window, nullptr) << prompts().toStdString();
+        ASSERT_EQ(window->objectName(), QLatin1String("frmM7310Chart"));
+        EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+        shown[modbus] = shownValues(*window);
+        ASSERT_TRUE(exitWindow());
+    }
+    // The unit's live TEMP 1 and CO2 and its CO2 main alarm level are not 0.
+    for (const char* name : {"txbCHact(0)", "txbCHact(1)", "txbTolvanLevel(1)"}) {
+        const QString value = shown[0].value(QLatin1String(name));
+        EXPECT_FALSE(value.isEmpty() || value.toDouble() == 0) << name;
+    }
+    for (auto seen = shown[0].cbegin(); seen != shown[0].cend(); ++seen)
+        EXPECT_EQ(shown[1].value(seen.key()), seen.value()) << seen.key().toStdString();
+}
 
 // Both ways of asking for the protocol, and a sensor, which would not answer
 // the program over Modbus, refused with the reason.

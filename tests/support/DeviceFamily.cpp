@@ -12,6 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr DeviceBytes::Memory Ram = DeviceBytes::Ram;
 constexpr DeviceBytes::Memory Eeprom = DeviceBytes::Eeprom;
+constexpr DeviceState::RegisterKind Input = DeviceState::RegisterKind::Input;
+constexpr DeviceState::RegisterKind Holding = DeviceState::RegisterKind::Holding;
 
 std::uint8_t hi(int value) {
     return static_cast<std::uint8_t>((value >> 8) & 0xFF);
@@ -353,6 +355,45 @@ const std::vector<KeyedCell> kM7310Settings{
 };
 // clang-format on
 
+// What a central unit serves over Modbus: its live values, channel states
+// and alarm states in input registers, its case bytes two to a register,
+// its alarm levels in holding registers. All come from the cells the own
+// protocol reads, so both protocols see one unit.
+// clang-format off
+const std::vector<KeyedRegister> kCentralUnitRegisters{
+    // Alarm words: weight pre- and main alarm; CO2 pre- and main alarm, TWA,
+    // TEMP 1 high and low, TEMP 2 high and low.
+    {Input, 1, {{"raRegStat_13", 0x02, 0}, {"raRegStat_13", 0x08, 1}}},
+    {Input, 2, {{"raRegStat_5", 0x04, 0}, {"raRegStat_5", 0x01, 1}, {"raRegStat_6", 0x01, 2},
+                {"raRegStat_4", 0x01, 5}, {"raRegStat_4", 0x08, 6},
+                {"raRegStat_7", 0x01, 7}, {"raRegStat_7", 0x08, 8}}},
+    {Input, 6, {{"raChan_5", 0, 0}}},    // CO2
+    {Input, 7, {{"raChan_4", 0, 0}}},    // TEMP 1
+    {Input, 8, {{"raChan_6", 0, 0}}},    // O2
+    {Input, 9, {{"raChan_9", 0, 0}}},    // TEMP 2
+    // Channel states a nibble each: CO2, TEMP 1, O2, TEMP 2.
+    {Input, 10, {{"raChanStat_5", 0, 0}, {"raChanStat_4", 0, 4},
+                 {"raChanStat_6", 0, 8}, {"raChanStat_9", 0, 12}}},
+    {Input, 11, {{"raChan_11", 0, 0}}},  // WEIGHT
+    {Input, 13, {{"raChan_8", 0, 0}}},   // TWA CO2
+    // Channel states: WEIGHT, TWA CO2.
+    {Input, 15, {{"raChanStat_11", 0, 0}, {"raChanStat_8", 0, 8}}},
+    {Input, 16, {{"eaCaseChannel_4", 0xFF, 8}, {"eaCaseChannel_5", 0xFF, 0}}},
+    {Input, 17, {{"eaCaseChannel_9", 0xFF, 8}}},
+    {Input, 18, {{"eaCaseChannel_11", 0xFF, 0}}},
+    {Input, 19, {{"eaCaseChannel_8", 0xFF, 0}}},
+    // Weight levels and hysteresis.
+    {Holding, 11, {{"eawPar_1", 0, 0}}},
+    {Holding, 12, {{"eawPar_2", 0, 0}}},
+    {Holding, 13, {{"eawPar_3", 0, 0}}},
+    // Levels A and B of TEMP 1, CO2, TWA CO2 and TEMP 2.
+    {Holding, 20, {{"eaRegPar0_4", 0, 0}}}, {Holding, 21, {{"eaRegPar1_4", 0, 0}}},
+    {Holding, 23, {{"eaRegPar0_5", 0, 0}}}, {Holding, 24, {{"eaRegPar1_5", 0, 0}}},
+    {Holding, 26, {{"eaRegPar0_6", 0, 0}}}, {Holding, 27, {{"eaRegPar1_6", 0, 0}}},
+    {Holding, 29, {{"eaRegPar0_7", 0, 0}}}, {Holding, 30, {{"eaRegPar1_7", 0, 0}}},
+};
+// clang-format on
+
 DeviceFamily platform8(int variant) {
     return {variant == 1 ? "p8v1" : "p8v2",
             variant == 1 ? "CO2 safety central unit (platform 8 variant 1)"
@@ -364,7 +405,8 @@ DeviceFamily platform8(int variant) {
             kCentralEeprom,
             centralUnitIdentity(0xA8, variant),
             {},
-            kPlatform8Settings};
+            kPlatform8Settings,
+            kCentralUnitRegisters};
 }
 
 DeviceFamily m7310() {
@@ -380,7 +422,8 @@ DeviceFamily m7310() {
               kCentralEeprom - 2048,
               {0, 16, 0, 0, hi(1000), lo(1000), 0, 0, 0, 16, 0, 0, hi(2000), lo(2000), 0, 0}},
              {Eeprom, kCentralEeprom - 2048 + 16, Bytes(16, 0)}},
-            kM7310Settings};
+            kM7310Settings,
+            kCentralUnitRegisters};
 }
 
 std::vector<DeviceFamily> makeFamilies() {
@@ -421,6 +464,13 @@ DeviceProfile profileOf(const DeviceFamily& family) {
 
 bool speaksModbus(const DeviceFamily& family) {
     return family.platform == 8 || family.platform == 9;
+}
+
+std::vector<DeviceFamily> modbusFamilies() {
+    std::vector<DeviceFamily> families;
+    for (const DeviceFamily& family : deviceFamilies())
+        if (speaksModbus(family)) families.push_back(family);
+    return families;
 }
 
 void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family) {

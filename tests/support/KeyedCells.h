@@ -31,13 +31,15 @@ public:
     std::int32_t value(const QString& key);
     void store(const QString& key, std::int32_t value);
 
-    // A family's identity and every setting, keyed ones included.
+    // A family's identity and every setting, keyed ones included, and the
+    // registers it serves from its cells.
     static void load(DeviceEmulator& device, const DeviceFamily& family);
 
 private:
     struct Location;
     Location locate(const QString& key);
     std::int32_t whole(const Location& at);
+    DeviceState::RegisterPart registerPart(const KeyedRegister::Part& part);
 
     DeviceEmulator& m_device;
     int m_com;
