@@ -3,8 +3,6 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <ostream>
@@ -15,7 +13,6 @@
 #include "DeviceFamily.h"
 #include "ProgramWindowsTest.h"
 #include "ventora/app/SensorWindow.h"
-#include "ventora/app/frmComSet.h"
 
 using namespace ventora;
 
@@ -145,6 +142,11 @@ QMap<QString, QString> shownValues(const QWidget& window) {
 TEST_F(EmulatorToolTest, TheM7310WindowShowsOverModbusWhatItShowsOverTheOwnProtocol) {
     QMap<QString, QString> shown[2];
     for (const bool modbus : {false, true}) {
+        if (modbus) {
+            // A program of its own, which learns nothing from the first.
+            TearDown();
+            SetUp();
+        }
         QStringList arguments{QStringLiteral("--family"), QStringLiteral("m7310"),
                               QStringLiteral("--quiet")};
         if (modbus) arguments << QStringLiteral("--modbus");
@@ -152,17 +154,13 @@ TEST_F(EmulatorToolTest, TheM7310WindowShowsOverModbusWhatItShowsOverTheOwnProto
         const QString device = tool.comVariable();
         ASSERT_FALSE(device.isEmpty());
         qputenv("VENTORA_COM1", device.toLocal8Bit());
-        if (!modbus) {
-            startLive(false);
-        } else {
-            frmComSet& start = program->startDialog();
-            QTest::mouseClick(start.optComProt(1), Qt::LeftButton);
-            QTest::mouseClick(start.btnStartTuvo(), Qt::LeftButton);
-        }
+        startLive(modbus);
         SensorWindow* window = shownWindow();
         ASSERT_NE(window, nullptr) << prompts().toStdString();
         ASSERT_EQ(window->objectName(), QLatin1String("frmM7310Chart"));
         EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+        // One poll, as the window's timer makes it, shows the live values in their units.
+        EXPECT_TRUE(window->FormUpdate());
         shown[modbus] = shownValues(*window);
         ASSERT_TRUE(exitWindow());
     }
@@ -172,7 +170,8 @@ TEST_F(EmulatorToolTest, TheM7310WindowShowsOverModbusWhatItShowsOverTheOwnProto
         EXPECT_FALSE(value.isEmpty() || value.toDouble() == 0) << name;
     }
     for (auto seen = shown[0].cbegin(); seen != shown[0].cend(); ++seen)
-        EXPECT_EQ(shown[1].value(seen.key()), seen.value()) << seen.key().toStdString();
+        EXPECT_EQ(shown[1].value(seen.key()).toStdString(), seen.value().toStdString())
+            << seen.key().toStdString();
 }
 
 // Both ways of asking for the protocol, and a sensor, which would not answer
