@@ -1,3 +1,7 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -94,6 +98,112 @@ TEST_P(EmulatorToolTest, TheProgramOpensTheFamilysWindowOnTheToolsDevice) {
 INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolTest, ::testing::ValuesIn(emu::deviceFamilies()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class EmulatorToolModbusTest : public EmulatorToolTest {};
+
+// The README's recipe with "ModBus" chosen: the tool serves the central unit
+// over Modbus, and the program identifies it and opens its window live.
+TEST_P(EmulatorToolModbusTest, TheProgramOpensTheFamilysWindowOverModbus) {
+    const emu::DeviceFamily& family = GetParam();
+    EmulatorTool tool({QStringLiteral("--family"), QString::fromLatin1(family.name),
+                       QStringLiteral("--modbus"), QStringLiteral("--quiet")});
+    const QString device = tool.comVariable();
+    ASSERT_FALSE(device.isEmpty());
+    qputenv("VENTORA_COM1", device.toLocal8Bit());
+
+    startLive(true);
+    SensorWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr) << prompts().toStdString();
+    EXPECT_EQ(window->objectName(), QLatin1String(family.window));
+    EXPECT_FALSE(window->isSimulated());
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolModbusTest,
+                         ::testing::ValuesIn(emu::modbusFamilies()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a window shows: every named box's and label's text and every named
+// tick box's state.
+QMap<QString, QString> shownValues(const QWidget& window) {
+    QMap<QString, QString> shown;
+    for (const QLineEdit* box : window.findChildren<QLineEdit*>())
+        if (!box->objectName().isEmpty()) shown[box->objectName()] = box->text();
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (!label->objectName().isEmpty()) shown[label->objectName()] = label->text();
+    for (const QCheckBox* tick : window.findChildren<QCheckBox*>())
+        if (!tick->objectName().isEmpty())
+            shown[tick->objectName()] = tick->isChecked() ? QStringLiteral("ticked") : QString();
+    return shown;
+}
+
+// The emulated M7310 is one unit whichever protocol asks: the window opened
+// over Modbus on the README's tool shows the live values, their units and the
+// alarm levels that it shows over the own protocol.
+TEST_F(EmulatorToolTest, TheM7310WindowShowsOverModbusWhatItShowsOverTheOwnProtocol) {
+    QMap<QString, QString> shown[2];
+    for (const bool modbus : {false, true}) {
+        if (modbus) {
+            // A program of its own, which learns nothing from the first.
+            TearDown();
+            SetUp();
+        }
+        QStringList arguments{QStringLiteral("--family"), QStringLiteral("m7310"),
+                              QStringLiteral("--quiet")};
+        if (modbus) arguments << QStringLiteral("--modbus");
+        EmulatorTool tool(arguments);
+        const QString device = tool.comVariable();
+        ASSERT_FALSE(device.isEmpty());
+        qputenv("VENTORA_COM1", device.toLocal8Bit());
+        startLive(modbus);
+        SensorWindow* window = shownWindow();
+        ASSERT_NE(window, nullptr) << prompts().toStdString();
+        ASSERT_EQ(window->objectName(), QLatin1String("frmM7310Chart"));
+        EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+        // One poll, as the window's timer makes it, shows the live values in their units.
+        EXPECT_TRUE(window->FormUpdate());
+        shown[modbus] = shownValues(*window);
+        ASSERT_TRUE(exitWindow());
+    }
+    // The unit's live TEMP 1 and CO2 and its CO2 main alarm level are not 0.
+    for (const char* name : {"txbCHact(0)", "txbCHact(1)", "txbTolvanLevel(1)"}) {
+        const QString value = shown[0].value(QLatin1String(name));
+        EXPECT_FALSE(value.isEmpty() || value.toDouble() == 0) << name;
+    }
+    for (auto seen = shown[0].cbegin(); seen != shown[0].cend(); ++seen)
+        EXPECT_EQ(shown[1].value(seen.key()).toStdString(), seen.value().toStdString())
+            << seen.key().toStdString();
+}
+
+// Both ways of asking for the protocol, and a sensor, which would not answer
+// the program over Modbus, refused with the reason.
+TEST(EmulatorToolProtocol, ServesModbusOnlyForTheFamiliesThatSpeakIt) {
+    struct Case {
+        QStringList arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--family"), QStringLiteral("m7310"), QStringLiteral("--modbus")},
+         "ModBus, point-to-point (slave address 254)"},
+        {{QStringLiteral("--family"), QStringLiteral("p8v2"), QStringLiteral("--protocol"),
+          QStringLiteral("ModBus")},
+         "ModBus, point-to-point (slave address 254)"},
+        {{QStringLiteral("--family"), QStringLiteral("p8v1"), QStringLiteral("--protocol"),
+          QStringLiteral("vobus")},
+         "VoBus, point-to-point (select 0xFE)"},
+    };
+    for (const Case& c : cases) {
+        EmulatorTool tool(c.arguments + QStringList{QStringLiteral("--quiet")});
+        EXPECT_TRUE(tool.introduction().contains(QLatin1String(c.says)))
+            << c.arguments.join(QLatin1Char(' ')).toStdString();
+    }
+    EmulatorTool sensor(
+        {QStringLiteral("--family"), QStringLiteral("p7v1"), QStringLiteral("--modbus")});
+    const QString said = sensor.help();
+    EXPECT_EQ(sensor.exitCode(), 2);
+    EXPECT_TRUE(said.contains(QStringLiteral("p7v1 speaks the own protocol only")))
+        << said.toStdString();
+}
+
 // --platform chooses the platform's first family, --variant one of its variants.
 TEST(EmulatorToolPlatform, ChoosesTheFamilyOfThePlatformAndVariant) {
     for (const auto& [platform, variant, family] :
@@ -121,7 +231,14 @@ TEST(EmulatorToolHelp, ListsEveryFamilyWithItsWindow) {
             QStringLiteral("\\n\\s+%1\\s+%2\\s")
                 .arg(QLatin1String(family.name), QLatin1String(family.window)));
         EXPECT_TRUE(row.match(help).hasMatch()) << family.name << "\n" << help.toStdString();
+        EXPECT_EQ(
+            help.contains(
+                QStringLiteral("%1, VoBus or ModBus\n").arg(QLatin1String(family.description))),
+            emu::speaksModbus(family))
+            << family.name;
     }
+    EXPECT_TRUE(help.contains(QStringLiteral("--protocol NAME"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("--modbus"))) << help.toStdString();
 }
 
 }  // namespace

@@ -35,12 +35,12 @@ void ProgramWindowsTest::TearDown() {
     windows.reset();
 }
 
-void ProgramWindowsTest::startLive() {
+void ProgramWindowsTest::startLive(bool modbus) {
     program->Main();
     frmComSet& start = program->startDialog();
     start.txbComPort()->setText(QStringLiteral("1"));
     QTest::mouseClick(start.optStartMode(0), Qt::LeftButton);
-    QTest::mouseClick(start.optComProt(0), Qt::LeftButton);
+    QTest::mouseClick(start.optComProt(modbus ? 1 : 0), Qt::LeftButton);
     QTest::mouseClick(start.btnStartTuvo(), Qt::LeftButton);
 }
 

@@ -17,8 +17,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts live on COM 1, single sensor, own protocol.
-    void startLive();
+    // Starts live on COM 1, single sensor, the own protocol or Modbus.
+    void startLive(bool modbus = false);
     // Starts simulated on a shipped image.
     void startSimulated(const QString& image);
     // The window on screen, or null.

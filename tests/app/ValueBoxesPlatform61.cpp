@@ -6,12 +6,15 @@ namespace valueboxes {
 // box name serves both, so each row lists the widest texts of both:
 // - platform 61: words 0..65535 scaled by the case byte at EEPROM
 //   218 + channel; the shipped images keep no offset (a set offset flag only
-//   narrows the ends) and hold temperature in tenths of a degree C, CO2 and
-//   O2 in hundredths of a percent;
+//   narrows the ends) and hold temperature in tenths of a degree C, O2 in
+//   hundredths of a percent, CO2 in hundredths of a percent (variant 0) or
+//   whole ppm (variant 1);
 // - platform 7: signed words scaled by the case byte at EEPROM 792 + channel;
 //   the gallery's typical sensor holds temperature and O2 in hundredths, CO2
 //   in whole ppm.
 // The texts carry no leading blank: the window's number texts have none.
+// The platform-7 status row (txbCHact(5)) is a label of a line per
+// condition; the look test shows it with every status byte.
 const std::vector<ValueBox>& platform61Rows() {
     // clang-format off
     static const std::vector<ValueBox> rows{
@@ -32,13 +35,6 @@ const std::vector<ValueBox>& platform61Rows() {
         // O2: platform 61 0..655.35, platform 7 -327.68..327.67 (hundredths of %).
         {"frm61", "txbCHact\\(2\\)", {"655.35", "-327.68", "327.67"}, Percent, "lblCH_Type(%1)",
          "XX"},
-        // The platform-7 status byte: "OK", or the texts of its set bits in
-        // a row. Each condition alone shows whole; several at once run on
-        // past the box (all seven together take 598 px).
-        {"frm61", "txbCHact\\(5\\)",
-         {"OK", "FatalError ", "Algorithm error ", "Output error ", "Selfdiagnostic error ",
-          "Out of range ", "Memory error ", "Warming up "},
-         Text},
         // Platform-61 alarm levels, CO2 (0, 1) and O2 (2, 3): words in
         // hundredths of %, 0..655.35; a typed level is stored as a word too.
         {"frm61", "txbAlarm061Level\\(\\d\\)", {"655.35"}, Percent, "lblAlarm061Unit(%1)"},

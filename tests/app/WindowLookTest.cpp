@@ -16,6 +16,9 @@
 #include "ValueBoxes.h"
 #include "WindowGallery.h"
 #include "platform/UserSettings.h"
+#include "ventora/engine/MemoryImages.h"
+#include "ventora/sensors/p61/P7Status.h"
+#include "ventora/sensors/p61/frm61.h"
 
 // What every screen of the gallery looks like to a technician at the
 // program's font: each caption inside its control, each value box wide
@@ -99,7 +102,17 @@ QString clipped(const QLabel* label) {
             .arg(room.height());
     }
     const int needed = widestLine(metrics, label->text());
-    if (needed <= room.width()) return {};
+    // A text of several lines needs their height too.
+    const int lines = static_cast<int>(label->text().count(QLatin1Char('\n'))) + 1;
+    const int height = lines > 1 ? (lines - 1) * metrics.lineSpacing() + metrics.height() : 0;
+    if (needed <= room.width() && height <= room.height()) return {};
+    if (lines > 1)
+        return QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+            .arg(describe(label), label->text())
+            .arg(needed)
+            .arg(height)
+            .arg(room.width())
+            .arg(room.height());
     return QStringLiteral("%1 \"%2\" needs %3, has %4")
         .arg(describe(label), label->text())
         .arg(needed)
@@ -266,6 +279,84 @@ TEST_P(WindowLookTest, DisabledControlsLookDisabled) {
                 if (const QString f = looksEnabledWhenDisabled(w); !f.isEmpty()) faults << f;
         return faults;
     });
+}
+
+// A label or box whose text as it stands now does not show whole.
+QString shownWhole(const QWidget* w) {
+    if (const auto* label = qobject_cast<const QLabel*>(w)) return clipped(label);
+    if (const auto* box = qobject_cast<const QLineEdit*>(w))
+        if (textWidth(box, box->text()) > textRoom(box))
+            return QStringLiteral("%1 \"%2\" needs %3, has %4")
+                .arg(describe(box), box->text())
+                .arg(textWidth(box, box->text()))
+                .arg(textRoom(box));
+    return {};
+}
+
+// A control that a panel around it cuts off, or that another control on the
+// screen lies over.
+QString hidden(const QWidget* w, const QWidget& screen) {
+    const QRect onScreen(w->mapTo(&screen, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w; p != &screen; p = p->parentWidget()) {
+        const QRect inParent(p->parentWidget()->mapTo(&screen, QPoint(0, 0)),
+                             p->parentWidget()->size());
+        if (!inParent.contains(onScreen))
+            return QStringLiteral("%1 is cut off by %2")
+                .arg(describe(w), describe(p->parentWidget()));
+    }
+    for (const QWidget* other : visibleControls<QWidget>(const_cast<QWidget&>(screen))) {
+        if (other == w || other->isAncestorOf(w) || w->isAncestorOf(other)) continue;
+        if (QRect(other->mapTo(&screen, QPoint(0, 0)), other->size()).intersects(onScreen))
+            return QStringLiteral("%1 lies over %2").arg(describe(other), describe(w));
+    }
+    return {};
+}
+
+// The platform-7 status row shows every condition its status byte reports
+// whole, however many are set at once, the first and most severe one at the
+// top: each condition alone, each pair, every bit set.
+TEST(Platform7StatusRowLook, ShowsEveryConditionWholeHoweverManyAreSet) {
+    QTemporaryDir settings;
+    UserSettings::setStorageFolder(settings.path());
+    const int conditions[] = {0x01, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+    std::vector<int> statusBytes{0xFD, 0xFF};
+    for (const int first : conditions) {
+        statusBytes.push_back(first);
+        for (const int second : conditions)
+            if (second > first) statusBytes.push_back(first | second);
+    }
+    bool found = false;
+    for (const gallery::Screen& screen : gallery::Screens(simFolder())) {
+        if (screen.name != QLatin1String("frm61-platform7-simulated")) continue;
+        found = true;
+        ASSERT_TRUE(screen.show([&](QWidget& w) {
+            auto* window = qobject_cast<ventora::frm61*>(&w);
+            auto* status = w.findChild<QWidget*>(QStringLiteral("txbCHact(5)"));
+            if (!window || !status) return false;
+            for (const int statusByte : statusBytes) {
+                SCOPED_TRACE(statusByte);
+                ventora::RAMImage[67] = static_cast<float>(statusByte);
+                window->FormUpdateM();
+                EXPECT_TRUE(status->isVisibleTo(&w));
+                const QString text = status->property("text").toString();
+                const QStringList lines = text.split(QLatin1Char('\n'));
+                int shown = 0;
+                int firstSet = 0;
+                for (const int bit : conditions) {
+                    if (!(statusByte & bit)) continue;
+                    ++shown;
+                    if (!firstSet) firstSet = bit;
+                }
+                EXPECT_EQ(lines.size(), shown);
+                EXPECT_EQ(lines.first(), ventora::p61::StatusByteText(firstSet));
+                EXPECT_EQ(shownWhole(status), QString());
+                EXPECT_EQ(hidden(status, w), QString());
+            }
+            return true;
+        }));
+    }
+    EXPECT_TRUE(found);
+    UserSettings::setStorageFolder(QString());
 }
 
 // The room the look test reckons with is where a box starts to scroll: the

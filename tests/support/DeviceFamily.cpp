@@ -12,6 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr DeviceBytes::Memory Ram = DeviceBytes::Ram;
 constexpr DeviceBytes::Memory Eeprom = DeviceBytes::Eeprom;
+constexpr DeviceState::RegisterKind Input = DeviceState::RegisterKind::Input;
+constexpr DeviceState::RegisterKind Holding = DeviceState::RegisterKind::Holding;
 
 std::uint8_t hi(int value) {
     return static_cast<std::uint8_t>((value >> 8) & 0xFF);
@@ -271,9 +273,19 @@ DeviceFamily platform6(int variant) {
 // ---- Platform 61 and 7 ------------------------------------------------------
 
 // The CO2/O2 monitor: ID 5, display TEMP CO2 / O2 CH0, CO2 levels 1.5 % and
-// 3 %, O2 levels 19 % and 18 %; temperature in tenths of C, CO2 and O2 in
-// hundredths of a percent. Live 22.8 C, 0.06 % CO2, 20.9 % O2.
+// 3 %, O2 levels 19 % and 18 %; temperature in tenths of C, O2 in hundredths
+// of a percent. Variant 0 holds CO2 in hundredths of a percent (live 0.06 %),
+// variant 1, the CO2 monitor without alarm panel, in whole ppm (live
+// 612 ppm). Live 22.8 C, 20.9 % O2.
 DeviceFamily platform61(int variant) {
+    const std::uint8_t co2Case = variant == 0 ? 0x16 : 0x10;
+    const int co2 = variant == 0 ? 6 : 612;
+    // The detector's table in hundredths of a percent; variant 1 keeps it in
+    // ppm, a hundred times finer, about the same 5000 offset.
+    std::vector<int> co2Table{5500, 5439, 5383, 5332, 5286, 5244, 5207, 5173, 5142,
+                              5115, 5090, 5068, 5049, 5031, 5014, 5000, 4986};
+    if (variant == 1)
+        for (int& point : co2Table) point = 5000 + (point - 5000) * 100;
     return {variant == 0 ? "p61v0" : "p61v1",
             variant == 0 ? "CO2/O2 monitor with alarm panel (platform 61 variant 0)"
                          : "CO2/O2 monitor (platform 61 variant 1)",
@@ -292,22 +304,21 @@ DeviceFamily platform61(int variant) {
                 {Eeprom, 50, {0x54, 0x06}},
                 {Eeprom, 76, {0, 150, 1, 44, 7, 108, 0xAA, 0xBB, 7, 8}},
                 {Eeprom, 170, {hi(1234), lo(1234)}},
-                {Eeprom, 222, {0x07, 0x16, 0x16}},
-                {Ram, 20, {hi(228), lo(228), 0, 6, hi(2090), lo(2090)}},
+                {Eeprom, 222, {0x07, co2Case, 0x16}},
+                {Ram, 20, {hi(228), lo(228), hi(co2), lo(co2), hi(2090), lo(2090)}},
                 // Factory calibration of the CO2 detector: zero word 2080,
                 // the fresh-air target, a temperature coefficient of 1,
                 // the temperature table (60 C at count 0 to 4 C, tenths)
-                // and the CO2 table of a 0-5 % detector (hundredths, 5000
-                // above zero); live signal 58767, detector at 23 C.
+                // and the CO2 table of a 0-5 % detector (in the channel's
+                // scale, 5000 above zero: hundredths of a percent, or ppm);
+                // live signal 58767, detector at 23 C.
                 {Eeprom, 46, word(2080)},
                 {Eeprom, 58, word(60270)},
                 {Eeprom, 83, {128}},
                 {Eeprom, 308,
                  table({600, 565, 530, 495, 460, 425, 390, 355, 320, 285, 250, 215, 180, 145, 110,
                         75, 40})},
-                {Eeprom, 444,
-                 table({5500, 5439, 5383, 5332, 5286, 5244, 5207, 5173, 5142, 5115, 5090, 5068,
-                        5049, 5031, 5014, 5000, 4986})},
+                {Eeprom, 444, table(co2Table)},
                 {Ram, 40, join({word(58767), word(23)})},
             },
             {}};
@@ -451,6 +462,45 @@ const std::vector<KeyedCell> kM7310Settings{
 };
 // clang-format on
 
+// What a central unit serves over Modbus: its live values, channel states
+// and alarm states in input registers, its case bytes two to a register,
+// its alarm levels in holding registers. All come from the cells the own
+// protocol reads, so both protocols see one unit.
+// clang-format off
+const std::vector<KeyedRegister> kCentralUnitRegisters{
+    // Alarm words: weight pre- and main alarm; CO2 pre- and main alarm, TWA,
+    // TEMP 1 high and low, TEMP 2 high and low.
+    {Input, 1, {{"raRegStat_13", 0x02, 0}, {"raRegStat_13", 0x08, 1}}},
+    {Input, 2, {{"raRegStat_5", 0x04, 0}, {"raRegStat_5", 0x01, 1}, {"raRegStat_6", 0x01, 2},
+                {"raRegStat_4", 0x01, 5}, {"raRegStat_4", 0x08, 6},
+                {"raRegStat_7", 0x01, 7}, {"raRegStat_7", 0x08, 8}}},
+    {Input, 6, {{"raChan_5", 0, 0}}},    // CO2
+    {Input, 7, {{"raChan_4", 0, 0}}},    // TEMP 1
+    {Input, 8, {{"raChan_6", 0, 0}}},    // O2
+    {Input, 9, {{"raChan_9", 0, 0}}},    // TEMP 2
+    // Channel states a nibble each: CO2, TEMP 1, O2, TEMP 2.
+    {Input, 10, {{"raChanStat_5", 0, 0}, {"raChanStat_4", 0, 4},
+                 {"raChanStat_6", 0, 8}, {"raChanStat_9", 0, 12}}},
+    {Input, 11, {{"raChan_11", 0, 0}}},  // WEIGHT
+    {Input, 13, {{"raChan_8", 0, 0}}},   // TWA CO2
+    // Channel states: WEIGHT, TWA CO2.
+    {Input, 15, {{"raChanStat_11", 0, 0}, {"raChanStat_8", 0, 8}}},
+    {Input, 16, {{"eaCaseChannel_4", 0xFF, 8}, {"eaCaseChannel_5", 0xFF, 0}}},
+    {Input, 17, {{"eaCaseChannel_9", 0xFF, 8}}},
+    {Input, 18, {{"eaCaseChannel_11", 0xFF, 0}}},
+    {Input, 19, {{"eaCaseChannel_8", 0xFF, 0}}},
+    // Weight levels and hysteresis.
+    {Holding, 11, {{"eawPar_1", 0, 0}}},
+    {Holding, 12, {{"eawPar_2", 0, 0}}},
+    {Holding, 13, {{"eawPar_3", 0, 0}}},
+    // Levels A and B of TEMP 1, CO2, TWA CO2 and TEMP 2.
+    {Holding, 20, {{"eaRegPar0_4", 0, 0}}}, {Holding, 21, {{"eaRegPar1_4", 0, 0}}},
+    {Holding, 23, {{"eaRegPar0_5", 0, 0}}}, {Holding, 24, {{"eaRegPar1_5", 0, 0}}},
+    {Holding, 26, {{"eaRegPar0_6", 0, 0}}}, {Holding, 27, {{"eaRegPar1_6", 0, 0}}},
+    {Holding, 29, {{"eaRegPar0_7", 0, 0}}}, {Holding, 30, {{"eaRegPar1_7", 0, 0}}},
+};
+// clang-format on
+
 DeviceFamily platform8(int variant) {
     return {variant == 1 ? "p8v1" : "p8v2",
             variant == 1 ? "CO2 safety central unit (platform 8 variant 1)"
@@ -462,7 +512,8 @@ DeviceFamily platform8(int variant) {
             kCentralEeprom,
             centralUnitIdentity(0xA8, variant),
             {},
-            kPlatform8Settings};
+            kPlatform8Settings,
+            kCentralUnitRegisters};
 }
 
 DeviceFamily m7310() {
@@ -483,7 +534,8 @@ DeviceFamily m7310() {
              {Eeprom, 7868, {0xFE, 0x00}},
              {Eeprom, 7680 + 4, {hi(96), lo(96)}},
              {Eeprom, 7680 + 8, {hi(900), lo(900)}}},
-            kM7310Settings};
+            kM7310Settings,
+            kCentralUnitRegisters};
 }
 
 std::vector<DeviceFamily> makeFamilies() {
@@ -520,6 +572,17 @@ DeviceProfile profileOf(const DeviceFamily& family) {
     DeviceProfile profile = DeviceProfile::ofPart(family.part);
     profile.eepromSize = family.eepromSize;
     return profile;
+}
+
+bool speaksModbus(const DeviceFamily& family) {
+    return family.platform == 8 || family.platform == 9;
+}
+
+std::vector<DeviceFamily> modbusFamilies() {
+    std::vector<DeviceFamily> families;
+    for (const DeviceFamily& family : deviceFamilies())
+        if (speaksModbus(family)) families.push_back(family);
+    return families;
 }
 
 void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family) {

@@ -7,6 +7,7 @@
 
 #include "DeviceMemory.h"
 #include "DeviceProfile.h"
+#include "DeviceState.h"
 
 namespace emu {
 
@@ -23,6 +24,20 @@ struct DeviceBytes {
 struct KeyedCell {
     const char* key;
     std::int32_t value;
+};
+
+// A Modbus register a central unit serves from its cells, named by
+// register-map key: each part is the cell's value (its bits under `mask`,
+// 0: all of them, moved down) moved up by `shift` bits, Or-ed together.
+struct KeyedRegister {
+    struct Part {
+        const char* key;
+        std::uint32_t mask;
+        int shift;
+    };
+    DeviceState::RegisterKind kind;
+    int number;
+    std::vector<Part> parts;
 };
 
 // One device of each family and variant the program opens a window for, as
@@ -42,6 +57,8 @@ struct DeviceFamily {
     std::vector<DeviceBytes> settings;
     // Central units: cells placed by the register map (KeyedCells.h).
     std::vector<KeyedCell> keyedSettings;
+    // Central units: the registers they serve over Modbus, from their cells.
+    std::vector<KeyedRegister> registers = {};
 };
 
 const std::vector<DeviceFamily>& deviceFamilies();
@@ -51,6 +68,11 @@ const DeviceFamily* findDeviceFamily(std::string_view name);
 const DeviceFamily* familyOfPlatform(int platform, int variant = -1);
 
 DeviceProfile profileOf(const DeviceFamily& family);
+// Whether the family's devices also speak the Modbus variant: the central
+// units (platform 8 and the M7310) do; the sensors speak the own protocol only.
+bool speaksModbus(const DeviceFamily& family);
+// The families that speak Modbus, in the order of deviceFamilies().
+std::vector<DeviceFamily> modbusFamilies();
 // Writes the family's identity and byte settings into a device; the keyed
 // settings need the register map (KeyedCells.h).
 void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family);

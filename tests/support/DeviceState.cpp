@@ -14,6 +14,9 @@ int wrapRam(int address) {
 int wrapRegister(int number) {
     return number & (DeviceState::kRegisterCount - 1);
 }
+std::uint32_t lowestBit(std::uint32_t mask) {
+    return mask & (~mask + 1);
+}
 
 }  // namespace
 
@@ -78,19 +81,69 @@ bool DeviceState::storeEeprom(int address, std::span<const std::uint8_t> data) {
     return true;
 }
 
+void DeviceState::deriveRegister(RegisterKind kind, int number, std::vector<RegisterPart> parts) {
+    auto& derived = kind == RegisterKind::Holding ? m_derivedHolding : m_derivedInput;
+    derived[wrapRegister(number)] = std::move(parts);
+}
+
+std::uint32_t DeviceState::cellValue(const RegisterPart& part) const {
+    std::uint32_t value = 0;
+    for (int i = 0; i < part.bytes; ++i) {
+        const int at = part.address + (part.highByteFirst ? i : part.bytes - 1 - i);
+        value = value << 8 | (part.eeprom ? eeprom(at) : ram(at));
+    }
+    return value;
+}
+
+std::uint16_t DeviceState::compose(const std::vector<RegisterPart>& parts) const {
+    std::uint32_t value = 0;
+    for (const RegisterPart& part : parts) {
+        std::uint32_t bits = cellValue(part);
+        if (part.mask != 0) bits = (bits & part.mask) / lowestBit(part.mask);
+        value |= bits << part.shift;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+void DeviceState::decompose(const std::vector<RegisterPart>& parts, std::uint16_t value) {
+    for (const RegisterPart& part : parts) {
+        std::uint32_t bits = static_cast<std::uint32_t>(value) >> part.shift;
+        std::uint32_t cell = bits;
+        if (part.mask != 0)
+            cell = (cellValue(part) & ~part.mask) | ((bits * lowestBit(part.mask)) & part.mask);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(part.bytes));
+        for (int i = 0; i < part.bytes; ++i) {
+            const int shift = 8 * (part.highByteFirst ? part.bytes - 1 - i : i);
+            bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(cell >> shift);
+        }
+        if (part.eeprom)
+            writeEeprom(part.address, bytes);
+        else
+            writeRam(part.address, bytes);
+    }
+}
+
 std::uint16_t DeviceState::holdingRegister(int number) const {
+    const auto derived = m_derivedHolding.find(wrapRegister(number));
+    if (derived != m_derivedHolding.end()) return compose(derived->second);
     return m_holding[wrapRegister(number)];
 }
 
 void DeviceState::setHoldingRegister(int number, std::uint16_t value) {
+    const auto derived = m_derivedHolding.find(wrapRegister(number));
+    if (derived != m_derivedHolding.end()) return decompose(derived->second, value);
     m_holding[wrapRegister(number)] = value;
 }
 
 std::uint16_t DeviceState::inputRegister(int number) const {
+    const auto derived = m_derivedInput.find(wrapRegister(number));
+    if (derived != m_derivedInput.end()) return compose(derived->second);
     return m_input[wrapRegister(number)];
 }
 
 void DeviceState::setInputRegister(int number, std::uint16_t value) {
+    const auto derived = m_derivedInput.find(wrapRegister(number));
+    if (derived != m_derivedInput.end()) return decompose(derived->second, value);
     m_input[wrapRegister(number)] = value;
 }
 

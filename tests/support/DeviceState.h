@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <vector>
 
@@ -53,6 +54,24 @@ public:
     bool eepromLocked() const { return m_locked; }
     void setEepromLocked(bool locked) { m_locked = locked; }
 
+    // Bits of a RAM or EEPROM cell that a register carries: the cell's bits
+    // under `mask` (0: all of them), moved down to bit 0 and then up to `shift`.
+    struct RegisterPart {
+        bool eeprom = false;
+        int address = 0;
+        int bytes = 1;
+        bool highByteFirst = true;
+        std::uint32_t mask = 0;
+        int shift = 0;
+    };
+    enum class RegisterKind { Input, Holding };
+
+    // A register the unit serves from its cells rather than keeps apart: read,
+    // it is composed of its parts as they are now; written (the holding
+    // registers over the line, either kind by the back door), its bits go
+    // into the cells, so the unit holds one value whichever protocol asks.
+    void deriveRegister(RegisterKind kind, int number, std::vector<RegisterPart> parts);
+
     std::uint16_t holdingRegister(int number) const;
     void setHoldingRegister(int number, std::uint16_t value);
     std::uint16_t inputRegister(int number) const;
@@ -64,10 +83,16 @@ public:
     int commandCount(DeviceCommand command) const;
 
 private:
+    std::uint32_t cellValue(const RegisterPart& part) const;
+    std::uint16_t compose(const std::vector<RegisterPart>& parts) const;
+    void decompose(const std::vector<RegisterPart>& parts, std::uint16_t value);
+
     std::vector<std::uint8_t> m_ram;
     std::vector<std::uint8_t> m_eeprom;
     std::vector<std::uint16_t> m_holding;
     std::vector<std::uint16_t> m_input;
+    std::map<int, std::vector<RegisterPart>> m_derivedHolding;
+    std::map<int, std::vector<RegisterPart>> m_derivedInput;
     bool m_locked = true;
     MirrorWindow m_mirror;
     std::array<int, kDeviceCommandCount> m_commandCounts{};

@@ -33,6 +33,8 @@ KeyedCells::KeyedCells(DeviceEmulator& device, int com)
     qputenv(portVariable(com).constData(), QByteArray::fromStdString(device.devicePath()));
     memlink::resetLibraryState();
     m_map = std::make_unique<memlink::ISensMem>();
+    // The map is read in the one protocol the device serves.
+    if (device.profile().protocol == Protocol::Modbus) m_map->setProtokoll(memlink::voMB);
     m_map->Connect(static_cast<std::int16_t>(com), -1, 0, 0);
     m_map->ArrayLevel();
     m_map->ClosePort(static_cast<std::int16_t>(com));
@@ -91,12 +93,32 @@ void KeyedCells::store(const QString& key, std::int32_t value) {
         m_device.setEeprom(at.address, bytes);
 }
 
+DeviceState::RegisterPart KeyedCells::registerPart(const KeyedRegister::Part& part) {
+    const Location at = locate(QString::fromLatin1(part.key));
+    if (at.memType != memlink::voRAM && at.memType != memlink::voEEPROM)
+        throw std::invalid_argument(std::string("cell ") + part.key + " is no RAM or EEPROM cell");
+    // The part's mask selects bits of the cell's value, which lies under the cell's own mask.
+    const auto cellMask = static_cast<std::uint32_t>(at.mask > 0 ? at.mask : 0);
+    std::uint32_t mask = cellMask;
+    if (part.mask != 0)
+        mask = cellMask == 0 ? part.mask : (part.mask * (cellMask & (~cellMask + 1))) & cellMask;
+    return {
+        at.memType == memlink::voEEPROM, at.address, at.bytes, at.highByteFirst, mask, part.shift};
+}
+
 void KeyedCells::load(DeviceEmulator& device, const DeviceFamily& family) {
     loadDeviceFamily(device, family);
-    if (family.keyedSettings.empty()) return;
+    if (family.keyedSettings.empty() && family.registers.empty()) return;
     KeyedCells cells(device);
     for (const KeyedCell& cell : family.keyedSettings)
         cells.store(QString::fromLatin1(cell.key), cell.value);
+    for (const KeyedRegister& reg : family.registers) {
+        std::vector<DeviceState::RegisterPart> parts;
+        for (const KeyedRegister::Part& part : reg.parts) parts.push_back(cells.registerPart(part));
+        device.withState([&](DeviceState& state) {
+            state.deriveRegister(reg.kind, reg.number, std::move(parts));
+        });
+    }
 }
 
 }  // namespace emu

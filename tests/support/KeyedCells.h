@@ -16,8 +16,8 @@ namespace emu {
 // A central unit's cells by register-map key: the map that the device link
 // builds from the unit's own block pointers says where each cell lies, so a
 // table states what the unit holds in the terms the windows use. Building the
-// map reads the pointers over the line, through COM `com`, which this object
-// points at the device while it lives.
+// map reads the pointers over the line, in the protocol the device serves,
+// through COM `com`, which this object points at the device while it lives.
 class KeyedCells {
 public:
     static constexpr int kSpareCom = 8;
@@ -31,13 +31,15 @@ public:
     std::int32_t value(const QString& key);
     void store(const QString& key, std::int32_t value);
 
-    // A family's identity and every setting, keyed ones included.
+    // A family's identity and every setting, keyed ones included, and the
+    // registers it serves from its cells.
     static void load(DeviceEmulator& device, const DeviceFamily& family);
 
 private:
     struct Location;
     Location locate(const QString& key);
     std::int32_t whole(const Location& at);
+    DeviceState::RegisterPart registerPart(const KeyedRegister::Part& part);
 
     DeviceEmulator& m_device;
     int m_com;

@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -33,12 +35,17 @@ void usage() {
            "  --address N       bus address 0 to 29, or -1 (default) for a point-to-point line\n"
            "  --com N           COM port number for the hint, default 1\n"
            "  --link PATH       device name to create (default: in a temporary directory)\n"
+           "  --protocol NAME   VoBus (default), the own protocol, or ModBus, the Modbus\n"
+           "                    variant, which only the central units speak (p8v1, p8v2,\n"
+           "                    m7310); a device serves one of the two\n"
+           "  --modbus          the same as --protocol ModBus\n"
            "  --unlocked        start with the EEPROM unlocked\n"
            "  --pace            send at the line's character time\n"
            "  --quiet           do not print the frames\n"
            "families (the window the program opens for each):\n";
     for (const emu::DeviceFamily& family : emu::deviceFamilies())
-        std::fprintf(stderr, "  %-8s %-14s %s\n", family.name, family.window, family.description);
+        std::fprintf(stderr, "  %-8s %-14s %s%s\n", family.name, family.window, family.description,
+                     emu::speaksModbus(family) ? ", VoBus or ModBus" : "");
 }
 
 int number(const char* text) {
@@ -46,6 +53,14 @@ int number(const char* text) {
     const long value = std::strtol(text, &end, 0);
     if (!text[0] || *end) throw std::invalid_argument(std::string("not a number: ") + text);
     return static_cast<int>(value);
+}
+
+emu::Protocol protocolNamed(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name == "vobus") return emu::Protocol::VoBus;
+    if (name == "modbus") return emu::Protocol::Modbus;
+    throw std::invalid_argument("no protocol " + name + " (VoBus or ModBus)");
 }
 
 }  // namespace
@@ -65,6 +80,7 @@ int main(int argc, char** argv) {
         int platform = 0;
         int variant = -1;
         int part = -1;
+        emu::Protocol protocol = emu::Protocol::VoBus;
         for (int i = 1; i < argc; ++i) {
             const std::string option = argv[i];
             const bool hasValue = i + 1 < argc;
@@ -85,6 +101,10 @@ int main(int argc, char** argv) {
                 com = number(argv[++i]);
             } else if (option == "--link" && hasValue) {
                 link = argv[++i];
+            } else if (option == "--protocol" && hasValue) {
+                protocol = protocolNamed(argv[++i]);
+            } else if (option == "--modbus") {
+                protocol = emu::Protocol::Modbus;
             } else if (option == "--pace") {
                 pace = true;
             } else if (option == "--quiet") {
@@ -109,8 +129,14 @@ int main(int argc, char** argv) {
         } else {
             profile = emu::profileOf(*family);
         }
+        // A sensor answers only its own protocol on its line: served over
+        // Modbus it could not be told from a silent one.
+        if (family && protocol == emu::Protocol::Modbus && !emu::speaksModbus(*family))
+            throw std::invalid_argument(std::string("the family ") + family->name +
+                                        " speaks the own protocol only (VoBus)");
         if (eepromSize > 0) profile.eepromSize = eepromSize;
         profile.busAddress = busAddress;
+        profile.protocol = protocol;
     } catch (const std::exception& e) {
         std::cerr << "ventora-emulator: " << e.what() << "\n";
         usage();
@@ -141,11 +167,17 @@ int main(int argc, char** argv) {
         std::printf("Emulated device: part byte %d, platform %d, command set %d, EEPROM %d bytes, ",
                     profile.part, profile.platform, static_cast<int>(profile.commandSet),
                     profile.eepromSize);
-        if (profile.busAddress < 0)
-            std::printf("point-to-point (select 0xFE)\n");
-        else
-            std::printf("bus address %d (select 0x%02X)\n", profile.busAddress,
+        if (profile.protocol == emu::Protocol::Modbus) {
+            if (profile.busAddress < 0)
+                std::printf("ModBus, point-to-point (slave address 254)\n");
+            else
+                std::printf("ModBus, slave address %d (or 254)\n", profile.busAddress);
+        } else if (profile.busAddress < 0) {
+            std::printf("VoBus, point-to-point (select 0xFE)\n");
+        } else {
+            std::printf("VoBus, bus address %d (select 0x%02X)\n", profile.busAddress,
                         0xE0 + profile.busAddress);
+        }
         std::printf("Device: %s  (pseudo-terminal %s)\n", device.devicePath().c_str(),
                     device.slavePath().c_str());
         std::printf("Use it as COM%d:  export VENTORA_COM%d=%s\n", com, com,

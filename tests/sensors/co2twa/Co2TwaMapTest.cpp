@@ -85,6 +85,15 @@ TEST_F(Co2TwaMapTest, RowZeroIsReadInTheTwaChannelOnlyWhileTheChoiceIsStored) {
     EXPECT_EQ(LevelChannel(0), Co2Channel);
 }
 
+TEST_F(Co2TwaMapTest, RowZerosUnitGoesWithItsLevelsChannel) {
+    const int others[] = {Co2Channel, TwaUnitChannel, TempChannel, TempChannel};
+    for (const float choice : {TwaChoice, MomentaryChoice}) {
+        RAMImage[162] = choice;
+        EXPECT_EQ(UnitChannel(0), LevelChannel(0)) << choice;
+        for (int row = 1; row < 5; ++row) EXPECT_EQ(UnitChannel(row), others[row - 1]) << row;
+    }
+}
+
 TEST_F(Co2TwaMapTest, ARelayBoxChangesOnlyItsOwnBit) {
     RAMImage[RelayCell] = 0xFF;
     SetRelayChosen(3, false);

@@ -21,9 +21,10 @@ namespace {
 constexpr std::uint8_t kPart = 0xE8;
 
 // Channel formats of the definition: temperature in whole degrees C,
-// CO2 in hundredths of a percent, the TWA unit box in thousandths; the TWA
-// channel itself in ppm, a format the window replaces.
-void writeProductDefinition(const QString& programFolder) {
+// CO2 as given (hundredths of a percent unless a test says otherwise), the
+// TWA unit box in thousandths; the TWA channel itself in ppm, a format the
+// window replaces.
+void writeProductDefinition(const QString& programFolder, std::uint8_t co2Format) {
     testfiles::Pdt pdt;
     for (auto& record : pdt.records) {
         record.mantissa = {1, 1, 1, 1, 1};
@@ -31,7 +32,7 @@ void writeProductDefinition(const QString& programFolder) {
         record.channelOn = 1;
     }
     pdt.names = {QByteArray("TEMP"), QByteArray("CO2"), QByteArray("TWA"), QByteArray("TWA")};
-    pdt.formats = {1, 5, 15, 4};
+    pdt.formats = {1, co2Format, 15, 4};
     testfiles::writeFile(QDir(programFolder).filePath(ProductDefinitionFile::fileName(kPart)),
                          pdt.bytes());
 }
@@ -39,7 +40,7 @@ void writeProductDefinition(const QString& programFolder) {
 }  // namespace
 
 void Co2TwaDeviceTest::SetUp() {
-    writeProductDefinition(sandbox.useOwnProgramFolder());
+    writeDefinition(5);
 
     line = std::make_unique<emu::DeviceOnCom<emu::PseudoTerminal>>(
         frmCom::ports(), emu::DeviceProfile::ofPart(kPart), 1, emu::LineClock::Pauses::Skipped);
@@ -48,6 +49,10 @@ void Co2TwaDeviceTest::SetUp() {
     window = std::make_unique<frm5Chart>();
     window->SimMode(false);
     StatusText.clear();
+}
+
+void Co2TwaDeviceTest::writeDefinition(std::uint8_t co2Format) {
+    writeProductDefinition(sandbox.useOwnProgramFolder(), co2Format);
 }
 
 void Co2TwaDeviceTest::TearDown() {

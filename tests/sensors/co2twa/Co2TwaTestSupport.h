@@ -29,6 +29,10 @@ protected:
     std::map<int, int> ramSnapshot() const;
     // The monitor's settings as the tests start from them.
     void fillMonitor();
+    // The product definition beside the program, with CO2 in the definition
+    // format given (5: hundredths of a percent, 4: ppm); read at the first
+    // read from the monitor.
+    void writeDefinition(std::uint8_t co2Format);
 
     // Read from sensor, as the command loop runs it.
     void read();

@@ -193,6 +193,35 @@ TEST_P(frm5ChartReadTest, TickingTheTwaChoiceCommitsAtOnce) {
     EXPECT_EQ(control<QLineEdit>(idx("txbTolvanLevel", 0))->text(), QStringLiteral("0.5"));
 }
 
+// CO2 in ppm, the TWA in %: row 0's unit is that of the channel its level is
+// shown in, when the box is ticked and at every refresh.
+TEST_P(frm5ChartReadTest, RowZerosUnitFollowsTheChannelItsLevelIsShownIn) {
+    writeDefinition(4);
+    read();
+    window->show();
+    QLabel* unit = control<QLabel>(idx("lblFTolvanunit", 0));
+    QLineEdit* level = control<QLineEdit>(idx("txbTolvanLevel", 0));
+    EXPECT_EQ(level->text(), QStringLiteral("500"));
+    EXPECT_EQ(unit->text(), QStringLiteral("ppm"));
+
+    clickBox(*window, QStringLiteral("cbxTWAonP0"));
+    EXPECT_EQ(level->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(unit->text(), QStringLiteral("%"));
+    EXPECT_EQ(unit->text(), control<QLabel>(idx("lblCH_Type", 2))->text());
+
+    typeInto(*window, idx("txbTolvanLevel", 0), "1.999");
+    send();
+    EXPECT_EQ(ram(290), 3);
+    EXPECT_EQ(ramWord(293) & 0x7FFF, 5000 + 1999);
+    read();
+    EXPECT_EQ(level->text(), QStringLiteral("1.999"));
+    EXPECT_EQ(unit->text(), QStringLiteral("%"));
+
+    clickBox(*window, QStringLiteral("cbxTWAonP0"));
+    EXPECT_EQ(unit->text(), QStringLiteral("ppm"));
+    EXPECT_EQ(control<QLabel>(idx("lblFTolvanunit", 1))->text(), QStringLiteral("ppm"));
+}
+
 TEST_P(frm5ChartReadTest, HelpOpensThePageOfTheVariant) {
     read();
     QString opened;

@@ -23,7 +23,7 @@ P61Device Monitor61(int variant) {
         {84, 7}, {85, 8},
         {90, 0}, {164, Part61}, {165, 1}, {173, static_cast<std::uint8_t>(variant)},
         {170, 0x04}, {171, 0xD2},
-        {222, 0x07}, {223, 0x16}, {224, 0x16},
+        {222, 0x07}, {223, static_cast<std::uint8_t>(variant == 1 ? 0x10 : 0x16)}, {224, 0x16},
     }};
     // clang-format on
 }

@@ -38,7 +38,8 @@ inline constexpr std::uint8_t Part7 = 0xB8;
 
 // Platform 61: ID 5, display TEMP CO2 / O2 CH0 (&H54, &H06), levels 1.5 %,
 // 3 %, 19 %, 18 % (hundredths), &HAA &HBB between the O2 levels,
-// temperature in tenths of a degree C, CO2 and O2 in hundredths of a %.
+// temperature in tenths of a degree C, O2 in hundredths of a %; CO2 in
+// hundredths of a % (variant 0) or in whole ppm (variant 1).
 P61Device Monitor61(int variant);
 // Platform 7: ID 7, display Temp CO2 O2 CH9, four alarm rows (CO2 > 1000 ppm,
 // Temp > 40 C, O2 < 19 %, CH13 > 0), temperature in hundredths of a degree

@@ -35,11 +35,12 @@ INSTANTIATE_TEST_SUITE_P(Platform7, StatusByteTest, ::testing::Values(
     StatusCase{"NothingSet",            0x00, "OK",                                true},
     StatusCase{"WarmingUpBit1Ignored",  0x82, "Warming up ",                       false},
     StatusCase{"OnlyBit1",              0x02, "OK",                                true},
-    StatusCase{"FatalAndAlgorithm",     0x05, "FatalError Algorithm error ",       false},
-    StatusCase{"OutputAndSelfDiag",     0x18, "Output error Selfdiagnostic error ", false},
-    StatusCase{"RangeAndMemory",        0x60, "Out of range Memory error ",        false},
+    StatusCase{"FatalAndAlgorithm",     0x05, "FatalError \nAlgorithm error ",       false},
+    StatusCase{"OutputAndSelfDiag",     0x18, "Output error \nSelfdiagnostic error ", false},
+    StatusCase{"RangeAndMemory",        0x60, "Out of range \nMemory error ",        false},
     StatusCase{"Everything",            0xFF,
-        "FatalError Algorithm error Output error Selfdiagnostic error Out of range Memory error Warming up ",
+        "FatalError \nAlgorithm error \nOutput error \nSelfdiagnostic error \nOut of range \n"
+        "Memory error \nWarming up ",
         false}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on

@@ -162,7 +162,7 @@ TEST_F(frm61DeviceTest, Platform7PollShowsValuesStatusAndAlarms) {
     EXPECT_EQ(text(*w, indexed("txbCHact", 0)), QStringLiteral("20"));
     EXPECT_EQ(text(*w, indexed("txbCHact", 1)), QStringLiteral("1200"));
     EXPECT_EQ(text(*w, indexed("txbCHact", 2)), QStringLiteral("20.9"));
-    auto* status = Find<QLineEdit>(*w, indexed("txbCHact", 5));
+    auto* status = Find<QLabel>(*w, indexed("txbCHact", 5));
     EXPECT_EQ(status->text(), QStringLiteral("Warming up "));
     EXPECT_EQ(status->palette().color(QPalette::Text), frm61::alarmColour());
     EXPECT_EQ(text(*w, "txbAlarm7StatusPre"), QStringLiteral("ALARM"));
@@ -171,11 +171,46 @@ TEST_F(frm61DeviceTest, Platform7PollShowsValuesStatusAndAlarms) {
 
 TEST_F(frm61DeviceTest, Platform61Variant1PollReadsTheChannelValues) {
     auto w = openOn(Monitor61(1));
-    m_line->device().setRam(20, {0x00, 0xD7, 0x00, 0x50});
+    m_line->device().setRam(20, {0x00, 0xD7, 0x02, 0x64});
     ASSERT_TRUE(w->Poll()) << StatusText.toStdString();
     EXPECT_EQ(text(*w, indexed("txbCHact", 0)), QStringLiteral("21.5"));
-    EXPECT_EQ(text(*w, indexed("txbCHact", 1)), QStringLiteral("0.8"));
+    EXPECT_EQ(text(*w, indexed("txbCHact", 1)), QStringLiteral("612"));
 }
+
+// Variant 1's CO2 row: the value and its unit both as the unit's case byte
+// (EEPROM 223) gives them.
+struct Co2UnitCase {
+    const char* name;
+    std::uint8_t caseByte;
+    const char* value;  // of the word 612
+    const char* unit;
+};
+
+void PrintTo(const Co2UnitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class frm61Co2UnitTest : public frm61DeviceTest,
+                         public ::testing::WithParamInterface<Co2UnitCase> {};
+
+TEST_P(frm61Co2UnitTest, Variant1ShowsCo2InTheUnitItIsConvertedWith) {
+    const Co2UnitCase& c = GetParam();
+    P61Device d = Monitor61(1);
+    d.eeprom.push_back({223, c.caseByte});
+    auto w = openOn(d);
+    m_line->device().setRam(22, {0x02, 0x64});
+    ASSERT_TRUE(w->Poll()) << StatusText.toStdString();
+    EXPECT_EQ(text(*w, indexed("txbCHact", 1)), QLatin1String(c.value));
+    EXPECT_EQ(text(*w, indexed("lblCH_Type", 1)), QLatin1String(c.unit));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(CaseBytes, frm61Co2UnitTest, ::testing::Values(
+    Co2UnitCase{"WholePpm",              0x10, "612",  "ppm"},
+    Co2UnitCase{"TenthsOfPpm",           0x13, "61.2", "ppm"},
+    Co2UnitCase{"HundredthsOfAPercent",  0x16, "6.12", "%"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(frm61DeviceTest, APollWithoutADeviceFails) {
     auto w = openOn(Monitor61(0));
@@ -194,10 +229,12 @@ TEST_P(frm61SimulatedDeviceTest, SimulatedModeSendsNothingToTheDevice) {
     StatusText.clear();
     m_line->device().frameLog().clear();
     auto* co2 = Find<QLineEdit>(*w, indexed("txbCHact", 1));
+    // CO2 in % on variant 0, in ppm on variant 1.
+    const QString typed = GetParam() == 0 ? QStringLiteral("0.9") : QStringLiteral("900");
     co2->setFocus();
-    co2->setText(QStringLiteral("0.9"));
+    co2->setText(typed);
     QTest::keyClick(co2, Qt::Key_Return);
-    EXPECT_EQ(co2->text(), QStringLiteral("0.9"));
+    EXPECT_EQ(co2->text(), typed);
     w->Simulate();
     EXPECT_TRUE(w->Poll());
     for (int code : {1, 3, 6, 7, 10, 11, 12}) w->RunAction(code);

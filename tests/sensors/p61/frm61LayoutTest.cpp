@@ -39,6 +39,9 @@ void PrintTo(const LayoutCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The platform-7 layout makes room for a line per status condition: six
+// lines (1530 twips) more than the design's one lengthen its channel panel
+// and window and move its buttons down.
 // clang-format off
 const LayoutCase kLayouts[] = {
     {"Platform61Variant0", Monitor61, 0, {448, 343}, px(90, 0, 2055, 1995), px(90, 2070, 2055, 1635),
@@ -47,11 +50,11 @@ const LayoutCase kLayouts[] = {
     {"Platform61Variant1", Monitor61, 1, {300, 231}, px(90, 0, 2055, 1995), px(2220, 0, 2055, 1995),
      px(241, 2220, 1860, 375), px(2281, 2220, 1860, 375), nullptr,
      {{"TEMP", "C"}, {"CO2", "ppm"}}, false, {"TEMP", "CO2"}, true},
-    {"Platform7Variant1", Sensor7, 1, {469, 366}, px(90, 0, 2055, 1995), px(90, 2070, 2055, 1935),
-     px(1351, 4260, 1860, 375), px(3391, 4260, 1860, 375), "pctAlarm07",
+    {"Platform7Variant1", Sensor7, 1, {469, 468}, px(90, 0, 2055, 1995), px(90, 2070, 2055, 3465),
+     px(1351, 5790, 1860, 375), px(3391, 5790, 1860, 375), "pctAlarm07",
      {{"Temp", "C"}, {"CO2", "ppm"}, {"O2", "%"}}, true, {"Temp", "CO2", "O2"}, false},
-    {"Platform7Variant2", Sensor7, 2, {469, 366}, px(90, 0, 2055, 1995), px(90, 2070, 2055, 1935),
-     px(1351, 4260, 1860, 375), px(3391, 4260, 1860, 375), "pctAlarm07",
+    {"Platform7Variant2", Sensor7, 2, {469, 468}, px(90, 0, 2055, 1995), px(90, 2070, 2055, 3465),
+     px(1351, 5790, 1860, 375), px(3391, 5790, 1860, 375), "pctAlarm07",
      {{"Temp", "C"}, {"CO2", "ppm"}, {"O2", "%"}}, true, {"Temp", "CO2", "O2"}, false},
 };
 // clang-format on

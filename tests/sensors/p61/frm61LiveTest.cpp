@@ -57,7 +57,7 @@ TEST_P(frm61StatusRowTest, ThePolledStatusByteShowsInTheStatusRow) {
     RAMImage[67] = static_cast<float>(c.statusByte);
     auto w = OpenWindow(false);
     ASSERT_TRUE(w->FormUpdateM());
-    QLineEdit* status = box(*w, "txbCHact", 5);
+    auto* status = Find<QLabel>(*w, indexed("txbCHact", 5));
     EXPECT_EQ(status->text(), QLatin1String(c.text));
     EXPECT_EQ(fore(status), c.ok ? frm61::okColour() : frm61::alarmColour());
 }
@@ -66,7 +66,7 @@ TEST_P(frm61StatusRowTest, ThePolledStatusByteShowsInTheStatusRow) {
 INSTANTIATE_TEST_SUITE_P(Platform7, frm61StatusRowTest, ::testing::Values(
     StatusRowCase{"Clear",       0x00, "OK",                          true},
     StatusRowCase{"WarmingUp",   0x82, "Warming up ",                 false},
-    StatusRowCase{"TwoFaults",   0x05, "FatalError Algorithm error ", false}),
+    StatusRowCase{"TwoFaults",   0x05, "FatalError \nAlgorithm error ", false}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -239,8 +239,8 @@ TEST_F(frm61LiveTest, ChannelBoxesTakeNoEditWhileConnected) {
 TEST_F(frm61LiveTest, Variant1SimulatedKeepsTheTypedValueWithoutTheDevice) {
     LoadImages(Monitor61(1));
     auto w = OpenWindow(true);
-    typeValue(*w, 1, QStringLiteral("0.8"));
-    EXPECT_EQ(box(*w, "txbCHact", 1)->text(), QStringLiteral("0.8"));
+    typeValue(*w, 1, QStringLiteral("612"));
+    EXPECT_EQ(box(*w, "txbCHact", 1)->text(), QStringLiteral("612"));
     EXPECT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
 }
 

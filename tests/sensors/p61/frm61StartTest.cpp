@@ -17,6 +17,7 @@
 #include "ventora/app/frmSim.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SnsInfoChannels.h"
 
 using namespace ventora;
 
@@ -26,6 +27,8 @@ struct ShippedCase {
     const char* name;
     const char* image;
     bool alarmPanel;
+    // The unit of CO2 as the image's case byte names it.
+    const char* co2Unit;
 };
 
 void PrintTo(const ShippedCase& c, std::ostream* os) {
@@ -70,12 +73,15 @@ TEST_P(frm61StartTest, TheShippedImageOpensTheWindowSimulated) {
         w->findChild<QLineEdit*>(QStringLiteral("txbCHact(0)"))->palette().color(QPalette::Text),
         frm61::editableColour());
     EXPECT_FALSE(w->findChild<QLabel*>(indexed("lblDisp", 0))->text().isEmpty());
+    EXPECT_EQ(UnitText(5), QLatin1String(GetParam().co2Unit));
+    EXPECT_EQ(w->findChild<QLabel*>(indexed("lblCH_Type", 1))->text(),
+              QLatin1String(GetParam().co2Unit));
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Shipped, frm61StartTest, ::testing::Values(
-    ShippedCase{"Platform61Variant0", "CO2-O2 monitor, platform 61 variant 0", true},
-    ShippedCase{"Platform61Variant1", "CO2-O2 monitor, platform 61 variant 1", false}),
+    ShippedCase{"Platform61Variant0", "CO2-O2 monitor, platform 61 variant 0", true,  "%"},
+    ShippedCase{"Platform61Variant1", "CO2-O2 monitor, platform 61 variant 1", false, "ppm"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

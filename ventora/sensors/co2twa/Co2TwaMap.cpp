@@ -39,6 +39,11 @@ int LevelChannel(int row) {
     return AlarmRows[static_cast<size_t>(row)].channel;
 }
 
+int UnitChannel(int row) {
+    if (row == 0) return LevelChannel(row);
+    return AlarmRows[static_cast<size_t>(row)].unitChannel;
+}
+
 Thresholds ThresholdsOf(int row, float level) {
     const AlarmRow& r = AlarmRows[static_cast<size_t>(row)];
     return {level + static_cast<float>(r.firstOffset), level + static_cast<float>(r.secondOffset)};

@@ -88,6 +88,9 @@ bool TwaStored();
 // The channel a row's level is shown and read in, with the choice as the
 // image holds it now.
 int LevelChannel(int row);
+// The channel whose unit a row's unit label shows: row 0's follows the
+// channel its level is shown in.
+int UnitChannel(int row);
 
 // The two thresholds of a level (raw units, with the offset of 5000).
 struct Thresholds {

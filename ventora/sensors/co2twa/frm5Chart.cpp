@@ -330,7 +330,7 @@ bool frm5Chart::FormUpdate() {
     ChannelFormat[TwaChannel] = TwaFormat;
     for (int r = 0; r < AlarmRowCount; ++r) {
         const auto row = static_cast<size_t>(r);
-        m_lblFTolvanunit[row]->setText(UnitText(static_cast<float>(AlarmRows[row].unitChannel)));
+        m_lblFTolvanunit[row]->setText(UnitText(static_cast<float>(UnitChannel(r))));
         m_txbTolvanLevel[row]->setText(
             ValueToText(ShownThreshold(r), static_cast<float>(LevelChannel(r))));
         m_cbxTolvanrelay[row]->setChecked(RelayChosen(r));

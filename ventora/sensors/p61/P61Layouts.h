@@ -3,6 +3,8 @@
 #include <QRect>
 #include <optional>
 
+#include "ventora/sensors/p61/P7Status.h"
+
 // The three arrangements of frm61, in twips (1/1440 inch): platform 61
 // variant 0 (three channels and the alarm panel), platform 61 variant 1
 // (temperature and CO2 beside the general panel) and platform 7 (three
@@ -45,8 +47,11 @@ inline constexpr int ButtonHeight = 375;
 // Tops of the channel rows 0, 1, 2 and 5 inside the channel panel.
 inline constexpr int ChannelRowTops[] = {270, 555, 840, 0, 0, 1110};
 inline constexpr int ChannelRowHeight = 255;
-// The platform-7 status row: its name, and its box on a second line.
-inline constexpr int StatusRowHeight = 2 * ChannelRowHeight;
+// The platform-7 status row: its name, and below it its box with a line for
+// each condition the status byte can report. The lines beyond the first
+// lengthen the channel panel and the window, and move the buttons down.
+inline constexpr int StatusRowHeight = (1 + StatusConditionCount) * ChannelRowHeight;
+inline constexpr int StatusLinesAdded = (StatusConditionCount - 1) * ChannelRowHeight;
 // The simulated check box: its left inside the channel panel and how far
 // its top lies above the panel's bottom edge.
 inline constexpr int SimulatedLeft = 90;

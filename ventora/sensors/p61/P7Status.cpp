@@ -1,5 +1,6 @@
 #include "ventora/sensors/p61/P7Status.h"
 
+#include <QStringList>
 #include <array>
 
 namespace ventora::p61 {
@@ -11,7 +12,7 @@ struct StatusBit {
     const char* text;
 };
 // clang-format off
-constexpr std::array<StatusBit, 7> kStatusBits{{
+constexpr std::array<StatusBit, StatusConditionCount> kStatusBits{{
     {0x01, "FatalError "},
     {0x04, "Algorithm error "},
     {0x08, "Output error "},
@@ -25,10 +26,10 @@ constexpr std::array<StatusBit, 7> kStatusBits{{
 }  // namespace
 
 QString StatusByteText(int statusByte) {
-    QString text;
+    QStringList lines;
     for (const StatusBit& bit : kStatusBits)
-        if (statusByte & bit.mask) text += QLatin1String(bit.text);
-    return text.isEmpty() ? QStringLiteral("OK") : text;
+        if (statusByte & bit.mask) lines << QLatin1String(bit.text);
+    return lines.isEmpty() ? QStringLiteral("OK") : lines.join(QLatin1Char('\n'));
 }
 
 bool StatusByteIsOk(int statusByte) {

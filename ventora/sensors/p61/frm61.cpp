@@ -196,8 +196,6 @@ void frm61::buildChannels(QWidget* central) {
     setColours(m_pctChannels, Qt::white, panelColour());
     const int rowWidth = ChannelPanelWidth - 120;
     for (int k = 0; k < 6; ++k) {
-        // The status row's texts are too long for the value column: its box
-        // takes a line of its own, the whole row wide, below its name.
         const bool status = k == 5;
         auto* row = named(new QFrame(m_pctChannels), indexed("pctChannel", k));
         row->setGeometry(
@@ -205,14 +203,26 @@ void frm61::buildChannels(QWidget* central) {
         setColours(row, Qt::white, panelColour());
         m_lblCH_Name[k] = named(label(QStringLiteral("CH%1").arg(k), row, twips(0, 0, 720, 255)),
                                 indexed("lblCH_Name", k));
-        auto* value = named(new QLineEdit(QStringLiteral("XX"), row), indexed("txbCHact", k));
-        // Wide enough for a signed value with two decimals ("-327.68").
-        value->setGeometry(status ? twips(0, ChannelRowHeight, rowWidth, ChannelRowHeight)
-                                  : twips(750, 0, 765, 255));
-        value->setFrame(false);
-        value->setReadOnly(true);
-        setColours(value, okColour(), panelColour());
-        m_txbCHact[k] = value;
+        if (status) {
+            // The status texts are too long for the value column, and
+            // several conditions at once too long for any line: the box
+            // takes the whole row wide below its name, a line per condition.
+            m_txbStatus7 = named(
+                label(QStringLiteral("XX"), row,
+                      twips(0, ChannelRowHeight, rowWidth, StatusRowHeight - ChannelRowHeight),
+                      okColour()),
+                indexed("txbCHact", k));
+            m_txbStatus7->setTextFormat(Qt::PlainText);
+            m_txbStatus7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        } else {
+            auto* value = named(new QLineEdit(QStringLiteral("XX"), row), indexed("txbCHact", k));
+            // Wide enough for a signed value with two decimals ("-327.68").
+            value->setGeometry(twips(750, 0, 765, 255));
+            value->setFrame(false);
+            value->setReadOnly(true);
+            setColours(value, okColour(), panelColour());
+            m_txbCHact[k] = value;
+        }
         m_lblCH_Type[k] =
             named(label(QString(), row, twips(1530, 0, 405, 255)), indexed("lblCH_Type", k));
         row->setVisible(k < 3);
@@ -371,8 +381,12 @@ bool frm61::FormUpdateInit() {
             offerChannels(captions, 4, 6);
             break;
         case Layout::Platform61Variant1:
-            showChannelRows({QStringLiteral("TEMP"), QStringLiteral("CO2"), QString()},
-                            {QStringLiteral("C"), QStringLiteral("ppm"), QString()}, 2, false);
+            // The CO2 value is converted by the unit's own case byte, so its
+            // unit is the one that byte names.
+            showChannelRows(
+                {QStringLiteral("TEMP"), QStringLiteral("CO2"), QString()},
+                {QStringLiteral("C"), UnitText(static_cast<float>(ValueChannels[1])), QString()}, 2,
+                false);
             captions[4] = QStringLiteral("TEMP");
             captions[5] = QStringLiteral("CO2");
             offerChannels(captions, 4, 5);
@@ -529,9 +543,8 @@ bool frm61::FormUpdateM() {
     }
     if (platform == 7) {
         const int status = static_cast<int>(bitsOf(ImageCells::ram(StatusCell7)));
-        m_txbCHact[5]->setText(StatusByteText(status));
-        setColours(m_txbCHact[5], StatusByteIsOk(status) ? okColour() : alarmColour(),
-                   panelColour());
+        m_txbStatus7->setText(StatusByteText(status));
+        setColours(m_txbStatus7, StatusByteIsOk(status) ? okColour() : alarmColour(), QColor());
         updateAlarms7();
     }
     if (platform == 61) updateAlarms61();

@@ -91,7 +91,10 @@ private:
     QGroupBox* m_pctChannels = nullptr;
     std::array<QFrame*, 6> m_pctChannel{};
     std::array<QLabel*, 6> m_lblCH_Name{};
-    std::array<QLineEdit*, 6> m_txbCHact{};
+    // The channel value boxes txbCHact(0..4); the platform-7 status row's
+    // txbCHact(5) shows its lines in a label.
+    std::array<QLineEdit*, 5> m_txbCHact{};
+    QLabel* m_txbStatus7 = nullptr;
     std::array<QLabel*, 6> m_lblCH_Type{};
     QCheckBox* m_cbxSimulated = nullptr;
 
