@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../engine_files_calibration/TestFiles.h"
+#include "ClickAfterEdit.h"
+#include "DeviceEmulator.h"
+#include "DeviceFamily.h"
+#include "KeyedCells.h"
+#include "ProgramSandbox.h"
+#include "ProgramStart.h"
+#include "ventora/app/ProgramWindows.h"
+#include "ventora/app/SensorWindow.h"
+#include "ventora/engine/ProductDefinition.h"
+#include "ventora/engine/ProgramState.h"
+
+using namespace ventora;
+
+namespace {
+
+// A setting box of a window on a factory unit, with the two ends of what
+// its cell holds through its conversion and the values just past them.
+struct SettingBox {
+    const char* name;
+    const char* family;  // the emulated unit
+    const char* box;
+    const char* lowest;
+    const char* highest;
+    const char* belowLowest;
+    const char* aboveHighest;
+    const char* message;  // what a value past an end is refused with
+};
+
+void PrintTo(const SettingBox& b, std::ostream* os) {
+    *os << b.name;
+}
+
+class SettingBoxesTest : public ProgramFixtureWithParam<SettingBox> {
+protected:
+    SettingBoxesTest() {
+        sandbox.useOwnProgramFolder();
+        RegisterProgramWindows(windows);
+    }
+
+    void SetUp() override {
+        const emu::DeviceFamily* family = emu::findDeviceFamily(GetParam().family);
+        ASSERT_NE(family, nullptr);
+        m_eepromSize = family->eepromSize;
+        emu::DeviceEmulator& d = start.plug(emu::profileOf(*family));
+        emu::KeyedCells::load(d, *family);
+        if (family->platform == 5)
+            testfiles::writeFile(QDir(qEnvironmentVariable("VENTORA_PROGRAM_DIR"))
+                                     .filePath(ProductDefinitionFile::fileName(family->part)),
+                                 testfiles::plainCo2Definition().bytes());
+        start.startLive();
+        window = start.shownWindow();
+        ASSERT_NE(window, nullptr) << prompts();
+        box = window->findChild<QLineEdit*>(QLatin1String(GetParam().box));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+    }
+
+    std::string prompts() const { return dialogs.prompts().join(QLatin1Char('|')).toStdString(); }
+
+    // Types over the box's text and ends the edit with Enter, as a
+    // technician with the keyboard does.
+    void type(const char* text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(text));
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+    }
+
+    void click(const char* button) {
+        auto* b = window->findChild<QPushButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle();
+    }
+
+    static void settle() {
+        click_after_edit::waitUntil([] { return ActionCode == 0; });
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    std::vector<uint8_t> memory() const {
+        std::vector<uint8_t> bytes = start.device()->eeprom(0, m_eepromSize);
+        const std::vector<uint8_t> ram = start.device()->ram(0, 512);
+        bytes.insert(bytes.end(), ram.begin(), ram.end());
+        return bytes;
+    }
+
+    // The value goes to the unit and comes back as typed.
+    void storesAndReadsBack(const char* text) {
+        type(text);
+        click("btnSendToSensor");
+        box->setText(QStringLiteral("?"));
+        click("btnReadFromSensor");
+        EXPECT_EQ(box->text(), QLatin1String(text));
+        EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+    }
+
+    // The value is refused at its commit, and a send leaves the unit as a
+    // send of what the window held leaves it.
+    void isRefused(const char* text) {
+        const QString held = box->text();
+        click("btnSendToSensor");
+        const std::vector<uint8_t> before = memory();
+        dialogs.clear();
+        type(text);
+        EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(GetParam().message)});
+        EXPECT_EQ(box->text(), held);
+        dialogs.clear();
+        click("btnSendToSensor");
+        EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+        EXPECT_EQ(memory(), before);
+        EXPECT_EQ(box->text(), held);
+    }
+
+    WindowTable windows;
+    ProgramStart start{windows};
+    SensorWindow* window = nullptr;
+    QLineEdit* box = nullptr;
+
+private:
+    int m_eepromSize = 0;
+};
+
+TEST_P(SettingBoxesTest, EachEndStoresAndReadsBackAsTyped) {
+    storesAndReadsBack(GetParam().lowest);
+    storesAndReadsBack(GetParam().highest);
+}
+
+TEST_P(SettingBoxesTest, AValuePastAnEndIsRefusedAndNothingIsWritten) {
+    isRefused(GetParam().belowLowest);
+    isRefused(GetParam().aboveHighest);
+}
+
+// clang-format off
+const SettingBox kBoxes[] = {
+    // Words in hundredths of %: a gas concentration keeps to 0..100.
+    {"P61v0Co2Main", "p61v0", "txbAlarm061Level(1)", "0", "100", "-0.01", "100.01",
+     "CO2 MAIN ALARM takes 0 to 100 %"},
+    {"P61v0O2Main",  "p61v0", "txbAlarm061Level(3)", "0", "100", "-5", "700",
+     "O2 MAIN ALARM takes 0 to 100 %"},
+    // The level holds 15 bits, read in the channel the row watches.
+    {"P7v1PreCo2",   "p7v1",  "lblAlarm7Level(0)", "0", "32767", "-1", "50000",
+     "Pre alarm (CO2) takes 0 to 32767 ppm"},
+    {"P7v1MainTemp", "p7v1",  "lblAlarm7Level(1)", "0", "327.67", "-10.5", "327.68",
+     "Main alarm (Temp) takes 0 to 327.67 C"},
+    {"P7v1PreO2",    "p7v1",  "lblAlarm7Level(2)", "0", "100", "-0.01", "100.01",
+     "Pre alarm (O2) takes 0 to 100 %"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Boxes, SettingBoxesTest, ::testing::ValuesIn(kBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
