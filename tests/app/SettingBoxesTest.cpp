@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -10,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../engine_files_calibration/TestFiles.h"
 #include "ClickAfterEdit.h"
 #include "DeviceEmulator.h"
 #include "DeviceFamily.h"
@@ -19,7 +17,6 @@
 #include "ProgramStart.h"
 #include "ventora/app/ProgramWindows.h"
 #include "ventora/app/SensorWindow.h"
-#include "ventora/engine/ProductDefinition.h"
 #include "ventora/engine/ProgramState.h"
 
 using namespace ventora;
@@ -46,7 +43,8 @@ void PrintTo(const SettingBox& b, std::ostream* os) {
 class SettingBoxesTest : public ProgramFixtureWithParam<SettingBox> {
 protected:
     SettingBoxesTest() {
-        sandbox.useOwnProgramFolder();
+        // The shipped product definitions lie beside the program.
+        ProgramSandbox::useProgramFolder(QStringLiteral(VENTORA_SIM_FOLDER));
         RegisterProgramWindows(windows);
     }
 
@@ -56,10 +54,6 @@ protected:
         m_eepromSize = family->eepromSize;
         emu::DeviceEmulator& d = start.plug(emu::profileOf(*family));
         emu::KeyedCells::load(d, *family);
-        if (family->platform == 5)
-            testfiles::writeFile(QDir(qEnvironmentVariable("VENTORA_PROGRAM_DIR"))
-                                     .filePath(ProductDefinitionFile::fileName(family->part)),
-                                 testfiles::plainCo2Definition().bytes());
         start.startLive();
         window = start.shownWindow();
         ASSERT_NE(window, nullptr) << prompts();
@@ -105,7 +99,7 @@ protected:
         click("btnSendToSensor");
         box->setText(QStringLiteral("?"));
         click("btnReadFromSensor");
-        EXPECT_EQ(box->text(), QLatin1String(text));
+        EXPECT_EQ(box->text().toStdString(), text);
         EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
     }
 
@@ -117,13 +111,13 @@ protected:
         const std::vector<uint8_t> before = memory();
         dialogs.clear();
         type(text);
-        EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(GetParam().message)});
-        EXPECT_EQ(box->text(), held);
+        EXPECT_EQ(prompts(), GetParam().message);
+        EXPECT_EQ(box->text().toStdString(), held.toStdString());
         dialogs.clear();
         click("btnSendToSensor");
         EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
         EXPECT_EQ(memory(), before);
-        EXPECT_EQ(box->text(), held);
+        EXPECT_EQ(box->text().toStdString(), held.toStdString());
     }
 
     WindowTable windows;
@@ -159,6 +153,26 @@ const SettingBox kBoxes[] = {
      "Main alarm (Temp) takes 0 to 327.67 C"},
     {"P7v1PreO2",    "p7v1",  "lblAlarm7Level(2)", "0", "100", "-0.01", "100.01",
      "Pre alarm (O2) takes 0 to 100 %"},
+    // The CO2 levels are unsigned words in thousandths of %, the TWA level a
+    // word as it is, the temperatures signed words in hundredths.
+    {"P8v1Co2Main",  "p8v1",  "txbTolvanLevel(1)", "0", "65.535", "-0.001", "65.536",
+     "CO2 MAIN ALARM takes 0 to 65.535 %"},
+    {"P8v1Twa",      "p8v1",  "txbTolvanLevel(2)", "0", "65535", "-1", "65536",
+     "CO2 TWA ALARM takes 0 to 65535"},
+    {"P8v2TempHigh", "p8v2",  "txbTolvanLevel(4)", "-327.68", "327.67", "-327.69", "327.68",
+     "TEMP ALARM HIGH takes -327.68 to 327.67 \u00B0C"},
+    // Both thresholds of a level keep to 15 bits with the offset of 5000:
+    // the pre-alarm lies 10 below the level shown.
+    {"P5v1Co2Pre",   "p5v1",  "txbTolvanLevel(0)", "-4990", "27767", "-4991", "27768",
+     "CO2 PRE ALARM takes -4990 to 27767 ppm"},
+    // Whole degrees: 277 would store 32700 and its second threshold 100 more.
+    {"P5v1TempLow",  "p5v1",  "txbTolvanLevel(3)", "-50", "276", "-51", "277",
+     "TEMP ALARM LOW takes -50 to 276 C"},
+    // A function point holds 15 bits beside the shape's flag.
+    {"P5v0PointA",   "p5v0",  "txbFa(0)", "-5000", "27767", "-5001", "27768",
+     "P1 A takes -5000 to 27767 ppm"},
+    {"P5v0BaseLine", "p5v0",  "txbOutBaseLine(0)", "-200", "200", "-201", "201",
+     "Out 1 Base line takes -200 to 200 %"},
 };
 // clang-format on
 

@@ -28,8 +28,19 @@ SettingRange::SettingRange(QString caption, double low, double high, QString uni
       m_unit(std::move(unit)) {}
 
 SettingRange SettingRange::ofCell(const QString& caption, const QString& unit, double rawLow,
-                                  double rawHigh, const std::function<QString(double raw)>& shown) {
-    return {caption, numberOf(shown(rawLow)), numberOf(shown(rawHigh)), unit};
+                                  double rawHigh, const std::function<QString(double raw)>& shown,
+                                  const std::function<double(const QString& text)>& raw) {
+    double low = rawLow;
+    double high = rawHigh;
+    if (raw) {
+        const auto inside = [&](double word) {
+            const double back = raw(shown(word));
+            return back >= rawLow && back <= rawHigh;
+        };
+        while (high > low && !inside(high)) high -= 1;
+        while (low < high && !inside(low)) low += 1;
+    }
+    return {caption, numberOf(shown(low)), numberOf(shown(high)), unit};
 }
 
 SettingRange SettingRange::keptToPercent() const {

@@ -15,9 +15,13 @@ public:
 
     // The ends the box shows for the lowest and highest word its cell holds
     // (shown gives the box's text of a raw word); a falling conversion
-    // swaps them.
+    // swaps them. Where the box shows fewer digits than its word has, the
+    // text of an end may read back (raw gives the word a typed text stores)
+    // as a word past it: the end then moves inward to the last text that
+    // reads back inside.
     static SettingRange ofCell(const QString& caption, const QString& unit, double rawLow,
-                               double rawHigh, const std::function<QString(double raw)>& shown);
+                               double rawHigh, const std::function<QString(double raw)>& shown,
+                               const std::function<double(const QString& text)>& raw = {});
 
     // A gas concentration shown in % cannot pass 0..100, whatever its cell
     // holds.

@@ -152,9 +152,12 @@ void frm8Chart::followKit() {
             const AlarmRow& row = kAlarmRows[r];
             const bool f = fahrenheit();
             const LevelWords ends = LevelEnds(row.kind);
+            // A CO2 level is in thousandths of %, whatever its label shows.
+            const QString unit =
+                row.kind == LevelKind::CO2 ? QStringLiteral("%") : m_lblFTolvanunit[r]->text();
             return kit::SettingRange::ofCell(
-                       kit::SettingRange::captionOfLabel(QLatin1String(row.caption)),
-                       m_lblFTolvanunit[r]->text(), ends.lowest, ends.highest,
+                       kit::SettingRange::captionOfLabel(QLatin1String(row.caption)), unit,
+                       ends.lowest, ends.highest,
                        [&row, f](double raw) {
                            return NumberText(LevelShown(row.kind, static_cast<int32_t>(raw), f));
                        })

@@ -170,7 +170,8 @@ void frm5Chart::connectHandlers() {
                        m_lblFTolvanunit[static_cast<size_t>(r)]->text(), ends.lowest, ends.highest,
                        [channel](double raw) {
                            return ValueToText(static_cast<float>(raw), channel);
-                       })
+                       },
+                       [channel](const QString& text) { return TextToValue(text, channel); })
                 .keptToPercent();
         });
     }

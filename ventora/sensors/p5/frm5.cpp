@@ -798,7 +798,8 @@ void frm5::connectEditing() {
                 if (ValueToText(0.0f, code).isEmpty()) return std::nullopt;
                 return kit::SettingRange::ofCell(
                     caption, UnitText(code), 0, ParameterHighest,
-                    [code](double raw) { return ValueToText(static_cast<float>(raw), code); });
+                    [code](double raw) { return ValueToText(static_cast<float>(raw), code); },
+                    [code](const QString& text) { return TextToValue(text, code); });
             });
         }
     }

@@ -534,7 +534,8 @@ std::optional<kit::SettingRange> frm61::levelRange(const QString& caption, float
     if (low.isEmpty() || high.isEmpty()) return std::nullopt;
     return kit::SettingRange::ofCell(
                caption, UnitText(channel), 0, highest,
-               [channel](double raw) { return ValueToText(static_cast<float>(raw), channel); })
+               [channel](double raw) { return ValueToText(static_cast<float>(raw), channel); },
+               [channel](const QString& text) { return TextToValue(text, channel); })
         .keptToPercent();
 }
 
