@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +140,26 @@ TEST_P(SettingBoxesTest, AValuePastAnEndIsRefusedAndNothingIsWritten) {
     isRefused(GetParam().aboveHighest);
 }
 
+class SettingBoxFromMenuTest : public SettingBoxesTest {};
+
+// A menu leaves the focus in the box: the send holds the typed value to the
+// box's range as its commit would.
+TEST_P(SettingBoxFromMenuTest, ASendFromTheMenuRefusesATypedValueItWasNotLeftWith) {
+    const QString held = box->text();
+    click("btnSendToSensor");
+    const std::vector<uint8_t> before = memory();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QLatin1String(GetParam().aboveHighest));
+    auto* send = window->findChild<QAction*>(QStringLiteral("mSendtosensor"));
+    ASSERT_NE(send, nullptr);
+    send->trigger();
+    settle();
+    EXPECT_EQ(prompts(), GetParam().message);
+    EXPECT_EQ(box->text().toStdString(), held.toStdString());
+    EXPECT_EQ(memory(), before);
+}
+
 // clang-format off
 const SettingBox kBoxes[] = {
     // Words in hundredths of %: a gas concentration keeps to 0..100.
@@ -177,6 +198,10 @@ const SettingBox kBoxes[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Boxes, SettingBoxesTest, ::testing::ValuesIn(kBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Windows, SettingBoxFromMenuTest,
+                         ::testing::Values(kBoxes[0], kBoxes[3], kBoxes[5], kBoxes[9]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
