@@ -194,6 +194,25 @@ const SettingBox kBoxes[] = {
      "P1 A takes -5000 to 27767 ppm"},
     {"P5v0BaseLine", "p5v0",  "txbOutBaseLine(0)", "-200", "200", "-201", "201",
      "Out 1 Base line takes -200 to 200 %"},
+    // frm6: a point of 15 bits in its input channel, the baseline byte
+    // (-200..198), the level bytes (sign and seven bits for 0..100), the
+    // trigger time's seven bits, the set-point words less 5000.
+    {"P6v0PointB",   "p6v0",  "txbFb(0)", "0", "32767", "-1", "32768",
+     "P1 B takes 0 to 32767 %"},
+    {"P6v0BaseLine", "p6v0",  "txbOutBaseLine(1)", "-200", "198", "-201", "199",
+     "Out 2 Base line takes -200 to 198 %"},
+    {"P6v0IntTime",  "p6v0",  "txbOutIntTime(0)", "2", "256", "512", "257",
+     "Out 1 Int time takes 2 to 256 s"},
+    {"P6v0TrigLevel", "p6v0", "txbDigTlevel", "-100", "100", "-101", "101",
+     "SW1 A takes -100 to 100 %"},
+    {"P6v0TrigTime", "p6v0",  "txbDigTtime", "0", "127", "-1", "128",
+     "SW1 time takes 0 to 127 Sec"},
+    {"P6v0DigLevel", "p6v0",  "txbDigLevel", "-100", "100", "-100.5", "100.5",
+     "SW2 A takes -100 to 100 %"},
+    {"P6v1SetPCo2",  "p6v1",  "txbSetPV1CO2", "-5000", "60535", "-5001", "60536",
+     "Set point CO2 takes -5000 to 60535 ppm"},
+    {"P6v4MinVent",  "p6v4",  "txbV4MinVent", "-200", "198", "-201", "199",
+     "Min vent takes -200 to 198 %"},
 };
 // clang-format on
 

@@ -72,18 +72,20 @@ bool EditingRule::follows(const QLineEdit* box) const {
 }
 
 void EditingRule::keepInRange(QLineEdit* box, std::function<std::optional<SettingRange>()> range) {
-    const auto found = m_boxes.find(box);
-    if (found != m_boxes.end()) found->second.range = std::move(range);
+    if (!box) return;
+    m_ranges[box] = std::move(range);
+    connect(box, &QObject::destroyed, this, [this, box] { m_ranges.erase(box); });
 }
 
 bool EditingRule::accepts(QLineEdit* box) {
     const auto found = m_boxes.find(box);
     if (found == m_boxes.end()) return true;
     State& state = found->second;
+    const auto ranged = m_ranges.find(box);
     // A text the box was given is not the technician's to answer for, also
     // one no value of the cell gives (an erased cell).
-    if (!state.range || box->text() == state.held) return true;
-    const std::optional<SettingRange> range = state.range();
+    if (ranged == m_ranges.end() || box->text() == state.held) return true;
+    const std::optional<SettingRange> range = ranged->second();
     if (!range || range->takes(box->text())) return true;
     const QString held = state.held;
     Dialogs::current().messageBox(range->message(), Dialogs::Buttons::Ok, Dialogs::Icon::None,
@@ -115,7 +117,7 @@ std::function<void()> EditingRule::checkedCommit(QLineEdit* box, std::function<v
 bool EditingRule::acceptTyped() {
     std::vector<QPointer<QLineEdit>> typed;
     for (const auto& [object, state] : m_boxes)
-        if (state.typed && state.range)
+        if (state.typed && m_ranges.count(object) != 0)
             typed.emplace_back(static_cast<QLineEdit*>(const_cast<QObject*>(object)));
     bool all = true;
     for (const QPointer<QLineEdit>& box : typed)

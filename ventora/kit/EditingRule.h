@@ -65,8 +65,8 @@ public:
     // The box follows the rule with the commit only.
     void follow(QLineEdit* box, std::function<void()> commit);
     bool follows(const QLineEdit* box) const;
-    // The box (already following the rule) takes only what range gives at
-    // the time of its commit; no value means it takes anything then.
+    // The box takes only what range gives at the time of its commit; no
+    // value means it takes anything then. Given before or after follow.
     void keepInRange(QLineEdit* box, std::function<std::optional<SettingRange>()> range);
     // Holds every box's typed and not yet committed text against its range,
     // as a commit would; false when one was refused. For the actions that
@@ -96,7 +96,6 @@ private:
         // commits nothing more.
         QString committedText;
         bool committedByEnter = false;
-        std::function<std::optional<SettingRange>()> range;
         // What the box showed before the technician typed into it: the text
         // a refused value gives way to.
         QString held;
@@ -111,6 +110,7 @@ private:
 
     SensorWindow* m_window;
     std::map<const QObject*, State> m_boxes;
+    std::map<const QObject*, std::function<std::optional<SettingRange>()>> m_ranges;
 };
 
 }  // namespace kit

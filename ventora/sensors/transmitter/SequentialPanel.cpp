@@ -6,6 +6,7 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/SnsInfoChannels.h"
+#include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/transmitter/PanelParts.h"
 
 namespace ventora::transmitter {
@@ -36,6 +37,17 @@ SequentialPanel::SequentialPanel(QWidget* parent) : QFrame(parent) {
     }
     m_out1->setReadOnly(true);
     m_out2->setReadOnly(true);
+}
+
+void SequentialPanel::connectTo(sensors::SensorFrame& frame) {
+    frame.KeepInRange(m_setPointTemp, [] {
+        return std::optional(SetPointRange(QStringLiteral("Set point temp"), ChannelTemp));
+    });
+    frame.KeepInRange(m_setPointCo2, [] {
+        return std::optional(SetPointRange(QStringLiteral("Set point CO2"), ChannelCo2));
+    });
+    frame.KeepInRange(m_minVent,
+                      [] { return std::optional(BaselineRange(QStringLiteral("Min vent"))); });
 }
 
 void SequentialPanel::updateFromImage() {
