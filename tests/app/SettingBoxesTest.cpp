@@ -213,6 +213,12 @@ const SettingBox kBoxes[] = {
      "Set point CO2 takes -5000 to 60535 ppm"},
     {"P6v4MinVent",  "p6v4",  "txbV4MinVent", "-200", "198", "-201", "199",
      "Min vent takes -200 to 198 %"},
+    // The M7310's levels: signed words in the channel's case, written at
+    // the commit.
+    {"M7310Co2Main", "m7310", "txbTolvanLevel(1)", "0", "100", "-0.01", "100.01",
+     "CO2 MAIN ALARM takes 0 to 100 %"},
+    {"M7310Temp1High", "m7310", "txbTolvanLevel(4)", "-3276.8", "3276.7", "-3276.9", "3276.8",
+     "TEMP 1 ALARM HIGH takes -3276.8 to 3276.7 C"},
 };
 // clang-format on
 

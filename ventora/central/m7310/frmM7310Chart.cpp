@@ -148,6 +148,29 @@ void frmM7310Chart::followKit() {
     // The typed level goes into the model and the image and is shown again
     // as the unit would hold it.
     for (QLineEdit* level : m_txbTolvanLevel) m_editing->follow(level, [this] { levelBoxLeft(); });
+    // A level takes what its signed word holds in its channel's case; the
+    // weight levels keep their own rule (below zero stores the hysteresis).
+    for (const AlarmRow& row : kAlarmRows) {
+        if (row.level == 5 || row.level == 6) continue;
+        m_editing->keepInRange(
+            m_txbTolvanLevel[row.level], [this, row]() -> std::optional<kit::SettingRange> {
+                if (m_simulatedMode) return std::nullopt;
+                const int32_t caseValue = levelCase(row.level);
+                return kit::SettingRange::ofCell(
+                           kit::SettingRange::captionOfLabel(QLatin1String(row.caption)),
+                           m_lblFTolvanunit[row.level]->text(), -32768, 32767,
+                           [caseValue](double level) {
+                               // The cell's word of a signed level.
+                               const auto raw = static_cast<int32_t>(level);
+                               return M7310Exchange::LevelText(raw < 0 ? raw + 0x10000 : raw,
+                                                               caseValue);
+                           },
+                           [caseValue](const QString& text) {
+                               return Functions::ValueToRaw(Common::ParseNumber(text), caseValue);
+                           })
+                    .keptToPercent();
+            });
+    }
     for (int i = 0; i < 4; ++i) {
         kit::LabelPickers::Picker picker;
         picker.menu = m_mDisplayModes;
@@ -185,8 +208,8 @@ void frmM7310Chart::buildMenus() {
     menuItem(file, "m_LoadSettings", QStringLiteral("Load Settings"));
     menuItem(file, "m_SaveSettins", QStringLiteral("Save Settings"));
     QMenu* options = submenu(file, "m_VentoraOptions", QStringLiteral("Ventora Options"));
-    QAction* comSet = menuItem(options, "mComSet",
-                           QStringLiteral("Show communication setup dialog when Ventora starts"));
+    QAction* comSet = menuItem(
+        options, "mComSet", QStringLiteral("Show communication setup dialog when Ventora starts"));
     comSet->setCheckable(true);
     connect(menuItem(file, "m_Exit", QStringLiteral("Exit")), &QAction::triggered, this,
             [this] { postClose(); });
@@ -195,8 +218,8 @@ void frmM7310Chart::buildMenus() {
     sensor->setObjectName(QStringLiteral("m_Sensor"));
     connect(menuItem(sensor, "mReadfromsensor", QStringLiteral("Read from sensor")),
             &QAction::triggered, this, [this] { post(1, true); });
-    connect(menuItem(sensor, "mSendtosensor", QStringLiteral("Send to sensor")), &QAction::triggered,
-            this, [this] { post(3, true); });
+    connect(menuItem(sensor, "mSendtosensor", QStringLiteral("Send to sensor")),
+            &QAction::triggered, this, [this] { post(3, true); });
     QMenu* calibrate = submenu(sensor, "mCalibrate", QStringLiteral("Calibrate"));
     menuItem(calibrate, "m_Temp1", QStringLiteral("Temp 1"));
     menuItem(calibrate, "m_Temp2", QStringLiteral("Temp 2"));
@@ -231,8 +254,8 @@ void frmM7310Chart::buildMenus() {
     }
     m_mTempUnit = new QMenu(QStringLiteral("TempUnit"), this);
     m_mTempUnit->setObjectName(QStringLiteral("mTempUnit"));
-    connect(menuItem(m_mTempUnit, "mTempUnitCelsius", QStringLiteral("Celcius")), &QAction::triggered,
-            this, [this] { temperatureUnitChosen(true); });
+    connect(menuItem(m_mTempUnit, "mTempUnitCelsius", QStringLiteral("Celcius")),
+            &QAction::triggered, this, [this] { temperatureUnitChosen(true); });
     connect(menuItem(m_mTempUnit, "mTempUnitFahrenheit", QStringLiteral("Fahrenheit")),
             &QAction::triggered, this, [this] { temperatureUnitChosen(false); });
 }
@@ -876,6 +899,25 @@ void frmM7310Chart::temperatureUnitChosen(bool celsius) {
         ApplyTemperatureUnit(flag);
     } catch (const VbError& e) {
         StatusText = e.text();
+    }
+}
+
+int32_t frmM7310Chart::levelCase(int level) const {
+    const snsM7310& m = *m_settings;
+    switch (level) {
+        case 0:
+        case 1:
+            return m.CO2Case();
+        case 2:
+            return m.TWACase();
+        case 3:
+        case 4:
+            return m.Temp1Case();
+        case 7:
+        case 8:
+            return m.Temp2Case();
+        default:
+            return m.WeightCase();
     }
 }
 

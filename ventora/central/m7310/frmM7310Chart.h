@@ -56,7 +56,6 @@ public:
     explicit frmM7310Chart(QWidget* parent = nullptr);
     ~frmM7310Chart() override;
 
-
     bool FormUpdateInit() override;
     bool FormUpdate() override { return FormUpdate(false); }
     // Force is accepted for the callers' sake: every read of a poll is forced.
@@ -151,6 +150,8 @@ private:
     void relayBoxClicked(int relay, int box);
     void displayModeChosen(int channel);
     void temperatureUnitChosen(bool celsius);
+    // The case byte that converts level box `level`.
+    int32_t levelCase(int level) const;
     void levelBoxLeft();
     void runQueuedLevelEdit();
     void showStatus(int box, int32_t nibble, bool alarm);
