@@ -787,6 +787,11 @@ void frm5::tempUnitPicked() {
 void frm5::connectEditing() {
     for (QLineEdit* box : {m_txbShiftBamount, m_txbDigTlevel, m_txbDigTtime})
         FollowEditingConvention(box);
+    // Seven bits for 0..100 %, the sign in bit 7.
+    KeepInRange(m_txbDigTlevel, [] {
+        return std::optional(
+            kit::SettingRange(QStringLiteral("Trigger A"), -100, 100, QStringLiteral("%")));
+    });
     for (int i = 0; i < kFunctions; ++i) {
         for (QLineEdit* point : {m_txbFa[i], m_txbFb[i]}) {
             FollowEditingConvention(point);
