@@ -192,6 +192,9 @@ const SettingBox kBoxes[] = {
     // A function point holds 15 bits beside the shape's flag.
     {"P5v0PointA",   "p5v0",  "txbFa(0)", "-5000", "27767", "-5001", "27768",
      "P1 A takes -5000 to 27767 ppm"},
+    // The shift amount: five bits of 250 ppm steps around the middle code.
+    {"P5v0Shift",    "p5v0",  "txbShiftBamount", "-3750", "4000", "-3751", "4001",
+     "Shift btn. amount takes -3750 to 4000 ppm"},
     {"P5v0BaseLine", "p5v0",  "txbOutBaseLine(0)", "-200", "200", "-201", "201",
      "Out 1 Base line takes -200 to 200 %"},
     // frm6: a point of 15 bits in its input channel, the baseline byte

@@ -787,6 +787,16 @@ void frm5::tempUnitPicked() {
 void frm5::connectEditing() {
     for (QLineEdit* box : {m_txbShiftBamount, m_txbDigTlevel, m_txbDigTtime})
         FollowEditingConvention(box);
+    // Five bits of 250 raw units around 15, in the shift button's channel.
+    KeepInRange(m_txbShiftBamount, [this]() -> std::optional<kit::SettingRange> {
+        const auto shift = static_cast<float>(ShiftChannelOf(ram(AddressOf(Field::ShiftChannel))));
+        if (ValueToText(0.0f, shift, true).isEmpty()) return std::nullopt;
+        return kit::SettingRange::ofCell(
+            QStringLiteral("Shift btn. amount"), UnitText(shift), ShiftAmountRaw(0),
+            ShiftAmountRaw(31),
+            [shift](double raw) { return ValueToText(static_cast<float>(raw), shift, true); },
+            [shift](const QString& text) { return TextToValue(text, shift, true); });
+    });
     // Seven bits for 0..100 %, the sign in bit 7.
     KeepInRange(m_txbDigTlevel, [] {
         return std::optional(
