@@ -214,6 +214,15 @@ const SettingBox kBoxes[] = {
      "SW2 A takes -100 to 100 %"},
     {"P6v1SetPCo2",  "p6v1",  "txbSetPV1CO2", "-5000", "60535", "-5001", "60536",
      "Set point CO2 takes -5000 to 60535 ppm"},
+    // The sequential panel's ranges are points: the cooling range P2's B,
+    // the CO2 range P3's B with its mirror around 5000 raw as A, the
+    // temperature range P4's B (2 C on this unit) less its A.
+    {"P6v4CoolRange", "p6v4", "txbV4PrangeCoolTemp", "-50", "277.67", "-50.01", "277.68",
+     "P-range cool temp takes -50 to 277.67 C"},
+    {"P6v4VentCo2",  "p6v4",  "txbV4PrangeVentCO2", "-5000", "5000", "-5001", "5001",
+     "P-range vent CO2 takes -5000 to 5000 ppm"},
+    {"P6v4VentTemp", "p6v4",  "txbV4PrangeVentTemp", "-275.67", "52", "-275.68", "52.01",
+     "P-range vent temp takes -275.67 to 52 C"},
     {"P6v4MinVent",  "p6v4",  "txbV4MinVent", "-200", "198", "-201", "199",
      "Min vent takes -200 to 198 %"},
     // The M7310's levels: signed words in the channel's case, written at
