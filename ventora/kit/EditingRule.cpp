@@ -5,8 +5,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QTimer>
+#include <vector>
 
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/app/WindowLayout.h"
 
@@ -36,8 +40,23 @@ EditingRule::~EditingRule() {
 
 void EditingRule::follow(QLineEdit* box, Box rule) {
     if (!box) return;
-    m_boxes[box] = State{std::move(rule), QString(), false};
+    State state;
+    state.rule = std::move(rule);
+    state.held = box->text();
+    m_boxes[box] = std::move(state);
     box->installEventFilter(this);
+    // Typing emits textEdited ahead of textChanged; a text the window sets
+    // while the technician is not editing the box is what the box holds.
+    connect(box, &QLineEdit::textEdited, this, [this, box] {
+        const auto found = m_boxes.find(box);
+        if (found != m_boxes.end()) found->second.typed = true;
+    });
+    connect(box, &QLineEdit::textChanged, this, [this, box] {
+        const auto found = m_boxes.find(box);
+        if (found == m_boxes.end() || found->second.typed) return;
+        if (box->hasFocus() && isEditing(box)) return;
+        found->second.held = box->text();
+    });
     // A box deleted before the window leaves no handler behind.
     connect(box, &QObject::destroyed, this, [this, box] { m_boxes.erase(box); });
 }
@@ -50,6 +69,60 @@ void EditingRule::follow(QLineEdit* box, std::function<void()> commit) {
 
 bool EditingRule::follows(const QLineEdit* box) const {
     return m_boxes.count(box) != 0;
+}
+
+void EditingRule::keepInRange(QLineEdit* box, std::function<std::optional<SettingRange>()> range) {
+    if (!box) return;
+    m_ranges[box] = std::move(range);
+    connect(box, &QObject::destroyed, this, [this, box] { m_ranges.erase(box); });
+}
+
+bool EditingRule::accepts(QLineEdit* box) {
+    const auto found = m_boxes.find(box);
+    if (found == m_boxes.end()) return true;
+    State& state = found->second;
+    const auto ranged = m_ranges.find(box);
+    // A text the box was given is not the technician's to answer for, also
+    // one no value of the cell gives (an erased cell).
+    if (ranged == m_ranges.end() || box->text() == state.held) return true;
+    const std::optional<SettingRange> range = ranged->second();
+    if (!range || range->takes(box->text())) return true;
+    const QString held = state.held;
+    Dialogs::current().messageBox(range->message(), Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                  UserSettings::applicationName());
+    // The message may have run events; the box may be gone.
+    const auto again = m_boxes.find(box);
+    if (again == m_boxes.end()) return false;
+    again->second.typed = false;
+    box->setText(held);
+    again->second.held = held;
+    return false;
+}
+
+void EditingRule::settle(const QLineEdit* box) {
+    const auto found = m_boxes.find(box);
+    if (found == m_boxes.end()) return;
+    found->second.typed = false;
+    found->second.held = box->text();
+}
+
+std::function<void()> EditingRule::checkedCommit(QLineEdit* box, std::function<void()> commit) {
+    return [this, box = QPointer<QLineEdit>(box), commit = std::move(commit)] {
+        if (box && !accepts(box)) return;
+        commit();
+        if (box) settle(box);
+    };
+}
+
+bool EditingRule::acceptTyped() {
+    std::vector<QPointer<QLineEdit>> typed;
+    for (const auto& [object, state] : m_boxes)
+        if (state.typed && m_ranges.count(object) != 0)
+            typed.emplace_back(static_cast<QLineEdit*>(const_cast<QObject*>(object)));
+    bool all = true;
+    for (const QPointer<QLineEdit>& box : typed)
+        if (box && !accepts(box)) all = false;
+    return all;
 }
 
 void EditingRule::showEditing(QLineEdit* box) {
@@ -80,7 +153,7 @@ void EditingRule::end(QLineEdit* box, State& state, bool byEnter) {
     if (!state.rule.commit) return;
     if (byEnter) {
         // A key is not a click: nothing waits for its release.
-        m_window->CommitNow(state.rule.commit);
+        m_window->CommitNow(checkedCommit(box, state.rule.commit));
         // The commit may have deleted or refilled the box.
         const auto again = m_boxes.find(box);
         if (again == m_boxes.end()) return;
@@ -88,7 +161,7 @@ void EditingRule::end(QLineEdit* box, State& state, bool byEnter) {
         again->second.committedByEnter = true;
     } else {
         state.committedByEnter = false;
-        m_window->QueueCommit(box, state.rule.commit);
+        m_window->QueueCommit(box, checkedCommit(box, state.rule.commit));
     }
 }
 
@@ -106,6 +179,8 @@ bool EditingRule::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusIn:
             if (causedByOtherWindow(static_cast<QFocusEvent*>(event)->reason())) break;
             state.committedByEnter = false;
+            state.held = box->text();
+            state.typed = false;
             if (state.rule.entered) state.rule.entered();
             showEditing(box);
             box->selectAll();

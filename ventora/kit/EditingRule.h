@@ -5,6 +5,9 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
+
+#include "ventora/kit/SettingRange.h"
 
 class QLineEdit;
 
@@ -25,6 +28,13 @@ namespace kit {
 // A focus move caused by another window (the wait window, a message box, a
 // menu or popup) is not the technician entering or leaving the box: it
 // neither changes the look nor commits.
+//
+// A setting box has a range (SettingRange). Its commit, by Enter, by leaving
+// or by a device action that reads the boxes (acceptTyped), first holds
+// what was typed against the range: a value outside is refused with the
+// range's message through the dialog interface, the box shows again what it
+// held before the typing, and the window's commit does not run, so nothing
+// of it reaches the images or the device.
 class EditingRule : public QObject {
     Q_OBJECT
 
@@ -55,6 +65,14 @@ public:
     // The box follows the rule with the commit only.
     void follow(QLineEdit* box, std::function<void()> commit);
     bool follows(const QLineEdit* box) const;
+    // The box takes only what range gives at the time of its commit; no
+    // value means it takes anything then. Given before or after follow.
+    void keepInRange(QLineEdit* box, std::function<std::optional<SettingRange>()> range);
+    // Holds every box's typed and not yet committed text against its range,
+    // as a commit would; false when one was refused. For the actions that
+    // read the boxes while one may still be edited (a menu leaves the focus
+    // where it was).
+    bool acceptTyped();
 
     // The looks of a box while edited and at rest.
     static QColor editingText() { return Qt::black; }
@@ -78,11 +96,21 @@ private:
         // commits nothing more.
         QString committedText;
         bool committedByEnter = false;
+        // What the box showed before the technician typed into it: the text
+        // a refused value gives way to.
+        QString held;
+        bool typed = false;
     };
     void end(QLineEdit* box, State& state, bool byEnter);
+    // Runs the box's range check; false when the typed value was refused.
+    bool accepts(QLineEdit* box);
+    // The box's text is what it holds now.
+    void settle(const QLineEdit* box);
+    std::function<void()> checkedCommit(QLineEdit* box, std::function<void()> commit);
 
     SensorWindow* m_window;
     std::map<const QObject*, State> m_boxes;
+    std::map<const QObject*, std::function<std::optional<SettingRange>()>> m_ranges;
 };
 
 }  // namespace kit

@@ -150,14 +150,14 @@ TEST_F(frm5DeviceTest, SendChangesExactlyTheMappedCells) {
     dialogs.choose(QStringLiteral("AN1 + AN2 + ID"));
     click(QStringLiteral("lblDisplayMode"));
     control<QCheckBox>(*window, idx("cbxFout2", 4))->setChecked(true);
-    type(QStringLiteral("txbShiftBamount"), QStringLiteral("4500"));
+    type(QStringLiteral("txbShiftBamount"), QStringLiteral("4000"));
 
     window->RunAction(ActionCodes::SendToSensor);
     ASSERT_EQ(StatusText, QString());
 
     const std::map<int, int> expected{
         {31, 4},        // display mode "AN1 + AN2 + ID"
-        {32, 32 + 31},  // shift: CO2 channel, +4000 at most
+        {32, 32 + 31},  // shift: CO2 channel, +4000, the top code
         {57, 2},        // "Out 1" 20-100 %
         {301, 0x14},    // P3 A = 200 ppm: 5200
         {302, 0x50},
@@ -201,7 +201,8 @@ TEST_F(frm5DeviceTest, OneClickOnSendRightAfterTypingSendsTheTypedValue) {
         EXPECT_TRUE(waitUntil([&, cell = cell] {
             return line->device().ram(316, 1)[0] == cell && !loop.actionRunning() &&
                    ActionCode == 0;
-        })) << "the device holds " << int(line->device().ram(316, 1)[0]) << ", the box shows "
+        })) << "the device holds "
+            << int(line->device().ram(316, 1)[0]) << ", the box shows "
             << level->text().toStdString();
     }
     loop.detach();

@@ -244,7 +244,7 @@ void PrintTo(const BoxCase& c, std::ostream* os) {
 class frm5BoxTest : public frm5SimulatedTest, public ::testing::WithParamInterface<BoxCase> {};
 
 // What a box shows after the technician leaves it: the value as the device
-// will hold it.
+// will hold it, or, for a value its cell cannot hold, what it held before.
 TEST_P(frm5BoxTest, ShowsTheStoredValueAfterLeaving) {
     type(QLatin1String(GetParam().box), QLatin1String(GetParam().typed));
     EXPECT_EQ(control<QLineEdit>(*window, QLatin1String(GetParam().box))->text(),
@@ -259,11 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"IdNegative", "txbID", "-3", "0"},
                       BoxCase{"IntTimeBelowTwo", "txbOutIntTime(0)", "1", "2"},
                       BoxCase{"IntTimeToPowerOfTwo", "txbOutIntTime(0)", "100", "64"},
-                      BoxCase{"BaseLineBeyondTheBytes", "txbOutBaseLine(0)", "300", "200"},
+                      BoxCase{"BaseLineBeyondTheBytesIsRefused", "txbOutBaseLine(0)", "300", "10"},
                       BoxCase{"TriggerTimeAboveTheTop", "txbDigTtime", "40", "31.75"},
                       BoxCase{"TriggerTimeQuarterSteps", "txbDigTtime", "1.3", "1.25"},
-                      BoxCase{"TriggerLevelAboveFull", "txbDigTlevel", "150", "100"},
-                      BoxCase{"ParameterBelowWhatTheCellHolds", "txbFa(0)", "-6000", "-5000"},
+                      BoxCase{"TriggerLevelAboveFullIsRefused", "txbDigTlevel", "150", "50"},
+                      BoxCase{"ParameterBelowWhatTheCellHoldsIsRefused", "txbFa(0)", "-6000", "0"},
                       BoxCase{"ShiftBetweenSteps", "txbShiftBamount", "1100", "1000"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -148,6 +148,29 @@ void frmM7310Chart::followKit() {
     // The typed level goes into the model and the image and is shown again
     // as the unit would hold it.
     for (QLineEdit* level : m_txbTolvanLevel) m_editing->follow(level, [this] { levelBoxLeft(); });
+    // A level takes what its signed word holds in its channel's case; the
+    // weight levels keep their own rule (below zero stores the hysteresis).
+    for (const AlarmRow& row : kAlarmRows) {
+        if (row.level == 5 || row.level == 6) continue;
+        m_editing->keepInRange(
+            m_txbTolvanLevel[row.level], [this, row]() -> std::optional<kit::SettingRange> {
+                if (m_simulatedMode) return std::nullopt;
+                const int32_t caseValue = levelCase(row.level);
+                return kit::SettingRange::ofCell(
+                           kit::SettingRange::captionOfLabel(QLatin1String(row.caption)),
+                           m_lblFTolvanunit[row.level]->text(), -32768, 32767,
+                           [caseValue](double level) {
+                               // The cell's word of a signed level.
+                               const auto raw = static_cast<int32_t>(level);
+                               return M7310Exchange::LevelText(raw < 0 ? raw + 0x10000 : raw,
+                                                               caseValue);
+                           },
+                           [caseValue](const QString& text) {
+                               return Functions::ValueToRaw(Common::ParseNumber(text), caseValue);
+                           })
+                    .keptToPercent();
+            });
+    }
     for (int i = 0; i < 4; ++i) {
         kit::LabelPickers::Picker picker;
         picker.menu = m_mDisplayModes;
@@ -894,6 +917,25 @@ void frmM7310Chart::temperatureUnitChosen(bool celsius) {
         ApplyTemperatureUnit(flag, shownCase1, shownCase2);
     } catch (const VbError& e) {
         StatusText = e.text();
+    }
+}
+
+int32_t frmM7310Chart::levelCase(int level) const {
+    const snsM7310& m = *m_settings;
+    switch (level) {
+        case 0:
+        case 1:
+            return m.CO2Case();
+        case 2:
+            return m.TWACase();
+        case 3:
+        case 4:
+            return m.Temp1Case();
+        case 7:
+        case 8:
+            return m.Temp2Case();
+        default:
+            return m.WeightCase();
     }
 }
 

@@ -158,6 +158,8 @@ private:
     void relayBoxClicked(int relay, int box);
     void displayModeChosen(int channel);
     void temperatureUnitChosen(bool celsius);
+    // The case byte that converts level box `level`.
+    int32_t levelCase(int level) const;
     void levelBoxLeft();
     void runQueuedLevelEdit();
     void showStatus(int box, int32_t nibble, bool alarm);

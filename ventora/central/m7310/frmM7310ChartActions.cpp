@@ -278,6 +278,9 @@ bool frmM7310Chart::ActionSensorRead() {
 }
 
 bool frmM7310Chart::ActionSensorWrite() {
+    // A level still in its box (the menu leaves the focus there) is held to
+    // its range as its commit would.
+    if (!m_editing->acceptTyped()) return false;
     showWait(QStringLiteral("Sending to sensor"));
     return FormRead(true);
 }

@@ -104,6 +104,11 @@ int32_t LevelRaw(LevelKind kind, double typed, bool fahrenheit) {
     return 0;
 }
 
+LevelWords LevelEnds(LevelKind kind) {
+    if (kind == LevelKind::Temperature) return {0x8000, 0x7FFF};
+    return {0, 0xFFFF};
+}
+
 int32_t RelayWord(const std::array<bool, 5>& ticked) {
     int32_t word = kHiddenRelayCode;
     int slot = 1;

@@ -61,6 +61,13 @@ int32_t TemperatureRaw(double shown, bool fahrenheit);
 // (error 6 when it does not fit a 16-bit cell).
 double LevelShown(LevelKind kind, int32_t raw, bool fahrenheit);
 int32_t LevelRaw(LevelKind kind, double typed, bool fahrenheit);
+// The words at the two ends of what a level cell holds, as LevelShown reads
+// it: the CO2 and TWA levels unsigned, the temperatures signed.
+struct LevelWords {
+    int32_t lowest;
+    int32_t highest;
+};
+LevelWords LevelEnds(LevelKind kind);
 
 // The relay word of the ticked rows (rows 0..4): 9 in the lowest slot, then
 // the codes of the first three ticked rows in row order; further rows are

@@ -44,10 +44,10 @@
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
 #include "ventora/engine/snscom.h"
-#include "ventora/kit/EditingRule.h"
-#include "ventora/kit/LabelPickers.h"
 #include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/engine/widgets/frmSpanCalNote.h"
+#include "ventora/kit/EditingRule.h"
+#include "ventora/kit/LabelPickers.h"
 
 namespace ventora {
 
@@ -145,7 +145,25 @@ void frm8Chart::followKit() {
         rule.left = [box] { box->setReadOnly(true); };
         m_editing->follow(box, std::move(rule));
     }
-    for (QLineEdit* box : m_txbTolvanLevel) m_editing->follow(box, [this] { editDone(); });
+    for (size_t r = 0; r < m_txbTolvanLevel.size(); ++r) {
+        QLineEdit* box = m_txbTolvanLevel[r];
+        m_editing->follow(box, [this] { editDone(); });
+        m_editing->keepInRange(box, [this, r]() -> std::optional<kit::SettingRange> {
+            const AlarmRow& row = kAlarmRows[r];
+            const bool f = fahrenheit();
+            const LevelWords ends = LevelEnds(row.kind);
+            // A CO2 level is in thousandths of %, whatever its label shows.
+            const QString unit =
+                row.kind == LevelKind::CO2 ? QStringLiteral("%") : m_lblFTolvanunit[r]->text();
+            return kit::SettingRange::ofCell(
+                       kit::SettingRange::captionOfLabel(QLatin1String(row.caption)), unit,
+                       ends.lowest, ends.highest,
+                       [&row, f](double raw) {
+                           return NumberText(LevelShown(row.kind, static_cast<int32_t>(raw), f));
+                       })
+                .keptToPercent();
+        });
+    }
     kit::EditingRule::Box id;
     id.left = [this] { idBoxLeft(); };
     m_editing->follow(m_txbID, std::move(id));
@@ -666,6 +684,9 @@ bool frm8Chart::ActionFormUpdate() {
 }
 
 bool frm8Chart::ActionSensorWrite() {
+    // A level still in its box (the menu leaves the focus there) is held to
+    // its range as its commit would.
+    if (!m_editing->acceptTyped()) return false;
     try {
         Common::ShowMessage(QStringLiteral("Sending to sensor"), false, this, false, true, true);
         FormRead();

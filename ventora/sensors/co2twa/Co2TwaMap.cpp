@@ -1,5 +1,7 @@
 #include "ventora/sensors/co2twa/Co2TwaMap.h"
 
+#include <algorithm>
+
 #include "common/VbMath.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/ImageCells.h"
@@ -17,7 +19,6 @@ constexpr std::array<const char*, DisplayModeCount> kDisplayModes{
 constexpr std::array<const char*, DisplayModeCount> kDisplayModesTwa{
     "Off", "CO2 TWA", "CO2", "CO2 TWA + CO2", "AN1 + AN2 + ID"};
 // clang-format on
-
 
 int64_t cellBits(int cell) {
     return bitsOf(RAMImage[static_cast<size_t>(cell)]);
@@ -69,6 +70,13 @@ void StoreLevel(int row, float level) {
     const Thresholds t = ThresholdsOf(row, level);
     StoreThreshold(FirstThresholdCellOf(row), t.first);
     StoreThreshold(SecondThresholdCellOf(row), t.second);
+}
+
+LevelWords LevelEnds(int row) {
+    const AlarmRow& r = AlarmRows[static_cast<size_t>(row)];
+    constexpr int kHighestThreshold = 0x7FFF;
+    return {-std::min(r.firstOffset, r.secondOffset),
+            kHighestThreshold - std::max(r.firstOffset, r.secondOffset)};
 }
 
 bool RelayChosen(int row) {

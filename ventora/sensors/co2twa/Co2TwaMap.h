@@ -105,6 +105,12 @@ float ShownThreshold(int row);
 void StoreThreshold(int highCell, float threshold);
 // Both thresholds of a row from a raw level.
 void StoreLevel(int row, float level);
+// The raw levels whose thresholds both fit the 15 bits a threshold keeps.
+struct LevelWords {
+    int lowest;
+    int highest;
+};
+LevelWords LevelEnds(int row);
 
 // Relay bits of the five rows.
 bool RelayChosen(int row);
@@ -115,6 +121,5 @@ bool CentralUnitTempAlarmEnabled();
 
 // The display-mode cell as a menu item, or nothing for a value without one.
 std::optional<int> DisplayModeItem();
-
 
 }  // namespace ventora::co2twa

@@ -155,7 +155,26 @@ void frm5Chart::buildMenus() {
 
 void frm5Chart::connectHandlers() {
     ConnectFrameControls();
-    for (QLineEdit* level : m_txbTolvanLevel) FollowEditingConvention(level);
+    for (int r = 0; r < AlarmRowCount; ++r) {
+        QLineEdit* level = m_txbTolvanLevel[static_cast<size_t>(r)];
+        FollowEditingConvention(level);
+        KeepInRange(level, [this, r]() -> std::optional<kit::SettingRange> {
+            if (!canConvert()) return std::nullopt;
+            const auto channel = static_cast<float>(LevelChannel(r));
+            const LevelWords ends = LevelEnds(r);
+            if (ValueToText(static_cast<float>(ends.lowest), channel).isEmpty())
+                return std::nullopt;
+            return kit::SettingRange::ofCell(
+                       kit::SettingRange::captionOfLabel(
+                           QLatin1String(AlarmRows[static_cast<size_t>(r)].caption)),
+                       m_lblFTolvanunit[static_cast<size_t>(r)]->text(), ends.lowest, ends.highest,
+                       [channel](double raw) {
+                           return ValueToText(static_cast<float>(raw), channel);
+                       },
+                       [channel](const QString& text) { return TextToValue(text, channel); })
+                .keptToPercent();
+        });
+    }
     MakePicker(m_lblDisplayMode, m_mDisplayModes);
     for (QLabel* l : m_lblDisp) MakePicker(l, m_mChannels);
     // Only the yellow unit labels open the unit menu, and only on platform 5;

@@ -289,6 +289,9 @@ bool SensorFrame::sendRanges(const DeviceRows& rows) {
 }
 
 bool SensorFrame::ActionSensorWrite() {
+    // A value still in its box (the menu leaves the focus there) is held to
+    // its range as its commit would.
+    if (!m_editing->acceptTyped()) return false;
     if (!FormRead()) return false;
     ShowWait(QStringLiteral("Sending to sensor"));
     if (!sendRanges(deviceRows())) return false;
@@ -524,6 +527,11 @@ void SensorFrame::FollowEditingConvention(QLineEdit* box, std::function<void()> 
     rule.takesEdits = std::move(guard);
     rule.enterReachesBox = enterReachesBox;
     m_editing->follow(box, std::move(rule));
+}
+
+void SensorFrame::KeepInRange(QLineEdit* box,
+                              std::function<std::optional<kit::SettingRange>()> range) {
+    m_editing->keepInRange(box, std::move(range));
 }
 
 void SensorFrame::FollowEditingConventionEnterOnce(QLineEdit* box, std::function<void()> commit) {

@@ -5,9 +5,11 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "ventora/app/SensorWindow.h"
 #include "ventora/kit/ActionTable.h"
+#include "ventora/kit/SettingRange.h"
 #include "ventora/sensors/frame/ActionPolicy.h"
 
 class QAbstractButton;
@@ -129,6 +131,9 @@ public:
     // enterReachesBox: Enter commits and then reaches the box like any key.
     void FollowEditingConvention(QLineEdit* box, std::function<void()> commit = {},
                                  std::function<bool()> guard = {}, bool enterReachesBox = false);
+    // A setting box takes only what its cell holds through its conversion,
+    // as range gives it at the commit (kit::EditingRule::keepInRange).
+    void KeepInRange(QLineEdit* box, std::function<std::optional<kit::SettingRange>()> range);
     // The convention for a box whose Enter acts once: a second Enter before
     // the box is entered again does nothing.
     void FollowEditingConventionEnterOnce(QLineEdit* box, std::function<void()> commit);

@@ -127,9 +127,9 @@ int ShiftChannelOf(int byte);
 // Function parameter word (A or B) with its flag in bit 15: the raw value is
 // kept in 0..32767.
 int ParameterRaw(int high, int low);
+inline constexpr int ParameterHighest = 32767;
 bool ParameterFlag(int high);
 std::array<int, 2> ParameterBytes(double raw, bool flag);
-
 
 // Temperature unit override of channel 0 (RAM 333).
 inline constexpr int kCelsiusOverride = 16;

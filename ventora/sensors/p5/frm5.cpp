@@ -787,12 +787,46 @@ void frm5::tempUnitPicked() {
 void frm5::connectEditing() {
     for (QLineEdit* box : {m_txbShiftBamount, m_txbDigTlevel, m_txbDigTtime})
         FollowEditingConvention(box);
+    // Five bits of 250 raw units around 15, in the shift button's channel.
+    KeepInRange(m_txbShiftBamount, [this]() -> std::optional<kit::SettingRange> {
+        const auto shift = static_cast<float>(ShiftChannelOf(ram(AddressOf(Field::ShiftChannel))));
+        if (ValueToText(0.0f, shift, true).isEmpty()) return std::nullopt;
+        return kit::SettingRange::ofCell(
+            QStringLiteral("Shift btn. amount"), UnitText(shift), ShiftAmountRaw(0),
+            ShiftAmountRaw(31),
+            [shift](double raw) { return ValueToText(static_cast<float>(raw), shift, true); },
+            [shift](const QString& text) { return TextToValue(text, shift, true); });
+    });
+    // Seven bits for 0..100 %, the sign in bit 7.
+    KeepInRange(m_txbDigTlevel, [] {
+        return std::optional(
+            kit::SettingRange(QStringLiteral("Trigger A"), -100, 100, QStringLiteral("%")));
+    });
     for (int i = 0; i < kFunctions; ++i) {
-        FollowEditingConvention(m_txbFa[i]);
-        FollowEditingConvention(m_txbFb[i]);
+        for (QLineEdit* point : {m_txbFa[i], m_txbFb[i]}) {
+            FollowEditingConvention(point);
+            const QString caption = QStringLiteral("P%1 %2").arg(i + 1).arg(
+                point == m_txbFa[i] ? QLatin1Char('A') : QLatin1Char('B'));
+            // A point holds 15 bits; the cell's top bit is the shape's.
+            KeepInRange(point, [this, i, caption]() -> std::optional<kit::SettingRange> {
+                const auto code = static_cast<float>(ram(AddressOf(Field::FunctionChannel, i)));
+                if (ValueToText(0.0f, code).isEmpty()) return std::nullopt;
+                return kit::SettingRange::ofCell(
+                    caption, UnitText(code), 0, ParameterHighest,
+                    [code](double raw) { return ValueToText(static_cast<float>(raw), code); },
+                    [code](const QString& text) { return TextToValue(text, code); });
+            });
+        }
     }
     for (int j = 0; j < kOutputs; ++j) {
         FollowEditingConvention(m_txbOutBaseLine[j]);
+        KeepInRange(m_txbOutBaseLine[j], [j] {
+            return std::optional(kit::SettingRange::ofCell(
+                QStringLiteral("Out %1 Base line").arg(j + 1), QStringLiteral("%"), 0, 0xFFFF,
+                [](double word) {
+                    return QString::number(BaseLinePercent(static_cast<int>(word)));
+                }));
+        });
         QLineEdit* time = m_txbOutIntTime[j];
         FollowEditingConvention(time, [this, time] {
             if (Common::ParseNumber(time->text()) < 2.0f) time->setText(QStringLiteral("2"));

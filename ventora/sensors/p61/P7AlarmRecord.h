@@ -17,8 +17,9 @@ SlopeBytes SlopeBytesOf(float oldSlopeCell, bool falling);
 bool IsFalling(float slopeCell);
 
 // The level word's high byte always has bit 7 clear: bit 15 of the word is
-// not part of the level.
+// not part of the level, so a level is a word of 0..LevelHighest.
 float LevelHighByte(uint8_t high);
+inline constexpr int LevelHighest = 0x7FFF;
 
 // The channel cell keeps its high nibble and takes the code in the low one.
 float ChannelCellOf(float oldChannelCell, int code);

@@ -106,10 +106,28 @@ frm61::frm61(QWidget* parent) : SensorFrame(sensors::frm61Policy(), parent) {
         MakePicker(
             m_lblAlarm7Channel[i], m_mChannels, [this, i] { alarmChannelChosen(i); },
             [this] { FormRead(); });
-    for (QLineEdit* level : m_txbAlarm061Level) FollowEditingConvention(level);
-    // An alarm-row level commits on Enter like the other boxes, and then
-    // receives the key like any other.
-    for (QLineEdit* level : m_lblAlarm7Level) FollowEditingConvention(level, {}, {}, true);
+    for (int k = 0; k < 4; ++k) {
+        FollowEditingConvention(m_txbAlarm061Level[k]);
+        KeepInRange(m_txbAlarm061Level[k], [this, k]() -> std::optional<kit::SettingRange> {
+            if (GetPlatform() != 61 || GetVariant() != 0) return std::nullopt;
+            return levelRange(
+                kit::SettingRange::captionOfLabel(QLatin1String(kAlarm061Rows[k].caption)),
+                static_cast<float>(Alarm061Levels[k].channel), 0xFFFF);
+        });
+    }
+    for (int i = 0; i < 4; ++i) {
+        // An alarm-row level commits on Enter like the other boxes, and then
+        // receives the key like any other.
+        FollowEditingConvention(m_lblAlarm7Level[i], {}, {}, true);
+        KeepInRange(m_lblAlarm7Level[i], [this, i]() -> std::optional<kit::SettingRange> {
+            const QString channel = m_lblAlarm7Channel[i]->text();
+            const std::optional<int> k = codeOfCaption(channel);
+            if (GetPlatform() != 7 || !k) return std::nullopt;
+            return levelRange(QLatin1String(kAlarm7Rows[i].caption) + QStringLiteral(" (") +
+                                  channel + QLatin1Char(')'),
+                              static_cast<float>(*k), LevelHighest);
+        });
+    }
     setChannelBoxCount(4);
     ConnectFrameControls();
 }
@@ -521,6 +539,18 @@ bool frm61::FormRead() {
     }
     EEImage[VariantCell7] = SentVariant7;
     return true;
+}
+
+std::optional<kit::SettingRange> frm61::levelRange(const QString& caption, float channel,
+                                                   int highest) {
+    const QString low = ValueToText(0.0f, channel);
+    const QString high = ValueToText(static_cast<float>(highest), channel);
+    if (low.isEmpty() || high.isEmpty()) return std::nullopt;
+    return kit::SettingRange::ofCell(
+               caption, UnitText(channel), 0, highest,
+               [channel](double raw) { return ValueToText(static_cast<float>(raw), channel); },
+               [channel](const QString& text) { return TextToValue(text, channel); })
+        .keptToPercent();
 }
 
 // --- Live values and alarms ----------------------------------------------------

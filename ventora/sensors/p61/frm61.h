@@ -73,6 +73,10 @@ private:
     // The first popup item, 0..last, carrying the caption.
     std::optional<int> codeOfCaption(const QString& caption, int last = 12) const;
 
+    // What an alarm level box takes: the words 0..highest of its cell in
+    // the channel's scale; none while the channel's case is unreadable.
+    static std::optional<kit::SettingRange> levelRange(const QString& caption, float channel,
+                                                       int highest);
     void alarmChannelChosen(int row);
     void slopeClicked(int row);
     float idNumber() const;
@@ -80,7 +84,6 @@ private:
     void updateAlarms61();
     void updateAlarms7();
     static void showState(QLineEdit* box, bool alarm);
-
 
     QGroupBox* m_pctGeneral = nullptr;
     QLineEdit* m_txbSN = nullptr;

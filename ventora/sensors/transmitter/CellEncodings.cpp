@@ -96,4 +96,40 @@ float TimeByte(float value, bool minutes) {
     return static_cast<float>((wholeByte(value) & 0x7F) + (minutes ? 128 : 0));
 }
 
+kit::SettingRange LevelRange(const QString& caption) {
+    return {caption, -100, 100, QStringLiteral("%")};
+}
+
+kit::SettingRange BaselineRange(const QString& caption) {
+    return kit::SettingRange::ofCell(
+        caption, QStringLiteral("%"), 0, 255,
+        [](double byte) { return QString::number(BaselineValue(static_cast<float>(byte))); },
+        [](const QString& text) { return BaselineByte(Common::ParseNumber(text)); });
+}
+
+kit::SettingRange IntegrationRange(const QString& caption) {
+    return {caption, static_cast<double>(IntegrationSeconds(0)),
+            static_cast<double>(IntegrationSeconds(7)), QStringLiteral("s")};
+}
+
+kit::SettingRange SetPointRange(const QString& caption, float channel) {
+    return kit::SettingRange::ofCell(
+        caption, UnitText(channel), 0, 0xFFFF,
+        [channel](double word) {
+            return ValueToText(static_cast<float>(word) - 5000.0f, channel, true, false);
+        },
+        [channel](const QString& text) { return TextToValue(text, channel, true) + 5000.0f; });
+}
+
+kit::SettingRange PointRange(const QString& caption, float channel) {
+    return kit::SettingRange::ofCell(
+        caption, UnitText(channel), 0, 0x7FFF,
+        [channel](double raw) { return ValueToText(static_cast<float>(raw), channel); },
+        [channel](const QString& text) { return TextToValue(text, channel); });
+}
+
+kit::SettingRange TimeRange(const QString& caption, const QString& unit) {
+    return {caption, 0, 0x7F, unit};
+}
+
 }  // namespace ventora::transmitter

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "ventora/kit/SettingRange.h"
+
 // How the transmitter-controller keeps its settings in EEPROM bytes. Each
 // encoding is a pair: the byte(s) for a typed value, and the text the window
 // shows for the byte(s). Bytes come back as floats because the memory image
@@ -47,5 +49,14 @@ float KeepFlag(float oldHigh, float newHigh);
 float TimeByte(float value, bool minutes);
 
 bool Bit(float byte, int bit);
+
+// What a box of each encoding takes: the values its byte or word holds,
+// read through the encoding (kit::SettingRange).
+kit::SettingRange LevelRange(const QString& caption);
+kit::SettingRange BaselineRange(const QString& caption);
+kit::SettingRange IntegrationRange(const QString& caption);
+kit::SettingRange SetPointRange(const QString& caption, float channel);
+kit::SettingRange PointRange(const QString& caption, float channel);
+kit::SettingRange TimeRange(const QString& caption, const QString& unit);
 
 }  // namespace ventora::transmitter

@@ -44,6 +44,7 @@ void DigitalOutputPanel::connectTo(sensors::SensorFrame& frame) {
         connect(box, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
     connect(m_active, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
     connectSignPair(m_positive, m_negative, m_level, &TextBoxRules::DigitalLevelPositive);
+    frame.KeepInRange(m_level, [] { return std::optional(LevelRange(QStringLiteral("SW2 A"))); });
 }
 
 void DigitalOutputPanel::stackSigns() {

@@ -57,6 +57,18 @@ FunctionPanel::FunctionPanel(int index, const ChannelMenus& menus, QWidget* pare
 }
 
 void FunctionPanel::connectTo(sensors::SensorFrame& frame) {
+    for (QLineEdit* point : {m_a, m_b}) {
+        const QString caption = QStringLiteral("P%1 %2")
+                                    .arg(m_index + 1)
+                                    .arg(point == m_a ? QLatin1Char('A') : QLatin1Char('B'));
+        frame.KeepInRange(point, [this, caption] {
+            const int inputCell = CellFunctions + 5 * m_index;
+            const int picked =
+                m_menus.functionChannelOfCaption(m_channel->text(), byteOf(inputCell));
+            const int input = picked >= 0 ? picked : byteOf(inputCell);
+            return std::optional(PointRange(caption, static_cast<float>(input + 2)));
+        });
+    }
     // Boxes the window's refresh also sets commit only on the technician's
     // click: a refresh must never commit half-filled controls.
     for (QCheckBox* box : m_routing)

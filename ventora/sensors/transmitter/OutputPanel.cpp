@@ -8,6 +8,7 @@
 #include "ventora/engine/Common.h"
 #include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/transmitter/PanelParts.h"
+#include "ventora/sensors/transmitter/model/TextBoxRules.h"
 
 namespace ventora::transmitter {
 
@@ -42,6 +43,14 @@ OutputPanel::OutputPanel(int index, QWidget* parent) : QFrame(parent), m_index(i
 }
 
 void OutputPanel::connectTo(sensors::SensorFrame& frame) {
+    frame.KeepInRange(m_baseLine, [this] {
+        return std::optional(BaselineRange(m_name->text() + QStringLiteral(" Base line")));
+    });
+    frame.KeepInRange(m_intTime, [this]() -> std::optional<kit::SettingRange> {
+        // Below 2 the box's own rule makes it 2.
+        if (TextBoxRules::LeadingNumber(m_intTime->text()) < 2) return std::nullopt;
+        return IntegrationRange(m_name->text() + QStringLiteral(" Int time"));
+    });
     // A refresh sets these too and must never commit: clicks only.
     for (QAbstractButton* b :
          {static_cast<QAbstractButton*>(m_analog), static_cast<QAbstractButton*>(m_digital),

@@ -6,6 +6,7 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/SnsInfoChannels.h"
+#include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/transmitter/PanelParts.h"
 
 namespace ventora::transmitter {
@@ -36,6 +37,38 @@ SequentialPanel::SequentialPanel(QWidget* parent) : QFrame(parent) {
     }
     m_out1->setReadOnly(true);
     m_out2->setReadOnly(true);
+}
+
+void SequentialPanel::connectTo(sensors::SensorFrame& frame) {
+    frame.KeepInRange(m_setPointTemp, [] {
+        return std::optional(SetPointRange(QStringLiteral("Set point temp"), ChannelTemp));
+    });
+    frame.KeepInRange(m_setPointCo2, [] {
+        return std::optional(SetPointRange(QStringLiteral("Set point CO2"), ChannelCo2));
+    });
+    frame.KeepInRange(m_minVent,
+                      [] { return std::optional(BaselineRange(QStringLiteral("Min vent"))); });
+    // The cooling range goes into P2's B point (and its negative into A).
+    frame.KeepInRange(m_coolTempRange, [] {
+        return std::optional(PointRange(QStringLiteral("P-range cool temp"), ChannelTemp));
+    });
+    // The CO2 range goes into P3's B point and its mirror around 5000 into
+    // A: both must be points, 0..10000 raw.
+    frame.KeepInRange(m_ventCo2Range, [] {
+        return std::optional(kit::SettingRange::ofCell(
+            QStringLiteral("P-range vent CO2"), UnitText(ChannelCo2), 0, 10000,
+            [](double raw) { return ValueToText(static_cast<float>(raw), ChannelCo2); },
+            [](const QString& text) { return TextToValue(text, ChannelCo2); }));
+    });
+    // The temperature range is P4's B point less its A point: A must stay a
+    // point below the B point the unit holds.
+    frame.KeepInRange(m_ventTempRange, [this] {
+        const double ventB = Common::ParseNumber(PointText(cell(124), cell(125), ChannelTemp));
+        const kit::SettingRange a = PointRange(QString(), ChannelTemp);
+        return std::optional(kit::SettingRange(QStringLiteral("P-range vent temp"),
+                                               ventB - a.high(), ventB - a.low(),
+                                               UnitText(ChannelTemp)));
+    });
 }
 
 void SequentialPanel::updateFromImage() {

@@ -4,6 +4,10 @@
 
 class QLineEdit;
 
+namespace ventora::sensors {
+class SensorFrame;
+}
+
 namespace ventora::transmitter {
 
 // The sequential controller's settings (pctSecCont, variant 4): set points
@@ -18,6 +22,8 @@ class SequentialPanel : public QFrame {
 public:
     explicit SequentialPanel(QWidget* parent);
 
+    // The set points and the minimum take what their cells hold.
+    void connectTo(sensors::SensorFrame& frame);
     void updateFromImage();
     void writeToImage();
     void showLiveValues();

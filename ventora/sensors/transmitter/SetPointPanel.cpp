@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "ventora/engine/SnsInfo.h"
+#include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/transmitter/PanelParts.h"
 #include "ventora/sensors/transmitter/model/VavDefaults.h"
 
@@ -30,6 +32,16 @@ SetPointPanel::SetPointPanel(QWidget* parent) : QFrame(parent) {
     caption(QStringLiteral("ppm"), this, twips(1950, 360, 500, 255));
     caption(QStringLiteral("Temp"), this, twips(60, 660, 900, 255));
     m_temperature = settingBox(QStringLiteral("txbSetPV1Temp"), this, twips(1000, 630, 900, 285));
+}
+
+void SetPointPanel::connectTo(sensors::SensorFrame& frame) {
+    frame.KeepInRange(m_co2, [] {
+        return std::optional(SetPointRange(QStringLiteral("Set point CO2"), ChannelCo2));
+    });
+    frame.KeepInRange(m_temperature, [] {
+        return std::optional(SetPointRange(QStringLiteral("Set point Temp"),
+                                           temperatureChannel(static_cast<int>(ConfigByte()))));
+    });
 }
 
 void SetPointPanel::updateFromImage(int config) {

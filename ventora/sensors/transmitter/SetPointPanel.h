@@ -4,6 +4,10 @@
 
 class QLineEdit;
 
+namespace ventora::sensors {
+class SensorFrame;
+}
+
 namespace ventora::transmitter {
 
 // The VAV controller's set points (pctSetpV1, variant 1): CO2 in the word
@@ -16,6 +20,8 @@ class SetPointPanel : public QFrame {
 public:
     explicit SetPointPanel(QWidget* parent);
 
+    // The boxes take what their words hold.
+    void connectTo(sensors::SensorFrame& frame);
     void updateFromImage(int config);
     void writeToImage(int config);
 

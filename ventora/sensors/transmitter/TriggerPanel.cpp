@@ -54,6 +54,10 @@ void TriggerPanel::connectTo(sensors::SensorFrame& frame) {
     for (QCheckBox* box : m_routing)
         connect(box, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
     connectSignPair(m_positive, m_negative, m_level, &TextBoxRules::TriggerLevelPositive);
+    frame.KeepInRange(m_level, [] { return std::optional(LevelRange(QStringLiteral("SW1 A"))); });
+    frame.KeepInRange(m_time, [this] {
+        return std::optional(TimeRange(QStringLiteral("SW1 time"), m_unit->text()));
+    });
     frame.MakePicker(m_unit, m_menus.timeUnits());
     connect(m_trig, &QPushButton::clicked, this, &TriggerPanel::start);
 }

@@ -18,6 +18,8 @@
 #include "ventora/sensors/transmitter/JumperSettingsPanel.h"
 #include "ventora/sensors/transmitter/OutputPanel.h"
 #include "ventora/sensors/transmitter/PanelParts.h"
+#include "ventora/sensors/transmitter/SequentialPanel.h"
+#include "ventora/sensors/transmitter/SetPointPanel.h"
 #include "ventora/sensors/transmitter/TriggerPanel.h"
 #include "ventora/sensors/transmitter/VavOutputPanel.h"
 #include "ventora/sensors/transmitter/model/VavDefaults.h"
@@ -65,6 +67,8 @@ void frm6::connectPanels() {
     m_trigger->connectTo(*this);
     m_digital->connectTo(*this);
     m_vavOutput->connectTo(*this);
+    m_setPoints->connectTo(*this);
+    m_sequential->connectTo(*this);
 }
 
 void frm6::SimMode(bool SimOn) {

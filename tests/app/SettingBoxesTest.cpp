@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ClickAfterEdit.h"
+#include "DeviceEmulator.h"
+#include "DeviceFamily.h"
+#include "KeyedCells.h"
+#include "ProgramSandbox.h"
+#include "ProgramStart.h"
+#include "ventora/app/ProgramWindows.h"
+#include "ventora/app/SensorWindow.h"
+#include "ventora/engine/ProgramState.h"
+
+using namespace ventora;
+
+namespace {
+
+// A setting box of a window on a factory unit, with the two ends of what
+// its cell holds through its conversion and the values just past them.
+struct SettingBox {
+    const char* name;
+    const char* family;  // the emulated unit
+    const char* box;
+    const char* lowest;
+    const char* highest;
+    const char* belowLowest;
+    const char* aboveHighest;
+    const char* message;  // what a value past an end is refused with
+};
+
+void PrintTo(const SettingBox& b, std::ostream* os) {
+    *os << b.name;
+}
+
+class SettingBoxesTest : public ProgramFixtureWithParam<SettingBox> {
+protected:
+    SettingBoxesTest() {
+        // The shipped product definitions lie beside the program.
+        ProgramSandbox::useProgramFolder(QStringLiteral(VENTORA_SIM_FOLDER));
+        RegisterProgramWindows(windows);
+    }
+
+    void SetUp() override {
+        const emu::DeviceFamily* family = emu::findDeviceFamily(GetParam().family);
+        ASSERT_NE(family, nullptr);
+        m_eepromSize = family->eepromSize;
+        emu::DeviceEmulator& d = start.plug(emu::profileOf(*family));
+        emu::KeyedCells::load(d, *family);
+        start.startLive();
+        window = start.shownWindow();
+        ASSERT_NE(window, nullptr) << prompts();
+        box = window->findChild<QLineEdit*>(QLatin1String(GetParam().box));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+    }
+
+    std::string prompts() const { return dialogs.prompts().join(QLatin1Char('|')).toStdString(); }
+
+    // Types over the box's text and ends the edit with Enter, as a
+    // technician with the keyboard does.
+    void type(const char* text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(text));
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+    }
+
+    void click(const char* button) {
+        auto* b = window->findChild<QPushButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+        settle();
+    }
+
+    static void settle() {
+        click_after_edit::waitUntil([] { return ActionCode == 0; });
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+
+    std::vector<uint8_t> memory() const {
+        std::vector<uint8_t> bytes = start.device()->eeprom(0, m_eepromSize);
+        const std::vector<uint8_t> ram = start.device()->ram(0, 512);
+        bytes.insert(bytes.end(), ram.begin(), ram.end());
+        return bytes;
+    }
+
+    // The value goes to the unit and comes back as typed.
+    void storesAndReadsBack(const char* text) {
+        type(text);
+        click("btnSendToSensor");
+        box->setText(QStringLiteral("?"));
+        click("btnReadFromSensor");
+        EXPECT_EQ(box->text().toStdString(), text);
+        EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+    }
+
+    // The value is refused at its commit, and a send leaves the unit as a
+    // send of what the window held leaves it.
+    void isRefused(const char* text) {
+        const QString held = box->text();
+        click("btnSendToSensor");
+        const std::vector<uint8_t> before = memory();
+        dialogs.clear();
+        type(text);
+        EXPECT_EQ(prompts(), GetParam().message);
+        EXPECT_EQ(box->text().toStdString(), held.toStdString());
+        dialogs.clear();
+        click("btnSendToSensor");
+        EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+        EXPECT_EQ(memory(), before);
+        EXPECT_EQ(box->text().toStdString(), held.toStdString());
+    }
+
+    WindowTable windows;
+    ProgramStart start{windows};
+    SensorWindow* window = nullptr;
+    QLineEdit* box = nullptr;
+
+private:
+    int m_eepromSize = 0;
+};
+
+TEST_P(SettingBoxesTest, EachEndStoresAndReadsBackAsTyped) {
+    storesAndReadsBack(GetParam().lowest);
+    storesAndReadsBack(GetParam().highest);
+}
+
+TEST_P(SettingBoxesTest, AValuePastAnEndIsRefusedAndNothingIsWritten) {
+    isRefused(GetParam().belowLowest);
+    isRefused(GetParam().aboveHighest);
+}
+
+class SettingBoxFromMenuTest : public SettingBoxesTest {};
+
+// A menu leaves the focus in the box: the send holds the typed value to the
+// box's range as its commit would.
+TEST_P(SettingBoxFromMenuTest, ASendFromTheMenuRefusesATypedValueItWasNotLeftWith) {
+    const QString held = box->text();
+    click("btnSendToSensor");
+    const std::vector<uint8_t> before = memory();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QLatin1String(GetParam().aboveHighest));
+    auto* send = window->findChild<QAction*>(QStringLiteral("mSendtosensor"));
+    ASSERT_NE(send, nullptr);
+    send->trigger();
+    settle();
+    EXPECT_EQ(prompts(), GetParam().message);
+    EXPECT_EQ(box->text().toStdString(), held.toStdString());
+    EXPECT_EQ(memory(), before);
+}
+
+// clang-format off
+const SettingBox kBoxes[] = {
+    // Words in hundredths of %: a gas concentration keeps to 0..100.
+    {"P61v0Co2Main", "p61v0", "txbAlarm061Level(1)", "0", "100", "-0.01", "100.01",
+     "CO2 MAIN ALARM takes 0 to 100 %"},
+    {"P61v0O2Main",  "p61v0", "txbAlarm061Level(3)", "0", "100", "-5", "700",
+     "O2 MAIN ALARM takes 0 to 100 %"},
+    // The level holds 15 bits, read in the channel the row watches.
+    {"P7v1PreCo2",   "p7v1",  "lblAlarm7Level(0)", "0", "32767", "-1", "50000",
+     "Pre alarm (CO2) takes 0 to 32767 ppm"},
+    {"P7v1MainTemp", "p7v1",  "lblAlarm7Level(1)", "0", "327.67", "-10.5", "327.68",
+     "Main alarm (Temp) takes 0 to 327.67 C"},
+    {"P7v1PreO2",    "p7v1",  "lblAlarm7Level(2)", "0", "100", "-0.01", "100.01",
+     "Pre alarm (O2) takes 0 to 100 %"},
+    // The CO2 levels are unsigned words in thousandths of %, the TWA level a
+    // word as it is, the temperatures signed words in hundredths.
+    {"P8v1Co2Main",  "p8v1",  "txbTolvanLevel(1)", "0", "65.535", "-0.001", "65.536",
+     "CO2 MAIN ALARM takes 0 to 65.535 %"},
+    {"P8v1Twa",      "p8v1",  "txbTolvanLevel(2)", "0", "65535", "-1", "65536",
+     "CO2 TWA ALARM takes 0 to 65535"},
+    {"P8v2TempHigh", "p8v2",  "txbTolvanLevel(4)", "-327.68", "327.67", "-327.69", "327.68",
+     "TEMP ALARM HIGH takes -327.68 to 327.67 \u00B0C"},
+    // Both thresholds of a level keep to 15 bits with the offset of 5000:
+    // the pre-alarm lies 10 below the level shown.
+    {"P5v1Co2Pre",   "p5v1",  "txbTolvanLevel(0)", "-4990", "27767", "-4991", "27768",
+     "CO2 PRE ALARM takes -4990 to 27767 ppm"},
+    // Whole degrees: 277 would store 32700 and its second threshold 100 more.
+    {"P5v1TempLow",  "p5v1",  "txbTolvanLevel(3)", "-50", "276", "-51", "277",
+     "TEMP ALARM LOW takes -50 to 276 C"},
+    // A function point holds 15 bits beside the shape's flag.
+    {"P5v0PointA",   "p5v0",  "txbFa(0)", "-5000", "27767", "-5001", "27768",
+     "P1 A takes -5000 to 27767 ppm"},
+    // The shift amount: five bits of 250 ppm steps around the middle code.
+    {"P5v0Shift",    "p5v0",  "txbShiftBamount", "-3750", "4000", "-3751", "4001",
+     "Shift btn. amount takes -3750 to 4000 ppm"},
+    {"P5v0BaseLine", "p5v0",  "txbOutBaseLine(0)", "-200", "200", "-201", "201",
+     "Out 1 Base line takes -200 to 200 %"},
+    // frm6: a point of 15 bits in its input channel, the baseline byte
+    // (-200..198), the level bytes (sign and seven bits for 0..100), the
+    // trigger time's seven bits, the set-point words less 5000.
+    {"P6v0PointB",   "p6v0",  "txbFb(0)", "0", "32767", "-1", "32768",
+     "P1 B takes 0 to 32767 %"},
+    {"P6v0BaseLine", "p6v0",  "txbOutBaseLine(1)", "-200", "198", "-201", "199",
+     "Out 2 Base line takes -200 to 198 %"},
+    {"P6v0IntTime",  "p6v0",  "txbOutIntTime(0)", "2", "256", "512", "257",
+     "Out 1 Int time takes 2 to 256 s"},
+    {"P6v0TrigLevel", "p6v0", "txbDigTlevel", "-100", "100", "-101", "101",
+     "SW1 A takes -100 to 100 %"},
+    {"P6v0TrigTime", "p6v0",  "txbDigTtime", "0", "127", "-1", "128",
+     "SW1 time takes 0 to 127 Sec"},
+    {"P6v0DigLevel", "p6v0",  "txbDigLevel", "-100", "100", "-100.5", "100.5",
+     "SW2 A takes -100 to 100 %"},
+    {"P6v1SetPCo2",  "p6v1",  "txbSetPV1CO2", "-5000", "60535", "-5001", "60536",
+     "Set point CO2 takes -5000 to 60535 ppm"},
+    // The sequential panel's ranges are points: the cooling range P2's B,
+    // the CO2 range P3's B with its mirror around 5000 raw as A, the
+    // temperature range P4's B (2 C on this unit) less its A.
+    {"P6v4CoolRange", "p6v4", "txbV4PrangeCoolTemp", "-50", "277.67", "-50.01", "277.68",
+     "P-range cool temp takes -50 to 277.67 C"},
+    {"P6v4VentCo2",  "p6v4",  "txbV4PrangeVentCO2", "-5000", "5000", "-5001", "5001",
+     "P-range vent CO2 takes -5000 to 5000 ppm"},
+    {"P6v4VentTemp", "p6v4",  "txbV4PrangeVentTemp", "-275.67", "52", "-275.68", "52.01",
+     "P-range vent temp takes -275.67 to 52 C"},
+    {"P6v4MinVent",  "p6v4",  "txbV4MinVent", "-200", "198", "-201", "199",
+     "Min vent takes -200 to 198 %"},
+    // The M7310's levels: signed words in the channel's case, written at
+    // the commit.
+    {"M7310Co2Main", "m7310", "txbTolvanLevel(1)", "0", "100", "-0.01", "100.01",
+     "CO2 MAIN ALARM takes 0 to 100 %"},
+    {"M7310Temp1High", "m7310", "txbTolvanLevel(4)", "-3276.8", "3276.7", "-3276.9", "3276.8",
+     "TEMP 1 ALARM HIGH takes -3276.8 to 3276.7 C"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Boxes, SettingBoxesTest, ::testing::ValuesIn(kBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Windows, SettingBoxFromMenuTest,
+                         ::testing::Values(kBoxes[0], kBoxes[3], kBoxes[5], kBoxes[9]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
