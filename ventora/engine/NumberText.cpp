@@ -14,4 +14,11 @@ QString NumberText(double value) {
     return text;
 }
 
+QString RangeRefusalText(const QString& what, const QString& low, const QString& high,
+                         const QString& unit) {
+    QString text = what + QStringLiteral(" takes ") + low + QStringLiteral(" to ") + high;
+    if (!unit.isEmpty()) text += QLatin1Char(' ') + unit;
+    return text;
+}
+
 }  // namespace ventora

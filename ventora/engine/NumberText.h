@@ -9,4 +9,9 @@ namespace ventora {
 // separator. ParseNumber reads every such text back.
 QString NumberText(double value);
 
+// What a box or an answer that refuses a value says: "<what> takes <low> to
+// <high> <unit>", the ends in the texts the caller shows them with.
+QString RangeRefusalText(const QString& what, const QString& low, const QString& high,
+                         const QString& unit);
+
 }  // namespace ventora

@@ -656,10 +656,7 @@ bool CalAnswerFits(CalAnswer what, const QString& answer, float code) {
 
         const double value = Common::ParseNumber(answer);
         if (isNumberText(answer) && value >= low && value <= high) return true;
-        QString range = answerName(what) + QStringLiteral(" takes ") + NumberText(low) +
-                        QStringLiteral(" to ") + NumberText(high);
-        if (!unit.isEmpty()) range += QLatin1Char(' ') + unit;
-        return refuse(range);
+        return refuse(RangeRefusalText(answerName(what), NumberText(low), NumberText(high), unit));
     } catch (const VbError& e) {
         return reportError(e);
     }

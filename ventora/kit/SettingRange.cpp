@@ -54,10 +54,7 @@ bool SettingRange::takes(const QString& text) const {
 }
 
 QString SettingRange::message() const {
-    QString text = m_caption + QStringLiteral(" takes ") + NumberText(m_low) +
-                   QStringLiteral(" to ") + NumberText(m_high);
-    if (!m_unit.isEmpty()) text += QLatin1Char(' ') + m_unit;
-    return text;
+    return RangeRefusalText(m_caption, NumberText(m_low), NumberText(m_high), m_unit);
 }
 
 QString SettingRange::captionOfLabel(const QString& label) {

@@ -13,6 +13,7 @@
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/central/m7310/snsM7310.h"
 #include "ventora/engine/Common.h"
+#include "ventora/engine/NumberText.h"
 
 namespace ventora::Functions {
 
@@ -168,12 +169,9 @@ double CalibrationAnswer(const QString& text, const QString& what, int32_t caseV
     } catch (const VbError&) {
     }
     if (!taken) {
-        const QString unit = UnitName(caseValue);
-        throw VbError(
-            VbError::typeMismatch().number(),
-            QStringLiteral("%1 takes %2 to %3%4")
-                .arg(what, M7310Exchange::NumberText(low), M7310Exchange::NumberText(high),
-                     unit.isEmpty() ? QString() : QLatin1Char(' ') + unit));
+        throw VbError(VbError::typeMismatch().number(),
+                      RangeRefusalText(what, M7310Exchange::NumberText(low),
+                                       M7310Exchange::NumberText(high), UnitName(caseValue)));
     }
     return value;
 }
