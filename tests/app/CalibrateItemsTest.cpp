@@ -59,8 +59,9 @@ void PrintTo(const CalibrateCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The factory temperature tables, shifted: platform 6 in signed hundredths,
-// platform 61 in tenths, platform 7 in signed hundredths.
+// Table points as the unit stores them, shifted. The factory temperature
+// tables: platform 6 in signed hundredths, platform 61 in tenths, platform 7
+// in signed hundredths.
 Bytes table(std::vector<int> points, int shift) {
     Bytes all;
     for (int p : points) {
@@ -236,13 +237,36 @@ const CalibrateCase kCases[] = {
     {"frm61_p61_temperature", "p61v0", "mCalTemp", "23.5", {{true, 308, table(kTemperature61, 7)}}, nullptr},
     {"frm61_p61_temperature_below", "p61v0", "mCalTemp", "-1", {}, "Temperature takes 0 to 6553.5 C"},
     {"frm61_p61_zero_gas", "p61v0", "mCalCO2zero", nullptr, {{true, 46, word(125829120 / 58767)}}, nullptr},
-    // The unit's configuration byte gives no gain factor.
-    {"frm61_p61_span", "p61v0", "mCalCO2span", "0.07", {}, "The sensor's gain is 0, can't calibrate"},
+    // Span, gain factor 1: the signal (zero-corrected 59686, 59666 at 23 C)
+    // stands for about 0.24 % on the model of the variant's sensor type, so the
+    // exponent is 0.971; both passes fit the CO2 table at 444 to it. The
+    // upper points lie past the model's reach and end where the search
+    // stops.
+    {"frm61_p61_span", "p61v0", "mCalCO2span", "0.25",
+     {{true, 444, table({15506, 15406, 15306, 15206, 15106, 15006, 9706, 7856, 6834,
+                         6200, 5785, 5501, 5299, 5158, 5064, 5000, 4936}, 0)}}, nullptr},
+    // A detector whose signal is the zero-gas signal does not see the gas.
+    {"frm61_p61_span_unseen", "p61v0", "mCalCO2span", "0.25", {}, kNoFit,
+     [](emu::DeviceEmulator& d) { d.setRam(40, word(60495)); }},
+    // A unit of configuration byte &HD6 has no gain factor.
+    {"frm61_p61_span_without_gain", "p61v0", "mCalCO2span", "0.25", {},
+     "The sensor's gain is 0, can't calibrate",
+     [](emu::DeviceEmulator& d) { d.setRam(65, {0xD6}); d.setEeprom(164, {0xD6}); }},
     {"frm61_p61_o2_zero", "p61v0", "mCalO2zero", nullptr, {},
      "This sensor keeps no O2 calibration, can't calibrate"},
     {"frm61_p61_o2_span", "p61v0", "mCalO2span", "20.9", {},
      "This sensor keeps no O2 calibration, can't calibrate"},
     {"frm61_p61_o2_span_above", "p61v0", "mCalO2span", "100.5", {}, "O2 reading takes 0 to 100 %"},
+
+    // frm61 on platform 61 variant 1, CO2 in ppm, gain factor 2: the table
+    // searched on the upper half of the signal, (1 + count / 61440) / 2.
+    // The same signal stands for 106 ppm on the variant's model; 100 ppm
+    // gives the exponent 1.057.
+    {"frm61_p61v1_span", "p61v1", "mCalCO2span", "100",
+     {{true, 444, table({12832, 11425, 10300, 9369, 8585, 7910, 7335, 6844, 6435,
+                         6097, 5822, 5596, 5408, 5250, 5116, 5000, 4884}, 0)}}, nullptr},
+    {"frm61_p61v1_span_unseen", "p61v1", "mCalCO2span", "100", {}, kNoFit,
+     [](emu::DeviceEmulator& d) { d.setRam(40, word(60495)); }},
 
     // frm61 on platform 7 (variant 1): temperature table at 512, CO2 zero
     // word at 14, O2 zero at 760 and gain at 0; live O2 signal 16000.

@@ -276,10 +276,15 @@ DeviceFamily platform6(int variant) {
 // 3 %, O2 levels 19 % and 18 %; temperature in tenths of C, O2 in hundredths
 // of a percent. Variant 0 holds CO2 in hundredths of a percent (live 0.06 %),
 // variant 1, the CO2 monitor without alarm panel, in whole ppm (live
-// 612 ppm). Live 22.8 C, 20.9 % O2.
+// 612 ppm). Live 22.8 C, 20.9 % O2. Configuration byte &HD7, whose
+// variants carry a CO2 gain factor (1 for variant 0, 2 for variant 1).
 DeviceFamily platform61(int variant) {
-    const std::uint8_t co2Case = variant == 0 ? 0x16 : 0x10;
-    const int co2 = variant == 0 ? 6 : 612;
+    // CO2 is a signed channel: its words, the levels and the live value
+    // among them, carry the 5000 offset of the detector's table.
+    const std::uint8_t co2Case = variant == 0 ? 0x96 : 0x90;
+    const int co2 = 5000 + (variant == 0 ? 6 : 612);
+    const int co2Pre = 5000 + 150;
+    const int co2Main = 5000 + 300;
     // The detector's table in hundredths of a percent; variant 1 keeps it in
     // ppm, a hundred times finer, about the same 5000 offset.
     std::vector<int> co2Table{5500, 5439, 5383, 5332, 5286, 5244, 5207, 5173, 5142,
@@ -291,10 +296,10 @@ DeviceFamily platform61(int variant) {
                          : "CO2/O2 monitor (platform 61 variant 1)",
             61,
             "frm61",
-            0xD6,
+            0xD7,
             variant,
             512,
-            {{Eeprom, 164, {0xD6}},
+            {{Eeprom, 164, {0xD7}},
              {Eeprom, 165, {1}},
              {Eeprom, 173, {static_cast<std::uint8_t>(variant)}},
              {Eeprom, 90, {0}}},
@@ -302,7 +307,9 @@ DeviceFamily platform61(int variant) {
                 {Eeprom, 0, Bytes(512, 0)},
                 {Eeprom, 32, {5}},
                 {Eeprom, 50, {0x54, 0x06}},
-                {Eeprom, 76, {0, 150, 1, 44, 7, 108, 0xAA, 0xBB, 7, 8}},
+                {Eeprom,
+                 76,
+                 {hi(co2Pre), lo(co2Pre), hi(co2Main), lo(co2Main), 7, 108, 0xAA, 0xBB, 7, 8}},
                 {Eeprom, 170, {hi(1234), lo(1234)}},
                 {Eeprom, 222, {0x07, co2Case, 0x16}},
                 {Ram, 20, {hi(228), lo(228), hi(co2), lo(co2), hi(2090), lo(2090)}},
