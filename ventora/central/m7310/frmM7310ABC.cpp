@@ -31,7 +31,8 @@ const QString kChangeFailed = QStringLiteral("Could not change ABC calibration i
 
 }  // namespace
 
-frmM7310ABC::frmM7310ABC(memlink::ISensMem& sens, QWidget* parent) : QDialog(parent), m_sens(sens) {
+frmM7310ABC::frmM7310ABC(memlink::ISensMem& sens, QWidget* parent)
+    : ExchangeDialog(parent), m_sens(sens) {
     setObjectName(QStringLiteral("frmM7310ABC"));
     setWindowTitle(QStringLiteral("ABC Configuration"));
     auto* frame = new QGroupBox(QStringLiteral("ABC Parameters"), this);
@@ -55,7 +56,7 @@ frmM7310ABC::frmM7310ABC(memlink::ISensMem& sens, QWidget* parent) : QDialog(par
     layout->addWidget(frame);
     layout->addWidget(btnCancel);
 
-    connect(btnChange, &QPushButton::clicked, this, &frmM7310ABC::btnChangeInterval_Click);
+    connectExchange(btnChange, [this] { btnChangeInterval_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     load();

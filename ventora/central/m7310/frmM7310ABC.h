@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
+
+#include "ventora/central/m7310/ExchangeDialog.h"
 
 class QLineEdit;
 
@@ -13,7 +14,7 @@ namespace ventora {
 
 // The interval of the unit's automatic baseline correction, in days, kept in
 // the unit's EEPROM as a period in ticks of a tick length in 2-second units.
-class frmM7310ABC : public QDialog {
+class frmM7310ABC : public ExchangeDialog {
     Q_OBJECT
 
 public:

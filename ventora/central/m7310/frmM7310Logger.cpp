@@ -41,7 +41,7 @@ void tell(const QString& text) {
 }  // namespace
 
 frmM7310Logger::frmM7310Logger(memlink::ISensMem& sens, const snsM7310& settings, QWidget* parent)
-    : QDialog(parent), m_sens(sens), m_settings(settings) {
+    : ExchangeDialog(parent), m_sens(sens), m_settings(settings) {
     setObjectName(QStringLiteral("frmM7310Logger"));
     setWindowTitle(QStringLiteral("Logger Configuration"));
 
@@ -82,9 +82,9 @@ frmM7310Logger::frmM7310Logger(memlink::ISensMem& sens, const snsM7310& settings
     layout->addWidget(interval);
     layout->addWidget(btnCancel);
 
-    connect(btnValues, &QPushButton::clicked, this, &frmM7310Logger::btnChangeValues_Click);
-    connect(btnInterval, &QPushButton::clicked, this, &frmM7310Logger::btnChangeInterval_Click);
-    connect(btnEstimate, &QPushButton::clicked, this, &frmM7310Logger::btnEstimate_Click);
+    connectExchange(btnValues, [this] { btnChangeValues_Click(); });
+    connectExchange(btnInterval, [this] { btnChangeInterval_Click(); });
+    connectExchange(btnEstimate, [this] { btnEstimate_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     load();

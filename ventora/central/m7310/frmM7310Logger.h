@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
+
+#include "ventora/central/m7310/ExchangeDialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -16,7 +17,7 @@ class snsM7310;
 
 // Which two channels the unit's logger records and how often, and how long
 // its buffer lasts at a given interval.
-class frmM7310Logger : public QDialog {
+class frmM7310Logger : public ExchangeDialog {
     Q_OBJECT
 
 public:

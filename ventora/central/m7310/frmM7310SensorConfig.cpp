@@ -44,7 +44,7 @@ void tell(const QString& text, const QString& title = QString()) {
 
 frmM7310SensorConfig::frmM7310SensorConfig(memlink::ISensMem& sens, snsM7310& settings,
                                            QWidget* parent)
-    : QDialog(parent), m_sens(sens), m_settings(settings) {
+    : ExchangeDialog(parent), m_sens(sens), m_settings(settings) {
     setObjectName(QStringLiteral("frmM7310SensorConfig"));
     setWindowTitle(QStringLiteral("Sensor Configuration"));
 
@@ -97,12 +97,9 @@ frmM7310SensorConfig::frmM7310SensorConfig(memlink::ISensMem& sens, snsM7310& se
     layout->addWidget(network);
     layout->addWidget(btnCancel);
 
-    connect(btnSequence, &QPushButton::clicked, this,
-            &frmM7310SensorConfig::btnUpdateDisplaySequence_Click);
-    connect(btnFormat, &QPushButton::clicked, this,
-            &frmM7310SensorConfig::btnUpdateTempFormat_Click);
-    connect(btnNetwork, &QPushButton::clicked, this,
-            &frmM7310SensorConfig::btnUpdateNetworkD_Click);
+    connectExchange(btnSequence, [this] { btnUpdateDisplaySequence_Click(); });
+    connectExchange(btnFormat, [this] { btnUpdateTempFormat_Click(); });
+    connectExchange(btnNetwork, [this] { btnUpdateNetworkD_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     load();

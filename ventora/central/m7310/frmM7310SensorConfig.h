@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <cstdint>
+
+#include "ventora/central/m7310/ExchangeDialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -21,7 +22,7 @@ class snsM7310;
 // network ID, read from the device model and written to the unit through the
 // connection. The network ID takes effect when the unit restarts; the window
 // keeps talking to the ID it connected with.
-class frmM7310SensorConfig : public QDialog {
+class frmM7310SensorConfig : public ExchangeDialog {
     Q_OBJECT
 
 public:

@@ -1,0 +1,55 @@
+#include "ventora/central/m7310/ExchangeDialog.h"
+
+#include <QAbstractButton>
+
+namespace ventora {
+
+void ExchangeDialog::connectExchange(QAbstractButton* button, std::function<void()> handler) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler = std::move(handler)] { exchange(handler); });
+}
+
+void ExchangeDialog::exchange(const std::function<void()>& handler) {
+    // A click that reaches a handler while an exchange runs (the controls
+    // are held, but a click can come from elsewhere) is dropped.
+    if (m_exchanging) return;
+    m_exchanging = true;
+    hold();
+    // The controls come back also when the handler fails with an error.
+    struct Release {
+        ExchangeDialog& d;
+        ~Release() { d.release(); }
+    } released{*this};
+    handler();
+}
+
+void ExchangeDialog::hold() {
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // Message boxes and other windows opened from the dialog keep taking
+        // their answers.
+        if (w->isWindow() || !w->isEnabled()) continue;
+        w->setEnabled(false);
+        m_held.append(w);
+    }
+}
+
+void ExchangeDialog::release() {
+    for (const QPointer<QWidget>& w : m_held)
+        if (w) w->setEnabled(true);
+    m_held.clear();
+    m_exchanging = false;
+    if (m_closeAsked) {
+        m_closeAsked = false;
+        QDialog::reject();
+    }
+}
+
+void ExchangeDialog::reject() {
+    if (m_exchanging) {
+        m_closeAsked = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+}  // namespace ventora
