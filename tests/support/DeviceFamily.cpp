@@ -283,8 +283,8 @@ DeviceFamily platform61(int variant) {
     // among them, carry the 5000 offset of the detector's table.
     const std::uint8_t co2Case = variant == 0 ? 0x96 : 0x90;
     const int co2 = 5000 + (variant == 0 ? 6 : 612);
-    const int co2Pre = 5000 + 150;
-    const int co2Main = 5000 + 300;
+    const int co2Pre = 5000 + (variant == 0 ? 150 : 15000);
+    const int co2Main = 5000 + (variant == 0 ? 300 : 30000);
     // The detector's table in hundredths of a percent; variant 1 keeps it in
     // ppm, a hundred times finer, about the same 5000 offset.
     std::vector<int> co2Table{5500, 5439, 5383, 5332, 5286, 5244, 5207, 5173, 5142,
