@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "common/VbError.h"
@@ -93,21 +94,16 @@ bool frmShowReading::showModal(const QString& firstLine, const LiveReadingDialog
 void frmShowReading::Timer1_Timer() {
     m_timer->setInterval(kPeriodMs);
     if (!m_read || m_reading) return;
-    m_reading = true;
     float v = 0;
     try {
+        const QScopedValueRollback<bool> reading(m_reading, true);
         v = m_read();
     } catch (const VbError& e) {
         // A failed reading shows its error and leaves the chart as it was;
         // the next tick tries again.
-        m_reading = false;
         m_label2->setText(e.text());
         return;
-    } catch (...) {
-        m_reading = false;
-        throw;
     }
-    m_reading = false;
     m_label2->setText(QStringLiteral("Raw signal: ") + ValueConversions::singleText(v));
     m_chart.add(v);
     m_picture->update();

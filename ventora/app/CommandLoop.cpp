@@ -18,6 +18,16 @@ bool shown(const QString& status, const SensorWindow* window) {
     return !(window && window->PassesOver(status));
 }
 
+// After an action: its status text in a message unless it says nothing to
+// the technician, then the status cleared and the wait window closed.
+void reportStatus(const SensorWindow* window) {
+    if (shown(StatusText, window))
+        Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                      UserSettings::applicationName());
+    StatusText.clear();
+    Common::ShowMessage(QString());
+}
+
 }  // namespace
 
 CommandLoop::CommandLoop(std::function<void()> close, QObject* parent)
@@ -85,11 +95,7 @@ void CommandLoop::runPostedAction() {
     } else
         window->RunAction(code);
     ActionCode = ActionCodes::None;
-    if (shown(StatusText, window))
-        Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok, Dialogs::Icon::None,
-                                      UserSettings::applicationName());
-    StatusText.clear();
-    Common::ShowMessage(QString());
+    reportStatus(window);
     // The closing sequence may have put another window in place, or none.
     if (window) window->setLoopBusy(false);
     if (window && window == m_window) {
@@ -124,12 +130,8 @@ bool CommandLoop::windowReadyToClose() {
     const bool ready = window->ReadyToClose();
     if (window) window->setLoopBusy(false);
     m_inAction = false;
-    if (!ready && shown(StatusText, window))
-        Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok, Dialogs::Icon::None,
-                                      UserSettings::applicationName());
     if (!ready) {
-        StatusText.clear();
-        Common::ShowMessage(QString());
+        reportStatus(window);
         if (window && window == m_window) scheduleTick();
     }
     return ready;

@@ -173,6 +173,12 @@ bool BuildCO2Table(uint8_t table, float A, float B, float C, float D, float E, f
     }
 }
 
+std::optional<int> TableFirstCell(double table) {
+    const std::optional<double> base = tableBase(GetPlatform());
+    if (!base) return std::nullopt;
+    return eeIndex(*base + kTableBytes * table);
+}
+
 float GetTablePoint(double table, double point) {
     const uint8_t platform = GetPlatform();
     const std::optional<double> base = tableBase(platform);

@@ -32,6 +32,9 @@ bool BuildCO2Table(uint8_t table, float A, float B, float C, float D, float E, f
 // from the device first when its cells are not valid (the outcome shows in
 // StatusText). 0 on other platforms.
 float GetTablePoint(double table, double point);
+// The EEPROM image cell of point 0 of a table on the connected platform (the
+// table's 34 bytes follow it); none on a platform without tables.
+std::optional<int> TableFirstCell(double table);
 // Stores a point into the image; nothing is sent.
 void SetTablePoint(double table, double point, float value);
 

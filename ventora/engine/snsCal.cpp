@@ -255,7 +255,7 @@ public:
     // command.
     bool table(double table, bool keepOpen) {
         const int t = vb::CLng(table);
-        return send(true, 308 + 34 * t, 34, [=] {
+        return send(true, TableFirstCell(table).value_or(0), 2 * TablePoints, [=] {
             return WriteSensorBlock(kFirstTableBlock + t, 0.0f, 0, true, true, keepOpen, true, true,
                                     true);
         });
@@ -633,10 +633,10 @@ bool isNumberText(const QString& text) {
 
 bool CalAnswerFits(CalAnswer what, const QString& answer, float code) {
     try {
+        const uint8_t platform = GetPlatform();
+        if (failed()) return false;
         float channel = code;
         if (code == DefaultChannel) {
-            const uint8_t platform = GetPlatform();
-            if (failed()) return false;
             if (what == CalAnswer::Temperature)
                 channel = temperatureChannel(platform);
             else
@@ -644,7 +644,7 @@ bool CalAnswerFits(CalAnswer what, const QString& answer, float code) {
         }
         // The ends of what the channel's cell holds, through its conversion;
         // platform 7 keeps signed words.
-        const bool signedWords = GetPlatform() == 7;
+        const bool signedWords = platform == 7;
         const QString lowText = ValueToText(signedWords ? 32768.0f : 0.0f, channel);
         const QString highText = ValueToText(signedWords ? 32767.0f : 65535.0f, channel);
         const QString unit = UnitText(channel);

@@ -6,6 +6,7 @@
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
+#include "ventora/central/m7310/snsM7310.h"
 
 using namespace memlink;
 
@@ -142,6 +143,28 @@ void M7310Unit::setCell(const QString& key, int32_t value) {
                 m_device->setEeprom(at.address, bytes);
         }
     }
+}
+
+int M7310Unit::eepromWord(int address) {
+    const auto bytes = m_device->eeprom(address, 2);
+    return bytes[0] << 8 | bytes[1];
+}
+
+void M7310Unit::setEepromWord(int address, int value) {
+    m_device->setEeprom(address,
+                        {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)});
+}
+
+void M7310Unit::setAbcEveryTwoDays() {
+    setEepromWord(kAbcPointer, 0xFE00);
+    setEepromWord(kAbcBase + 4, 96);
+    setEepromWord(kAbcBase + 8, 900);
+}
+
+void M7310Unit::setLoggingCo2AndTemp1() {
+    setCell(ventora::snsM7310::Log1Node(), 0x1235);
+    setCell(ventora::snsM7310::Log2Node(), 0x0A04);
+    setCell(ventora::snsM7310::LogTimerNode(), 0x052C);
 }
 
 int M7310Unit::writesReceived() const {

@@ -52,6 +52,21 @@ public:
     // Frames the unit received that wrote to it.
     int writesReceived() const;
 
+    // An EEPROM word, high byte first.
+    int eepromWord(int address);
+    void setEepromWord(int address, int value);
+
+    // Where the unit keeps its ABC block, and the pointer to it.
+    static constexpr int kAbcPointer = 7868;
+    static constexpr int kAbcBase = 7680;
+    // The ABC block at kAbcBase, its pointer given in the processor's map
+    // (0xFE00), with a period of 96 ticks of 900 two-second units: a
+    // calibration every two days.
+    void setAbcEveryTwoDays();
+    // The logger recording CO2 (5) and TEMP 1 (4), other bits set in both
+    // cells, at interval code 5 (3 s) with 0x2C in the timer cell's low byte.
+    void setLoggingCo2AndTemp1();
+
 private:
     struct Location;
     Location locate(const QString& key);

@@ -14,28 +14,18 @@ using ventora::frmM7310ABC;
 
 namespace {
 
-constexpr int kPointer = 7868;
-constexpr int kBase = 7680;
+constexpr int kPointer = M7310Unit::kAbcPointer;
+constexpr int kBase = M7310Unit::kAbcBase;
 const QString kFailed = QStringLiteral("Could not change ABC calibration interval");
 
 // A unit whose ABC block sits at 7680, its pointer given in the processor's
 // map (0xFE00), ticking every 1800 s with a period of 96 ticks: two days.
 class frmM7310ABCTest : public ::testing::Test {
 protected:
-    frmM7310ABCTest() {
-        setWord(kPointer, 0xFE00);
-        setWord(kBase + 4, 96);
-        setWord(kBase + 8, 900);
-    }
+    frmM7310ABCTest() { unit.setAbcEveryTwoDays(); }
 
-    void setWord(int address, int value) {
-        unit.device().setEeprom(
-            address, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)});
-    }
-    int word(int address) {
-        const auto bytes = unit.device().eeprom(address, 2);
-        return bytes[0] << 8 | bytes[1];
-    }
+    void setWord(int address, int value) { unit.setEepromWord(address, value); }
+    int word(int address) { return unit.eepromWord(address); }
 
     frmM7310ABC& open() {
         dialog = std::make_unique<frmM7310ABC>(unit.sens());

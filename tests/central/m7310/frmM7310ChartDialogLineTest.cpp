@@ -50,27 +50,15 @@ constexpr LineCase kLineCases[] = {
 };
 // clang-format on
 
-constexpr int kAbcPointer = 7868;
-constexpr int kAbcBase = 7680;
-
 class frmM7310ChartDialogLineTest : public M7310WindowFixture {
 protected:
     frmM7310ChartDialogLineTest() : loop([] {}) {
-        unit.setCell(snsM7310::Log1Node(), 0x1235);
-        unit.setCell(snsM7310::Log2Node(), 0x0A04);
-        unit.setCell(snsM7310::LogTimerNode(), 0x052C);
-        setWord(kAbcPointer, 0xFE00);
-        setWord(kAbcBase + 4, 96);
-        setWord(kAbcBase + 8, 900);
+        unit.setLoggingCo2AndTemp1();
+        unit.setAbcEveryTwoDays();
     }
     ~frmM7310ChartDialogLineTest() override {
         unit.device().frameLog().setObserver(nullptr);
         frmMsg::unload();
-    }
-
-    void setWord(int address, int value) {
-        unit.device().setEeprom(
-            address, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)});
     }
 
     // Runs step on the window's thread once the unit has received the n-th

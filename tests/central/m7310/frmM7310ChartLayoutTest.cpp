@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "M7310Unit.h"
 #include "DialogTesting.h"
+#include "M7310Unit.h"
 #include "ScriptedDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -26,7 +26,6 @@ using ventora::frmM7310Chart;
 using ventora::snsM7310;
 
 namespace {
-
 
 template <typename W>
 W* child(QWidget& w, const QString& name) {

@@ -44,9 +44,6 @@ struct SecondClickCase {
     int32_t value;
 };
 
-constexpr int kAbcPointer = 7868;
-constexpr int kAbcBase = 7680;
-
 // clang-format off
 const SecondClickCase kCases[] = {
     {Kind::SensorConfig, "btnUpdateDisplaySequence", 2, "btnUpdateDisplaySequence",
@@ -97,21 +94,8 @@ protected:
         settings.setTemp2Case(modbus ? 0x0700 : 0x07);
         unit.setCell(snsM7310::Temp1CaseNode(), 0x07);
         unit.setCell(snsM7310::Temp2CaseNode(), 0x07);
-        unit.setCell(snsM7310::Log1Node(), 0x1235);
-        unit.setCell(snsM7310::Log2Node(), 0x0A04);
-        unit.setCell(snsM7310::LogTimerNode(), 0x052C);
-        setWord(kAbcPointer, 0xFE00);
-        setWord(kAbcBase + 4, 96);
-        setWord(kAbcBase + 8, 900);
-    }
-
-    void setWord(int address, int value) {
-        unit.device().setEeprom(
-            address, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)});
-    }
-    int word(int address) {
-        const auto bytes = unit.device().eeprom(address, 2);
-        return bytes[0] << 8 | bytes[1];
+        unit.setLoggingCo2AndTemp1();
+        unit.setAbcEveryTwoDays();
     }
 
     // The dialog of the case, opened and filled in for its first click.
@@ -222,7 +206,7 @@ TEST_P(frmM7310DialogExchangeTest, AClickDuringTheDialogsExchangeStartsNoOtherIn
         if (c.cell) {
             EXPECT_EQ(unit.cell(QString::fromLatin1(c.cell)), c.value) << when;
         } else {
-            EXPECT_EQ(word(kAbcBase + 4), 144) << when;
+            EXPECT_EQ(unit.eepromWord(M7310Unit::kAbcBase + 4), 144) << when;
         }
         // A close asked for during the exchange closes the dialog once it is over.
         EXPECT_EQ(dialog->isVisible(), c.second != nullptr) << when;

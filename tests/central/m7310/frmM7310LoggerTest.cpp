@@ -19,15 +19,12 @@ namespace {
 
 const QString kBufferSize = QStringLiteral("eaLoggBufferSize_0");
 
-// A unit logging CO2 (5) and TEMP 1 (4) with other bits set in both cells,
-// at interval code 5 (3 s) with 0x2C in the timer cell's low byte.
+// A unit logging CO2 and TEMP 1 (M7310Unit::setLoggingCo2AndTemp1).
 class frmM7310LoggerTest : public ::testing::Test {
 protected:
     frmM7310LoggerTest() {
         settings.setProtocolInUse(snsM7310::OwnProtocol);
-        unit.setCell(snsM7310::Log1Node(), 0x1235);
-        unit.setCell(snsM7310::Log2Node(), 0x0A04);
-        unit.setCell(snsM7310::LogTimerNode(), 0x052C);
+        unit.setLoggingCo2AndTemp1();
         unit.setCell(kBufferSize, 2880);
     }
 

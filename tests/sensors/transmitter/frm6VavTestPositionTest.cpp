@@ -200,7 +200,9 @@ TEST_P(VavLeavingTest, WhileTheMarkerShowsAsksToSendTheLimitsFirst) {
     EXPECT_EQ(dialogs.prompts().contains(kStillInTestPosition), c.asked) << prompts().toStdString();
     EXPECT_EQ(window() == nullptr, c.closed);
     EXPECT_EQ(changedBytes(), c.unit);
-    if (!c.closed) EXPECT_TRUE(markerShown());
+    if (!c.closed) {
+        EXPECT_TRUE(markerShown());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Vav, VavLeavingTest, ::testing::ValuesIn(kLeavings),

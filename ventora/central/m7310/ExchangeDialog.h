@@ -24,8 +24,6 @@ public:
     using QDialog::QDialog;
 
     void reject() override;
-    // True while one of the dialog's exchanges runs.
-    bool exchanging() const { return m_exchanging; }
 
 protected:
     // A click on button runs handler as the dialog's exchange.

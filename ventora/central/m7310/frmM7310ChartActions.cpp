@@ -349,18 +349,17 @@ bool frmM7310Chart::ActionCalTempZero() {
                                      m_settings->Temp1Case());
         showWait(QStringLiteral("Calibrating temperature 1"));
         if (!m_cal) throw VbError::objectNotSet();
-        const QString procedure = QStringLiteral("cpSpaceTempOffsetAdjust");
+        std::shared_ptr<trimkit::voCalProcedure> procedure;
         try {
-            m_cal->GetProcedure(procedure);
+            procedure = m_cal->GetProcedure(QStringLiteral("cpSpaceTempOffsetAdjust"));
         } catch (const VbError& e) {
             if (e.number() != kProcedureNotFound) throw;
             throw VbError(e.number(), noTemperatureSensor());
         }
-        m_cal->GetProcedure(procedure)
-            ->InputVariables()
+        procedure->InputVariables()
             ->Item(QStringLiteral("cvSpaceTempOffsetAdjustCorrectTemp"))
             ->setValue(VbVariant(*answer));
-        m_cal->GetProcedure(procedure)->Run();
+        procedure->Run();
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();
@@ -381,18 +380,21 @@ bool frmM7310Chart::ActionCalTemp2Zero() {
         showWait(QStringLiteral("Calibrating temperature 2"));
         if (!m_sens) throw VbError::objectNotSet();
         int reached = 0;
+        bool calibrated = false;
         try {
-            if (!Functions::CalibrateTemp2Table(*m_sens, *m_settings, temperature,
-                                                m_settings->Temp2Case(), &reached)) {
-                if (reached > 0) throw VbError(kCalibrationErrorNumber, QString());
-                Dialogs::current().messageBox(
-                    QStringLiteral("Calibration of temperature 2 failed"));
-            }
+            calibrated = Functions::CalibrateTemp2Table(*m_sens, *m_settings, temperature,
+                                                        m_settings->Temp2Case(), &reached);
         } catch (const VbError& e) {
             if (reached == 0) throw;
             StatusText = interruptedTemp2Table(reached, e.text());
             return false;
         }
+        if (!calibrated && reached > 0) {
+            StatusText = interruptedTemp2Table(reached, QString());
+            return false;
+        }
+        if (!calibrated)
+            Dialogs::current().messageBox(QStringLiteral("Calibration of temperature 2 failed"));
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();

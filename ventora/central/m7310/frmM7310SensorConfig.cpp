@@ -176,16 +176,15 @@ bool frmM7310SensorConfig::updateTempFormat() {
     // bytes just confirmed, and the change is still reported as made.
     const bool modbus = m_settings.ProtocolInUse() == snsM7310::ModbusProtocol;
     const auto nodes = m_sens.ArrayLevel();
-    try {
-        m_settings.setTemp1Case(nodes->GetNode(m_settings.Temp1IRCase())->Value(true));
-    } catch (const VbError&) {
-        m_settings.setTemp1Case(modbus ? c1 << 8 : c1);
-    }
-    try {
-        m_settings.setTemp2Case(nodes->GetNode(m_settings.Temp2IRCase())->Value(true));
-    } catch (const VbError&) {
-        m_settings.setTemp2Case(modbus ? c2 << 8 : c2);
-    }
+    const auto reported = [&](const QString& key, int32_t written) -> int32_t {
+        try {
+            return nodes->GetNode(key)->Value(true);
+        } catch (const VbError&) {
+            return modbus ? written << 8 : written;
+        }
+    };
+    m_settings.setTemp1Case(reported(m_settings.Temp1IRCase(), c1));
+    m_settings.setTemp2Case(reported(m_settings.Temp2IRCase(), c2));
     return true;
 }
 

@@ -164,14 +164,10 @@ void frm5Chart::connectHandlers() {
             const LevelWords ends = LevelEnds(r);
             if (ValueToText(static_cast<float>(ends.lowest), channel).isEmpty())
                 return std::nullopt;
-            return kit::SettingRange::ofCell(
-                       kit::SettingRange::captionOfLabel(
-                           QLatin1String(AlarmRows[static_cast<size_t>(r)].caption)),
-                       m_lblFTolvanunit[static_cast<size_t>(r)]->text(), ends.lowest, ends.highest,
-                       [channel](double raw) {
-                           return ValueToText(static_cast<float>(raw), channel);
-                       },
-                       [channel](const QString& text) { return TextToValue(text, channel); })
+            return ChannelWordRange(kit::SettingRange::captionOfLabel(
+                                        QLatin1String(AlarmRows[static_cast<size_t>(r)].caption)),
+                                    m_lblFTolvanunit[static_cast<size_t>(r)]->text(), channel,
+                                    ends.lowest, ends.highest)
                 .keptToPercent();
         });
     }

@@ -811,10 +811,7 @@ void frm5::connectEditing() {
             KeepInRange(point, [this, i, caption]() -> std::optional<kit::SettingRange> {
                 const auto code = static_cast<float>(ram(AddressOf(Field::FunctionChannel, i)));
                 if (ValueToText(0.0f, code).isEmpty()) return std::nullopt;
-                return kit::SettingRange::ofCell(
-                    caption, UnitText(code), 0, ParameterHighest,
-                    [code](double raw) { return ValueToText(static_cast<float>(raw), code); },
-                    [code](const QString& text) { return TextToValue(text, code); });
+                return ChannelWordRange(caption, UnitText(code), code, 0, ParameterHighest);
             });
         }
     }

@@ -546,11 +546,7 @@ std::optional<kit::SettingRange> frm61::levelRange(const QString& caption, float
     const QString low = ValueToText(0.0f, channel);
     const QString high = ValueToText(static_cast<float>(highest), channel);
     if (low.isEmpty() || high.isEmpty()) return std::nullopt;
-    return kit::SettingRange::ofCell(
-               caption, UnitText(channel), 0, highest,
-               [channel](double raw) { return ValueToText(static_cast<float>(raw), channel); },
-               [channel](const QString& text) { return TextToValue(text, channel); })
-        .keptToPercent();
+    return ChannelWordRange(caption, UnitText(channel), channel, 0, highest).keptToPercent();
 }
 
 // --- Live values and alarms ----------------------------------------------------

@@ -6,6 +6,7 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/SnsInfoChannels.h"
+#include "ventora/sensors/frame/SensorFrame.h"
 
 namespace ventora::transmitter {
 
@@ -122,10 +123,7 @@ kit::SettingRange SetPointRange(const QString& caption, float channel) {
 }
 
 kit::SettingRange PointRange(const QString& caption, float channel) {
-    return kit::SettingRange::ofCell(
-        caption, UnitText(channel), 0, 0x7FFF,
-        [channel](double raw) { return ValueToText(static_cast<float>(raw), channel); },
-        [channel](const QString& text) { return TextToValue(text, channel); });
+    return sensors::SensorFrame::ChannelWordRange(caption, UnitText(channel), channel, 0, 0x7FFF);
 }
 
 kit::SettingRange TimeRange(const QString& caption, const QString& unit) {
