@@ -76,6 +76,11 @@ TEST_P(frm61StartTest, TheShippedImageOpensTheWindowSimulated) {
     EXPECT_EQ(UnitText(5), QLatin1String(GetParam().co2Unit));
     EXPECT_EQ(w->findChild<QLabel*>(indexed("lblCH_Type", 1))->text(),
               QLatin1String(GetParam().co2Unit));
+    // The image holds no live values: once the simulated monitor shows its
+    // values, each channel starts at 0 in its unit, also the CO2 channel with
+    // its offset.
+    ASSERT_TRUE(w->FormUpdateM());
+    EXPECT_EQ(w->findChild<QLineEdit*>(indexed("txbCHact", 1))->text(), QStringLiteral("0"));
 }
 
 // clang-format off

@@ -636,6 +636,19 @@ void frm61::updateAlarms7() {
 // --- Modes --------------------------------------------------------------------
 
 void frm61::SimMode(bool SimOn) {
+    // A simulation image holds no live values. The simulated monitor starts
+    // each channel the image leaves without one at 0 in its unit: raw 0 on a
+    // channel with an offset would read far below zero.
+    if (SimOn && GetPlatform() == 61) {
+        for (int r = 0; r < 3; ++r) {
+            const int cell = ValueCells[r];
+            if (ImageCells::ramValid(cell) && ImageCells::ramValid(cell + 1)) continue;
+            ImageCells::setRAMWord(
+                cell, TextToValue(QStringLiteral("0"), static_cast<float>(ValueChannels[r])));
+            RAMValid[static_cast<size_t>(ImageCells::ramIndex(cell))] = true;
+            RAMValid[static_cast<size_t>(ImageCells::ramIndex(cell + 1))] = true;
+        }
+    }
     SimModeCommon(SimOn);
     // Connected, the channel boxes show the device's values and take no typing.
     for (int k = 0; k < 4; ++k) m_txbCHact[k]->setReadOnly(!SimOn);
