@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Keeps the newcomer's page true to the program: every page it links exists,
+# and its table of emulated families is the one the emulator tool serves.
+# Usage: check-docs.sh SOURCE_DIR EMULATOR
+set -uo pipefail
+src=$1
+emulator=$2
+status=0
+
+for page in "$src"/README.md "$src"/docs/*.md; do
+    dir=$(dirname "$page")
+    while read -r target; do
+        [ -z "$target" ] && continue
+        if [ ! -e "$dir/${target%%#*}" ]; then
+            echo "${page#"$src"/}: link to missing $target"
+            status=1
+        fi
+    done < <(grep -o '](\([^)h#][^)]*\))' "$page" | sed 's/^](\(.*\))$/\1/')
+done
+
+# "family window" pairs as the tool lists them under "families".
+served=$("$emulator" --help 2>&1 | awk '/^families/ {on = 1; next} on && NF >= 2 {print $1, $2}' | sort)
+if [ -z "$served" ]; then
+    echo "the emulator's --help lists no families"
+    exit 1
+fi
+
+# The README's rows: | `p5v1`, `p5v2` | `frm5Chart` | …, where "`p6v0` … `p6v5`"
+# is a run and two windows pair with two families in order.
+documented=$(grep -E '^\| `(p[0-9]+v[0-9]+|m7310)`' "$src/README.md" |
+    while IFS='|' read -r _ names windows _; do
+        families=($(grep -o '`[^`]*`' <<<"$names" | tr -d '`'))
+        shown=($(grep -o '`[^`]*`' <<<"$windows" | tr -d '`'))
+        if grep -q '…' <<<"$names"; then
+            first=${families[0]}
+            last=${families[-1]}
+            families=($(seq "${first##*v}" "${last##*v}" | sed "s/^/${first%v*}v/"))
+        fi
+        for i in "${!families[@]}"; do
+            if ((${#shown[@]} == 1)); then
+                echo "${families[$i]} ${shown[0]}"
+            else
+                echo "${families[$i]} ${shown[$i]}"
+            fi
+        done
+    done | sort)
+
+if [ "$served" != "$documented" ]; then
+    echo "README's family table differs from ventora-emulator --help:"
+    diff <(echo "$documented") <(echo "$served")
+    status=1
+fi
+exit $status
