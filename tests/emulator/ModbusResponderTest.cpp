@@ -135,7 +135,7 @@ TEST(ModbusResponder, BytesWithAWrongCrcAreNoRequest) {
         {badCrc, "bad CRC"},
         {{1, 4, 0, 7}, "incomplete request"},
         {{1, 0x10, 0, 20, 0, 1}, "not a request"},
-        {{0x55}, "incomplete request"},
+        {{0x55}, "not a request"},
     };
     for (const Case& c : cases) {
         Unit unit;

@@ -51,7 +51,8 @@ std::optional<Transmission> ModbusResponder::lineQuiet() {
     // A frame with a good CRC that no length rule ended: a function the
     // device does not have, or one of its own in a form it does not take.
     if (frame.size() >= 4 && modbus::crcOk(frame)) return request(frame);
-    const auto complete = modbus::requestComplete(frame);
+    // Only bytes that name a function of the device begin a request.
+    const auto complete = frame.size() < 2 ? std::nullopt : modbus::requestComplete(frame);
     const char* note = !complete                   ? "not a request"
                        : *complete == 0            ? "incomplete request"
                        : *complete == frame.size() ? "bad CRC"
