@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeviceFamily.h"
+#include "EmulatorTool.h"
 #include "ProgramWindowsTest.h"
 #include "ventora/app/SensorWindow.h"
 
@@ -23,54 +24,6 @@ void PrintTo(const DeviceFamily& family, std::ostream* os) {
 }  // namespace emu
 
 namespace {
-
-// The emulator tool started as the README says, in a process of its own.
-class EmulatorTool {
-public:
-    explicit EmulatorTool(const QStringList& arguments) {
-        m_process.start(QStringLiteral(VENTORA_EMULATOR_TOOL), arguments);
-    }
-    ~EmulatorTool() {
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-    // What it says to set, from its line "Use it as COM1:  export VENTORA_COM1=...".
-    QString comVariable() {
-        static const QRegularExpression line(QStringLiteral("export VENTORA_COM1=(\\S+)"));
-        QString& seen = m_seen;
-        const bool found = QTest::qWaitFor(
-            [&] {
-                seen += QString::fromLocal8Bit(m_process.readAllStandardOutput());
-                return line.match(seen).hasMatch() || m_process.state() == QProcess::NotRunning;
-            },
-            30000);
-        const QRegularExpressionMatch match = line.match(seen);
-        if (!found || !match.hasMatch()) {
-            ADD_FAILURE() << "the tool said: " << seen.toStdString()
-                          << m_process.readAllStandardError().toStdString();
-            return {};
-        }
-        return match.captured(1);
-    }
-
-    // Everything it printed until it gave the device's name.
-    QString introduction() {
-        comVariable();
-        return m_seen;
-    }
-
-    QString help() {
-        m_process.waitForFinished(30000);
-        return QString::fromLocal8Bit(m_process.readAllStandardError());
-    }
-    int exitCode() const { return m_process.exitCode(); }
-
-private:
-    QProcess m_process;
-    QString m_seen;
-};
 
 class EmulatorToolTest : public ProgramWindowsTest,
                          public ::testing::WithParamInterface<emu::DeviceFamily> {};
@@ -183,13 +136,18 @@ TEST(EmulatorToolProtocol, ServesModbusOnlyForTheFamiliesThatSpeakIt) {
     };
     const Case cases[] = {
         {{QStringLiteral("--family"), QStringLiteral("m7310"), QStringLiteral("--modbus")},
-         "ModBus, point-to-point (slave address 254)"},
+         "ModBus, slave address 1 (or 254)\nLine: Modbus RTU, 9600 baud, 8 data bits, no "
+         "parity, 2 stop bits (8N2)\n"},
         {{QStringLiteral("--family"), QStringLiteral("p8v2"), QStringLiteral("--protocol"),
           QStringLiteral("ModBus")},
+         "ModBus, slave address 1 (or 254)"},
+        {{QStringLiteral("--family"), QStringLiteral("p8v2"), QStringLiteral("--modbus"),
+          QStringLiteral("--address"), QStringLiteral("-1")},
          "ModBus, point-to-point (slave address 254)"},
         {{QStringLiteral("--family"), QStringLiteral("p8v1"), QStringLiteral("--protocol"),
           QStringLiteral("vobus")},
-         "VoBus, point-to-point (select 0xFE)"},
+         "VoBus, point-to-point (select 0xFE)\nLine: 9600 baud, 8 data bits, no parity, 1 stop "
+         "bit (8N1)\n"},
     };
     for (const Case& c : cases) {
         EmulatorTool tool(c.arguments + QStringList{QStringLiteral("--quiet")});
@@ -222,6 +180,80 @@ TEST(EmulatorToolPlatform, ChoosesTheFamilyOfThePlatformAndVariant) {
     }
 }
 
+// An address outside the protocol's range is refused with the range, not served.
+TEST(EmulatorToolAddress, RefusesAnAddressOutsideTheProtocolsRange) {
+    struct Case {
+        const char* address;
+        bool modbus;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"30", false, "no VoBus bus address 30 (0 to 29, or -1)"},
+        {"255", false, "no VoBus bus address 255 (0 to 29, or -1)"},
+        {"-2", false, "no VoBus bus address -2 (0 to 29, or -1)"},
+        {"0", true, "no ModBus slave address 0 (1 to 29, or -1)"},
+        {"30", true, "no ModBus slave address 30 (1 to 29, or -1)"},
+        {"254", true, "no ModBus slave address 254 (1 to 29, or -1)"},
+        {"256", true, "no ModBus slave address 256 (1 to 29, or -1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + (c.modbus ? " ModBus" : " VoBus"));
+        QStringList arguments{QStringLiteral("--family"), QStringLiteral("m7310"),
+                              QStringLiteral("--address"), QLatin1String(c.address)};
+        if (c.modbus) arguments << QStringLiteral("--modbus");
+        EmulatorTool tool(arguments);
+        const QString said = tool.help();
+        EXPECT_EQ(tool.exitCode(), 2);
+        EXPECT_TRUE(
+            said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.says))))
+            << said.toStdString();
+    }
+}
+
+struct IdCase {
+    const char* family;
+    bool modbus;
+    const char* address;
+};
+
+void PrintTo(const IdCase& c, std::ostream* os) {
+    *os << c.family << (c.modbus ? " ModBus " : " VoBus ") << c.address;
+}
+
+class EmulatorToolIdTest : public ProgramWindowsTest,
+                           public ::testing::WithParamInterface<IdCase> {};
+
+// The address the tool is given is the unit's network ID: the window, which
+// reads the ID cell from the unit, shows it.
+TEST_P(EmulatorToolIdTest, TheAddressIsTheIdTheWindowShows) {
+    const IdCase& c = GetParam();
+    QStringList arguments{QStringLiteral("--family"), QLatin1String(c.family),
+                          QStringLiteral("--address"), QLatin1String(c.address),
+                          QStringLiteral("--quiet")};
+    if (c.modbus) arguments << QStringLiteral("--modbus");
+    EmulatorTool tool(arguments);
+    const QString device = tool.comVariable();
+    ASSERT_FALSE(device.isEmpty());
+    qputenv("VENTORA_COM1", device.toLocal8Bit());
+
+    startLive(c.modbus);
+    SensorWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr) << prompts().toStdString();
+    const auto* id = window->findChild<QLineEdit*>(QStringLiteral("txbID"));
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->text().toStdString(), c.address);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolIdTest,
+                         ::testing::Values(IdCase{"m7310", true, "5"}, IdCase{"p8v2", true, "12"},
+                                           IdCase{"p8v1", false, "7"}, IdCase{"p5v0", false, "4"},
+                                           IdCase{"p5v1", false, "6"}, IdCase{"p6v0", false, "9"},
+                                           IdCase{"p61v0", false, "3"}, IdCase{"p7v1", false, "2"}),
+                         [](const auto& info) {
+                             return std::string(info.param.family) +
+                                    (info.param.modbus ? "ModBus" : "VoBus");
+                         });
+
 TEST(EmulatorToolHelp, ListsEveryFamilyWithItsWindow) {
     EmulatorTool tool({QStringLiteral("--help")});
     const QString help = tool.help();
@@ -239,6 +271,12 @@ TEST(EmulatorToolHelp, ListsEveryFamilyWithItsWindow) {
     }
     EXPECT_TRUE(help.contains(QStringLiteral("--protocol NAME"))) << help.toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral("--modbus"))) << help.toStdString();
+    // The line settings a master must use, and the default slave address.
+    for (const char* says :
+         {"VoBus   9600 baud, 8 data bits, no parity, 1 stop bit (8N1)",
+          "ModBus  Modbus RTU at 9600 baud, 8 data bits, no parity, 2 stop bits (8N2)",
+          "ModBus: slave address\n                    1 to 29 (default 1)"})
+        EXPECT_TRUE(help.contains(QLatin1String(says))) << says << "\n" << help.toStdString();
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ std::optional<LineSettings> DeviceEmulator::lineSettings() const {
 void DeviceEmulator::unplug() {
     stop();
     std::lock_guard lock(m_mutex);
+    // Whatever the frame begun would have got, there is no line to send it on.
     m_responder->lineQuiet();
     m_pty->close();
 }
@@ -218,29 +219,52 @@ void DeviceEmulator::stop() {
     }
 }
 
+std::optional<DeviceEmulator::Clock::time_point> DeviceEmulator::frameEnd(
+    Clock::time_point lastByte) const {
+    std::lock_guard lock(m_mutex);
+    if (!m_responder->inFrame()) return std::nullopt;
+    const auto settings = m_pty->lineSettings();
+    return lastByte + m_responder->frameGap(settings ? *settings : LineSettings{});
+}
+
+bool DeviceEmulator::endFrame() {
+    std::optional<Transmission> reply;
+    {
+        std::lock_guard lock(m_mutex);
+        reply = m_responder->lineQuiet();
+    }
+    return !reply || answer(*reply);
+}
+
+bool DeviceEmulator::answer(const Transmission& reply) {
+    return !hangUpDuring(reply) && transmit(reply);
+}
+
 void DeviceEmulator::serve() {
     const int master = m_pty->masterFd();
     Clock::time_point lastByte = Clock::now();
     std::uint8_t buffer[256];
     for (;;) {
-        int timeout = -1;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_responder->inFrame()) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                    lastByte + kFrameGap - Clock::now());
-                timeout = static_cast<int>(std::max<long long>(0, left.count()));
-            }
-        }
+        const auto frameEnds = frameEnd(lastByte);
+        timespec timeout{};
+        if (frameEnds)
+            timeout = toTimespec(
+                std::max<Clock::duration>(Clock::duration::zero(), *frameEnds - Clock::now()));
         pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {master, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, timeout);
+        const int ready = ::ppoll(fds, 2, frameEnds ? &timeout : nullptr, nullptr);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || fds[0].revents != 0) return;
         if (ready == 0) {
-            std::lock_guard lock(m_mutex);
-            m_responder->lineQuiet();
+            if (!endFrame()) return;
+            lastByte = Clock::now();
             continue;
         }
+        // Bytes this thread finds only after the frame's time has run out
+        // count as coming after the silence: once the thread was kept from
+        // the line, whether they came in time cannot be told, and taken as
+        // inside the frame they could glue a new request to the remains of
+        // an old one.
+        if (frameEnds && Clock::now() >= *frameEnds && !endFrame()) return;
         const ssize_t count = ::read(master, buffer, sizeof buffer);
         if (count < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (count <= 0) {
@@ -259,8 +283,7 @@ void DeviceEmulator::serve() {
                 reply = m_responder->receive(buffer[i]);
             }
             if (!reply) continue;
-            if (hangUpDuring(*reply)) return;
-            if (!transmit(*reply)) return;
+            if (!answer(*reply)) return;
             lastByte = Clock::now();
         }
     }

@@ -28,9 +28,6 @@ namespace emu {
 // A thread serves the line; every member may be called from any thread.
 class DeviceEmulator : public DeviceMemory {
 public:
-    // How long the line may stay quiet inside a frame before the device drops it.
-    static constexpr std::chrono::milliseconds kFrameGap{1000};
-
     // Empty linkPath: the device name is a link in a temporary directory of its
     // own. Throws std::invalid_argument for a protocol it does not speak yet.
     explicit DeviceEmulator(DeviceProfile profile = {}, std::filesystem::path linkPath = {});
@@ -107,6 +104,13 @@ private:
     void start();
     void stop();
     void serve();
+    // When the frame begun ends if the line stays quiet; none outside a frame.
+    std::optional<Clock::time_point> frameEnd(Clock::time_point lastByte) const;
+    // The frame has ended: sends what the device answers to it. False when
+    // the line is gone or the device asked to stop meanwhile.
+    bool endFrame();
+    // Sends a reply; false as for endFrame().
+    bool answer(const Transmission& reply);
     // False when asked to stop meanwhile.
     bool transmit(const Transmission& transmission);
     bool writeAll(const std::uint8_t* data, std::size_t size);

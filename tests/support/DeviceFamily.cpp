@@ -592,6 +592,26 @@ std::vector<DeviceFamily> modbusFamilies() {
     return families;
 }
 
+DeviceFamily withNetworkId(DeviceFamily family, int id) {
+    const auto byte = static_cast<std::uint8_t>(id);
+    switch (family.platform) {
+        case 5:
+            family.settings.push_back({Ram, 336, {byte}});
+            break;
+        case 6:
+        case 61:
+            family.settings.push_back({Eeprom, 32, {byte}});
+            break;
+        case 7:
+            family.settings.push_back({Eeprom, 16, {byte}});
+            break;
+        default:
+            family.keyedSettings.push_back({"eaSensorID_0", id});
+            break;
+    }
+    return family;
+}
+
 void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family) {
     const auto store = [&device](const DeviceBytes& b) {
         if (b.memory == DeviceBytes::Ram)

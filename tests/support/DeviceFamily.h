@@ -73,6 +73,10 @@ DeviceProfile profileOf(const DeviceFamily& family);
 bool speaksModbus(const DeviceFamily& family);
 // The families that speak Modbus, in the order of deviceFamilies().
 std::vector<DeviceFamily> modbusFamilies();
+// The family's device with another network ID in its ID cell, the cell its
+// window shows as ID: a keyed cell of the central units, a byte of the
+// sensors' RAM or EEPROM.
+DeviceFamily withNetworkId(DeviceFamily family, int id);
 // Writes the family's identity and byte settings into a device; the keyed
 // settings need the register map (KeyedCells.h).
 void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
+#include "LineSettings.h"
 #include "Transmission.h"
 
 namespace emu {
@@ -20,8 +22,11 @@ public:
     // True while a frame has begun and not ended: the line thread then
     // watches for the line falling quiet.
     virtual bool inFrame() const = 0;
-    // The line stayed quiet too long inside a frame: forget the frame.
-    virtual void lineQuiet() = 0;
+    // How long the line may stay quiet inside a frame, at the line's settings.
+    virtual std::chrono::microseconds frameGap(const LineSettings& line) const = 0;
+    // The line stayed quiet that long inside a frame: the frame has ended,
+    // and what it holds is answered or forgotten.
+    virtual std::optional<Transmission> lineQuiet() = 0;
 };
 
 }  // namespace emu

@@ -28,6 +28,29 @@ bool crcOk(std::span<const std::uint8_t> frame) {
     return frame[frame.size() - 2] == (value & 0xFF) && frame[frame.size() - 1] == (value >> 8);
 }
 
+std::chrono::microseconds frameGap(const LineSettings& line) {
+    // An unknown speed is one of the fast ones the table of speeds leaves out.
+    if (line.baud <= 0 || line.baud > 19200) return std::chrono::microseconds{1750};
+    return (line.characterTime() * 7 + std::chrono::microseconds{1}) / 2;
+}
+
+bool knownFunction(std::uint8_t function) {
+    switch (function) {
+        case ReadHolding:
+        case ReadInput:
+        case WriteRegister:
+        case WriteRam:
+        case WriteEeprom:
+        case ReadRam:
+        case ReadFlash:
+        case ReadEeprom:
+        case Command:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::optional<std::size_t> requestComplete(std::span<const std::uint8_t> frame) {
     if (frame.size() < 2) return 0;
     auto fixed = [&](std::size_t length) -> std::size_t {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "DeviceCommand.h"
+#include "LineSettings.h"
 
 // Frames of the Modbus variant as the device sees them: RTU framing (slave,
 // function, payload, CRC-16 low byte first) with the device's own byte-access
@@ -17,6 +19,19 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr std::uint8_t kPointToPointSlave = 254;
 inline constexpr std::uint8_t kBroadcast = 0;
+
+// A central unit serves its first 32 holding and 32 input registers; a
+// request that reaches past them is refused with exception 2.
+inline constexpr int kRegisters = 32;
+// The most registers one read may ask for.
+inline constexpr int kMaxReadRegisters = 125;
+// The longest frame RTU framing allows.
+inline constexpr std::size_t kMaxFrame = 256;
+
+// Exception codes.
+inline constexpr std::uint8_t kIllegalFunction = 1;
+inline constexpr std::uint8_t kIllegalAddress = 2;
+inline constexpr std::uint8_t kIllegalValue = 3;
 
 enum Function : std::uint8_t {
     ReadHolding = 0x03,
@@ -44,6 +59,13 @@ std::uint16_t crc(std::span<const std::uint8_t> bytes);
 Bytes withCrc(Bytes frame);
 // The last two bytes are the CRC of the ones before them.
 bool crcOk(std::span<const std::uint8_t> frame);
+
+// The silence that ends a frame: three and a half character times at the
+// line's settings, and a fixed 1.75 ms above 19200 baud.
+std::chrono::microseconds frameGap(const LineSettings& line);
+
+// Whether the device has the function, standard or its own.
+bool knownFunction(std::uint8_t function);
 
 // Whether the bytes so far are a whole request: its length once it is known
 // and complete, 0 while more bytes must come, none when no request of this

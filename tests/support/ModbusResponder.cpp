@@ -25,34 +25,62 @@ ModbusResponder::ModbusResponder(DeviceState& state, const DeviceProfile& profil
 
 std::optional<Transmission> ModbusResponder::receive(std::uint8_t byte) {
     m_frame.push_back(byte);
-    const auto complete = modbus::requestComplete(m_frame);
-    if (!complete) {
+    if (m_frame.size() > modbus::kMaxFrame) {
         m_log.record(Direction::Received, m_frame, "not a request");
         m_frame.clear();
         return std::nullopt;
     }
-    if (*complete == 0) return std::nullopt;
-    Bytes frame;
-    frame.swap(m_frame);
+    const auto start = requestAtEnd();
+    if (!start) return std::nullopt;
+    const auto noiseEnd = m_frame.begin() + static_cast<std::ptrdiff_t>(*start);
+    if (noiseEnd != m_frame.begin())
+        m_log.record(Direction::Received, Bytes(m_frame.begin(), noiseEnd), "not a request");
+    const Bytes frame(noiseEnd, m_frame.end());
+    m_frame.clear();
     return request(frame);
 }
 
-void ModbusResponder::lineQuiet() {
-    if (m_frame.empty()) return;
-    m_log.record(Direction::Received, m_frame, "incomplete request");
-    m_frame.clear();
+std::chrono::microseconds ModbusResponder::frameGap(const LineSettings& line) const {
+    return modbus::frameGap(line);
+}
+
+std::optional<Transmission> ModbusResponder::lineQuiet() {
+    Bytes frame;
+    frame.swap(m_frame);
+    if (frame.empty()) return std::nullopt;
+    // A frame with a good CRC that no length rule ended: a function the
+    // device does not have, or one of its own in a form it does not take.
+    if (frame.size() >= 4 && modbus::crcOk(frame)) return request(frame);
+    // Only bytes that name a function of the device begin a request.
+    const auto complete = frame.size() < 2 ? std::nullopt : modbus::requestComplete(frame);
+    const char* note = !complete                   ? "not a request"
+                       : *complete == 0            ? "incomplete request"
+                       : *complete == frame.size() ? "bad CRC"
+                                                   : "not a request";
+    m_log.record(Direction::Received, frame, note);
+    return std::nullopt;
+}
+
+bool ModbusResponder::addressedHere(std::uint8_t slave) const {
+    return slave == modbus::kPointToPointSlave ||
+           (m_profile.busAddress >= 0 && slave == m_profile.busAddress);
+}
+
+std::optional<std::size_t> ModbusResponder::requestAtEnd() const {
+    for (std::size_t start = 0; start + 4 <= m_frame.size(); ++start) {
+        const std::span<const std::uint8_t> tail(m_frame.data() + start, m_frame.size() - start);
+        // After noise only a request this device takes tells where the noise ends.
+        if (start > 0 && !addressedHere(tail[0]) && tail[0] != modbus::kBroadcast) continue;
+        const auto complete = modbus::requestComplete(tail);
+        if (complete && *complete == tail.size() && modbus::crcOk(tail)) return start;
+    }
+    return std::nullopt;
 }
 
 std::optional<Transmission> ModbusResponder::request(const Bytes& frame) {
     const Fault fault = m_faults.takeForExchange();
-    if (!modbus::crcOk(frame)) {
-        m_log.record(Direction::Received, frame, withFault("bad CRC", fault));
-        return std::nullopt;
-    }
     const std::uint8_t slave = frame[0];
-    const bool mine = slave == modbus::kPointToPointSlave ||
-                      (m_profile.busAddress >= 0 && slave == m_profile.busAddress);
-    if (!mine && slave != modbus::kBroadcast) {
+    if (!addressedHere(slave) && slave != modbus::kBroadcast) {
         m_log.record(Direction::Received, frame, "not for this device");
         return std::nullopt;
     }
@@ -66,6 +94,10 @@ std::optional<Transmission> ModbusResponder::request(const Bytes& frame) {
 Bytes ModbusResponder::carryOut(const Bytes& frame, std::string& note) {
     const std::uint8_t slave = frame[0];
     const std::uint8_t function = frame[1];
+    if (modbus::knownFunction(function) && modbus::requestComplete(frame) != frame.size()) {
+        note = "function " + std::to_string(function) + ", refused: malformed";
+        return modbus::exception(slave, function, modbus::kIllegalValue);
+    }
     switch (function) {
         case modbus::ReadRam:
         case modbus::ReadFlash:
@@ -92,6 +124,14 @@ Bytes ModbusResponder::carryOut(const Bytes& frame, std::string& note) {
             const int count = word(frame, 4);
             note = std::string(function == modbus::ReadHolding ? "read HR " : "read IR ") +
                    std::to_string(first) + " x" + std::to_string(count);
+            if (count < 1 || count > modbus::kMaxReadRegisters) {
+                note += ", refused: count";
+                return modbus::exception(slave, function, modbus::kIllegalValue);
+            }
+            if (first + count > modbus::kRegisters) {
+                note += ", refused: no such register";
+                return modbus::exception(slave, function, modbus::kIllegalAddress);
+            }
             Bytes data;
             for (int r = first; r < first + count; ++r) {
                 const std::uint16_t v = function == modbus::ReadHolding ? m_state.holdingRegister(r)
@@ -127,6 +167,10 @@ Bytes ModbusResponder::carryOut(const Bytes& frame, std::string& note) {
             const int first = word(frame, 2);
             const Bytes data(frame.begin() + 4, frame.end() - 2);
             note = "write HR " + std::to_string(first) + " x" + std::to_string(data.size() / 2);
+            if (first + static_cast<int>(data.size() / 2) > modbus::kRegisters) {
+                note += ", refused: no such register";
+                return modbus::exception(slave, function, modbus::kIllegalAddress);
+            }
             for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
                 m_state.setHoldingRegister(first + static_cast<int>(i / 2),
                                            static_cast<std::uint16_t>(data[i] << 8 | data[i + 1]));
@@ -151,8 +195,8 @@ Bytes ModbusResponder::carryOut(const Bytes& frame, std::string& note) {
             return modbus::acknowledgement(slave, function);
         }
         default:
-            note = "unknown function";
-            return modbus::exception(slave, function, 1);
+            note = "unknown function " + std::to_string(function);
+            return modbus::exception(slave, function, modbus::kIllegalFunction);
     }
 }
 

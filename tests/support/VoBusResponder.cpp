@@ -46,12 +46,13 @@ std::optional<Transmission> VoBusResponder::receive(std::uint8_t byte) {
     return request(frame);
 }
 
-void VoBusResponder::lineQuiet() {
-    if (!m_selected) return;
+std::optional<Transmission> VoBusResponder::lineQuiet() {
+    if (!m_selected) return std::nullopt;
     if (!m_frame.empty())
         m_log.record(Direction::Received, m_frame, withFault("incomplete request", m_fault));
     m_selected = false;
     m_frame.clear();
+    return std::nullopt;
 }
 
 std::optional<Transmission> VoBusResponder::select(std::uint8_t byte) {

@@ -16,12 +16,16 @@ namespace emu {
 // refused with NAK; a byte that starts no request ends the exchange unanswered.
 class VoBusResponder : public LineResponder {
 public:
+    // How long the line may stay quiet after a select before the device drops the exchange.
+    static constexpr std::chrono::milliseconds kFrameGap{1000};
+
     VoBusResponder(DeviceState& state, const DeviceProfile& profile, FaultQueue& faults,
                    FrameLog& log);
 
     std::optional<Transmission> receive(std::uint8_t byte) override;
     bool inFrame() const override { return m_selected; }
-    void lineQuiet() override;
+    std::chrono::microseconds frameGap(const LineSettings&) const override { return kFrameGap; }
+    std::optional<Transmission> lineQuiet() override;
 
 private:
     std::optional<Transmission> select(std::uint8_t byte);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "DeviceEmulator.h"
@@ -20,6 +21,11 @@
 namespace {
 
 constexpr const char* kDefaultFamily = "p61v0";
+// A unit leaves the factory with network ID 1, the slave address a standard
+// Modbus master asks by default; it also answers 254, where the program
+// looks for the single unit on its line.
+constexpr int kDefaultSlaveAddress = 1;
+constexpr int kHighestNetworkId = 29;
 
 void usage() {
     std::cerr
@@ -32,7 +38,12 @@ void usage() {
            "  --part N          a blank device (erased EEPROM) with this part byte (decimal\n"
            "                    or 0x..) instead of a family; the program does not know it\n"
            "  --eeprom-size N   EEPROM size in bytes, 1 to 65536 (default: the family's)\n"
-           "  --address N       bus address 0 to 29, or -1 (default) for a point-to-point line\n"
+           "  --address N       the device's network ID, which its ID cell then holds too:\n"
+           "                    VoBus: bus address 0 to 29 (select 0xE0 + N), or -1\n"
+           "                    (default) for a point-to-point line; ModBus: slave address\n"
+           "                    1 to 29 (default 1), or -1. Either way the device also\n"
+           "                    answers the program's single-device address (select 0xFE,\n"
+           "                    slave 254), which the start dialog's \"Single sensor\" uses\n"
            "  --com N           COM port number for the hint, default 1\n"
            "  --link PATH       device name to create (default: in a temporary directory)\n"
            "  --protocol NAME   VoBus (default), the own protocol, or ModBus, the Modbus\n"
@@ -42,6 +53,11 @@ void usage() {
            "  --unlocked        start with the EEPROM unlocked\n"
            "  --pace            send at the line's character time\n"
            "  --quiet           do not print the frames\n"
+           "the line, as the program sets it:\n"
+           "  VoBus   9600 baud, 8 data bits, no parity, 1 stop bit (8N1)\n"
+           "  ModBus  Modbus RTU at 9600 baud, 8 data bits, no parity, 2 stop bits (8N2):\n"
+           "          input registers 0 to 31 (read), holding registers 0 to 31 (read,\n"
+           "          write), beside the device's own functions 0x41 to 0x47\n"
            "families (the window the program opens for each):\n";
     for (const emu::DeviceFamily& family : emu::deviceFamilies())
         std::fprintf(stderr, "  %-8s %-14s %s%s\n", family.name, family.window, family.description,
@@ -53,6 +69,18 @@ int number(const char* text) {
     const long value = std::strtol(text, &end, 0);
     if (!text[0] || *end) throw std::invalid_argument(std::string("not a number: ") + text);
     return static_cast<int>(value);
+}
+
+// The bus address the options ask for, checked against the protocol's range.
+int busAddressFor(emu::Protocol protocol, std::optional<int> asked) {
+    const bool modbus = protocol == emu::Protocol::Modbus;
+    if (!asked) return modbus ? kDefaultSlaveAddress : -1;
+    const int lowest = modbus ? 1 : 0;
+    if (*asked == -1 || (*asked >= lowest && *asked <= kHighestNetworkId)) return *asked;
+    throw std::invalid_argument("no " + std::string(modbus ? "ModBus slave" : "VoBus bus") +
+                                " address " + std::to_string(*asked) + " (" +
+                                std::to_string(lowest) + " to " +
+                                std::to_string(kHighestNetworkId) + ", or -1)");
 }
 
 emu::Protocol protocolNamed(std::string name) {
@@ -68,6 +96,7 @@ emu::Protocol protocolNamed(std::string name) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const emu::DeviceFamily* family = emu::findDeviceFamily(kDefaultFamily);
+    std::optional<emu::DeviceFamily> served;
     emu::DeviceProfile profile;
     std::string link;
     int com = 1;
@@ -76,7 +105,7 @@ int main(int argc, char** argv) {
     bool unlocked = false;
     try {
         int eepromSize = 0;
-        int busAddress = -1;
+        std::optional<int> busAddress;
         int platform = 0;
         int variant = -1;
         int part = -1;
@@ -135,8 +164,12 @@ int main(int argc, char** argv) {
             throw std::invalid_argument(std::string("the family ") + family->name +
                                         " speaks the own protocol only (VoBus)");
         if (eepromSize > 0) profile.eepromSize = eepromSize;
-        profile.busAddress = busAddress;
+        profile.busAddress = busAddressFor(protocol, busAddress);
         profile.protocol = protocol;
+        if (family) {
+            served = *family;
+            if (profile.busAddress >= 0) served = emu::withNetworkId(*served, profile.busAddress);
+        }
     } catch (const std::exception& e) {
         std::cerr << "ventora-emulator: " << e.what() << "\n";
         usage();
@@ -152,7 +185,7 @@ int main(int argc, char** argv) {
 
     try {
         emu::DeviceEmulator device(profile, link);
-        if (family) emu::KeyedCells::load(device, *family);
+        if (served) emu::KeyedCells::load(device, *served);
         device.frameLog().clear();
         device.setPacing(pace);
         device.setEepromLocked(!unlocked);
@@ -172,11 +205,14 @@ int main(int argc, char** argv) {
                 std::printf("ModBus, point-to-point (slave address 254)\n");
             else
                 std::printf("ModBus, slave address %d (or 254)\n", profile.busAddress);
-        } else if (profile.busAddress < 0) {
-            std::printf("VoBus, point-to-point (select 0xFE)\n");
+            std::printf("Line: Modbus RTU, 9600 baud, 8 data bits, no parity, 2 stop bits (8N2)\n");
         } else {
-            std::printf("VoBus, bus address %d (select 0x%02X)\n", profile.busAddress,
-                        0xE0 + profile.busAddress);
+            if (profile.busAddress < 0)
+                std::printf("VoBus, point-to-point (select 0xFE)\n");
+            else
+                std::printf("VoBus, bus address %d (select 0x%02X)\n", profile.busAddress,
+                            0xE0 + profile.busAddress);
+            std::printf("Line: 9600 baud, 8 data bits, no parity, 1 stop bit (8N1)\n");
         }
         std::printf("Device: %s  (pseudo-terminal %s)\n", device.devicePath().c_str(),
                     device.slavePath().c_str());
