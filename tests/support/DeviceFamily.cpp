@@ -216,7 +216,8 @@ DeviceFamily platform6(int variant) {
         // Factory calibration of the CO2 detector (sensor type 1, gain
         // factor 1): zero word 2080, a live signal of 30705 that reads 612
         // ppm on its table of 0-2000 ppm, the fresh-air target 400 ppm, a
-        // temperature coefficient of 1 and the detector at 23 C. The
+        // temperature coefficient of 1 and the detector at 23 C (device RAM
+        // 382, which the program's image holds in cell 254). The
         // temperature table of "Temp" runs from 60 C at count 0 down to
         // -20 C past count 61440, in the channel's signed hundredths.
         {Eeprom, 38, word(39381)},
@@ -226,7 +227,7 @@ DeviceFamily platform6(int variant) {
         {Eeprom, 308, table(kTransmitterTemperatureTable)},
         {Eeprom, 444, table(kTransmitterCO2Table)},
         {Ram, 72, word(30705)},
-        {Ram, 254, {127 + 23}},
+        {Ram, 382, {127 + 23}},
     };
     if (variant != 1) {
         // The VAV controller's P1 and P6 take the fourth output (channel 10),
