@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "DeviceEmulator.h"
 #include "DeviceFamily.h"
 #include "DeviceOnCom.h"
+#include "KeyedCells.h"
 #include "ProgramWindowsTest.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/engine/ProgramState.h"
@@ -53,6 +55,9 @@ struct CalibrateCase {
     // EEPROM bytes that a span calibration fits anew (first, count): they
     // must change; how is the span calibration's own tests' business.
     std::pair<int, int> refitted = {0, 0};
+    // A central unit's cells that the calibration stores, by register-map
+    // key, as words or bytes the map places.
+    std::vector<std::pair<const char*, int>> keyed = {};
 };
 
 void PrintTo(const CalibrateCase& c, std::ostream* os) {
@@ -80,6 +85,18 @@ const std::vector<int> kTemperature7{6000, 5500, 5000, 4500, 4000, 3500,  3000, 
 
 const char* const kNoFit = "The calibration gas doesn't fit the sensor, can't calibrate";
 
+// The emulated platform-8 unit's TEMP 1 table (hundredths of C, from -20 C
+// by 10 C a point), every point moved by `shift`.
+std::vector<std::pair<const char*, int>> platform8Table0(int shift) {
+    static const char* const keys[] = {
+        "eaTable0_0",  "eaTable0_1",  "eaTable0_2",  "eaTable0_3",  "eaTable0_4",  "eaTable0_5",
+        "eaTable0_6",  "eaTable0_7",  "eaTable0_8",  "eaTable0_9",  "eaTable0_10", "eaTable0_11",
+        "eaTable0_12", "eaTable0_13", "eaTable0_14", "eaTable0_15", "eaTable0_16"};
+    std::vector<std::pair<const char*, int>> points;
+    for (int i = 0; i < 17; ++i) points.emplace_back(keys[i], -2000 + 1000 * i + shift);
+    return points;
+}
+
 class CalibrateItemsTest : public ProgramWindowsTest,
                            public ::testing::WithParamInterface<CalibrateCase> {
 protected:
@@ -94,8 +111,23 @@ protected:
         const emu::DeviceFamily* family = emu::findDeviceFamily(c.family);
         if (!family) return nullptr;
         unit = std::make_unique<emu::DeviceEmulator>(emu::profileOf(*family));
-        emu::loadDeviceFamily(*unit, *family);
+        emu::KeyedCells::load(*unit, *family);
         if (c.unit) c.unit(*unit);
+        keyedExpected.reset();
+        if (!c.keyed.empty()) {
+            // What the unit holds with the keyed cells stored, the factory
+            // unit itself left as it was.
+            const int size = unit->profile().eepromSize;
+            const Bytes ram = unit->ram(0, 384);
+            const Bytes eeprom = unit->eeprom(0, size);
+            {
+                emu::KeyedCells cells(*unit);
+                for (const auto& [key, value] : c.keyed) cells.store(QLatin1String(key), value);
+            }
+            keyedExpected = std::make_pair(unit->ram(0, 384), unit->eeprom(0, size));
+            unit->setRam(0, ram);
+            unit->setEeprom(0, eeprom);
+        }
         qputenv("VENTORA_COM1", QByteArray::fromStdString(unit->devicePath()));
         startLive();
         return shownWindow();
@@ -131,6 +163,8 @@ protected:
     }
 
     std::unique_ptr<emu::DeviceEmulator> unit;
+    // RAM and EEPROM once the case's keyed cells are stored.
+    std::optional<std::pair<Bytes, Bytes>> keyedExpected;
     emu::LineClock clock{emu::LineClock::Pauses::Skipped};
     ScopedClock scopedClock{clock};
 };
@@ -148,8 +182,8 @@ TEST_P(CalibrateItemsTest, StoresWhatItComputesOrRefusesWithAMessage) {
 
     const QStringList shown = messages();
     EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), c.message ? c.message : "");
-    Bytes ramExpected = ramBefore;
-    Bytes eepromExpected = eepromBefore;
+    Bytes ramExpected = keyedExpected ? keyedExpected->first : ramBefore;
+    Bytes eepromExpected = keyedExpected ? keyedExpected->second : eepromBefore;
     for (const Cells& cells : c.stored) {
         Bytes& memory = cells.eeprom ? eepromExpected : ramExpected;
         std::copy(cells.bytes.begin(), cells.bytes.end(), memory.begin() + cells.address);
@@ -278,6 +312,32 @@ const CalibrateCase kCases[] = {
     // 20.9 %: count 10081 on the O2 table, gain 10081 * 2048 / 16000.
     {"frm61_p7_o2_span", "p7v1", "mCalO2span", "20.9", {{true, 0, word(1290)}}, nullptr},
     {"frm61_p7_o2_span_below", "p7v1", "mCalO2span", "-0.1", {}, "O2 reading takes 0 to 100 %"},
+
+    // frm8Chart and frm8_2Chart (platform 8 variants 1 and 2) through the
+    // older calibration library: live 21.50 C, a CO2 signal of 55060 under
+    // the zero word 2080 and the span word 2150 on a 0-3 % table, the
+    // detector at 23 C with a slope of 1, fresh air 400 ppm.
+    // 23 C typed: 150 hundredths onto every point of the TEMP 1 table.
+    {"frm8Chart_temperature", "p8v1", "CalTemp", "23", {}, nullptr, {}, {}, platform8Table0(150)},
+    // Zero gas: 61440 * 2048 / 55060.
+    {"frm8Chart_zero_gas", "p8v1", "mCalCO2Zero", nullptr, {}, nullptr, {}, {}, {{"eawPar_7", 2285}}},
+    // 400 ppm is count 61156, 61169 under the span: 61169 * 2048 / 55060.
+    {"frm8Chart_fresh_air", "p8v1", "mCalCO2Background", nullptr, {}, nullptr, {}, {},
+     {{"eawPar_7", 2275}}},
+    // 0.9 % (0.8995 % at 1012 hPa) is count 55337; the zero that gives it
+    // under the span at 23 C.
+    {"frm8Chart_other", "p8v1", "mCalCO2Other", "0.9", {}, nullptr, {}, {}, {{"eawPar_7", 2069}}},
+    // 1 % is count 54716; the span that gives it, and the fresh-air count
+    // under the new span.
+    {"frm8Chart_span", "p8v1", "mCalCO2span", "1", {}, nullptr, {}, {},
+     {{"eawPar_9", 2494}, {"eaABC_Target_0", 61207}}},
+    {"frm8_2Chart_temperature", "p8v2", "CalTemp", "21", {}, nullptr, {}, {}, platform8Table0(-50)},
+    {"frm8_2Chart_zero_gas", "p8v2", "mCalCO2Zero", nullptr, {}, nullptr, {}, {}, {{"eawPar_7", 2285}}},
+    {"frm8_2Chart_fresh_air", "p8v2", "mCalCO2Background", nullptr, {}, nullptr, {}, {},
+     {{"eawPar_7", 2275}}},
+    {"frm8_2Chart_other", "p8v2", "mCalCO2Other", "0.9", {}, nullptr, {}, {}, {{"eawPar_7", 2069}}},
+    {"frm8_2Chart_span", "p8v2", "mCalCO2span", "1", {}, nullptr, {}, {},
+     {{"eawPar_9", 2494}, {"eaABC_Target_0", 61207}}},
 };
 // clang-format on
 

@@ -216,7 +216,8 @@ DeviceFamily platform6(int variant) {
         // Factory calibration of the CO2 detector (sensor type 1, gain
         // factor 1): zero word 2080, a live signal of 30705 that reads 612
         // ppm on its table of 0-2000 ppm, the fresh-air target 400 ppm, a
-        // temperature coefficient of 1 and the detector at 23 C. The
+        // temperature coefficient of 1 and the detector at 23 C (device RAM
+        // 382, which the program's image holds in cell 254). The
         // temperature table of "Temp" runs from 60 C at count 0 down to
         // -20 C past count 61440, in the channel's signed hundredths.
         {Eeprom, 38, word(39381)},
@@ -226,7 +227,7 @@ DeviceFamily platform6(int variant) {
         {Eeprom, 308, table(kTransmitterTemperatureTable)},
         {Eeprom, 444, table(kTransmitterCO2Table)},
         {Ram, 72, word(30705)},
-        {Ram, 254, {127 + 23}},
+        {Ram, 382, {127 + 23}},
     };
     if (variant != 1) {
         // The VAV controller's P1 and P6 take the fourth output (channel 10),
@@ -407,10 +408,11 @@ std::vector<DeviceBytes> centralUnitIdentity(std::uint8_t part, int variant) {
 // Levels in the unit's raw units: CO2 pre-alarm 0.8 % and main alarm 1.5 %,
 // TWA 5000 ppm, temperatures below -5 C and above 30 C; display sequence
 // CO2, TEMP 1, TWA CO2, WEIGHT; network ID 1; live 21.5 C, 0.85 % CO2, TWA
-// 420 ppm.
+// 420 ppm. TEMP 1 in hundredths of C and CO2 in thousandths of a percent,
+// as the window reads them.
 // clang-format off
 const std::vector<KeyedCell> kPlatform8Settings{
-    {"eaCaseChannelUnit_4", 1},
+    {"eaCaseChannel_4", 0x06}, {"eaCaseChannel_5", 0x15},
     {"eaSensorID_0", 1},
     {"eaRegPar0_5", 800},   {"eaRegPar1_5", 800},
     {"eaRegPar0_7", 1500},  {"eaRegPar1_7", 1500},
@@ -422,6 +424,28 @@ const std::vector<KeyedCell> kPlatform8Settings{
     {"eaMenuItemMPar1_0", 5}, {"eaMenuItemMPar2_0", 4},
     {"eaMenuItemMPar3_0", 8}, {"eaMenuItemMPar4_0", 11},
     {"raChan_4", 2150}, {"raChan_5", 850}, {"raChan_8", 420}, {"raChan_11", 0},
+    // The CO2 probe as it leaves the factory: a 0-3 % detector whose table
+    // runs from 3 % at count 0 to none at count 61440; zero word 2080, span
+    // word 2150, a temperature slope of 1 with the detector at 23 C, and the
+    // raw signal 55060 that these turn into the live 0.85 %. Fresh air is
+    // 400 ppm (the ABC target, a count under the span); a lamp cycle of
+    // 0.5 s on and 1.5 s off, two cycles to average.
+    {"eaTable2_0", 30000}, {"eaTable2_1", 25680}, {"eaTable2_2", 21882}, {"eaTable2_3", 18516},
+    {"eaTable2_4", 15510}, {"eaTable2_5", 12834}, {"eaTable2_6", 10470}, {"eaTable2_7", 8418},
+    {"eaTable2_8", 6660}, {"eaTable2_9", 5178}, {"eaTable2_10", 3930}, {"eaTable2_11", 2886},
+    {"eaTable2_12", 1998}, {"eaTable2_13", 1236}, {"eaTable2_14", 576}, {"eaTable2_15", 0},
+    {"eaTable2_16", -576},
+    {"eawPar_7", 2080}, {"eawPar_9", 2150}, {"eabPar_9", 1}, {"raChan_15", 23},
+    {"raChan_14", 55060}, {"eaABC_Target_0", 61169},
+    {"eaLampOn", 125}, {"eaLampOff", 375}, {"raFracXcurr", 7},
+    // A temperature sensor fitted, its TEMP 1 table rising by 10 C a point
+    // from -20 C.
+    {"eaSpaceTemp_sensor", 1},
+    {"eaTable0_0", -2000}, {"eaTable0_1", -1000}, {"eaTable0_2", 0}, {"eaTable0_3", 1000},
+    {"eaTable0_4", 2000}, {"eaTable0_5", 3000}, {"eaTable0_6", 4000}, {"eaTable0_7", 5000},
+    {"eaTable0_8", 6000}, {"eaTable0_9", 7000}, {"eaTable0_10", 8000}, {"eaTable0_11", 9000},
+    {"eaTable0_12", 10000}, {"eaTable0_13", 11000}, {"eaTable0_14", 12000},
+    {"eaTable0_15", 13000}, {"eaTable0_16", 14000},
 };
 // clang-format on
 
