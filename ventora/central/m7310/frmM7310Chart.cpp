@@ -128,7 +128,7 @@ frmM7310Chart::frmM7310Chart(QWidget* parent)
     : SensorWindow(parent),
       m_settings(std::make_unique<snsM7310>()),
       m_editing(new kit::EditingRule(this)),
-      m_pickers(new kit::LabelPickers(this)),
+      m_pickers(new kit::LabelPickers(this, m_editing)),
       m_actions(this) {
     setObjectName(QStringLiteral("frmM7310Chart"));
     setWindowTitle(CaptionFor(false));
@@ -570,6 +570,9 @@ void frmM7310Chart::showRelays() {
 
 bool frmM7310Chart::FormRead(bool Force) {
     if (m_simulatedMode) return true;
+    // A level still being typed (a save or the closing writes the boxes
+    // while one may still be edited) is held to its range first.
+    if (!m_editing->acceptTyped()) return false;
     if (TransferRunning()) {
         StatusText = kTransferRunning;
         return false;
@@ -945,7 +948,8 @@ void frmM7310Chart::levelBoxLeft() {
         return;
     }
     m_levelEditQueued = false;
-    if (!FormRead(false)) {
+    // A refused typed level has had its message already.
+    if (!FormRead(false) && !StatusText.isEmpty()) {
         Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok, Dialogs::Icon::None,
                                       UserSettings::applicationName());
         StatusText.clear();

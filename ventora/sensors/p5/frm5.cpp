@@ -546,6 +546,7 @@ bool frm5::FormUpdate() {
 }
 
 bool frm5::FormRead() {
+    if (!AcceptTypedEdits()) return false;
     const int idAddress = AddressOf(Field::NetworkId);
     setRam(idAddress, static_cast<int>(IdCellToSend(
                           m_txbID->text(), static_cast<float>(ram(idAddress)),

@@ -488,6 +488,7 @@ bool frm61::FormUpdate() {
 }
 
 bool frm61::FormRead() {
+    if (!AcceptTypedEdits()) return false;
     const int platform = GetPlatform();
     if (platform == 61) {
         const float variant = GetVariant();
