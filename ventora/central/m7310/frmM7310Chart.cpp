@@ -148,10 +148,12 @@ void frmM7310Chart::followKit() {
     // The typed level goes into the model and the image and is shown again
     // as the unit would hold it.
     for (QLineEdit* level : m_txbTolvanLevel) m_editing->follow(level, [this] { levelBoxLeft(); });
-    // A level takes what its signed word holds in its channel's case; the
-    // weight levels keep their own rule (below zero stores the hysteresis).
+    // A level takes what its signed word holds in its channel's case.
     for (const AlarmRow& row : kAlarmRows) {
-        if (row.level == 5 || row.level == 6) continue;
+        if (row.level == 5 || row.level == 6) {
+            keepWeightLevelInRange(row.level, QLatin1String(row.caption));
+            continue;
+        }
         m_editing->keepInRange(
             m_txbTolvanLevel[row.level], [this, row]() -> std::optional<kit::SettingRange> {
                 if (m_simulatedMode) return std::nullopt;
@@ -921,6 +923,28 @@ void frmM7310Chart::temperatureUnitChosen(bool celsius) {
     } catch (const VbError& e) {
         StatusText = e.text();
     }
+}
+
+void frmM7310Chart::keepWeightLevelInRange(int level, const QString& caption) {
+    QLineEdit* box = m_txbTolvanLevel[level];
+    m_editing->keepInRange(box, [this, level, caption, box]() -> std::optional<kit::SettingRange> {
+        if (m_simulatedMode) return std::nullopt;
+        // Below zero the unit's own rule holds: the cell takes the
+        // hysteresis itself and the box shows 0.
+        if (Common::ParseNumber(box->text()) < 0) return std::nullopt;
+        // The cell holds the level plus the hysteresis, and a read shows
+        // its signed word less the hysteresis.
+        const int32_t caseValue = m_settings->WeightCase();
+        const int32_t highest = std::max(0, 32767 - m_settings->WeightHysteresis());
+        return kit::SettingRange::ofCell(
+            kit::SettingRange::captionOfLabel(caption), m_lblFTolvanunit[level]->text(), 0, highest,
+            [caseValue](double level) {
+                return M7310Exchange::LevelText(static_cast<int32_t>(level), caseValue);
+            },
+            [caseValue](const QString& text) {
+                return Functions::ValueToRaw(Common::ParseNumber(text), caseValue);
+            });
+    });
 }
 
 int32_t frmM7310Chart::levelCase(int level) const {
