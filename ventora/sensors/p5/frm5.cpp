@@ -803,6 +803,11 @@ void frm5::connectEditing() {
         return std::optional(
             kit::SettingRange(QStringLiteral("Trigger A"), -100, 100, QStringLiteral("%")));
     });
+    // Seven bits of quarters, in the unit its label shows.
+    KeepInRange(m_txbDigTtime, [this] {
+        return std::optional(kit::SettingRange(QStringLiteral("Trigger B"), TriggerTime(0),
+                                               TriggerTime(127), m_lblDigTunit->text()));
+    });
     for (int i = 0; i < kFunctions; ++i) {
         for (QLineEdit* point : {m_txbFa[i], m_txbFb[i]}) {
             FollowEditingConvention(point);
