@@ -318,20 +318,35 @@ const PickerCase kPickerCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pickers, TypedThenPickerTest, ::testing::ValuesIn(kPickerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A platform-7 alarm row on a channel no item names (CH13) has no unit to
-// read a typed level in: every level is refused and the row keeps its cell.
-class ChannelWithoutUnitTest : public UnitBoxTest<SettingBox> {};
+// A box whose channel the window has no conversion for has no unit to read
+// a typed value in: every value is refused and the cell kept. A platform-7
+// alarm row on a channel no picker item names (CH13).
+struct NoUnitCase {
+    const char* name;
+    const char* family;
+    const char* box;
+    const char* message;
+};
 
-TEST_P(ChannelWithoutUnitTest, EveryTypedLevelIsRefusedAndTheRowKeepsItsCell) {
-    isRefused(GetParam().lowest);
-    isRefused(GetParam().highest);
+void PrintTo(const NoUnitCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ChannelWithoutUnitTest,
-                         ::testing::Values(SettingBox{
-                             "P7v2Ch13", "p7v2", "lblAlarm7Level(3)", "5", "100", nullptr, "",
-                             "Main alarm (CH13) takes no value: its channel has no unit to take "
-                             "one in"}),
+class ChannelWithoutUnitTest : public UnitBoxTest<NoUnitCase> {};
+
+TEST_P(ChannelWithoutUnitTest, EveryTypedValueIsRefusedAndTheCellKept) {
+    isRefused("5");
+    isRefused("100");
+}
+
+// clang-format off
+const NoUnitCase kNoUnitCases[] = {
+    {"P7v2Ch13", "p7v2", "lblAlarm7Level(3)",
+     "Main alarm (CH13) takes no value: its channel has no unit to take one in"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ChannelWithoutUnitTest, ::testing::ValuesIn(kNoUnitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
