@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -32,7 +33,7 @@ struct SettingBox {
     const char* box;
     const char* lowest;
     const char* highest;
-    const char* belowLowest;
+    const char* belowLowest;  // null: every value below is the box's to take
     const char* aboveHighest;
     const char* message;  // what a value past an end is refused with
 };
@@ -41,16 +42,18 @@ void PrintTo(const SettingBox& b, std::ostream* os) {
     *os << b.name;
 }
 
-class SettingBoxesTest : public ProgramFixtureWithParam<SettingBox> {
+// A window started live on the case's emulated unit, and the case's box.
+template <typename Case>
+class UnitBoxTest : public ProgramFixtureWithParam<Case> {
 protected:
-    SettingBoxesTest() {
+    UnitBoxTest() {
         // The shipped product definitions lie beside the program.
         ProgramSandbox::useProgramFolder(QStringLiteral(VENTORA_SIM_FOLDER));
         RegisterProgramWindows(windows);
     }
 
     void SetUp() override {
-        const emu::DeviceFamily* family = emu::findDeviceFamily(GetParam().family);
+        const emu::DeviceFamily* family = emu::findDeviceFamily(this->GetParam().family);
         ASSERT_NE(family, nullptr);
         m_eepromSize = family->eepromSize;
         emu::DeviceEmulator& d = start.plug(emu::profileOf(*family));
@@ -58,12 +61,14 @@ protected:
         start.startLive();
         window = start.shownWindow();
         ASSERT_NE(window, nullptr) << prompts();
-        box = window->findChild<QLineEdit*>(QLatin1String(GetParam().box));
+        box = window->findChild<QLineEdit*>(QLatin1String(this->GetParam().box));
         ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+        ASSERT_TRUE(this->dialogs.prompts().isEmpty()) << prompts();
     }
 
-    std::string prompts() const { return dialogs.prompts().join(QLatin1Char('|')).toStdString(); }
+    std::string prompts() const {
+        return this->dialogs.prompts().join(QLatin1Char('|')).toStdString();
+    }
 
     // Types over the box's text and ends the edit with Enter, as a
     // technician with the keyboard does.
@@ -101,7 +106,7 @@ protected:
         box->setText(QStringLiteral("?"));
         click("btnReadFromSensor");
         EXPECT_EQ(box->text().toStdString(), text);
-        EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+        EXPECT_TRUE(this->dialogs.prompts().isEmpty()) << prompts();
     }
 
     // The value is refused at its commit, and a send leaves the unit as a
@@ -110,13 +115,13 @@ protected:
         const QString held = box->text();
         click("btnSendToSensor");
         const std::vector<uint8_t> before = memory();
-        dialogs.clear();
+        this->dialogs.clear();
         type(text);
-        EXPECT_EQ(prompts(), GetParam().message);
+        EXPECT_EQ(prompts(), this->GetParam().message);
         EXPECT_EQ(box->text().toStdString(), held.toStdString());
-        dialogs.clear();
+        this->dialogs.clear();
         click("btnSendToSensor");
-        EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+        EXPECT_TRUE(this->dialogs.prompts().isEmpty()) << prompts();
         EXPECT_EQ(memory(), before);
         EXPECT_EQ(box->text().toStdString(), held.toStdString());
     }
@@ -130,13 +135,15 @@ private:
     int m_eepromSize = 0;
 };
 
+class SettingBoxesTest : public UnitBoxTest<SettingBox> {};
+
 TEST_P(SettingBoxesTest, EachEndStoresAndReadsBackAsTyped) {
     storesAndReadsBack(GetParam().lowest);
     storesAndReadsBack(GetParam().highest);
 }
 
 TEST_P(SettingBoxesTest, AValuePastAnEndIsRefusedAndNothingIsWritten) {
-    isRefused(GetParam().belowLowest);
+    if (GetParam().belowLowest) isRefused(GetParam().belowLowest);
     isRefused(GetParam().aboveHighest);
 }
 
@@ -195,6 +202,9 @@ const SettingBox kBoxes[] = {
     // The shift amount: five bits of 250 ppm steps around the middle code.
     {"P5v0Shift",    "p5v0",  "txbShiftBamount", "-3750", "4000", "-3751", "4001",
      "Shift btn. amount takes -3750 to 4000 ppm"},
+    // Seven bits of quarters in the unit its label shows.
+    {"P5v0TrigTime", "p5v0",  "txbDigTtime", "0", "31.75", "-1", "200",
+     "Trigger B takes 0 to 31.75 Sec"},
     {"P5v0BaseLine", "p5v0",  "txbOutBaseLine(0)", "-200", "200", "-201", "201",
      "Out 1 Base line takes -200 to 200 %"},
     // frm6: a point of 15 bits in its input channel, the baseline byte
@@ -204,8 +214,10 @@ const SettingBox kBoxes[] = {
      "P1 B takes 0 to 32767 %"},
     {"P6v0BaseLine", "p6v0",  "txbOutBaseLine(1)", "-200", "198", "-201", "199",
      "Out 2 Base line takes -200 to 198 %"},
-    {"P6v0IntTime",  "p6v0",  "txbOutIntTime(0)", "2", "256", "512", "257",
+    {"P6v0IntTime",  "p6v0",  "txbOutIntTime(0)", "2", "256", "1", "257",
      "Out 1 Int time takes 2 to 256 s"},
+    {"P6v1VavIntTime", "p6v1", "txbOutV1IntTimeVAV", "2", "256", "1", "99999",
+     "Out 1 VAV CO2 Int time takes 2 to 256 s"},
     {"P6v0TrigLevel", "p6v0", "txbDigTlevel", "-100", "100", "-101", "101",
      "SW1 A takes -100 to 100 %"},
     {"P6v0TrigTime", "p6v0",  "txbDigTtime", "0", "127", "-1", "128",
@@ -231,6 +243,12 @@ const SettingBox kBoxes[] = {
      "CO2 MAIN ALARM takes 0 to 100 %"},
     {"M7310Temp1High", "m7310", "txbTolvanLevel(4)", "-3276.8", "3276.7", "-3276.9", "3276.8",
      "TEMP 1 ALARM HIGH takes -3276.8 to 3276.7 C"},
+    // A weight level goes to its signed word with the hysteresis (10) added;
+    // below zero the cell takes the hysteresis itself.
+    {"M7310WeightPre", "m7310", "txbTolvanLevel(5)", "0", "32757", nullptr, "40000",
+     "WEIGHT PRE ALARM takes 0 to 32757 w/o"},
+    {"M7310WeightMain", "m7310", "txbTolvanLevel(6)", "0", "32757", nullptr, "65526",
+     "WEIGHT MAIN ALARM takes 0 to 32757 w/o"},
 };
 // clang-format on
 
@@ -239,6 +257,96 @@ INSTANTIATE_TEST_SUITE_P(Boxes, SettingBoxesTest, ::testing::ValuesIn(kBoxes),
 
 INSTANTIATE_TEST_SUITE_P(Windows, SettingBoxFromMenuTest,
                          ::testing::Values(kBoxes[0], kBoxes[3], kBoxes[5], kBoxes[9]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A value typed into a box and not yet committed when a label's picker is
+// clicked: a label takes no focus, and the window copies its boxes into the
+// images before the menu opens.
+struct PickerCase {
+    const char* name;
+    const char* family;
+    const char* box;
+    const char* typed;
+    const char* label;  // the picker
+    const char* item;   // what the technician picks
+    const char* message;
+};
+
+void PrintTo(const PickerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypedThenPickerTest : public UnitBoxTest<PickerCase> {};
+
+TEST_P(TypedThenPickerTest, TheTypedValueIsRefusedBeforeThePickerAndTheSendWritesNothingOfIt) {
+    const QString held = box->text();
+    click("btnSendToSensor");
+    const std::vector<uint8_t> before = memory();
+    dialogs.clear();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QLatin1String(GetParam().typed));
+    auto* label = window->findChild<QLabel*>(QLatin1String(GetParam().label));
+    ASSERT_NE(label, nullptr);
+    dialogs.choose(QLatin1String(GetParam().item));
+    QTest::mouseClick(label, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(dialogs.prompts().value(0).toStdString(), GetParam().message) << prompts();
+    EXPECT_EQ(box->text().toStdString(), held.toStdString());
+    dialogs.clear();
+    click("btnSendToSensor");
+    EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+    EXPECT_EQ(memory(), before);
+    EXPECT_EQ(box->text().toStdString(), held.toStdString());
+}
+
+// clang-format off
+const PickerCase kPickerCases[] = {
+    {"P7v2AlarmChannel", "p7v2", "lblAlarm7Level(0)", "50000", "lblAlarm7Channel(0)", "CO2",
+     "Pre alarm (CO2) takes 0 to 32767 ppm"},
+    {"P5v1TempUnit", "p5v1", "txbTolvanLevel(3)", "300", "lblCH_Type(0)", "Celsius",
+     "TEMP ALARM LOW takes -50 to 276 C"},
+    {"P6v0FunctionInput", "p6v0", "txbFb(1)", "300", "lblFchannel(1)", "Temp",
+     "P2 B takes -50 to 277.67 C"},
+    {"P5v0TempUnit", "p5v0", "txbFa(0)", "40000", "lblCH_Type(0)", "Celsius",
+     "P1 A takes -5000 to 27767 ppm"},
+    {"P8v1TempUnit", "p8v1", "txbTolvanLevel(3)", "400", "lblCH_Type(0)", "Celsius",
+     "TEMP ALARM LOW takes -327.68 to 327.67 \u00B0C"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Pickers, TypedThenPickerTest, ::testing::ValuesIn(kPickerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A box whose channel the window has no conversion for has no unit to read
+// a typed value in: every value is refused and the cell kept. A platform-7
+// alarm row on a channel no picker item names (CH13).
+struct NoUnitCase {
+    const char* name;
+    const char* family;
+    const char* box;
+    const char* message;
+};
+
+void PrintTo(const NoUnitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ChannelWithoutUnitTest : public UnitBoxTest<NoUnitCase> {};
+
+TEST_P(ChannelWithoutUnitTest, EveryTypedValueIsRefusedAndTheCellKept) {
+    isRefused("5");
+    isRefused("100");
+}
+
+// clang-format off
+const NoUnitCase kNoUnitCases[] = {
+    {"P7v2Ch13", "p7v2", "lblAlarm7Level(3)",
+     "Main alarm (CH13) takes no value: its channel has no unit to take one in"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Boxes, ChannelWithoutUnitTest, ::testing::ValuesIn(kNoUnitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

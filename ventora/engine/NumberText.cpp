@@ -21,4 +21,8 @@ QString RangeRefusalText(const QString& what, const QString& low, const QString&
     return text;
 }
 
+QString NoUnitRefusalText(const QString& what) {
+    return what + QStringLiteral(" takes no value: its channel has no unit to take one in");
+}
+
 }  // namespace ventora

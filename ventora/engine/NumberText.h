@@ -14,4 +14,8 @@ QString NumberText(double value);
 QString RangeRefusalText(const QString& what, const QString& low, const QString& high,
                          const QString& unit);
 
+// What a box refuses every value with when the channel it reads its value in
+// has no unit: "<what> takes no value: its channel has no unit to take one in".
+QString NoUnitRefusalText(const QString& what);
+
 }  // namespace ventora

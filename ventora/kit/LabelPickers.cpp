@@ -6,10 +6,14 @@
 #include <QMenu>
 
 #include "platform/Dialogs.h"
+#include "ventora/kit/EditingRule.h"
 
 namespace ventora::kit {
 
 LabelPickers::LabelPickers(QObject* parent) : QObject(parent) {}
+
+LabelPickers::LabelPickers(QObject* parent, EditingRule* editing)
+    : QObject(parent), m_editing(editing) {}
 
 LabelPickers::~LabelPickers() {
     for (const auto& [label, picker] : m_pickers)
@@ -46,6 +50,7 @@ bool LabelPickers::open(QLabel* label) {
     // Copied: an item's handler may rebuild the pickers.
     const Picker picker = found->second;
     if (picker.opens && !picker.opens()) return false;
+    if (m_editing && !m_editing->acceptTyped()) return false;
     if (picker.beforeOpen && !picker.beforeOpen()) return false;
     m_target = label;
     QList<QAction*> shown;

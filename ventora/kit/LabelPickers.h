@@ -12,6 +12,8 @@ class QMenu;
 
 namespace ventora::kit {
 
+class EditingRule;
+
 // The label pickers of a device window: a click on a label opens its menu
 // through the dialog interface (Dialogs::popupMenu, so tests choose from it),
 // and the chosen item is triggered before the click returns, as the windows'
@@ -34,6 +36,12 @@ public:
     };
 
     explicit LabelPickers(QObject* parent);
+    // A label takes no focus, so a box may still hold typed text when its
+    // picker is clicked, and the choice changes what that text means (a unit,
+    // a channel) or the window copies its boxes into the images first: the
+    // typed texts are held to their ranges before any menu opens, and a
+    // refusal keeps the menu shut.
+    LabelPickers(QObject* parent, EditingRule* editing);
     ~LabelPickers() override;
 
     void add(QLabel* label, Picker picker);
@@ -52,6 +60,7 @@ protected:
 private:
     std::map<const QObject*, Picker> m_pickers;
     QPointer<QLabel> m_target;
+    QPointer<EditingRule> m_editing;
 };
 
 }  // namespace ventora::kit

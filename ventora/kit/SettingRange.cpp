@@ -43,17 +43,25 @@ SettingRange SettingRange::ofCell(const QString& caption, const QString& unit, d
     return {caption, numberOf(shown(low)), numberOf(shown(high)), unit};
 }
 
+SettingRange SettingRange::withoutUnit(const QString& caption) {
+    SettingRange range(caption, 0, 0);
+    range.m_withoutUnit = true;
+    return range;
+}
+
 SettingRange SettingRange::keptToPercent() const {
     if (m_unit != QLatin1String("%")) return *this;
     return {m_caption, std::max(m_low, 0.0), std::min(m_high, 100.0), m_unit};
 }
 
 bool SettingRange::takes(const QString& text) const {
+    if (m_withoutUnit) return false;
     const double typed = numberOf(text);
     return typed >= shownNumber(m_low) && typed <= shownNumber(m_high);
 }
 
 QString SettingRange::message() const {
+    if (m_withoutUnit) return NoUnitRefusalText(m_caption);
     return RangeRefusalText(m_caption, NumberText(m_low), NumberText(m_high), m_unit);
 }
 

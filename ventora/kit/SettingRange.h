@@ -23,6 +23,10 @@ public:
                                double rawHigh, const std::function<QString(double raw)>& shown,
                                const std::function<double(const QString& text)>& raw = {});
 
+    // A box whose channel has no unit to read a typed value in: it takes
+    // none, and says why.
+    static SettingRange withoutUnit(const QString& caption);
+
     // A gas concentration shown in % cannot pass 0..100, whatever its cell
     // holds.
     SettingRange keptToPercent() const;
@@ -47,6 +51,7 @@ private:
     double m_low;
     double m_high;
     QString m_unit;
+    bool m_withoutUnit = false;
 };
 
 }  // namespace ventora::kit

@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"IntTimeBelowTwo", "txbOutIntTime(0)", "1", "2"},
                       BoxCase{"IntTimeToPowerOfTwo", "txbOutIntTime(0)", "100", "64"},
                       BoxCase{"BaseLineBeyondTheBytesIsRefused", "txbOutBaseLine(0)", "300", "10"},
-                      BoxCase{"TriggerTimeAboveTheTop", "txbDigTtime", "40", "31.75"},
+                      BoxCase{"TriggerTimeAboveTheTopIsRefused", "txbDigTtime", "40", "2"},
                       BoxCase{"TriggerTimeQuarterSteps", "txbDigTtime", "1.3", "1.25"},
                       BoxCase{"TriggerLevelAboveFullIsRefused", "txbDigTlevel", "150", "50"},
                       BoxCase{"ParameterBelowWhatTheCellHoldsIsRefused", "txbFa(0)", "-6000", "0"},

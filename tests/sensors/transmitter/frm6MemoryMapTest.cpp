@@ -169,8 +169,8 @@ TEST_F(MemoryMapTest, FunkTypeReadGivesSignOverSlope) {
 
 TEST_F(MemoryMapTest, ABaselineIsStoredRoundedUpAndShownRoundedDown) {
     typeInto(box(QStringLiteral("txbOutBaseLine(0)")), QStringLiteral("80"));
-    typeInto(box(QStringLiteral("txbOutBaseLine(1)")), QStringLiteral("250"));
-    typeInto(box(QStringLiteral("txbOutBaseLine(2)")), QStringLiteral("-250"));
+    typeInto(box(QStringLiteral("txbOutBaseLine(1)")), QStringLiteral("198"));
+    typeInto(box(QStringLiteral("txbOutBaseLine(2)")), QStringLiteral("-200"));
     typeInto(box(QStringLiteral("txbOutBaseLine(3)")), QStringLiteral("-10"));
     commit();
     EXPECT_EQ(EEImage[139], 180.0f);
@@ -184,12 +184,12 @@ TEST_F(MemoryMapTest, ABaselineIsStoredRoundedUpAndShownRoundedDown) {
 
 TEST_F(MemoryMapTest, AnIntegrationTimeIsStoredAsItsPowerOfTwo) {
     typeInto(box(QStringLiteral("txbOutIntTime(0)")), QStringLiteral("10"));
-    typeInto(box(QStringLiteral("txbOutIntTime(1)")), QStringLiteral("512"));
+    typeInto(box(QStringLiteral("txbOutIntTime(1)")), QStringLiteral("256"));
     commit();
     EXPECT_EQ(static_cast<int>(EEImage[140]), 0x80 | 2);  // P6 stays routed
-    EXPECT_EQ(static_cast<int>(EEImage[143]) & 7, 0);
+    EXPECT_EQ(static_cast<int>(EEImage[143]) & 7, 7);
     EXPECT_EQ(box(QStringLiteral("txbOutIntTime(0)"))->text(), QStringLiteral("8"));
-    EXPECT_EQ(box(QStringLiteral("txbOutIntTime(1)"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(box(QStringLiteral("txbOutIntTime(1)"))->text(), QStringLiteral("256"));
 }
 
 TEST_F(MemoryMapTest, ModesRoutingAndLevelsAreWrittenBitByBit) {
@@ -201,8 +201,8 @@ TEST_F(MemoryMapTest, ModesRoutingAndLevelsAreWrittenBitByBit) {
     check(QStringLiteral("cbxDigTout4"))->setChecked(true);
     check(QStringLiteral("cbxDigout1"))->setChecked(true);
     typeInto(box(QStringLiteral("txbDigTlevel")), QStringLiteral("0"));
-    typeInto(box(QStringLiteral("txbDigLevel")), QStringLiteral("-150"));
-    typeInto(box(QStringLiteral("txbDigTtime")), QStringLiteral("200"));
+    typeInto(box(QStringLiteral("txbDigLevel")), QStringLiteral("-100"));
+    typeInto(box(QStringLiteral("txbDigTtime")), QStringLiteral("127"));
     label(QStringLiteral("lblDigTunit"))->setText(QStringLiteral("Sec"));
     commit();
     EXPECT_EQ(static_cast<int>(EEImage[138]), 0);                // grey P1 box counts as clear
@@ -212,8 +212,8 @@ TEST_F(MemoryMapTest, ModesRoutingAndLevelsAreWrittenBitByBit) {
     EXPECT_EQ(static_cast<int>(EEImage[147]), 0x40 | 0x20 | 0x08);
     EXPECT_EQ(static_cast<int>(EEImage[149]), 0x80 | 4);
     EXPECT_EQ(EEImage[136], 0.0f);
-    EXPECT_EQ(EEImage[96], 255.0f);  // the magnitude stops at 100 %, the sign stays
-    EXPECT_EQ(EEImage[137], 72.0f);
+    EXPECT_EQ(EEImage[96], 255.0f);  // the full magnitude and the sign
+    EXPECT_EQ(EEImage[137], 127.0f);
     EXPECT_EQ(box(QStringLiteral("txbDigLevel"))->text(), QStringLiteral("-100"));
     EXPECT_FALSE(
         control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigNSign"))->isHidden());

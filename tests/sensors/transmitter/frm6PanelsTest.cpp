@@ -177,11 +177,15 @@ TEST_F(PanelsTest, BothVavStepRowsReadMinusThenPlus) {
 
 // ---- Setting boxes ----
 
-TEST_F(PanelsTest, AnIntegrationTimeBelow2BecomesTwoAndIsCommitted) {
+TEST_F(PanelsTest, AnIntegrationTimeBelow2IsRefusedAndTheCellKept) {
     show(kTransmitters[0]);
+    const QString held = box(QStringLiteral("txbOutIntTime(2)"))->text();
+    const int field = static_cast<int>(EEImage[146]) & 0x07;
+    dialogs.clear();
     edit(box(QStringLiteral("txbOutIntTime(2)")), QStringLiteral("1"));
-    EXPECT_EQ(box(QStringLiteral("txbOutIntTime(2)"))->text(), QStringLiteral("2"));
-    EXPECT_EQ(static_cast<int>(EEImage[146]) & 0x07, 0);
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Out 3 Int time takes 2 to 256 s")});
+    EXPECT_EQ(box(QStringLiteral("txbOutIntTime(2)"))->text(), held);
+    EXPECT_EQ(static_cast<int>(EEImage[146]) & 0x07, field);
 }
 
 TEST_F(PanelsTest, LeavingABaselineBoxCommitsItAsTheDeviceHoldsIt) {

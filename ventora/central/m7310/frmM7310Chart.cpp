@@ -128,7 +128,7 @@ frmM7310Chart::frmM7310Chart(QWidget* parent)
     : SensorWindow(parent),
       m_settings(std::make_unique<snsM7310>()),
       m_editing(new kit::EditingRule(this)),
-      m_pickers(new kit::LabelPickers(this)),
+      m_pickers(new kit::LabelPickers(this, m_editing)),
       m_actions(this) {
     setObjectName(QStringLiteral("frmM7310Chart"));
     setWindowTitle(CaptionFor(false));
@@ -148,10 +148,12 @@ void frmM7310Chart::followKit() {
     // The typed level goes into the model and the image and is shown again
     // as the unit would hold it.
     for (QLineEdit* level : m_txbTolvanLevel) m_editing->follow(level, [this] { levelBoxLeft(); });
-    // A level takes what its signed word holds in its channel's case; the
-    // weight levels keep their own rule (below zero stores the hysteresis).
+    // A level takes what its signed word holds in its channel's case.
     for (const AlarmRow& row : kAlarmRows) {
-        if (row.level == 5 || row.level == 6) continue;
+        if (row.level == 5 || row.level == 6) {
+            keepWeightLevelInRange(row.level, QLatin1String(row.caption));
+            continue;
+        }
         m_editing->keepInRange(
             m_txbTolvanLevel[row.level], [this, row]() -> std::optional<kit::SettingRange> {
                 if (m_simulatedMode) return std::nullopt;
@@ -570,6 +572,9 @@ void frmM7310Chart::showRelays() {
 
 bool frmM7310Chart::FormRead(bool Force) {
     if (m_simulatedMode) return true;
+    // A level still being typed (a save or the closing writes the boxes
+    // while one may still be edited) is held to its range first.
+    if (!m_editing->acceptTyped()) return false;
     if (TransferRunning()) {
         StatusText = kTransferRunning;
         return false;
@@ -920,6 +925,28 @@ void frmM7310Chart::temperatureUnitChosen(bool celsius) {
     }
 }
 
+void frmM7310Chart::keepWeightLevelInRange(int level, const QString& caption) {
+    QLineEdit* box = m_txbTolvanLevel[level];
+    m_editing->keepInRange(box, [this, level, caption, box]() -> std::optional<kit::SettingRange> {
+        if (m_simulatedMode) return std::nullopt;
+        // Below zero the unit's own rule holds: the cell takes the
+        // hysteresis itself and the box shows 0.
+        if (Common::ParseNumber(box->text()) < 0) return std::nullopt;
+        // The cell holds the level plus the hysteresis, and a read shows
+        // its signed word less the hysteresis.
+        const int32_t caseValue = m_settings->WeightCase();
+        const int32_t highest = std::max(0, 32767 - m_settings->WeightHysteresis());
+        return kit::SettingRange::ofCell(
+            kit::SettingRange::captionOfLabel(caption), m_lblFTolvanunit[level]->text(), 0, highest,
+            [caseValue](double level) {
+                return M7310Exchange::LevelText(static_cast<int32_t>(level), caseValue);
+            },
+            [caseValue](const QString& text) {
+                return Functions::ValueToRaw(Common::ParseNumber(text), caseValue);
+            });
+    });
+}
+
 int32_t frmM7310Chart::levelCase(int level) const {
     const snsM7310& m = *m_settings;
     switch (level) {
@@ -945,7 +972,8 @@ void frmM7310Chart::levelBoxLeft() {
         return;
     }
     m_levelEditQueued = false;
-    if (!FormRead(false)) {
+    // A refused typed level has had its message already.
+    if (!FormRead(false) && !StatusText.isEmpty()) {
         Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok, Dialogs::Icon::None,
                                       UserSettings::applicationName());
         StatusText.clear();

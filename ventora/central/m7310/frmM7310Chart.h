@@ -158,6 +158,9 @@ private:
     void relayBoxClicked(int relay, int box);
     void displayModeChosen(int channel);
     void temperatureUnitChosen(bool celsius);
+    // A weight level box takes, above zero, what its cell holds once the
+    // hysteresis is added.
+    void keepWeightLevelInRange(int level, const QString& caption);
     // The case byte that converts level box `level`.
     int32_t levelCase(int level) const;
     void levelBoxLeft();

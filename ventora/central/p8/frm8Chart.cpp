@@ -117,7 +117,7 @@ frm8Chart::frm8Chart(const P8Variant& variant, QWidget* parent)
     : SensorWindow(parent),
       m_variant(variant),
       m_editing(new kit::EditingRule(this)),
-      m_pickers(new kit::LabelPickers(this)),
+      m_pickers(new kit::LabelPickers(this, m_editing)),
       m_actions(this) {
     setObjectName(QLatin1String(variant.windowName));
     setWindowTitle(CaptionFor(false));
@@ -588,6 +588,9 @@ void frm8Chart::showAlarm(int row, bool alarm) {
 }
 
 bool frm8Chart::FormRead() {
+    // A level still being typed (a menu, a save or the closing reads the
+    // boxes while one may still be edited) is held to its range first.
+    if (!m_editing->acceptTyped()) return false;
     // A cell whose control still shows what the cell gave it goes back as
     // the unit holds it: an erased or half-written unit keeps what the
     // technician did not change.
@@ -729,7 +732,7 @@ bool frm8Chart::ActionSettingsSave() {
         mark(QStringLiteral("eaCountPar_10"), -1);
         mark(QStringLiteral("eaCountPar_11"), -1);
         Common::ShowMessage(QStringLiteral("Saving settings"), true, this, false, true, true);
-        FormRead();
+        if (!FormRead()) return false;
         m_file->SelectFile(QString(), setstore2::voFileBoxSave, QString());
         m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink2::voEEPROM,
                                               memlink2::voAutoReadFromSensor);

@@ -354,6 +354,7 @@ bool frm5Chart::FormUpdate() {
 }
 
 bool frm5Chart::FormRead() {
+    if (!AcceptTypedEdits()) return false;
     if (!canConvert()) return true;
     RAMImage[IdCell] = IdCellToSend(m_txbID->text(), RAMImage[IdCell], TypedId(m_txbID->text()));
     for (int k = 0; k < DisplayModeCount; ++k)

@@ -98,7 +98,7 @@ SensorFrame::SensorFrame(ActionPolicy policy, QWidget* parent)
       openHelp(&AppPaths::openDocument),
       m_policy(std::move(policy)),
       m_editing(new kit::EditingRule(this)),
-      m_pickers(new kit::LabelPickers(this)),
+      m_pickers(new kit::LabelPickers(this, m_editing)),
       m_actions(this) {
     fillActionTable();
 }
@@ -516,6 +516,10 @@ bool SensorFrame::ChannelBoxBeingEdited() const {
 void SensorFrame::Commit() {
     FormRead();
     FormUpdate();
+}
+
+bool SensorFrame::AcceptTypedEdits() {
+    return m_editing->acceptTyped();
 }
 
 void SensorFrame::FollowEditingConvention(QLineEdit* box, std::function<void()> commit,

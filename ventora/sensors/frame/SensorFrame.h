@@ -159,6 +159,11 @@ public:
     static float IdCellToSend(const QString& boxText, float held, float typed);
     // FormRead then FormUpdate.
     void Commit();
+    // Holds a box's typed and not yet committed text against its range, as
+    // its commit would (kit::EditingRule::acceptTyped); false when refused.
+    // Every FormRead asks it first: a menu, a save, a send or the closing
+    // copies the boxes into the images while one may still be edited.
+    bool AcceptTypedEdits();
     // The colours a box shows, by state.
     static void ShowEditing(QLineEdit* box);
     static void ShowEdited(QLineEdit* box);

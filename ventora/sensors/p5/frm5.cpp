@@ -546,6 +546,7 @@ bool frm5::FormUpdate() {
 }
 
 bool frm5::FormRead() {
+    if (!AcceptTypedEdits()) return false;
     const int idAddress = AddressOf(Field::NetworkId);
     setRam(idAddress, static_cast<int>(IdCellToSend(
                           m_txbID->text(), static_cast<float>(ram(idAddress)),
@@ -801,6 +802,11 @@ void frm5::connectEditing() {
     KeepInRange(m_txbDigTlevel, [] {
         return std::optional(
             kit::SettingRange(QStringLiteral("Trigger A"), -100, 100, QStringLiteral("%")));
+    });
+    // Seven bits of quarters, in the unit its label shows.
+    KeepInRange(m_txbDigTtime, [this] {
+        return std::optional(kit::SettingRange(QStringLiteral("Trigger B"), TriggerTime(0),
+                                               TriggerTime(127), m_lblDigTunit->text()));
     });
     for (int i = 0; i < kFunctions; ++i) {
         for (QLineEdit* point : {m_txbFa[i], m_txbFb[i]}) {

@@ -120,12 +120,16 @@ frm61::frm61(QWidget* parent) : SensorFrame(sensors::frm61Policy(), parent) {
         // receives the key like any other.
         FollowEditingConvention(m_lblAlarm7Level[i], {}, {}, true);
         KeepInRange(m_lblAlarm7Level[i], [this, i]() -> std::optional<kit::SettingRange> {
+            if (GetPlatform() != 7) return std::nullopt;
             const QString channel = m_lblAlarm7Channel[i]->text();
+            const QString caption = QLatin1String(kAlarm7Rows[i].caption) + QStringLiteral(" (") +
+                                    channel + QLatin1Char(')');
+            // A channel no item names (or one without a conversion) gives
+            // the row no unit to read a typed level in.
             const std::optional<int> k = codeOfCaption(channel);
-            if (GetPlatform() != 7 || !k) return std::nullopt;
-            return levelRange(QLatin1String(kAlarm7Rows[i].caption) + QStringLiteral(" (") +
-                                  channel + QLatin1Char(')'),
-                              static_cast<float>(*k), LevelHighest);
+            const std::optional<kit::SettingRange> range =
+                k ? levelRange(caption, static_cast<float>(*k), LevelHighest) : std::nullopt;
+            return range ? range : kit::SettingRange::withoutUnit(caption);
         });
     }
     setChannelBoxCount(4);
@@ -488,6 +492,7 @@ bool frm61::FormUpdate() {
 }
 
 bool frm61::FormRead() {
+    if (!AcceptTypedEdits()) return false;
     const int platform = GetPlatform();
     if (platform == 61) {
         const float variant = GetVariant();

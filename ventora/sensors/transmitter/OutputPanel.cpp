@@ -46,10 +46,8 @@ void OutputPanel::connectTo(sensors::SensorFrame& frame) {
     frame.KeepInRange(m_baseLine, [this] {
         return std::optional(BaselineRange(m_name->text() + QStringLiteral(" Base line")));
     });
-    frame.KeepInRange(m_intTime, [this]() -> std::optional<kit::SettingRange> {
-        // Below 2 the box's own rule makes it 2.
-        if (TextBoxRules::LeadingNumber(m_intTime->text()) < 2) return std::nullopt;
-        return IntegrationRange(m_name->text() + QStringLiteral(" Int time"));
+    frame.KeepInRange(m_intTime, [this] {
+        return std::optional(IntegrationRange(m_name->text() + QStringLiteral(" Int time")));
     });
     // A refresh sets these too and must never commit: clicks only.
     for (QAbstractButton* b :

@@ -34,8 +34,8 @@ int vavModeCell(uint8_t config) {
 
 VavOutputPanel::VavOutputPanel(QWidget* parent) : QFrame(parent) {
     makePanel(this, QStringLiteral("pctOutV1VAV"), 4290, 1000);
-    named(caption(QStringLiteral("Out 1 VAV CO2"), this, twips(60, 30, 1800, 255)),
-          QStringLiteral("lblOutV1NameVAV"));
+    m_name = named(caption(QStringLiteral("Out 1 VAV CO2"), this, twips(60, 30, 1800, 255)),
+                   QStringLiteral("lblOutV1NameVAV"));
     caption(QStringLiteral("Int time"), this, twips(60, 360, 900, 255));
     m_intTime = settingBox(QStringLiteral("txbOutV1IntTimeVAV"), this, twips(1000, 330, 700, 285));
     caption(QStringLiteral("Output"), this, twips(60, 660, 900, 255));
@@ -61,6 +61,9 @@ VavOutputPanel::VavOutputPanel(QWidget* parent) : QFrame(parent) {
 }
 
 void VavOutputPanel::connectTo(sensors::SensorFrame& frame) {
+    frame.KeepInRange(m_intTime, [this] {
+        return std::optional(IntegrationRange(m_name->text() + QStringLiteral(" Int time")));
+    });
     connect(m_maximumUp, &QPushButton::clicked, this, [this, &frame] { step(frame, true, true); });
     connect(m_maximumDown, &QPushButton::clicked, this,
             [this, &frame] { step(frame, true, false); });

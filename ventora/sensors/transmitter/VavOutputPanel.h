@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -64,6 +65,7 @@ private:
     // Puts the change marker by the limit box whose value now drives the output.
     void markLimit(const QLineEdit* box);
 
+    QLabel* m_name = nullptr;  // lblOutV1NameVAV
     QLineEdit* m_intTime = nullptr;
     QLineEdit* m_output = nullptr;
     QLineEdit* m_minimum = nullptr;

@@ -53,6 +53,7 @@ bool frm6::FormUpdate() {
 }
 
 bool frm6::FormRead() {
+    if (!AcceptTypedEdits()) return false;
     if (!writeControlsToImage()) return false;
     m_held.keepUnchanged(EEImage);
     return true;

@@ -8,7 +8,6 @@
 // window's commit; the VAV limits post the direct output change instead.
 namespace ventora::transmitter {
 
-using TextBoxRules::Check;
 using TextBoxRules::Commit;
 
 void frm6::connectTextBoxes() {
@@ -17,14 +16,7 @@ void frm6::connectTextBoxes() {
         if (!rule) continue;
         switch (rule->commit) {
             case Commit::Window:
-                if (rule->check == Check::IntegrationTime) {
-                    FollowEditingConvention(box, [this, box] {
-                        box->setText(TextBoxRules::IntegrationTimeText(box->text()));
-                        SensorFrame::Commit();
-                    });
-                } else {
-                    FollowEditingConvention(box);
-                }
+                FollowEditingConvention(box);
                 break;
             case Commit::Jumper:
                 // A refused set keeps the typed letters, so that the

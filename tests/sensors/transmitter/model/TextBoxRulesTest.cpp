@@ -38,18 +38,6 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"SecondMinusEnds", "--5", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class IntegrationTimes : public ::testing::TestWithParam<TextCase> {};
-TEST_P(IntegrationTimes, BelowTwoBecomeTwo) {
-    EXPECT_EQ(IntegrationTimeText(QString::fromUtf8(GetParam().in)),
-              QString::fromUtf8(GetParam().out));
-}
-INSTANTIATE_TEST_SUITE_P(Rules, IntegrationTimes,
-                         ::testing::Values(TextCase{"One", "1", "2"}, TextCase{"Two", "2", "2"},
-                                           TextCase{"Ten", "10", "10"},
-                                           TextCase{"NoNumber", "x", "2"},
-                                           TextCase{"Fraction", "1,9", "2"}),
-                         caseName);
-
 struct VavCase {
     const char* name;
     const char* in;
@@ -125,7 +113,7 @@ TEST(RuleTable, NamesEachBoxOnceAndFindsArrayElements) {
         EXPECT_EQ(rule.commit == Commit::Jumper, rule.jumperLetter >= 0) << rule.box;
     }
     ASSERT_NE(RuleOf(QStringLiteral("txbOutIntTime_2")), nullptr);
-    EXPECT_EQ(RuleOf(QStringLiteral("txbOutIntTime_2"))->check, Check::IntegrationTime);
+    EXPECT_STREQ(RuleOf(QStringLiteral("txbOutIntTime_2"))->box, "txbOutIntTime");
     EXPECT_EQ(RuleOf(QStringLiteral("txbUseMin"))->commit, Commit::VavTest);
     EXPECT_EQ(RuleOf(QStringLiteral("txb6v3K"))->jumperLetter, 10);
     EXPECT_EQ(RuleOf(QStringLiteral("nothing")), nullptr);

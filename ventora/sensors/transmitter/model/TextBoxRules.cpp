@@ -22,7 +22,6 @@ double shownBack(double value) {
     return BaselineValue(BaselineByte(static_cast<float>(value)));
 }
 
-
 }  // namespace
 
 const std::vector<Rule>& Rules() {
@@ -31,7 +30,7 @@ const std::vector<Rule>& Rules() {
         {"txbFa", C::Window, K::None, -1, "99.99"},
         {"txbFb", C::Window, K::None, -1, "99.99"},
         {"txbOutBaseLine", C::Window, K::None, -1, "100"},
-        {"txbOutIntTime", C::Window, K::IntegrationTime, -1, "100"},
+        {"txbOutIntTime", C::Window, K::None, -1, "100"},
         {"txbDigLevel", C::Window, K::None, -1, "70"},
         {"txbDigTlevel", C::Window, K::None, -1, "70"},
         {"txbDigTtime", C::Window, K::None, -1, "127"},
@@ -117,10 +116,6 @@ double LeadingNumber(const QString& text) {
     }
     const double v = digits.toDouble();
     return std::isfinite(v) ? v : 0.0;
-}
-
-QString IntegrationTimeText(const QString& text) {
-    return Common::ParseNumber(text) < 2.0f ? QStringLiteral("2") : text;
 }
 
 VavLeave VavLimitLeft(const QString& text, bool isMaximum) {

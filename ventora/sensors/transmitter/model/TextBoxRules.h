@@ -23,8 +23,7 @@ enum class Commit {
 // Which check runs before the commit.
 enum class Check {
     None,
-    IntegrationTime,  // below 2 becomes "2"
-    VavLimit,         // above 100 becomes "100", below 0 "0"
+    VavLimit,  // above 100 becomes "100", below 0 "0"
 };
 
 struct Rule {
@@ -45,9 +44,6 @@ const Rule* RuleOf(const QString& box);
 // exponent; reading stops at the first character that cannot continue the
 // number; no number gives 0. "12abc" gives 12, "1,5" gives 1.
 double LeadingNumber(const QString& text);
-
-// An integration time below 2 becomes "2"; anything else stays.
-QString IntegrationTimeText(const QString& text);
 
 // The VAV maximum or minimum limited to 0..100, and the action code that
 // drives the output to it (15 for the maximum, 16 for the minimum).
