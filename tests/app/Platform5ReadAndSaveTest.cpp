@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -184,6 +186,81 @@ const CalibrationCase kFlatTable[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Windows, Platform5FlatTableTest, ::testing::ValuesIn(kFlatTable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A settings file after a unit change -------------------------------------
+
+struct UnitChangeCase {
+    const char* name;
+    const char* family;
+    // Boxes that show temperatures, with what they show in F (the unit
+    // holds them in C).
+    std::vector<std::pair<const char*, const char*>> inFahrenheit;
+    // What a send of the window changes besides: device RAM address, byte.
+    std::vector<std::pair<int, std::uint8_t>> sent;
+};
+
+void PrintTo(const UnitChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Platform5UnitChangeTest : public Platform5UnitTest,
+                                public ::testing::WithParamInterface<UnitChangeCase> {};
+
+// F is chosen and not sent; the file saved then holds the values in the
+// unit its unit cell says, so loading and sending it moves no setting.
+TEST_P(Platform5UnitChangeTest, ASavedFileLoadedAndSentMovesNoSetting) {
+    const UnitChangeCase& c = GetParam();
+    SensorWindow* window = startOn(c.family);
+    ASSERT_NE(window, nullptr) << prompts().toStdString();
+    const Bytes factory = settings();
+
+    auto* unitLabel = window->findChild<QLabel*>(QStringLiteral("lblCH_Type(0)"));
+    ASSERT_NE(unitLabel, nullptr);
+    dialogs.choose(QStringLiteral("Farenheit"));
+    QTest::mouseClick(unitLabel, Qt::LeftButton);
+    ASSERT_EQ(unitLabel->text(), QStringLiteral("F"));
+    auto shown = [&] {
+        for (const auto& [box, text] : c.inFahrenheit) {
+            auto* edit = window->findChild<QLineEdit*>(QLatin1String(box));
+            ASSERT_NE(edit, nullptr) << box;
+            EXPECT_EQ(edit->text(), QLatin1String(text)) << box;
+        }
+    };
+    shown();
+    ASSERT_EQ(settings(), factory) << "nothing is sent yet";
+
+    const QString file = sandbox.path(QStringLiteral("unit.Set"));
+    dialogs.clear();
+    dialogs.choose(file);
+    run(*window, "mSavesettings");
+    dialogs.choose(file);
+    run(*window, "mLoadsettings");
+    EXPECT_EQ(unitLabel->text(), QStringLiteral("F"));
+    shown();
+    run(*window, "mSendtosensor");
+    EXPECT_EQ(messages().join(QLatin1Char('|')).toStdString(), "");
+
+    Bytes expected = factory;
+    for (const auto& [address, byte] : c.sent) expected[address - kSettings] = byte;
+    const Bytes sent = settings();
+    for (int a = 0; a < kSettingsBytes; ++a)
+        EXPECT_EQ(sent[a], expected[a]) << "RAM " << a + kSettings;
+}
+
+// clang-format off
+const UnitChangeCase kUnitChanges[] = {
+    // P2 follows the temperature from 20 to 30 C; the send also stores the
+    // shift button's channel byte as this window places its format.
+    {"frm5", "p5v0", {{"txbFa(1)", "68"}, {"txbFb(1)", "86"}}, {{333, 32}, {335, 0x41}}},
+    // The temperature alarms at -5 C and 40 C; the send also stores the
+    // unit's copy and the variant this window writes.
+    {"frm5Chart", "p5v1", {{"txbTolvanLevel(3)", "23"}, {"txbTolvanLevel(4)", "104"}},
+     {{333, 32}, {335, 32}, {354, 3}}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Windows, Platform5UnitChangeTest, ::testing::ValuesIn(kUnitChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
