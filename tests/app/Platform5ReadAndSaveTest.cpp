@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -241,6 +242,61 @@ TEST_P(Platform5UnitChangeTest, ASavedFileLoadedAndSentMovesNoSetting) {
     run(*window, "mSendtosensor");
     EXPECT_EQ(messages().join(QLatin1Char('|')).toStdString(), "");
 
+    Bytes expected = factory;
+    for (const auto& [address, byte] : c.sent) expected[address - kSettings] = byte;
+    const Bytes sent = settings();
+    for (int a = 0; a < kSettingsBytes; ++a)
+        EXPECT_EQ(sent[a], expected[a]) << "RAM " << a + kSettings;
+}
+
+// The read before the save stops after it has taken the unit's unit cell:
+// the window keeps showing, and later sends, its values in the unit chosen.
+TEST_P(Platform5UnitChangeTest, ASaveWhoseReadStopsKeepsTheChosenUnit) {
+    const UnitChangeCase& c = GetParam();
+    SensorWindow* window = startOn(c.family);
+    ASSERT_NE(window, nullptr) << prompts().toStdString();
+    const Bytes factory = settings();
+    auto* unitLabel = window->findChild<QLabel*>(QStringLiteral("lblCH_Type(0)"));
+    ASSERT_NE(unitLabel, nullptr);
+    dialogs.choose(QStringLiteral("Farenheit"));
+    QTest::mouseClick(unitLabel, Qt::LeftButton);
+
+    // A clean save shows which of the read's requests takes RAM 333.
+    const QString file = sandbox.path(QStringLiteral("unit.Set"));
+    dialogs.clear();
+    unit->frameLog().clear();
+    dialogs.choose(file);
+    run(*window, "mSavesettings");
+    ASSERT_EQ(messages().join(QLatin1Char('|')).toStdString(), "");
+    std::vector<std::pair<int, int>> reads;
+    for (const emu::FrameLogEntry& e : unit->frameLog().entries()) {
+        int start = 0;
+        int count = 0;
+        if (std::sscanf(e.note.c_str(), "read RAM %d x%d", &start, &count) == 2)
+            reads.emplace_back(start, count);
+    }
+    std::size_t unitRead = reads.size();
+    for (std::size_t i = 0; i < reads.size(); ++i)
+        if (reads[i].first <= 333 && 333 < reads[i].first + reads[i].second) unitRead = i;
+    ASSERT_LT(unitRead + 1, reads.size()) << "RAM 333 comes with the read's last request";
+
+    // Every attempt of the request after it is refused: the read stops.
+    unit->injectFault({emu::FaultKind::None}, static_cast<int>(unitRead) + 1);
+    unit->injectFault({emu::FaultKind::WrongReady}, 100);
+    dialogs.choose(file);
+    run(*window, "mSavesettings");
+    ASSERT_EQ(unit->pendingFaults(), 0u);
+    EXPECT_EQ(messages().join(QLatin1Char('|')).toStdString(), "Can't read from sensor");
+    EXPECT_EQ(unitLabel->text(), QStringLiteral("F"));
+    for (const auto& [box, text] : c.inFahrenheit) {
+        auto* edit = window->findChild<QLineEdit*>(QLatin1String(box));
+        ASSERT_NE(edit, nullptr) << box;
+        EXPECT_EQ(edit->text(), QLatin1String(text)) << box;
+    }
+
+    dialogs.clear();
+    run(*window, "mSendtosensor");
+    EXPECT_EQ(messages().join(QLatin1Char('|')).toStdString(), "");
     Bytes expected = factory;
     for (const auto& [address, byte] : c.sent) expected[address - kSettings] = byte;
     const Bytes sent = settings();

@@ -318,14 +318,16 @@ bool SensorFrame::ActionSettingsSave() {
     // In simulated mode the image is what is saved: there is no device to
     // refresh it from.
     if (m_policy.readRamBeforeSave && !isSimulated()) {
-        // A unit choice not yet sent stays: the window's values are read
-        // back in it, and the file must name the unit they are in.
+        // A unit choice not yet sent stays, also when the read stops half
+        // way: the window's values are read back in it, and the file must
+        // name the unit they are in.
         std::vector<std::pair<int, float>> kept;
         for (const int cell : m_policy.ramCellsKeptOverSaveRead)
             if (RAMValid[static_cast<size_t>(cell)])
                 kept.emplace_back(cell, RAMImage[static_cast<size_t>(cell)]);
-        if (!ReadSensorBlock(8, 0, 0, false, false, kTries, true)) return false;
+        const bool read = ReadSensorBlock(8, 0, 0, false, false, kTries, true);
         for (const auto& [cell, value] : kept) RAMImage[static_cast<size_t>(cell)] = value;
+        if (!read) return false;
     }
     if (m_policy.yieldBeforeSave) QCoreApplication::processEvents();
     if (!FormRead()) return false;
