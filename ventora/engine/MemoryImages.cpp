@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ventora/engine/ProductDefinition.h"
 #include "ventora/engine/snscom.h"
 
 namespace ventora {
@@ -28,6 +29,10 @@ void ClearImages(uint8_t busId) {
     std::fill_n(RAMShadow.begin(), RAMClearedCells, 0.0f);
     std::fill_n(RAMValid.begin(), RAMClearedCells, false);
     SettingsBuffer.fill(0);
+    // A platform-5 unit's CO2 tables live only in the EEPROM image, built
+    // from its product definition: with the image cleared they are gone, and
+    // the next use has to build them again.
+    DefinitionConfig = 0;
 }
 
 bool ClearImagesModbus(uint8_t busId, int16_t port) {

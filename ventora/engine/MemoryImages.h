@@ -43,6 +43,8 @@ extern std::array<uint8_t, SettingsBufferSize> SettingsBuffer;
 
 // Sets the bus ID and zeroes the images, their valid flags and shadows, the
 // mask and the settings buffer (RAM cells 256 and 257 keep their values).
+// The product definition counts as not loaded afterwards, so that the CO2
+// tables it builds into the EEPROM image are built again at their next use.
 void ClearImages(uint8_t busId);
 
 // ClearImages, then the configuration byte of a Modbus device into RAM cell

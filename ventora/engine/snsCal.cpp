@@ -42,6 +42,8 @@ const QString kOutsideModel =
 const QString kUnknownCalType = QStringLiteral("Unknown calibration type");
 const QString kUnknownSensor = QStringLiteral("Sensor = 0, ");
 const QString kFlatTable = QStringLiteral("The sensor's CO2 table holds no curve, can't calibrate");
+const QString kFlatDefinitionTable =
+    QStringLiteral("The product definition's CO2 table holds no curve, can't calibrate");
 const QString kNoTarget = QStringLiteral("The sensor holds no fresh-air value, can't calibrate");
 const QString kTemperatureOutside =
     QStringLiteral("The temperature correction doesn't fit the sensor, can't calibrate");
@@ -220,19 +222,33 @@ bool fitsFactor(double word) {
     return fitsWord(word) && vb::RoundHalfEven(word) >= 1;
 }
 
-// Whether a table's points span a value: a table whose points are all alike
-// gives no curve to calibrate against.
-std::optional<QString> tableRefusal(double table, double value) {
-    float low = GetTablePoint(table, 0);
-    float high = low;
+// The lowest and the highest point of a table.
+struct TableEnds {
+    float low;
+    float high;
+};
+
+TableEnds tableEnds(double table) {
+    TableEnds ends{GetTablePoint(table, 0), GetTablePoint(table, 0)};
     for (int i = 1; i < TablePoints; ++i) {
         const float p = GetTablePoint(table, i);
-        low = std::min(low, p);
-        high = std::max(high, p);
+        ends.low = std::min(ends.low, p);
+        ends.high = std::max(ends.high, p);
     }
-    if (failed()) return StatusText;
-    if (low == high) return kFlatTable;
-    if (value < low || value > high) return kOutsideModel;
+    return ends;
+}
+
+// A table whose points are all alike gives no curve to calibrate against. A
+// platform-5 unit keeps no table of its own: the program computes it from
+// the product definition.
+std::optional<QString> flatTableRefusal(uint8_t platform, const TableEnds& ends) {
+    if (ends.low != ends.high) return std::nullopt;
+    return platform == 5 ? kFlatDefinitionTable : kFlatTable;
+}
+
+// A gas the table does not reach gives no count to calibrate with.
+std::optional<QString> outsideTableRefusal(const TableEnds& ends, double value) {
+    if (value < ends.low || value > ends.high) return kOutsideModel;
     return std::nullopt;
 }
 
@@ -296,6 +312,10 @@ bool writeZeroWord(const WordPlace& place, bool keepOpen) {
 // --- CO2 span of platform 5 ---------------------------------------------------
 
 bool span5(float span) {
+    const TableEnds ends = tableEnds(1);
+    if (failed()) return false;
+    if (const auto refusal = flatTableRefusal(5, ends)) return refuse(*refusal);
+    if (const auto refusal = outsideTableRefusal(ends, span)) return refuse(*refusal);
     float oldGain = GainWord(1);
     const float zero = ZeroWord(1);
     const float target = TargetWordValue(0);
@@ -410,13 +430,18 @@ bool CalCO2Zero(float code, bool keepOpen, int32_t calType, const QString& refer
             zero = vb::Fix(125829120.0 / raw);
         } else {
             const bool freshAir = calType == static_cast<int32_t>(CalType::FreshAir);
+            const double table = ChannelTable(channel);
+            const TableEnds ends = tableEnds(table);
+            if (failed()) return false;
+            // Without a curve the fresh-air value reads as none as well:
+            // the table is what is missing.
+            if (const auto refusal = flatTableRefusal(platform, ends)) return refuse(*refusal);
             const float value =
                 freshAir ? TargetWordValue(0) : TextToValue(reference, channel, false);
             if (failed()) return false;
             if (freshAir && value == 0) return refuse(kNoTarget);
-            if (const auto refusal = tableRefusal(ChannelTable(channel), value))
-                return failed() ? false : refuse(*refusal);
-            const double count = ValueToCount(ChannelTable(channel), value);
+            if (const auto refusal = outsideTableRefusal(ends, value)) return refuse(*refusal);
+            const double count = ValueToCount(table, value);
             double corrected = count;
             if (platform == 5) {
                 const double gain = GainWord(channel);

@@ -417,6 +417,43 @@ TEST_P(frm8ChartTest, ChoosingFahrenheitConvertsEveryTemperatureAndSendsUnitCode
     EXPECT_EQ(ventora::ActionCode, 0);
 }
 
+// The unit behind the port is swapped for a factory one (°C, another serial
+// number) after the window sent °F: the read shows the new unit, unit cells
+// included, and a later choice of °F is sent to it.
+TEST_P(frm8ChartTest, AReadAfterTheUnitWasSwappedShowsAndSendsTheNewUnitsUnit) {
+    open();
+    auto chooseFahrenheit = [&] {
+        dialogs.choose(QStringLiteral("Farenheit"));
+        QTest::mouseClick(label(idx("lblCH_Type", 0)), Qt::LeftButton);
+        window.RunAction(ventora::ActionCode);
+        ventora::ActionCode = 0;
+    };
+    chooseFahrenheit();
+    ASSERT_TRUE(window.ActionSensorWrite()) << ventora::StatusText.toStdString();
+    ASSERT_EQ(unit.cell(QStringLiteral("eaCaseChannelUnit_4")), 2);
+
+    fillUnit();
+    unit.device().setEeprom((P8Unit::kEepromSize - 1) & 0xFFE6, {0x3A, 0x30, 0x00});
+    ASSERT_TRUE(window.ActionSensorRead()) << ventora::StatusText.toStdString();
+    ventora::StatusText.clear();
+    const std::pair<QString, QString> shown[] = {
+        {idx("lblCH_Type", 0), kDegreeC},     {idx("lblFTolvanunit", 3), kDegreeC},
+        {idx("lblFTolvanunit", 4), kDegreeC}, {idx("txbTolvanLevel", 3), "-5"},
+        {idx("txbTolvanLevel", 4), "30"},
+    };
+    for (const auto& [name, value] : shown) EXPECT_EQ(text(name), value) << name.toStdString();
+    EXPECT_TRUE(text(QStringLiteral("txbSN")).endsWith(QStringLiteral("12346")))
+        << text(QStringLiteral("txbSN")).toStdString();
+    ASSERT_TRUE(window.ActionSensorReadM());
+    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
+
+    chooseFahrenheit();
+    ASSERT_TRUE(window.ActionSensorWrite()) << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaCaseChannelUnit_4")), 2);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_4")), 65036);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaRegPar0_8")), 3000);
+}
+
 TEST_P(frm8ChartTest, AFourthRowPerRelayIsRefusedWithAMessage) {
     open();
     QTest::mouseClick(box("cbxTolvanrelay", 0), Qt::LeftButton);

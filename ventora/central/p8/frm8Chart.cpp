@@ -514,12 +514,19 @@ bool frm8Chart::FormUpdate(bool Force) {
         for (int p = 0; p < 4; ++p)
             m_lblDisplayMode[static_cast<size_t>(p)]->setText(
                 DisplayCaption(cell(displayKey(p), Force), m_variant.weight));
-        m_txbSN->setText(m_sens->SerialNr(false));
+        m_txbSN->setText(m_sens->SerialNr(Force));
         m_txbID->setText(QString::number(cell(QStringLiteral("eaSensorID_0"), Force)));
         m_idBeforeEdit = m_txbID->text();
 
         const auto objects = m_sens->ObjectLevel();
         const int16_t unitChannels[3] = {4, 5, 8};
+        // The captions come from the image: a forced refresh takes the unit
+        // cells from the unit first, as every other cell it shows, or
+        // another unit behind the same port would be shown and sent in the
+        // units of the one before.
+        if (Force)
+            for (const int16_t channel : unitChannels)
+                cell(QStringLiteral("eaCaseChannelUnit_%1").arg(channel), true);
         for (size_t i = 0; i < 3; ++i)
             m_lblCH_Type[i]->setText(objects->GetChanUnit(unitChannels[i]));
         for (size_t r = 0; r < kAlarmRows.size(); ++r)

@@ -98,6 +98,10 @@ struct ActionPolicy {
     Refresh loadRefresh{true, true, false};
     bool readRamBeforeSave = false;  // RAM block 8 first (frm5, frm5Chart)
     bool yieldBeforeSave = false;    // frm6
+    // RAM image cells that the window's pickers change at once and the read
+    // before a save leaves as the window holds them: the values the window
+    // shows are read back in the unit these cells say.
+    std::vector<int> ramCellsKeptOverSaveRead;
     // The mask block the save sets (frm6 asks GetVariant): 0 for none, a
     // negative number when this device's settings cannot be saved ("Cant save
     // settings from this sensor").

@@ -16,6 +16,8 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
@@ -315,9 +317,18 @@ bool SensorFrame::ActionSettingsSave() {
     ShowWait(QStringLiteral("Saving settings"), false);
     // In simulated mode the image is what is saved: there is no device to
     // refresh it from.
-    if (m_policy.readRamBeforeSave && !isSimulated() &&
-        !ReadSensorBlock(8, 0, 0, false, false, kTries, true))
-        return false;
+    if (m_policy.readRamBeforeSave && !isSimulated()) {
+        // A unit choice not yet sent stays, also when the read stops half
+        // way: the window's values are read back in it, and the file must
+        // name the unit they are in.
+        std::vector<std::pair<int, float>> kept;
+        for (const int cell : m_policy.ramCellsKeptOverSaveRead)
+            if (RAMValid[static_cast<size_t>(cell)])
+                kept.emplace_back(cell, RAMImage[static_cast<size_t>(cell)]);
+        const bool read = ReadSensorBlock(8, 0, 0, false, false, kTries, true);
+        for (const auto& [cell, value] : kept) RAMImage[static_cast<size_t>(cell)] = value;
+        if (!read) return false;
+    }
     if (m_policy.yieldBeforeSave) QCoreApplication::processEvents();
     if (!FormRead()) return false;
     if (file->isEmpty()) return false;

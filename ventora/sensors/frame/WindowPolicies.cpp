@@ -32,6 +32,8 @@ ActionPolicy platform5Policy() {
     p.formReadBeforeLoad = false;
     p.loadRefresh = {false, true, false};
     p.readRamBeforeSave = true;
+    // The temperature unit (RAM 333), which the unit picker sets at once.
+    p.ramCellsKeptOverSaveRead = {205};
     p.saveMaskBlock = [] { return 0; };
     p.saveBlocks = {{1, false}};
     p.fileKind = 255;
