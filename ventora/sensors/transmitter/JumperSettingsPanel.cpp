@@ -9,6 +9,9 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/SnsInfoChannels.h"
+#include "ventora/kit/SettingRange.h"
+#include "ventora/sensors/frame/SensorFrame.h"
+#include "ventora/sensors/transmitter/CellEncodings.h"
 #include "ventora/sensors/transmitter/PanelParts.h"
 #include "ventora/sensors/transmitter/model/JumperPanel.h"
 #include "ventora/sensors/transmitter/model/TextBoxRules.h"
@@ -107,6 +110,43 @@ void JumperSettingsPanel::showPoints() {
     for (const JumperPanel::Letter letter : JumperPanel::Letters)
         boxOf(letter)->setText(whole(v[letter]));
     m_shownLetters = letterTexts();
+}
+
+void JumperSettingsPanel::connectTo(sensors::SensorFrame& frame) {
+    for (const JumperPanel::Letter letter : JumperPanel::Letters) {
+        QLineEdit* first = boxOf(letter);
+        const auto range = [this, letter] { return rangeOf(letter); };
+        frame.KeepInRange(first, range);
+        if (const std::optional<QString> partner = TextBoxRules::MirrorOf(first->objectName()))
+            frame.KeepInRange(findChild<QLineEdit*>(*partner), range);
+    }
+}
+
+std::optional<kit::SettingRange> JumperSettingsPanel::rangeOf(JumperPanel::Letter letter) const {
+    // The other letters as they stand; while one of them is no number the
+    // set as a whole is refused at the commit instead.
+    JumperPanel::Values others;
+    for (const JumperPanel::Letter other : JumperPanel::Letters) {
+        if (other == letter) continue;
+        const QString text = boxOf(other)->text();
+        if (!JumperPanel::isNumberText(text)) return std::nullopt;
+        others[other] = Common::ParseNumber(text);
+    }
+    std::array<JumperPanel::Ends, 7> pointEnds{};
+    for (int k = 0; k < 6; ++k) {
+        const kit::SettingRange cell = PointRange(QString(), functionChannel(k));
+        pointEnds[static_cast<size_t>(k + 1)] = {cell.low(), cell.high()};
+    }
+    const std::optional<JumperPanel::Ends> ends =
+        JumperPanel::letterEnds(letter, others, pointEnds);
+    if (!ends) return std::nullopt;
+    // The letters are values of P1's input, D, E and F of P2's, G of P3's.
+    const int function = (letter == L::D || letter == L::E || letter == L::F) ? 1
+                         : letter == L::G                                     ? 2
+                                                                              : 0;
+    return kit::SettingRange(QStringLiteral("Jumper value %1").arg(JumperPanel::letterName(letter)),
+                             ends->low, ends->high, UnitText(functionChannel(function)))
+        .numbersOnly();
 }
 
 QStringList JumperSettingsPanel::letterTexts() const {

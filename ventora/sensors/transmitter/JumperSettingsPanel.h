@@ -3,11 +3,19 @@
 #include <QFrame>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 #include "ventora/sensors/transmitter/TransferFunctions.h"
 #include "ventora/sensors/transmitter/model/JumperPanel.h"
 
 class QLineEdit;
+
+namespace ventora::kit {
+class SettingRange;
+}
+namespace ventora::sensors {
+class SensorFrame;
+}
 
 namespace ventora::transmitter {
 
@@ -25,6 +33,11 @@ class JumperSettingsPanel : public QFrame {
 public:
     JumperSettingsPanel(FunctionPoints& points, float& triggerLevelPercent, QWidget* parent);
 
+    // Each box takes a number its letter may be with the other letters as
+    // they stand (JumperPanel::letterEnds); another is refused naming its
+    // letter and the box shows again what it held.
+    void connectTo(sensors::SensorFrame& frame);
+
     // The points and trigger level from the device's function table.
     void computeRanges();
     // The letters the points show.
@@ -41,6 +54,7 @@ public:
 
 private:
     QLineEdit* boxOf(int letter) const;
+    std::optional<kit::SettingRange> rangeOf(JumperPanel::Letter letter) const;
     // The letters' texts, in the order of JumperPanel::Letters.
     QStringList letterTexts() const;
     // Why the unit cannot hold the derived set as its cells keep it (a
