@@ -156,6 +156,11 @@ QStringList JumperSettingsPanel::letterTexts() const {
 }
 
 bool JumperSettingsPanel::derivePoints(bool quietly) {
+    // Letters as the refresh showed them are no set of the technician's:
+    // nothing of them is refused. Where the unit's points are not exactly
+    // what its letters give, a send still puts back the unit's own cells, as
+    // it does for every control left unchanged (HeldImageCells).
+    const bool asShown = letterTexts() == m_shownLetters;
     const JumperPanel::Reading reading =
         JumperPanel::read([this](JumperPanel::Letter letter) { return boxOf(letter)->text(); });
     // The points stay as they were; the technician corrects the box.
@@ -163,11 +168,11 @@ bool JumperSettingsPanel::derivePoints(bool quietly) {
         if (!quietly) Dialogs::current().messageBox(why);
         return false;
     };
-    if (!reading.values) return refuse(reading.refusal);
+    // Shown letters that derive nothing (a unit whose P1 runs from 0 to 0
+    // shows C as 0) leave the points as the unit holds them.
+    if (!reading.values) return asShown || refuse(reading.refusal);
     const JumperPanel::Derived derived = JumperPanel::derive(*reading.values, m_points);
-    // Letters as the refresh showed them are no set of the technician's: the
-    // unit's own points go back as it held them, whatever they derive to.
-    if (letterTexts() != m_shownLetters) {
+    if (!asShown) {
         if (!derived.refusal.isEmpty()) return refuse(derived.refusal);
         const QString unheld = refusalAsStored(*reading.values, derived);
         if (!unheld.isEmpty()) return refuse(unheld);

@@ -42,11 +42,11 @@ public:
     void computeRanges();
     // The letters the points show.
     void showPoints();
-    // The points from the letters; a letter that is not a number, a C of 0,
-    // or, among letters typed since the last refresh, one whose search ends
-    // without meeting it or that gives a point or level beyond its cell, is
-    // refused with a message (none when quietly), the points stay and it
-    // gives false.
+    // The points from the letters. Letters typed since the last refresh are
+    // refused with a message (none when quietly) when one is not a number,
+    // C is 0, or a search ends without meeting its letter or a point or the
+    // level falls beyond its cell: the points stay and it gives false.
+    // Letters as the refresh showed them are refused nothing.
     bool derivePoints(bool quietly = false);
     // The points and trigger level into their cells.
     void writeToImage();
