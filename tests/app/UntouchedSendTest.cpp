@@ -30,11 +30,12 @@ struct UntouchedUnit {
     const char* name;
     const char* family;
     // What another tool left in the unit before the program starts.
-    std::vector<emu::DeviceBytes> changes;
+    std::vector<emu::DeviceBytes> changes = {};
     // The bytes a send writes whatever the unit held: the variant cell the
-    // platform-5 monitors and the platform-7 monitor always send, the RAM
-    // cell 335 the platform-5 sensor takes from its display settings, and
-    // the sequential controller's A points, which mirror its B points.
+    // platform-5 monitors and the platform-7 monitor always send, the
+    // platform-5 sensor's shift-button byte (RAM 335), which takes its
+    // channel's format code, and the sequential controller's A points,
+    // which mirror its B points.
     std::vector<int> rewrittenEeprom = {};
     std::vector<int> rewrittenRam = {};
 };
@@ -133,15 +134,14 @@ const UntouchedUnit kUnits[] = {
     {"p8v2", "p8v2"},
     {"m7310", "m7310"},
     // Range jumpers whose points are not what their letters give: P1 from
-    // -1990 ppm (C gives -2000), P2's A point 601 ppm (D shows 800, which
-    // gives 600), P4's A point 57 ppm, which with C shown as 2000 gives A
-    // 1140 and back 57, but its B point 157 ppm, off the 150 the search for
-    // B gives.
+    // -1990 ppm (C shows 2000, which gives -2000), P2's A point 601 ppm (D
+    // shows 800, which gives 600), P4 moved to 57..157 ppm.
     {"p6v3OffPoints", "p6v3",
      {{Eeprom, 107, point(5000 - 1990, false)},
       {Eeprom, 112, point(5000 + 601, false)},
       {Eeprom, 122, point(5000 + 57, false)},
       {Eeprom, 124, point(5000 + 157, true)}}},
+    // P1 from 0 to 0: C shows 0, from which the letters derive no set.
     {"p6v3ZeroRange", "p6v3",
      {{Eeprom, 107, point(5000, false)},
       {Eeprom, 109, point(5000, true)}}},
