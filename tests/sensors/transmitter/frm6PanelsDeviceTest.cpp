@@ -232,9 +232,12 @@ const JumperSet kJumperSets[] = {
      "Jumper value C takes -5000 to 5000 ppm", true, kFactoryPoints, 25},
     {"GBelowP3", {{"txb6v3G1", "-4901"}},
      "Jumper value G takes -4900 to 27767 ppm", true, kFactoryPoints, 25},
-    // One whose search cannot meet it with the others as they are.
+    // One whose search cannot meet it with the others as they are, or that
+    // leaves another letter's search unmet: the letter typed is named.
     {"BUnmet", {{"txb6v3B", "19000"}},
      "Jumper value B = 19000 cannot be met; nothing was written.", false, kFactoryPoints, 25},
+    {"AUnmetsB", {{"txb6v3A1", "5000"}},
+     "Jumper value A = 5000 cannot be met; nothing was written.", false, kFactoryPoints, 25},
     {"FactoryTimesOneAndAHalf",
      {{"txb6v3C", "3000"}, {"txb6v3A1", "1500"}, {"txb6v3B", "2250"}, {"txb6v3D1", "1200"},
       {"txb6v3F", "1500"}, {"txb6v3E", "1350"}, {"txb6v3G1", "2100"}, {"txb6v3I", "1800"},

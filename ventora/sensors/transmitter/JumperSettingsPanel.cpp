@@ -173,17 +173,17 @@ bool JumperSettingsPanel::derivePoints(bool quietly) {
     if (!reading.values) return asShown || refuse(reading.refusal);
     const JumperPanel::Derived derived = JumperPanel::derive(*reading.values, m_points);
     if (!asShown) {
-        if (!derived.refusal.isEmpty()) return refuse(derived.refusal);
-        const QString unheld = refusalAsStored(*reading.values, derived);
-        if (!unheld.isEmpty()) return refuse(unheld);
+        std::optional<JumperPanel::Letter> unmet = derived.unmet;
+        if (!unmet) unmet = unheldLetter(derived);
+        if (unmet) return refuse(JumperPanel::cannotHold(*reading.values, blamed(*unmet)));
     }
     m_points = derived.points;
     m_triggerLevelPercent = derived.triggerLevelPercent;
     return true;
 }
 
-QString JumperSettingsPanel::refusalAsStored(const JumperPanel::Values& typed,
-                                             const JumperPanel::Derived& derived) const {
+std::optional<JumperPanel::Letter> JumperSettingsPanel::unheldLetter(
+    const JumperPanel::Derived& derived) const {
     // Every point must fit the 15 bits of its word, and the level the seven
     // bits of its byte: a read would otherwise give back other values.
     FunctionPoints stored = derived.points;
@@ -193,15 +193,30 @@ QString JumperSettingsPanel::refusalAsStored(const JumperPanel::Values& typed,
         for (const bool isA : {true, false}) {
             float& point = isA ? stored.A[n] : stored.B[n];
             const float raw = TextToValue(NumberText(point), channel, false);
-            if (!(raw >= 0.0f && raw <= 32767.0f))
-                return JumperPanel::cannotHold(typed, isA ? kLetterOfA[n] : kLetterOfB[n]);
+            if (!(raw >= 0.0f && raw <= 32767.0f)) return isA ? kLetterOfA[n] : kLetterOfB[n];
             point = pointValue(raw, channel);
         }
     }
-    if (!(std::fabs(derived.triggerLevelPercent) <= 100.0f))
-        return JumperPanel::cannotHold(typed, L::K);
+    if (!(std::fabs(derived.triggerLevelPercent) <= 100.0f)) return L::K;
     // What the next read will show must meet every letter.
-    return JumperPanel::refusalOnShow(typed, stored, storedLevel(derived.triggerLevelPercent));
+    return JumperPanel::unmetOnShow(stored, storedLevel(derived.triggerLevelPercent));
+}
+
+JumperPanel::Letter JumperSettingsPanel::blamed(JumperPanel::Letter unmet) const {
+    const QStringList texts = letterTexts();
+    std::optional<JumperPanel::Letter> typed;
+    int typedCount = 0;
+    bool unmetTyped = false;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts[i] == m_shownLetters.value(i)) continue;
+        const JumperPanel::Letter letter = JumperPanel::Letters[static_cast<size_t>(i)];
+        typed = letter;
+        ++typedCount;
+        unmetTyped = unmetTyped || letter == unmet;
+    }
+    // With the other letters as the refresh showed them, the one typed is
+    // what cannot be met.
+    return typedCount == 1 && !unmetTyped ? *typed : unmet;
 }
 
 void JumperSettingsPanel::writeToImage() {

@@ -45,8 +45,9 @@ public:
     // The points from the letters. Letters typed since the last refresh are
     // refused with a message (none when quietly) when one is not a number,
     // C is 0, or a search ends without meeting its letter or a point or the
-    // level falls beyond its cell: the points stay and it gives false.
-    // Letters as the refresh showed them are refused nothing.
+    // level falls beyond its cell, naming that letter, or the one typed when
+    // it alone was: the points stay and it gives false. Letters as the
+    // refresh showed them are refused nothing.
     bool derivePoints(bool quietly = false);
     // The points and trigger level into their cells.
     void writeToImage();
@@ -57,11 +58,13 @@ private:
     std::optional<kit::SettingRange> rangeOf(JumperPanel::Letter letter) const;
     // The letters' texts, in the order of JumperPanel::Letters.
     QStringList letterTexts() const;
-    // Why the unit cannot hold the derived set as its cells keep it (a
-    // point or the level beyond its cell, or a letter a read would not
-    // find again); empty when it can.
-    QString refusalAsStored(const JumperPanel::Values& typed,
-                            const JumperPanel::Derived& derived) const;
+    // The letter whose point or level lies beyond its cell in the derived
+    // set, or that a read of the set as its cells keep it would not find
+    // again; none when the unit can hold the set.
+    std::optional<JumperPanel::Letter> unheldLetter(const JumperPanel::Derived& derived) const;
+    // The letter a refusal names for the unmet one: the letter typed when it
+    // is the only one typed since the last refresh and not the unmet one.
+    JumperPanel::Letter blamed(JumperPanel::Letter unmet) const;
 
     FunctionPoints& m_points;
     float& m_triggerLevelPercent;

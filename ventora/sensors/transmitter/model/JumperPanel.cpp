@@ -166,9 +166,11 @@ JumperPanel::Reading JumperPanel::read(const std::function<QString(Letter)>& tex
 }
 
 JumperPanel::Derived JumperPanel::derive(const Values& v, const FunctionPoints& start) {
-    Derived out{start, 0.0f, QString()};
+    Derived out{start, 0.0f, QString(), std::nullopt};
     const auto miss = [&out, &v](bool met, Letter letter) {
-        if (!met && out.refusal.isEmpty()) out.refusal = cannotMeet(letter, v[letter]);
+        if (met || out.unmet) return;
+        out.unmet = letter;
+        out.refusal = cannotMeet(letter, v[letter]);
     };
     FunctionPoints& p = out.points;
     p.B[1] = v.c;
@@ -224,8 +226,13 @@ JumperPanel::Values JumperPanel::shown(const FunctionPoints& p, float triggerLev
 
 QString JumperPanel::refusalOnShow(const Values& typed, const FunctionPoints& stored,
                                    float storedLevelPercent) {
-    const ShowBack back = showBack(stored, storedLevelPercent);
-    return back.unmet ? cannotMeet(*back.unmet, typed[*back.unmet]) : QString();
+    const std::optional<Letter> unmet = unmetOnShow(stored, storedLevelPercent);
+    return unmet ? cannotMeet(*unmet, typed[*unmet]) : QString();
+}
+
+std::optional<JumperPanel::Letter> JumperPanel::unmetOnShow(const FunctionPoints& stored,
+                                                            float storedLevelPercent) {
+    return showBack(stored, storedLevelPercent).unmet;
 }
 
 QString JumperPanel::cannotHold(const Values& typed, Letter letter) {

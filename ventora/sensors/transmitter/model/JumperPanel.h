@@ -49,6 +49,7 @@ public:
         // search ended without meeting it. Empty when every search met its
         // letter.
         QString refusal;
+        std::optional<Letter> unmet;
     };
     // The points and trigger level the letters define. Points are only
     // replaced, so start may hold anything.
@@ -60,6 +61,9 @@ public:
     // searches ends without meeting its letter, else empty.
     static QString refusalOnShow(const Values& typed, const FunctionPoints& stored,
                                  float storedLevelPercent);
+    // The letter of that refusal, if any.
+    static std::optional<Letter> unmetOnShow(const FunctionPoints& stored,
+                                             float storedLevelPercent);
     // The refusal of the typed letters when a point or the level that the
     // letter gives does not fit its cell.
     static QString cannotHold(const Values& typed, Letter letter);
