@@ -1,5 +1,6 @@
 #include "ventora/kit/SettingRange.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "ventora/engine/Common.h"
@@ -17,6 +18,12 @@ double numberOf(const QString& text) {
 
 double shownNumber(double value) {
     return numberOf(NumberText(value));
+}
+
+bool isNumberText(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*-?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
+    return number.match(text).hasMatch();
 }
 
 }  // namespace
@@ -54,8 +61,15 @@ SettingRange SettingRange::keptToPercent() const {
     return {m_caption, std::max(m_low, 0.0), std::min(m_high, 100.0), m_unit};
 }
 
+SettingRange SettingRange::numbersOnly() const {
+    SettingRange range = *this;
+    range.m_numbersOnly = true;
+    return range;
+}
+
 bool SettingRange::takes(const QString& text) const {
     if (m_withoutUnit) return false;
+    if (m_numbersOnly && !isNumberText(text)) return false;
     const double typed = numberOf(text);
     return typed >= shownNumber(m_low) && typed <= shownNumber(m_high);
 }

@@ -31,6 +31,11 @@ public:
     // holds.
     SettingRange keptToPercent() const;
 
+    // The same ends for a box whose text must be a number (digits with at
+    // most one decimal point and a leading minus), since its window reads
+    // nothing else.
+    SettingRange numbersOnly() const;
+
     // Whether the box's text, read as the windows read their boxes, lies
     // within the ends.
     bool takes(const QString& text) const;
@@ -52,6 +57,7 @@ private:
     double m_high;
     QString m_unit;
     bool m_withoutUnit = false;
+    bool m_numbersOnly = false;
 };
 
 }  // namespace ventora::kit

@@ -205,6 +205,9 @@ struct JumperSet {
     const char* name;
     std::vector<std::pair<const char*, const char*>> typed;
     const char* refusal;  // the last message, or null when the unit takes the set
+    // Whether the refused box shows again what it held; else the typed
+    // letters stay for the technician to complete the set.
+    bool putBack;
     // A and B points of P1..P6 in ppm and the trigger byte the unit then holds.
     std::vector<std::pair<int, int>> points;
     int trigger;
@@ -219,18 +222,27 @@ const std::vector<std::pair<int, int>> kFactoryPoints{{-2000, 2000}, {600, 1000}
 
 // clang-format off
 const JumperSet kJumperSets[] = {
+    // A letter beyond what its own points hold, or no number, is refused
+    // naming it, with the values it may take.
     {"C10000", {{"txb6v3C", "10000"}},
-     "Jumper value C = 10000 cannot be met; nothing was written.", kFactoryPoints, 25},
-    {"FactoryTimesFive",
-     {{"txb6v3C", "10000"}, {"txb6v3A1", "5000"}, {"txb6v3B", "7500"}, {"txb6v3D1", "4000"},
-      {"txb6v3F", "5000"}, {"txb6v3E", "4500"}, {"txb6v3G1", "7000"}, {"txb6v3I", "6000"},
-      {"txb6v3K", "8000"}},
-     "Jumper value C = 10000 cannot be met; nothing was written.", kFactoryPoints, 25},
+     "Jumper value C takes -5000 to 5000 ppm", true, kFactoryPoints, 25},
+    {"ABeyondP4", {{"txb6v3A1", "99999999"}},
+     "Jumper value A takes -100000 to 555340 ppm", true, kFactoryPoints, 25},
+    {"CNotANumber", {{"txb6v3C", "abc"}},
+     "Jumper value C takes -5000 to 5000 ppm", true, kFactoryPoints, 25},
+    {"GBelowP3", {{"txb6v3G1", "-4901"}},
+     "Jumper value G takes -4900 to 27767 ppm", true, kFactoryPoints, 25},
+    // One whose search cannot meet it with the others as they are, or that
+    // leaves another letter's search unmet: the letter typed is named.
+    {"BUnmet", {{"txb6v3B", "19000"}},
+     "Jumper value B = 19000 cannot be met; nothing was written.", false, kFactoryPoints, 25},
+    {"AUnmetsB", {{"txb6v3A1", "5000"}},
+     "Jumper value A = 5000 cannot be met; nothing was written.", false, kFactoryPoints, 25},
     {"FactoryTimesOneAndAHalf",
      {{"txb6v3C", "3000"}, {"txb6v3A1", "1500"}, {"txb6v3B", "2250"}, {"txb6v3D1", "1200"},
       {"txb6v3F", "1500"}, {"txb6v3E", "1350"}, {"txb6v3G1", "2100"}, {"txb6v3I", "1800"},
       {"txb6v3K", "2400"}},
-     nullptr, {{-3000, 3000}, {900, 1500}, {2000, 2100}, {50, 150}, {40, 50}, {57, 60}}, 25},
+     nullptr, false, {{-3000, 3000}, {900, 1500}, {2000, 2100}, {50, 150}, {40, 50}, {57, 60}}, 25},
 };
 // clang-format on
 
@@ -261,14 +273,18 @@ protected:
 
 // A set whose points or trigger level the unit cannot hold, or whose letters
 // a read would not find again, is refused naming the letter, and neither the
-// commit nor the send writes anything; a set the unit holds goes in as the
-// searches give it.
+// commit nor the send writes anything; a letter refused on its own shows
+// again what it held, so the send says nothing more. A set the unit holds
+// goes in as the searches give it.
 TEST_P(JumperSetTest, IsTakenOrRefusedNamingItsLetter) {
     const JumperSet& c = GetParam();
     plugFactory();
     read();
     ASSERT_EQ(box(QStringLiteral("txb6v3C"))->text(), QStringLiteral("2000"));
     const auto image = EEImage;
+    std::map<QString, QString> held;
+    for (const auto& [name, text] : c.typed)
+        held[QLatin1String(name)] = box(QLatin1String(name))->text();
     // On the way to a set the letters typed so far may not make one; the
     // last letter completes it.
     for (const auto& [name, text] : c.typed) {
@@ -278,12 +294,16 @@ TEST_P(JumperSetTest, IsTakenOrRefusedNamingItsLetter) {
     if (c.refusal) {
         EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(c.refusal)});
         EXPECT_EQ(EEImage, image);
-        // The typed letters stay for the technician to correct.
         for (const auto& [name, text] : c.typed)
-            EXPECT_EQ(box(QLatin1String(name))->text(), QLatin1String(text)) << name;
+            EXPECT_EQ(box(QLatin1String(name))->text(),
+                      c.putBack ? held[QLatin1String(name)] : QLatin1String(text))
+                << name;
         dialogs.clear();
         run(ActionCodes::SendToSensor);
-        EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(c.refusal)});
+        if (c.putBack)
+            EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join('|').toStdString();
+        else
+            EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(c.refusal)});
         EXPECT_TRUE(changedCells().empty());
     } else {
         EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join('|').toStdString();

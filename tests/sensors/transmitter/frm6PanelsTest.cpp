@@ -224,6 +224,7 @@ struct RefusedJumper {
     const char* box;
     const char* text;
     const char* message;
+    const char* shown;  // what the box shows after the refusal
 };
 
 class JumperRefusals : public PanelsTest, public ::testing::WithParamInterface<RefusedJumper> {};
@@ -243,14 +244,19 @@ TEST_P(JumperRefusals, LeaveThePointsAndSayWhy) {
     EXPECT_EQ(window->Functions().A, before.A);
     EXPECT_EQ(window->Functions().B, before.B);
     EXPECT_EQ(window->TriggerLevelPercent(), trigger);
+    EXPECT_EQ(box(QString::fromLatin1(c.box))->text(), QLatin1String(c.shown));
     for (int a = 0; a < 512; ++a) ASSERT_LE(EEImage[static_cast<size_t>(a)], 255.0f) << a;
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, JumperRefusals,
                          ::testing::Values(RefusedJumper{"CZero", "txb6v3C", "0",
-                                                         "Jumper value C must not be 0."},
+                                                         "Jumper value C must not be 0.", "0"},
+                                           // A text no letter can be is refused as
+                                           // the box's own value, and put back.
                                            RefusedJumper{"ELetters", "txb6v3E", "abc",
-                                                         "Jumper value E must be a number."}),
+                                                         "Jumper value E takes -19998 to "
+                                                         "19998 ppm",
+                                                         "1000"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Check boxes, option buttons and pictures ----

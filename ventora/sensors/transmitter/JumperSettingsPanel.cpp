@@ -9,6 +9,9 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/SnsInfoChannels.h"
+#include "ventora/kit/SettingRange.h"
+#include "ventora/sensors/frame/SensorFrame.h"
+#include "ventora/sensors/transmitter/CellEncodings.h"
 #include "ventora/sensors/transmitter/PanelParts.h"
 #include "ventora/sensors/transmitter/model/JumperPanel.h"
 #include "ventora/sensors/transmitter/model/TextBoxRules.h"
@@ -109,6 +112,43 @@ void JumperSettingsPanel::showPoints() {
     m_shownLetters = letterTexts();
 }
 
+void JumperSettingsPanel::connectTo(sensors::SensorFrame& frame) {
+    for (const JumperPanel::Letter letter : JumperPanel::Letters) {
+        QLineEdit* first = boxOf(letter);
+        const auto range = [this, letter] { return rangeOf(letter); };
+        frame.KeepInRange(first, range);
+        if (const std::optional<QString> partner = TextBoxRules::MirrorOf(first->objectName()))
+            frame.KeepInRange(findChild<QLineEdit*>(*partner), range);
+    }
+}
+
+std::optional<kit::SettingRange> JumperSettingsPanel::rangeOf(JumperPanel::Letter letter) const {
+    // The other letters as they stand; while one of them is no number the
+    // set as a whole is refused at the commit instead.
+    JumperPanel::Values others;
+    for (const JumperPanel::Letter other : JumperPanel::Letters) {
+        if (other == letter) continue;
+        const QString text = boxOf(other)->text();
+        if (!JumperPanel::isNumberText(text)) return std::nullopt;
+        others[other] = Common::ParseNumber(text);
+    }
+    std::array<JumperPanel::Ends, 7> pointEnds{};
+    for (int k = 0; k < 6; ++k) {
+        const kit::SettingRange cell = PointRange(QString(), functionChannel(k));
+        pointEnds[static_cast<size_t>(k + 1)] = {cell.low(), cell.high()};
+    }
+    const std::optional<JumperPanel::Ends> ends =
+        JumperPanel::letterEnds(letter, others, pointEnds);
+    if (!ends) return std::nullopt;
+    // The letters are values of P1's input, D, E and F of P2's, G of P3's.
+    const int function = (letter == L::D || letter == L::E || letter == L::F) ? 1
+                         : letter == L::G                                     ? 2
+                                                                              : 0;
+    return kit::SettingRange(QStringLiteral("Jumper value %1").arg(JumperPanel::letterName(letter)),
+                             ends->low, ends->high, UnitText(functionChannel(function)))
+        .numbersOnly();
+}
+
 QStringList JumperSettingsPanel::letterTexts() const {
     QStringList texts;
     for (const JumperPanel::Letter letter : JumperPanel::Letters) texts << boxOf(letter)->text();
@@ -116,6 +156,11 @@ QStringList JumperSettingsPanel::letterTexts() const {
 }
 
 bool JumperSettingsPanel::derivePoints(bool quietly) {
+    // Letters as the refresh showed them are no set of the technician's:
+    // nothing of them is refused. Where the unit's points are not exactly
+    // what its letters give, a send still puts back the unit's own cells, as
+    // it does for every control left unchanged (HeldImageCells).
+    const bool asShown = letterTexts() == m_shownLetters;
     const JumperPanel::Reading reading =
         JumperPanel::read([this](JumperPanel::Letter letter) { return boxOf(letter)->text(); });
     // The points stay as they were; the technician corrects the box.
@@ -123,22 +168,22 @@ bool JumperSettingsPanel::derivePoints(bool quietly) {
         if (!quietly) Dialogs::current().messageBox(why);
         return false;
     };
-    if (!reading.values) return refuse(reading.refusal);
+    // Shown letters that derive nothing (a unit whose P1 runs from 0 to 0
+    // shows C as 0) leave the points as the unit holds them.
+    if (!reading.values) return asShown || refuse(reading.refusal);
     const JumperPanel::Derived derived = JumperPanel::derive(*reading.values, m_points);
-    // Letters as the refresh showed them are no set of the technician's: the
-    // unit's own points go back as it held them, whatever they derive to.
-    if (letterTexts() != m_shownLetters) {
-        if (!derived.refusal.isEmpty()) return refuse(derived.refusal);
-        const QString unheld = refusalAsStored(*reading.values, derived);
-        if (!unheld.isEmpty()) return refuse(unheld);
+    if (!asShown) {
+        std::optional<JumperPanel::Letter> unmet = derived.unmet;
+        if (!unmet) unmet = unheldLetter(derived);
+        if (unmet) return refuse(JumperPanel::cannotHold(*reading.values, blamed(*unmet)));
     }
     m_points = derived.points;
     m_triggerLevelPercent = derived.triggerLevelPercent;
     return true;
 }
 
-QString JumperSettingsPanel::refusalAsStored(const JumperPanel::Values& typed,
-                                             const JumperPanel::Derived& derived) const {
+std::optional<JumperPanel::Letter> JumperSettingsPanel::unheldLetter(
+    const JumperPanel::Derived& derived) const {
     // Every point must fit the 15 bits of its word, and the level the seven
     // bits of its byte: a read would otherwise give back other values.
     FunctionPoints stored = derived.points;
@@ -148,15 +193,30 @@ QString JumperSettingsPanel::refusalAsStored(const JumperPanel::Values& typed,
         for (const bool isA : {true, false}) {
             float& point = isA ? stored.A[n] : stored.B[n];
             const float raw = TextToValue(NumberText(point), channel, false);
-            if (!(raw >= 0.0f && raw <= 32767.0f))
-                return JumperPanel::cannotHold(typed, isA ? kLetterOfA[n] : kLetterOfB[n]);
+            if (!(raw >= 0.0f && raw <= 32767.0f)) return isA ? kLetterOfA[n] : kLetterOfB[n];
             point = pointValue(raw, channel);
         }
     }
-    if (!(std::fabs(derived.triggerLevelPercent) <= 100.0f))
-        return JumperPanel::cannotHold(typed, L::K);
+    if (!(std::fabs(derived.triggerLevelPercent) <= 100.0f)) return L::K;
     // What the next read will show must meet every letter.
-    return JumperPanel::refusalOnShow(typed, stored, storedLevel(derived.triggerLevelPercent));
+    return JumperPanel::unmetOnShow(stored, storedLevel(derived.triggerLevelPercent));
+}
+
+JumperPanel::Letter JumperSettingsPanel::blamed(JumperPanel::Letter unmet) const {
+    const QStringList texts = letterTexts();
+    std::optional<JumperPanel::Letter> typed;
+    int typedCount = 0;
+    bool unmetTyped = false;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts[i] == m_shownLetters.value(i)) continue;
+        const JumperPanel::Letter letter = JumperPanel::Letters[static_cast<size_t>(i)];
+        typed = letter;
+        ++typedCount;
+        unmetTyped = unmetTyped || letter == unmet;
+    }
+    // With the other letters as the refresh showed them, the one typed is
+    // what cannot be met.
+    return typedCount == 1 && !unmetTyped ? *typed : unmet;
 }
 
 void JumperSettingsPanel::writeToImage() {

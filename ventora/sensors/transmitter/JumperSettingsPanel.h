@@ -3,11 +3,19 @@
 #include <QFrame>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 #include "ventora/sensors/transmitter/TransferFunctions.h"
 #include "ventora/sensors/transmitter/model/JumperPanel.h"
 
 class QLineEdit;
+
+namespace ventora::kit {
+class SettingRange;
+}
+namespace ventora::sensors {
+class SensorFrame;
+}
 
 namespace ventora::transmitter {
 
@@ -25,15 +33,21 @@ class JumperSettingsPanel : public QFrame {
 public:
     JumperSettingsPanel(FunctionPoints& points, float& triggerLevelPercent, QWidget* parent);
 
+    // Each box takes a number its letter may be with the other letters as
+    // they stand (JumperPanel::letterEnds); another is refused naming its
+    // letter and the box shows again what it held.
+    void connectTo(sensors::SensorFrame& frame);
+
     // The points and trigger level from the device's function table.
     void computeRanges();
     // The letters the points show.
     void showPoints();
-    // The points from the letters; a letter that is not a number, a C of 0,
-    // or, among letters typed since the last refresh, one whose search ends
-    // without meeting it or that gives a point or level beyond its cell, is
-    // refused with a message (none when quietly), the points stay and it
-    // gives false.
+    // The points from the letters. Letters typed since the last refresh are
+    // refused with a message (none when quietly) when one is not a number,
+    // C is 0, or a search ends without meeting its letter or a point or the
+    // level falls beyond its cell, naming that letter, or the one typed when
+    // it alone was: the points stay and it gives false. Letters as the
+    // refresh showed them are refused nothing.
     bool derivePoints(bool quietly = false);
     // The points and trigger level into their cells.
     void writeToImage();
@@ -41,13 +55,16 @@ public:
 
 private:
     QLineEdit* boxOf(int letter) const;
+    std::optional<kit::SettingRange> rangeOf(JumperPanel::Letter letter) const;
     // The letters' texts, in the order of JumperPanel::Letters.
     QStringList letterTexts() const;
-    // Why the unit cannot hold the derived set as its cells keep it (a
-    // point or the level beyond its cell, or a letter a read would not
-    // find again); empty when it can.
-    QString refusalAsStored(const JumperPanel::Values& typed,
-                            const JumperPanel::Derived& derived) const;
+    // The letter whose point or level lies beyond its cell in the derived
+    // set, or that a read of the set as its cells keep it would not find
+    // again; none when the unit can hold the set.
+    std::optional<JumperPanel::Letter> unheldLetter(const JumperPanel::Derived& derived) const;
+    // The letter a refusal names for the unmet one: the letter typed when it
+    // is the only one typed since the last refresh and not the unmet one.
+    JumperPanel::Letter blamed(JumperPanel::Letter unmet) const;
 
     FunctionPoints& m_points;
     float& m_triggerLevelPercent;

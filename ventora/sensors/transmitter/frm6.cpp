@@ -69,6 +69,7 @@ void frm6::connectPanels() {
     m_vavOutput->connectTo(*this);
     m_setPoints->connectTo(*this);
     m_sequential->connectTo(*this);
+    m_jumpers->connectTo(*this);
 }
 
 void frm6::SimMode(bool SimOn) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/Clock.h"
@@ -145,6 +147,62 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"ITrailingLetters", L::I, "12x",
                                   "Jumper value I must be a number."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The values a letter may take with the others as the factory set has them
+// (C 2000, D 800, F 1000), every point cell holding -5000 to 27767 ppm.
+struct EndsCase {
+    const char* name;
+    L letter;
+    float c;
+    double low;
+    double high;
+};
+void PrintTo(const EndsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JumperLetterEnds : public ::testing::TestWithParam<EndsCase> {};
+
+TEST_P(JumperLetterEnds, KeepEveryPointTheLetterGivesInItsCell) {
+    const EndsCase& c = GetParam();
+    JumperPanel::Values others = letters(1000, 1500, c.c, 800, 900, 1000, 1400, 1200, 1600);
+    std::array<JumperPanel::Ends, 7> cells{};
+    cells.fill({-5000, 27767});
+    const std::optional<JumperPanel::Ends> ends = JumperPanel::letterEnds(c.letter, others, cells);
+    ASSERT_TRUE(ends.has_value());
+    EXPECT_EQ(ends->low, c.low);
+    EXPECT_EQ(ends->high, c.high);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumper, JumperLetterEnds,
+                         ::testing::Values(
+                             // P4's A point is A / C * 100.
+                             EndsCase{"A", L::A, 2000, -100000, 555340},
+                             EndsCase{"ANegativeC", L::A, -2000, -555340, 100000},
+                             // P1 runs from -C to C.
+                             EndsCase{"C", L::C, 2000, -5000, 5000},
+                             // P2's A point is 2D - F, P5's D / C * 100.
+                             EndsCase{"D", L::D, 2000, -2000, 14383},
+                             // P2 runs from 2D - F to F.
+                             EndsCase{"F", L::F, 2000, -5000, 6600},
+                             // P3 runs from G - 100 to G.
+                             EndsCase{"G", L::G, 2000, -4900, 27767},
+                             // P6 runs from (I - 100) / C * 100 to I / C * 100.
+                             EndsCase{"I", L::I, 2000, -99900, 555340},
+                             // What the searches of a read can find.
+                             EndsCase{"B", L::B, 2000, -19998, 19998},
+                             EndsCase{"E", L::E, 2000, -19998, 19998},
+                             EndsCase{"K", L::K, 2000, -19998, 19998}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JumperLetterEnds, ScaledLettersHaveNoneWhileCIsZero) {
+    std::array<JumperPanel::Ends, 7> cells{};
+    cells.fill({-5000, 27767});
+    const JumperPanel::Values others = letters(1000, 1500, 0, 800, 900, 1000, 1400, 1200, 1600);
+    for (const L letter : {L::A, L::D, L::I})
+        EXPECT_FALSE(JumperPanel::letterEnds(letter, others, cells).has_value())
+            << JumperPanel::letterName(letter).toStdString();
+}
 
 TEST(JumperReading, TakesCommaOrPointAndBlanks) {
     const auto reading = JumperPanel::read([](L letter) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "common/Clock.h"
 #include "common/VbMath.h"
@@ -21,15 +23,6 @@ float f(const FunctionPoints& p, int n, float x) {
 
 float whole(float x) {
     return static_cast<float>(vb::RoundHalfEven(x));
-}
-
-// A typed jumper value: optional blanks, the number, optional blanks.
-bool isNumberText(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v);
 }
 
 // How far from its target a search that ran its step down to 0 may end and
@@ -55,6 +48,10 @@ QString cannotMeet(JumperPanel::Letter letter, float typed) {
     return QStringLiteral("Jumper value %1 = %2 cannot be met; nothing was written.")
         .arg(JumperPanel::letterName(letter), QString::number(static_cast<double>(typed)));
 }
+
+// How far the searches of a read reach from 0: step 9999, halved until it
+// is 0.
+constexpr double kShownReach = 2.0 * 9999.0;
 
 // The letters shown back, and the first letter whose search found nothing.
 struct ShowBack {
@@ -109,6 +106,15 @@ ShowBack showBack(const FunctionPoints& p, float triggerLevelPercent) {
 
 }  // namespace
 
+// A typed jumper value: optional blanks, the number, optional blanks.
+bool JumperPanel::isNumberText(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
 QString JumperPanel::letterName(Letter letter) {
     static const char* const names = "ABCDEFGHIJK";
     return QString(QLatin1Char(names[letter]));
@@ -160,9 +166,11 @@ JumperPanel::Reading JumperPanel::read(const std::function<QString(Letter)>& tex
 }
 
 JumperPanel::Derived JumperPanel::derive(const Values& v, const FunctionPoints& start) {
-    Derived out{start, 0.0f, QString()};
+    Derived out{start, 0.0f, QString(), std::nullopt};
     const auto miss = [&out, &v](bool met, Letter letter) {
-        if (!met && out.refusal.isEmpty()) out.refusal = cannotMeet(letter, v[letter]);
+        if (met || out.unmet) return;
+        out.unmet = letter;
+        out.refusal = cannotMeet(letter, v[letter]);
     };
     FunctionPoints& p = out.points;
     p.B[1] = v.c;
@@ -218,12 +226,68 @@ JumperPanel::Values JumperPanel::shown(const FunctionPoints& p, float triggerLev
 
 QString JumperPanel::refusalOnShow(const Values& typed, const FunctionPoints& stored,
                                    float storedLevelPercent) {
-    const ShowBack back = showBack(stored, storedLevelPercent);
-    return back.unmet ? cannotMeet(*back.unmet, typed[*back.unmet]) : QString();
+    const std::optional<Letter> unmet = unmetOnShow(stored, storedLevelPercent);
+    return unmet ? cannotMeet(*unmet, typed[*unmet]) : QString();
+}
+
+std::optional<JumperPanel::Letter> JumperPanel::unmetOnShow(const FunctionPoints& stored,
+                                                            float storedLevelPercent) {
+    return showBack(stored, storedLevelPercent).unmet;
 }
 
 QString JumperPanel::cannotHold(const Values& typed, Letter letter) {
     return cannotMeet(letter, typed[letter]);
+}
+
+std::optional<JumperPanel::Ends> JumperPanel::letterEnds(Letter letter, const Values& others,
+                                                         const std::array<Ends, 7>& pointEnds) {
+    using Span = std::pair<double, double>;
+    Span span{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    // The letter's values x for which scale * x + offset is a point of
+    // function n.
+    const auto fit = [&span, &pointEnds](int n, double scale, double offset) {
+        const Ends& cell = pointEnds[static_cast<size_t>(n)];
+        double low = (cell.low - offset) / scale;
+        double high = (cell.high - offset) / scale;
+        if (low > high) std::swap(low, high);
+        span.first = std::max(span.first, low);
+        span.second = std::min(span.second, high);
+    };
+    const double c = others.c;
+    if (c == 0.0 && (letter == A || letter == D || letter == I)) return std::nullopt;
+    switch (letter) {
+        case A:  // A(4) = a / c * 100
+            fit(4, 100.0 / c, 0.0);
+            break;
+        case C:  // B(1) = c, A(1) = -c
+            fit(1, 1.0, 0.0);
+            fit(1, -1.0, 0.0);
+            break;
+        case D:  // A(2) = 2d - f, A(5) = d / c * 100
+            fit(2, 2.0, -others.f);
+            fit(5, 100.0 / c, 0.0);
+            break;
+        case F:  // B(2) = f, A(2) = 2d - f
+            fit(2, 1.0, 0.0);
+            fit(2, -1.0, 2.0 * others.d);
+            break;
+        case G:  // B(3) = g, A(3) = g - 100
+            fit(3, 1.0, 0.0);
+            fit(3, 1.0, -100.0);
+            break;
+        case I:  // B(6) = i / c * 100, A(6) = (i - 100) / c * 100
+            fit(6, 100.0 / c, 0.0);
+            fit(6, 100.0 / c, -10000.0 / c);
+            break;
+        case B:
+        case E:
+        case K:
+            span = {-kShownReach, kShownReach};
+            break;
+    }
+    const Ends whole{std::ceil(span.first), std::floor(span.second)};
+    if (!(whole.low <= whole.high)) return std::nullopt;
+    return whole;
 }
 
 }  // namespace ventora::transmitter

@@ -30,9 +30,12 @@ public:
         static float Values::*member(Letter letter);
     };
 
-    // The texts of the boxes by letter. Each must be a number (comma or point
-    // as the decimal point) and C must not be 0, since the derivation divides
-    // by it; otherwise the message that refuses the commit.
+    // Whether a box's text is a number (comma or point as the decimal point).
+    static bool isNumberText(const QString& text);
+
+    // The texts of the boxes by letter. Each must be a number and C must not
+    // be 0, since the derivation divides by it; otherwise the message that
+    // refuses the commit.
     struct Reading {
         std::optional<Values> values;
         QString refusal;
@@ -46,6 +49,7 @@ public:
         // search ended without meeting it. Empty when every search met its
         // letter.
         QString refusal;
+        std::optional<Letter> unmet;
     };
     // The points and trigger level the letters define. Points are only
     // replaced, so start may hold anything.
@@ -57,9 +61,25 @@ public:
     // searches ends without meeting its letter, else empty.
     static QString refusalOnShow(const Values& typed, const FunctionPoints& stored,
                                  float storedLevelPercent);
+    // The letter of that refusal, if any.
+    static std::optional<Letter> unmetOnShow(const FunctionPoints& stored,
+                                             float storedLevelPercent);
     // The refusal of the typed letters when a point or the level that the
     // letter gives does not fit its cell.
     static QString cannotHold(const Values& typed, Letter letter);
+
+    // The whole values a letter may take with the other letters as they are
+    // (others; the letter's own value is not read): those whose points,
+    // from pointEnds (the lowest and highest value of each function's point
+    // cell, element 0 unused), fit their cells, and for the letters found by
+    // a search when the unit is read (B, E and K), those the search reaches.
+    // None when no value fits.
+    struct Ends {
+        double low = 0;
+        double high = 0;
+    };
+    static std::optional<Ends> letterEnds(Letter letter, const Values& others,
+                                          const std::array<Ends, 7>& pointEnds);
 };
 
 }  // namespace ventora::transmitter
