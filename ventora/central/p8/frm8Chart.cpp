@@ -150,18 +150,12 @@ void frm8Chart::followKit() {
         m_editing->follow(box, [this] { editDone(); });
         m_editing->keepInRange(box, [this, r]() -> std::optional<kit::SettingRange> {
             const AlarmRow& row = kAlarmRows[r];
-            const bool f = fahrenheit();
-            const LevelWords ends = LevelEnds(row.kind);
             // A CO2 level is in thousandths of %, whatever its label shows.
             const QString unit =
                 row.kind == LevelKind::CO2 ? QStringLiteral("%") : m_lblFTolvanunit[r]->text();
-            return kit::SettingRange::ofCell(
-                       kit::SettingRange::captionOfLabel(QLatin1String(row.caption)), unit,
-                       ends.lowest, ends.highest,
-                       [&row, f](double raw) {
-                           return NumberText(LevelShown(row.kind, static_cast<int32_t>(raw), f));
-                       })
-                .keptToPercent();
+            return levelRange(row.kind,
+                              kit::SettingRange::captionOfLabel(QLatin1String(row.caption)), unit)
+                .asLevel();
         });
     }
     kit::EditingRule::Box id;
@@ -739,6 +733,16 @@ bool frm8Chart::ActionSettingsSave() {
         StatusText = e.text();
         return false;
     }
+}
+
+kit::SettingRange frm8Chart::levelRange(LevelKind kind, const QString& caption,
+                                        const QString& unit) const {
+    const bool f = fahrenheit();
+    const LevelWords ends = LevelEnds(kind);
+    return kit::SettingRange::ofCell(
+        caption, unit, ends.lowest, ends.highest, [kind, f](double raw) {
+            return NumberText(LevelShown(kind, static_cast<int32_t>(raw), f));
+        });
 }
 
 bool frm8Chart::runCalibration(const QString& key) {
