@@ -91,6 +91,9 @@ constexpr ChannelBox kChannelBoxes[6] = {
 constexpr int32_t kAlarmStateByte = 383;
 constexpr int32_t kTempAlarmEnabledBit = 0x80;
 
+// The row of an alarm level whose unit label shows TEMP's unit.
+constexpr size_t kTemperatureUnitRow = 3;
+
 QString levelKey(int prefix, int row) {
     return QStringLiteral("eaRegPar%1_%2")
         .arg(prefix)
@@ -759,13 +762,25 @@ bool frm8Chart::ActionCalTempZero() {
             StatusText.clear();
             return false;
         }
+        // The answer is held against what the unit's TEMP takes, as its
+        // alarm levels are, and the procedure is given the number checked:
+        // its own reading of a text follows the desktop's language.
+        const kit::SettingRange range =
+            levelRange(LevelKind::Temperature, QStringLiteral("Temperature"),
+                       m_lblFTolvanunit[kTemperatureUnitRow]->text())
+                .asLevel();
+        const std::optional<double> temperature = range.answer(*answer);
+        if (!temperature) {
+            StatusText = range.message();
+            return false;
+        }
         Common::ShowMessage(QStringLiteral("Calibrating temperature"), false, this, false, true,
                             true);
         if (!m_cal) throw VbError::objectNotSet();
         const auto procedure = m_cal->GetProcedure(QStringLiteral("cpSpaceTempOffsetAdjust"));
         procedure->InputVariables()
             ->Item(QStringLiteral("cvSpaceTempOffsetAdjustCorrectTemp"))
-            ->setValue(VbVariant(*answer));
+            ->setValue(VbVariant(*temperature));
         procedure->Run();
         return true;
     } catch (const VbError& e) {
@@ -828,7 +843,10 @@ bool frm8Chart::ActionCalCO2span() {
         if (!m_cal) throw VbError::objectNotSet();
         const auto procedure = m_cal->GetProcedure(QStringLiteral("cpCO2SpanCal"));
         const auto inputs = procedure->InputVariables();
-        inputs->Item(QStringLiteral("cvCO2SpanCalGas"))->setValue(VbVariant(*answer));
+        // Read as the concentration of "Other" is: the procedure's own
+        // reading of a text follows the desktop's language.
+        inputs->Item(QStringLiteral("cvCO2SpanCalGas"))
+            ->setValue(VbVariant(static_cast<double>(Common::ParseNumber(*answer))));
         inputs->Item(QStringLiteral("cvCO2SpanCalPressure"))->setValue(VbVariant(1012));
         procedure->Run();
         return true;
