@@ -189,16 +189,20 @@ const SettingBox kBoxes[] = {
      "CO2 TWA ALARM takes 0 to 65535"},
     {"P8v2TempHigh", "p8v2",  "txbTolvanLevel(4)", "-327.68", "327.67", "-327.69", "327.68",
      "TEMP ALARM HIGH takes -327.68 to 327.67 \u00B0C"},
-    // Both thresholds of a level keep to 15 bits with the offset of 5000:
-    // the pre-alarm lies 10 below the level shown.
-    {"P5v1Co2Pre",   "p5v1",  "txbTolvanLevel(0)", "-4990", "27767", "-4991", "27768",
-     "CO2 PRE ALARM takes -4990 to 27767 ppm"},
+    // Both thresholds of a level keep to 15 bits with the offset of 5000
+    // (the pre-alarm lies 10 below the level shown); a gas level is never
+    // below 0.
+    {"P5v1Co2Pre",   "p5v1",  "txbTolvanLevel(0)", "0", "27767", "-1", "27768",
+     "CO2 PRE ALARM takes 0 to 27767 ppm"},
+    {"P5v1Co2Main",  "p5v1",  "txbTolvanLevel(1)", "0", "27767", "-1", "27768",
+     "CO2 MAIN ALARM takes 0 to 27767 ppm"},
     // Whole degrees: 277 would store 32700 and its second threshold 100 more.
     {"P5v1TempLow",  "p5v1",  "txbTolvanLevel(3)", "-50", "276", "-51", "277",
      "TEMP ALARM LOW takes -50 to 276 C"},
-    // A function point holds 15 bits beside the shape's flag.
-    {"P5v0PointA",   "p5v0",  "txbFa(0)", "-5000", "27767", "-5001", "27768",
-     "P1 A takes -5000 to 27767 ppm"},
+    // A function point holds 15 bits beside the shape's flag; it is a level
+    // of its input channel, here a gas.
+    {"P5v0PointA",   "p5v0",  "txbFa(0)", "0", "27767", "-1", "27768",
+     "P1 A takes 0 to 27767 ppm"},
     // The shift amount: five bits of 250 ppm steps around the middle code.
     {"P5v0Shift",    "p5v0",  "txbShiftBamount", "-3750", "4000", "-3751", "4001",
      "Shift btn. amount takes -3750 to 4000 ppm"},
@@ -207,11 +211,12 @@ const SettingBox kBoxes[] = {
      "Trigger B takes 0 to 31.75 Sec"},
     {"P5v0BaseLine", "p5v0",  "txbOutBaseLine(0)", "-200", "200", "-201", "201",
      "Out 1 Base line takes -200 to 200 %"},
-    // frm6: a point of 15 bits in its input channel, the baseline byte
-    // (-200..198), the level bytes (sign and seven bits for 0..100), the
-    // trigger time's seven bits, the set-point words less 5000.
-    {"P6v0PointB",   "p6v0",  "txbFb(0)", "0", "32767", "-1", "32768",
-     "P1 B takes 0 to 32767 %"},
+    // frm6: a point of 15 bits in its input channel (a gas in %: at most
+    // 100), the baseline byte (-200..198), the level bytes (sign and seven
+    // bits for 0..100), the trigger time's seven bits, the set-point words
+    // less 5000 (a gas: from 0).
+    {"P6v0PointB",   "p6v0",  "txbFb(0)", "0", "100", "-1", "101",
+     "P1 B takes 0 to 100 %"},
     {"P6v0BaseLine", "p6v0",  "txbOutBaseLine(1)", "-200", "198", "-201", "199",
      "Out 2 Base line takes -200 to 198 %"},
     {"P6v0IntTime",  "p6v0",  "txbOutIntTime(0)", "2", "256", "1", "257",
@@ -224,11 +229,14 @@ const SettingBox kBoxes[] = {
      "SW1 time takes 0 to 127 Sec"},
     {"P6v0DigLevel", "p6v0",  "txbDigLevel", "-100", "100", "-100.5", "100.5",
      "SW2 A takes -100 to 100 %"},
-    {"P6v1SetPCo2",  "p6v1",  "txbSetPV1CO2", "-5000", "60535", "-5001", "60536",
-     "Set point CO2 takes -5000 to 60535 ppm"},
+    {"P6v1SetPCo2",  "p6v1",  "txbSetPV1CO2", "0", "60535", "-1", "60536",
+     "Set point CO2 takes 0 to 60535 ppm"},
+    {"P6v4SetPCo2",  "p6v4",  "txbV4SetPCO2", "0", "60535", "-1", "60536",
+     "Set point CO2 takes 0 to 60535 ppm"},
     // The sequential panel's ranges are points: the cooling range P2's B,
     // the CO2 range P3's B with its mirror around 5000 raw as A, the
-    // temperature range P4's B (2 C on this unit) less its A.
+    // temperature range P4's B (2 C on this unit) less its A; a range may
+    // be below 0.
     {"P6v4CoolRange", "p6v4", "txbV4PrangeCoolTemp", "-50", "277.67", "-50.01", "277.68",
      "P-range cool temp takes -50 to 277.67 C"},
     {"P6v4VentCo2",  "p6v4",  "txbV4PrangeVentCO2", "-5000", "5000", "-5001", "5001",
@@ -256,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, SettingBoxesTest, ::testing::ValuesIn(kBoxes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, SettingBoxFromMenuTest,
-                         ::testing::Values(kBoxes[0], kBoxes[3], kBoxes[5], kBoxes[9]),
+                         ::testing::Values(kBoxes[0], kBoxes[3], kBoxes[5], kBoxes[10]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A value typed into a box and not yet committed when a label's picker is
@@ -309,7 +317,7 @@ const PickerCase kPickerCases[] = {
     {"P6v0FunctionInput", "p6v0", "txbFb(1)", "300", "lblFchannel(1)", "Temp",
      "P2 B takes -50 to 277.67 C"},
     {"P5v0TempUnit", "p5v0", "txbFa(0)", "40000", "lblCH_Type(0)", "Celsius",
-     "P1 A takes -5000 to 27767 ppm"},
+     "P1 A takes 0 to 27767 ppm"},
     {"P8v1TempUnit", "p8v1", "txbTolvanLevel(3)", "400", "lblCH_Type(0)", "Celsius",
      "TEMP ALARM LOW takes -327.68 to 327.67 \u00B0C"},
 };

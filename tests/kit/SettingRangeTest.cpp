@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <cmath>
 
 #include "ClickAfterEdit.h"
 #include "KitWindow.h"
@@ -22,7 +23,7 @@ struct RangeCase {
 
 TEST(SettingRangeTest, TakesTheEndsAndNothingPastThem) {
     const SettingRange level(QStringLiteral("CO2 MAIN ALARM"), 0, 655.35, QStringLiteral("%"));
-    const SettingRange percent = level.keptToPercent();
+    const SettingRange percent = level.asLevel();
     // clang-format off
     const RangeCase cases[] = {
         {"0", true}, {"100", true}, {"3", true}, {"100,00", true},
@@ -42,11 +43,35 @@ TEST(SettingRangeTest, OfCellReadsTheEndsThroughTheConversionEitherWay) {
     EXPECT_EQ(r.low(), static_cast<double>(-327.67f));
     EXPECT_EQ(r.high(), 0.0);
     EXPECT_EQ(r.message(), QStringLiteral("Main alarm (Temp) takes -327.67 to 0 C"));
-    EXPECT_EQ(r.keptToPercent().high(), 0.0);
+    EXPECT_EQ(r.asLevel().high(), 0.0);
     EXPECT_EQ(SettingRange(QStringLiteral("Days"), 1, 2).message(),
               QStringLiteral("Days takes 1 to 2"));
     EXPECT_EQ(SettingRange::captionOfLabel(QStringLiteral("O2 PRE ALARM: ")),
               QStringLiteral("O2 PRE ALARM"));
+}
+
+// A commit solves its box's ends with a handful of conversions, not one per
+// word of the cell, also where no word's text reads back inside.
+TEST(SettingRangeTest, OfCellFindsItsEndsWithoutWalkingEveryWord) {
+    int conversions = 0;
+    // Thousands shown: the words from 65500 up show 66000, past the cell.
+    const auto thousands = [&conversions](double word) {
+        ++conversions;
+        return QString::number(std::round(word / 1000) * 1000);
+    };
+    const auto typed = [](const QString& text) { return text.toDouble(); };
+    const SettingRange r =
+        SettingRange::ofCell(QStringLiteral("Level"), QString(), 0, 65535, thousands, typed);
+    EXPECT_EQ(r.low(), 0.0);
+    EXPECT_EQ(r.high(), 65000.0);
+    EXPECT_LE(conversions, 64);
+
+    conversions = 0;
+    const SettingRange never =
+        SettingRange::ofCell(QStringLiteral("Level"), QString(), 0, 65535, thousands,
+                             [](const QString&) { return 70000.0; });
+    EXPECT_EQ(never.low(), never.high());
+    EXPECT_LE(conversions, 64);
 }
 
 class SettingBoxRuleTest : public ::testing::Test {

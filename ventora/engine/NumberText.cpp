@@ -1,6 +1,7 @@
 #include "ventora/engine/NumberText.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace ventora {
 
@@ -12,6 +13,17 @@ QString NumberText(double value) {
     const QString point = QLocale().decimalPoint();
     if (point != QLatin1String(".")) text.replace(QLatin1Char('.'), point);
     return text;
+}
+
+std::optional<double> TypedNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*(-?)(\\d*)(?:[.,](\\d*))?\\s*$"));
+    const QRegularExpressionMatch m = number.match(text);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return std::nullopt;
+    // QString::toDouble reads the C locale's form only, whatever the
+    // desktop's language.
+    const QString digits = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
+    const QString fraction = m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3);
+    return (m.captured(1) + digits + QLatin1Char('.') + fraction).toDouble();
 }
 
 QString RangeRefusalText(const QString& what, const QString& low, const QString& high,

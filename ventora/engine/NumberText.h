@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace ventora {
 
@@ -8,6 +9,14 @@ namespace ventora {
 // a Single (at most seven significant digits) with the system's decimal
 // separator. ParseNumber reads every such text back.
 QString NumberText(double value);
+
+// A number the technician typed where only a number will do (a calibration
+// answer, a dialog's value), read by the rule every box is read by
+// (ParseNumber): "," and "." are both the decimal point, whatever the
+// desktop's language, so "23.000" is 23 and never twenty-three thousand.
+// Nothing when the text is not a number as it stands: a leading "-", digits
+// with at most one decimal point, blanks around them.
+std::optional<double> TypedNumber(const QString& text);
 
 // What a box or an answer that refuses a value says: "<what> takes <low> to
 // <high> <unit>", the ends in the texts the caller shows them with.

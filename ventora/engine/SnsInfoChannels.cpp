@@ -436,6 +436,20 @@ float TextToValue(const QString& text, float code, bool noOffset) {
     return v;
 }
 
+NumberRange ChannelWordRange(const QString& caption, const QString& unit, float channel,
+                             double lowest, double highest, bool signedWords) {
+    return NumberRange::ofCell(
+        caption, unit, lowest, highest,
+        [channel, signedWords](double word) {
+            return ValueToText(static_cast<float>(signedWords && word < 0 ? word + 65536 : word),
+                               channel);
+        },
+        [channel, signedWords, highest](const QString& text) {
+            const double word = TextToValue(text, channel);
+            return signedWords && word > highest ? word - 65536 : word;
+        });
+}
+
 float ChannelValue(float code, bool blockRefresh) {
     try {
         switch (GetPlatform()) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "ventora/engine/NumberRange.h"
+
 // The measuring channels of the older device families: which channels a
 // device has, their names, sensor types and case bytes, the unit of a channel,
 // the text of a raw value and the raw value of a typed text, and the live
@@ -41,6 +43,14 @@ QString ValueToText(float raw, float code, bool noOffset = false, bool keepFract
 // one that shows the same. 0 when the channel's case byte cannot be read
 // (StatusText then says why).
 float TextToValue(const QString& text, float code, bool noOffset = false);
+
+// What a box or an answer in the channel takes whose cell holds the words
+// lowest..highest, shown and read through the channel's conversion
+// (ValueToText, TextToValue). signedWords: the cell holds 16-bit two's
+// complement words (platform 7), given from -32768. A level or a
+// concentration takes asLevel() of it.
+NumberRange ChannelWordRange(const QString& caption, const QString& unit, float channel,
+                             double lowest, double highest, bool signedWords = false);
 
 // The live raw value of a channel, read from the device (0 when that fails).
 // blockRefresh reads the platform's whole measurement area instead, at most

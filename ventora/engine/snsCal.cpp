@@ -1,6 +1,5 @@
 #include "ventora/engine/snsCal.h"
 
-#include <QRegularExpression>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/ImageCells.h"
 #include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/NumberRange.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SnsInfo.h"
@@ -646,14 +646,6 @@ QString answerName(CalAnswer what) {
     return QString();
 }
 
-// A typed number: digits with at most one decimal point ("," or "."), and a
-// leading minus.
-bool isNumberText(const QString& text) {
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*-?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
-    return number.match(text).hasMatch();
-}
-
 }  // namespace
 
 bool CalAnswerFits(CalAnswer what, const QString& answer, float code) {
@@ -667,21 +659,19 @@ bool CalAnswerFits(CalAnswer what, const QString& answer, float code) {
             else
                 channel = platform == 7 ? 5 : co2Channel(platform);
         }
-        // The ends of what the channel's cell holds, through its conversion;
-        // platform 7 keeps signed words.
+        // What the channel's cell holds, through its conversion; platform 7
+        // keeps signed words. What is asked for is always a level: a
+        // temperature, or a gas that is never below 0.
         const bool signedWords = platform == 7;
-        const QString lowText = ValueToText(signedWords ? 32768.0f : 0.0f, channel);
-        const QString highText = ValueToText(signedWords ? 32767.0f : 65535.0f, channel);
         const QString unit = UnitText(channel);
         if (failed()) return false;
-        double low = Common::ParseNumber(lowText);
-        double high = Common::ParseNumber(highText);
-        if (unit == QLatin1String("ppm") || unit == QLatin1String("%")) low = std::max(low, 0.0);
-        if (unit == QLatin1String("%")) high = std::min(high, 100.0);
-
-        const double value = Common::ParseNumber(answer);
-        if (isNumberText(answer) && value >= low && value <= high) return true;
-        return refuse(RangeRefusalText(answerName(what), NumberText(low), NumberText(high), unit));
+        const NumberRange range =
+            ChannelWordRange(answerName(what), unit, channel, signedWords ? -32768 : 0,
+                             signedWords ? 32767 : 65535, signedWords)
+                .asLevel();
+        if (failed()) return false;
+        if (range.answer(answer)) return true;
+        return refuse(range.message());
     } catch (const VbError& e) {
         return reportError(e);
     }

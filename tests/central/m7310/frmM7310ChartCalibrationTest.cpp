@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -165,6 +166,42 @@ TEST_P(frmM7310ChartCalibrationTest, Temp1ShiftsItsTableByTheDifference) {
     QList<int> shifted;
     for (int i = 0; i < kTableWords; ++i) shifted << 100 * i + 10;
     EXPECT_EQ(table(0), shifted);
+}
+
+// An answer written with either decimal point, under either language of the
+// desktop: the table is shifted by the number the answer was checked as.
+struct TypedTemperature {
+    const char* locale;
+    const char* typed;
+    int shift;  // tenths, from the 21.5 the unit reads
+};
+// clang-format off
+constexpr TypedTemperature kTypedTemperatures[] = {
+    {"en_US", "23,0",   15},
+    {"en_US", "23.5",   20},
+    {"de_DE", "23.000", 15},
+    {"de_DE", "23,5",   20},
+    {"de_DE", "-1.5",  -230},
+};
+// clang-format on
+
+TEST_P(frmM7310ChartCalibrationTest, Temp1UsesTheNumberItsAnswerWasCheckedAs) {
+    const QLocale before;
+    attach();
+    for (const TypedTemperature& t : kTypedTemperatures) {
+        QLocale::setDefault(QLocale(QLatin1String(t.locale)));
+        for (int i = 0; i < kTableWords; ++i)
+            unit.setCell(QStringLiteral("eaTable0_%1").arg(i), 100 * i);
+        dialogs.clear();
+        dialogs.type(QLatin1String(t.typed));
+        run("m_Temp1");
+        QLocale::setDefault(before);
+        EXPECT_EQ(dialogs.prompts(), QStringList{"Please enter correct temperature"})
+            << t.locale << " " << t.typed;
+        QList<int> shifted;
+        for (int i = 0; i < kTableWords; ++i) shifted << ((100 * i + t.shift) & 0xFFFF);
+        EXPECT_EQ(table(0), shifted) << t.locale << " " << t.typed;
+    }
 }
 
 TEST_P(frmM7310ChartCalibrationTest, Temp1WithoutATemperatureSensorSaysWhy) {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/WaitWindow.h"
 #include "ventora/engine/widgets/frmSpanCalNote.h"
 
 using ventora::frm8Chart;
@@ -513,6 +515,62 @@ TEST_P(frm8ChartTest, TheTemperatureCalibrationShiftsTheUnitsTable) {
     // 21.50 read, 22.00 typed: every word 50 counts up.
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(unit.cell(QStringLiteral("eaTable0_%1").arg(i)), 1050 + i) << i;
+}
+
+// The texts the wait window was asked to show.
+class WaitTexts : public ventora::WaitWindow {
+public:
+    void showMessage(const QString& text, bool, QObject*, bool, bool, bool) override {
+        if (!text.isEmpty()) shown << text;
+    }
+    void showLibraryText(const QString&) override {}
+    void showLibraryProgress(int) override {}
+    QStringList shown;
+};
+
+// A TEMP answer is held against what TEMP takes before anything starts, and
+// the unit is calibrated to the number it was checked as, whatever the
+// desktop's language.
+struct TempAnswer {
+    const char* locale;
+    const char* typed;
+    const char* refusal;  // null: taken
+    int shift;            // hundredths, from the 21.50 the unit reads
+};
+// clang-format off
+constexpr TempAnswer kTempAnswers[] = {
+    {"en_US", "abc",    "Temperature takes -327.68 to 327.67 \u00B0C", 0},
+    {"en_US", "500",    "Temperature takes -327.68 to 327.67 \u00B0C", 0},
+    {"en_US", "20,5",   nullptr, -100},
+    {"de_DE", "23.000", nullptr, 150},
+    // The ends in the desktop's own number format.
+    {"de_DE", "500",    "Temperature takes -327,68 to 327,67 \u00B0C", 0},
+};
+// clang-format on
+
+TEST_P(frm8ChartTest, TheTemperatureAnswerIsCheckedAndUsedAsTyped) {
+    unit.setCell(QStringLiteral("eaSpaceTemp_sensor"), 1);
+    unit.setCell(QStringLiteral("eaCaseChannel_4"), 0x06);  // hundredths of degrees C
+    open();
+    const QLocale before;
+    for (const TempAnswer& a : kTempAnswers) {
+        for (int i = 0; i < 17; ++i) unit.setCell(QStringLiteral("eaTable0_%1").arg(i), 1000 + i);
+        WaitTexts wait;
+        const ventora::ScopedWaitWindow installed(wait);
+        QLocale::setDefault(QLocale(QLatin1String(a.locale)));
+        dialogs.clear();
+        ventora::StatusText.clear();
+        dialogs.type(QLatin1String(a.typed));
+        const bool done = window.ActionCalTempZero();
+        QLocale::setDefault(before);
+        EXPECT_EQ(done, a.refusal == nullptr) << a.locale << " " << a.typed;
+        EXPECT_EQ(ventora::StatusText, a.refusal ? QString::fromUtf8(a.refusal) : QString())
+            << a.locale << " " << a.typed;
+        EXPECT_EQ(wait.shown.isEmpty(), a.refusal != nullptr) << a.locale << " " << a.typed;
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(unit.cell(QStringLiteral("eaTable0_%1").arg(i)), 1000 + i + a.shift)
+                << a.locale << " " << a.typed << " " << i;
+    }
 }
 
 TEST_P(frm8ChartTest, TheOtherGasConcentrationIsReadWithADecimalComma) {

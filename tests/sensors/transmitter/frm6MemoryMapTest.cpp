@@ -323,6 +323,7 @@ struct RefusedLimits {
     const char* name;
     Transmitter device;
     const char *max, *min;
+    const char* message;  // the range of the limit refused
 };
 
 class VavRefusedLimits : public WindowFixture,
@@ -340,17 +341,15 @@ TEST_P(VavRefusedLimits, AreToldAndWriteNothing) {
     dialogs.clear();
     EXPECT_FALSE(window->FormRead());
     EXPECT_EQ(EEImage, before);
-    EXPECT_EQ(dialogs.prompts(),
-              QStringList{QStringLiteral("Output Min and Output Max take 0 to 100 %, Output Min "
-                                         "not above Output Max: nothing was written.")});
+    EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(v.message)});
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Limits, VavRefusedLimits, ::testing::Values(
-    RefusedLimits{"MinimumAboveMaximum", kTransmitters[2], "20",  "80"},
-    RefusedLimits{"MaximumAbove100",     kTransmitters[3], "198", "0"},
-    RefusedLimits{"MinimumBelow0",       kTransmitters[2], "100", "-98"},
-    RefusedLimits{"MaximumJustAbove100", kTransmitters[2], "101", "0"}),
+    RefusedLimits{"MinimumAboveMaximum", kTransmitters[2], "20",  "80",  "Output Min takes 0 to 20 %"},
+    RefusedLimits{"MaximumAbove100",     kTransmitters[3], "198", "0",   "Output Max takes 0 to 100 %"},
+    RefusedLimits{"MinimumBelow0",       kTransmitters[2], "100", "-98", "Output Min takes 0 to 100 %"},
+    RefusedLimits{"MaximumJustAbove100", kTransmitters[2], "101", "0",   "Output Max takes 0 to 100 %"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "common/Clock.h"
@@ -150,30 +151,28 @@ bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
 }
 
 double TypedNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok) throw VbError::typeMismatch();
-    return value;
+    const std::optional<double> value = ventora::TypedNumber(text);
+    if (!value) throw VbError::typeMismatch();
+    return *value;
+}
+
+NumberRange CaseRange(const QString& caption, const QString& unit, int32_t caseValue) {
+    return NumberRange::ofCell(
+        caption, unit, -32768, 32767,
+        [caseValue](double word) {
+            const auto raw = static_cast<int32_t>(word);
+            return M7310Exchange::LevelText(raw < 0 ? raw + 0x10000 : raw, caseValue);
+        },
+        [caseValue](const QString& text) {
+            return ValueToRaw(Common::ParseNumber(text), caseValue);
+        });
 }
 
 double CalibrationAnswer(const QString& text, const QString& what, int32_t caseValue) {
-    const double low = RawToValue(0x8000, caseValue);
-    const double high = RawToValue(0x7FFF, caseValue);
-    double value = 0.0;
-    bool taken = false;
-    try {
-        value = TypedNumber(text);
-        taken = value >= low && value <= high;
-    } catch (const VbError&) {
-    }
-    if (!taken) {
-        throw VbError(VbError::typeMismatch().number(),
-                      RangeRefusalText(what, M7310Exchange::NumberText(low),
-                                       M7310Exchange::NumberText(high), UnitName(caseValue)));
-    }
-    return value;
+    const NumberRange range = CaseRange(what, UnitName(caseValue), caseValue).asLevel();
+    const std::optional<double> value = range.answer(text);
+    if (!value) throw VbError(VbError::typeMismatch().number(), range.message());
+    return *value;
 }
 
 }  // namespace ventora::Functions

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "memlink/link/ISensMem.h"
+#include "ventora/engine/NumberRange.h"
 
 namespace ventora {
 class snsM7310;
@@ -43,13 +44,19 @@ double FahrenheitToCelsius(double x);
 // The index of the first element equal to text (case-sensitive), else the
 // list's length.
 int16_t IndexOfText(const QStringList& list, const QString& text);
-// A number typed into one of the window's boxes or prompts, "." and ","
-// both the decimal point; anything else is a type mismatch (13).
+// A number typed into one of the window's boxes or prompts, read as every
+// typed number is (ventora::TypedNumber); anything else is a type mismatch
+// (13).
 double TypedNumber(const QString& text);
+// What a value in a channel with the case byte caseValue takes: what its
+// signed word holds, shown as the window shows it, in unit. A level takes
+// asLevel() of it.
+NumberRange CaseRange(const QString& caption, const QString& unit, int32_t caseValue);
 // A value typed for a calibration of a channel with the case byte caseValue:
-// a number within what the channel's cell can hold, in the case's unit.
-// Anything else raises error 13 with the text "<what> takes <low> to <high>
-// <unit>", so the technician learns what is taken and nothing is written.
+// a number within CaseRange, as a level. Anything else raises error 13 with
+// the range's message ("<what> takes <low> to <high> <unit>"), so the
+// technician learns what is taken and nothing is written. The number
+// returned is the one the calibration must use.
 double CalibrationAnswer(const QString& text, const QString& what, int32_t caseValue);
 
 // Shifts the unit's TEMP 2 table so that TEMP 2 reads correctTemperature

@@ -157,20 +157,10 @@ void frmM7310Chart::followKit() {
         m_editing->keepInRange(
             m_txbTolvanLevel[row.level], [this, row]() -> std::optional<kit::SettingRange> {
                 if (m_simulatedMode) return std::nullopt;
-                const int32_t caseValue = levelCase(row.level);
-                return kit::SettingRange::ofCell(
+                return Functions::CaseRange(
                            kit::SettingRange::captionOfLabel(QLatin1String(row.caption)),
-                           m_lblFTolvanunit[row.level]->text(), -32768, 32767,
-                           [caseValue](double level) {
-                               // The cell's word of a signed level.
-                               const auto raw = static_cast<int32_t>(level);
-                               return M7310Exchange::LevelText(raw < 0 ? raw + 0x10000 : raw,
-                                                               caseValue);
-                           },
-                           [caseValue](const QString& text) {
-                               return Functions::ValueToRaw(Common::ParseNumber(text), caseValue);
-                           })
-                    .keptToPercent();
+                           m_lblFTolvanunit[row.level]->text(), levelCase(row.level))
+                    .asLevel();
             });
     }
     for (int i = 0; i < 4; ++i) {

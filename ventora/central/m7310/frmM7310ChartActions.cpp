@@ -345,8 +345,10 @@ bool frmM7310Chart::ActionCalTempZero() {
             StatusText.clear();
             return false;
         }
-        Functions::CalibrationAnswer(*answer, QStringLiteral("Temperature 1"),
-                                     m_settings->Temp1Case());
+        // The procedure is given the number checked: its own reading of a
+        // text follows the desktop's language.
+        const double temperature = Functions::CalibrationAnswer(
+            *answer, QStringLiteral("Temperature 1"), m_settings->Temp1Case());
         showWait(QStringLiteral("Calibrating temperature 1"));
         if (!m_cal) throw VbError::objectNotSet();
         std::shared_ptr<trimkit::voCalProcedure> procedure;
@@ -358,7 +360,7 @@ bool frmM7310Chart::ActionCalTempZero() {
         }
         procedure->InputVariables()
             ->Item(QStringLiteral("cvSpaceTempOffsetAdjustCorrectTemp"))
-            ->setValue(VbVariant(*answer));
+            ->setValue(VbVariant(temperature));
         procedure->Run();
         return true;
     } catch (const VbError& e) {

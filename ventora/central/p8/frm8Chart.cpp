@@ -91,6 +91,9 @@ constexpr ChannelBox kChannelBoxes[6] = {
 constexpr int32_t kAlarmStateByte = 383;
 constexpr int32_t kTempAlarmEnabledBit = 0x80;
 
+// The row of an alarm level whose unit label shows TEMP's unit.
+constexpr size_t kTemperatureUnitRow = 3;
+
 QString levelKey(int prefix, int row) {
     return QStringLiteral("eaRegPar%1_%2")
         .arg(prefix)
@@ -150,18 +153,12 @@ void frm8Chart::followKit() {
         m_editing->follow(box, [this] { editDone(); });
         m_editing->keepInRange(box, [this, r]() -> std::optional<kit::SettingRange> {
             const AlarmRow& row = kAlarmRows[r];
-            const bool f = fahrenheit();
-            const LevelWords ends = LevelEnds(row.kind);
             // A CO2 level is in thousandths of %, whatever its label shows.
             const QString unit =
                 row.kind == LevelKind::CO2 ? QStringLiteral("%") : m_lblFTolvanunit[r]->text();
-            return kit::SettingRange::ofCell(
-                       kit::SettingRange::captionOfLabel(QLatin1String(row.caption)), unit,
-                       ends.lowest, ends.highest,
-                       [&row, f](double raw) {
-                           return NumberText(LevelShown(row.kind, static_cast<int32_t>(raw), f));
-                       })
-                .keptToPercent();
+            return levelRange(row.kind,
+                              kit::SettingRange::captionOfLabel(QLatin1String(row.caption)), unit)
+                .asLevel();
         });
     }
     kit::EditingRule::Box id;
@@ -751,6 +748,16 @@ bool frm8Chart::ActionSettingsSave() {
     }
 }
 
+kit::SettingRange frm8Chart::levelRange(LevelKind kind, const QString& caption,
+                                        const QString& unit) const {
+    const bool f = fahrenheit();
+    const LevelWords ends = LevelEnds(kind);
+    return kit::SettingRange::ofCell(
+        caption, unit, ends.lowest, ends.highest, [kind, f](double raw) {
+            return NumberText(LevelShown(kind, static_cast<int32_t>(raw), f));
+        });
+}
+
 bool frm8Chart::runCalibration(const QString& key) {
     if (!m_cal) throw VbError::objectNotSet();
     m_cal->GetProcedure(key)->Run();
@@ -765,13 +772,25 @@ bool frm8Chart::ActionCalTempZero() {
             StatusText.clear();
             return false;
         }
+        // The answer is held against what the unit's TEMP takes, as its
+        // alarm levels are, and the procedure is given the number checked:
+        // its own reading of a text follows the desktop's language.
+        const kit::SettingRange range =
+            levelRange(LevelKind::Temperature, QStringLiteral("Temperature"),
+                       m_lblFTolvanunit[kTemperatureUnitRow]->text())
+                .asLevel();
+        const std::optional<double> temperature = range.answer(*answer);
+        if (!temperature) {
+            StatusText = range.message();
+            return false;
+        }
         Common::ShowMessage(QStringLiteral("Calibrating temperature"), false, this, false, true,
                             true);
         if (!m_cal) throw VbError::objectNotSet();
         const auto procedure = m_cal->GetProcedure(QStringLiteral("cpSpaceTempOffsetAdjust"));
         procedure->InputVariables()
             ->Item(QStringLiteral("cvSpaceTempOffsetAdjustCorrectTemp"))
-            ->setValue(VbVariant(*answer));
+            ->setValue(VbVariant(*temperature));
         procedure->Run();
         return true;
     } catch (const VbError& e) {
@@ -834,7 +853,10 @@ bool frm8Chart::ActionCalCO2span() {
         if (!m_cal) throw VbError::objectNotSet();
         const auto procedure = m_cal->GetProcedure(QStringLiteral("cpCO2SpanCal"));
         const auto inputs = procedure->InputVariables();
-        inputs->Item(QStringLiteral("cvCO2SpanCalGas"))->setValue(VbVariant(*answer));
+        // Read as the concentration of "Other" is: the procedure's own
+        // reading of a text follows the desktop's language.
+        inputs->Item(QStringLiteral("cvCO2SpanCalGas"))
+            ->setValue(VbVariant(static_cast<double>(Common::ParseNumber(*answer))));
         inputs->Item(QStringLiteral("cvCO2SpanCalPressure"))->setValue(VbVariant(1012));
         procedure->Run();
         return true;

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "ventora/app/SensorWindow.h"
+#include "ventora/central/p8/P8Exchange.h"
 #include "ventora/kit/ActionTable.h"
+#include "ventora/kit/SettingRange.h"
 
 class QCheckBox;
 class QLabel;
@@ -130,6 +132,10 @@ private:
     void setCell(const QString& key, int32_t value);
     void closePort();
     bool fahrenheit() const;
+    // What a level of the kind takes: what its cell holds, as the window
+    // shows it, in unit.
+    kit::SettingRange levelRange(P8Exchange::LevelKind kind, const QString& caption,
+                                 const QString& unit) const;
     bool calibrateWeight(int32_t command);
     bool runCalibration(const QString& key);
     void showAlarm(int row, bool alarm);

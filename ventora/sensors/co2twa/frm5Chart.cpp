@@ -168,7 +168,7 @@ void frm5Chart::connectHandlers() {
                                         QLatin1String(AlarmRows[static_cast<size_t>(r)].caption)),
                                     m_lblFTolvanunit[static_cast<size_t>(r)]->text(), channel,
                                     ends.lowest, ends.highest)
-                .keptToPercent();
+                .asLevel();
         });
     }
     MakePicker(m_lblDisplayMode, m_mDisplayModes);

@@ -549,14 +549,6 @@ void SensorFrame::KeepInRange(QLineEdit* box,
     m_editing->keepInRange(box, std::move(range));
 }
 
-kit::SettingRange SensorFrame::ChannelWordRange(const QString& caption, const QString& unit,
-                                                float channel, double lowest, double highest) {
-    return kit::SettingRange::ofCell(
-        caption, unit, lowest, highest,
-        [channel](double raw) { return ValueToText(static_cast<float>(raw), channel); },
-        [channel](const QString& text) { return TextToValue(text, channel); });
-}
-
 void SensorFrame::FollowEditingConventionEnterOnce(QLineEdit* box, std::function<void()> commit) {
     if (!box) return;
     kit::EditingRule::Box rule;

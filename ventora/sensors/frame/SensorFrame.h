@@ -134,10 +134,6 @@ public:
     // A setting box takes only what its cell holds through its conversion,
     // as range gives it at the commit (kit::EditingRule::keepInRange).
     void KeepInRange(QLineEdit* box, std::function<std::optional<kit::SettingRange>()> range);
-    // What a box takes whose cell holds the words lowest..highest, shown and
-    // read through the channel's conversion (ValueToText, TextToValue).
-    static kit::SettingRange ChannelWordRange(const QString& caption, const QString& unit,
-                                              float channel, double lowest, double highest);
     // The convention for a box whose Enter acts once: a second Enter before
     // the box is entered again does nothing.
     void FollowEditingConventionEnterOnce(QLineEdit* box, std::function<void()> commit);

@@ -813,11 +813,13 @@ void frm5::connectEditing() {
             FollowEditingConvention(point);
             const QString caption = QStringLiteral("P%1 %2").arg(i + 1).arg(
                 point == m_txbFa[i] ? QLatin1Char('A') : QLatin1Char('B'));
-            // A point holds 15 bits; the cell's top bit is the shape's.
+            // A point holds 15 bits; the cell's top bit is the shape's. It is
+            // a value of its input channel, so a level of what that measures.
             KeepInRange(point, [this, i, caption]() -> std::optional<kit::SettingRange> {
                 const auto code = static_cast<float>(ram(AddressOf(Field::FunctionChannel, i)));
                 if (ValueToText(0.0f, code).isEmpty()) return std::nullopt;
-                return ChannelWordRange(caption, UnitText(code), code, 0, ParameterHighest);
+                return ChannelWordRange(caption, UnitText(code), code, 0, ParameterHighest)
+                    .asLevel();
             });
         }
     }

@@ -551,7 +551,7 @@ std::optional<kit::SettingRange> frm61::levelRange(const QString& caption, float
     const QString low = ValueToText(0.0f, channel);
     const QString high = ValueToText(static_cast<float>(highest), channel);
     if (low.isEmpty() || high.isEmpty()) return std::nullopt;
-    return ChannelWordRange(caption, UnitText(channel), channel, 0, highest).keptToPercent();
+    return ChannelWordRange(caption, UnitText(channel), channel, 0, highest).asLevel();
 }
 
 // --- Live values and alarms ----------------------------------------------------

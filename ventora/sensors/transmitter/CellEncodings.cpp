@@ -6,7 +6,6 @@
 #include "ventora/engine/Common.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/SnsInfoChannels.h"
-#include "ventora/sensors/frame/SensorFrame.h"
 
 namespace ventora::transmitter {
 
@@ -115,15 +114,18 @@ kit::SettingRange IntegrationRange(const QString& caption) {
 
 kit::SettingRange SetPointRange(const QString& caption, float channel) {
     return kit::SettingRange::ofCell(
-        caption, UnitText(channel), 0, 0xFFFF,
-        [channel](double word) {
-            return ValueToText(static_cast<float>(word) - 5000.0f, channel, true, false);
-        },
-        [channel](const QString& text) { return TextToValue(text, channel, true) + 5000.0f; });
+               caption, UnitText(channel), 0, 0xFFFF,
+               [channel](double word) {
+                   return ValueToText(static_cast<float>(word) - 5000.0f, channel, true, false);
+               },
+               [channel](const QString& text) {
+                   return TextToValue(text, channel, true) + 5000.0f;
+               })
+        .asLevel();
 }
 
 kit::SettingRange PointRange(const QString& caption, float channel) {
-    return sensors::SensorFrame::ChannelWordRange(caption, UnitText(channel), channel, 0, 0x7FFF);
+    return ChannelWordRange(caption, UnitText(channel), channel, 0, 0x7FFF);
 }
 
 kit::SettingRange TimeRange(const QString& caption, const QString& unit) {

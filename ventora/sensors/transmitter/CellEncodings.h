@@ -51,7 +51,9 @@ float TimeByte(float value, bool minutes);
 bool Bit(float byte, int bit);
 
 // What a box of each encoding takes: the values its byte or word holds,
-// read through the encoding (kit::SettingRange).
+// read through the encoding (kit::SettingRange). A set point is a level
+// (asLevel); a point's range is its word's, which a point box narrows to a
+// level and the sequential ranges use as it is.
 kit::SettingRange LevelRange(const QString& caption);
 kit::SettingRange BaselineRange(const QString& caption);
 kit::SettingRange IntegrationRange(const QString& caption);

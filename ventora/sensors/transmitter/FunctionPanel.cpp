@@ -66,7 +66,9 @@ void FunctionPanel::connectTo(sensors::SensorFrame& frame) {
             const int picked =
                 m_menus.functionChannelOfCaption(m_channel->text(), byteOf(inputCell));
             const int input = picked >= 0 ? picked : byteOf(inputCell);
-            return std::optional(PointRange(caption, static_cast<float>(input + 2)));
+            // A point is a value of its input channel: a level of what that
+            // measures.
+            return std::optional(PointRange(caption, static_cast<float>(input + 2)).asLevel());
         });
     }
     // Boxes the window's refresh also sets commit only on the technician's

@@ -10,9 +10,7 @@
 
 class QLineEdit;
 
-namespace ventora::kit {
-class SettingRange;
-}
+#include "ventora/kit/SettingRange.h"
 namespace ventora::sensors {
 class SensorFrame;
 }

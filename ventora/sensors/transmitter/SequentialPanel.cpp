@@ -55,8 +55,8 @@ void SequentialPanel::connectTo(sensors::SensorFrame& frame) {
     // The CO2 range goes into P3's B point and its mirror around 5000 into
     // A: both must be points, 0..10000 raw.
     frame.KeepInRange(m_ventCo2Range, [] {
-        return std::optional(sensors::SensorFrame::ChannelWordRange(
-            QStringLiteral("P-range vent CO2"), UnitText(ChannelCo2), ChannelCo2, 0, 10000));
+        return std::optional(ChannelWordRange(QStringLiteral("P-range vent CO2"),
+                                              UnitText(ChannelCo2), ChannelCo2, 0, 10000));
     });
     // The temperature range is P4's B point less its A point: A must stay a
     // point below the B point the unit holds.

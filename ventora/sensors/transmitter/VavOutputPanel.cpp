@@ -4,10 +4,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
+#include <optional>
 
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/engine/Common.h"
+#include "ventora/engine/NumberRange.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SnsInfo.h"
 #include "ventora/engine/snscom.h"
@@ -125,15 +127,21 @@ bool VavOutputPanel::limitsAccepted(int config, bool quietly) const {
     if (!VavDefaults::baselineCell(static_cast<uint8_t>(config)) &&
         m_maximum->text() == m_shownMaximum && m_minimum->text() == m_shownMinimum)
         return true;
-    const float mx = Common::ParseNumber(m_maximum->text());
-    const float mn = Common::ParseNumber(m_minimum->text());
-    const auto percent = [](float p) { return p >= 0.0f && p <= 100.0f; };
-    if (percent(mx) && percent(mn) && mn <= mx) return true;
+    // The span the unit computes is defined for a minimum from 0 up to the
+    // maximum it comes with.
+    const NumberRange maximum(QStringLiteral("Output Max"), 0, 100, QStringLiteral("%"));
+    std::optional<NumberRange> refused;
+    if (!maximum.takes(m_maximum->text())) {
+        refused = maximum;
+    } else {
+        const NumberRange minimum(QStringLiteral("Output Min"), 0,
+                                  Common::ParseNumber(m_maximum->text()), QStringLiteral("%"));
+        if (!minimum.takes(m_minimum->text())) refused = minimum;
+    }
+    if (!refused) return true;
     if (!quietly)
-        Dialogs::current().messageBox(
-            QStringLiteral("Output Min and Output Max take 0 to 100 %, Output Min not above "
-                           "Output Max: nothing was written."),
-            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, UserSettings::applicationName());
+        Dialogs::current().messageBox(refused->message(), Dialogs::Buttons::Ok,
+                                      Dialogs::Icon::Exclamation, UserSettings::applicationName());
     return false;
 }
 

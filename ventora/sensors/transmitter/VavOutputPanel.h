@@ -43,9 +43,9 @@ public:
     Shown updateFromImage(int config);
     // Whether the last refresh found the VAV output in a test position.
     bool inTestPosition() const { return m_inTestPosition; }
-    // Limits the unit can hold: each within 0..100 and the minimum not above
-    // the maximum. Otherwise, unless quietly, the technician is told, and the
-    // commit writes nothing.
+    // Limits the unit can hold: the maximum within 0..100 %, the minimum
+    // from 0 to the maximum. Otherwise, unless quietly, the technician is
+    // told the range of the limit refused, and the commit writes nothing.
     bool limitsAccepted(int config, bool quietly) const;
     void writeToImage(int config);
     void showLiveValue(int config);
