@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ventora/app/SensorWindow.h"
+#include "ventora/engine/WaitWindow.h"
 #include "ventora/kit/ActionTable.h"
 
 class QCheckBox;
@@ -149,6 +150,7 @@ private:
     std::unique_ptr<memlink2::ISensMem> m_sens;
     std::unique_ptr<trimkit2::ISensCalibration> m_cal;
     std::unique_ptr<setstore2::ISetFile> m_file;
+    CancelRelay m_cancel;
     bool m_firstUpdateDone = false;
     QString m_idBeforeEdit;
 
