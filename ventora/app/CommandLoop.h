@@ -44,6 +44,7 @@ public:
     static constexpr const char* NoSensorText = "No sensor detected, entering simulated mode.";
 
 private:
+    class Step;
     void scheduleTick();
     // Asks the window whether the closing sequence may run (close box).
     bool windowReadyToClose();
