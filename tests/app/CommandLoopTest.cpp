@@ -191,6 +191,13 @@ TEST_F(CommandLoopTest, AnActionOrPollThatThrowsLeavesTheLoopRunning) {
               (std::vector<int>{ActionCodes::ReadFromSensor, ActionCodes::SendToSensor}));
 }
 
+TEST_F(CommandLoopTest, ACancelLeftFromTheStartIsClearedWhenTheLoopTakesTheWindow) {
+    loop->detach();
+    CancelFlag = true;  // clicked in the wait window while the window read the unit
+    loop->attach(window.get());
+    EXPECT_FALSE(CancelFlag);
+}
+
 TEST_F(CommandLoopTest, AnIdleLiveWindowIsPolledEveryTwoSeconds) {
     EXPECT_EQ(loop->tickTimer().interval(), 2000);
     EXPECT_TRUE(loop->tickTimer().isActive());

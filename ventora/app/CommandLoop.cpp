@@ -101,6 +101,9 @@ void CommandLoop::attach(SensorWindow* window) {
     detach();
     m_window = window;
     Common::ShowMessage(QString());
+    // A Cancel clicked while the window was being started has ended what it
+    // could; left set, it would stop the window's first action at once.
+    CancelFlag = false;
     m_posted = connect(window, &SensorWindow::actionPosted, this, &CommandLoop::runPostedAction,
                        Qt::QueuedConnection);
     m_closeAsked = connect(window, &SensorWindow::closeSensorFormRequested, this,
