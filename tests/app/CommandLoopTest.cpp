@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
+#include "common/VbError.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CommandLoop.h"
@@ -106,6 +107,95 @@ TEST_F(CommandLoopTest, TheCloseBoxAfterAnActionRunsTheClosingSequenceOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(window->actions, std::vector<int>{1});
+}
+
+// The closing question sends to the device first, as frm6 does while its
+// VAV output is in a test position, and the send fails or throws.
+struct ClosingSend {
+    const char* name;
+    bool closeBox;  // else File > Exit (code 14)
+    bool throws;
+};
+// clang-format off
+const ClosingSend kClosingSends[] = {
+    {"CloseBoxSendFails",   true,  false},
+    {"CloseBoxSendThrows",  true,  true},
+    {"ExitSendFails",       false, false},
+    {"ExitSendThrows",      false, true},
+};
+// clang-format on
+
+TEST_F(CommandLoopTest, AClosingQuestionsFailedSendEndsAsAnyActionDoes) {
+    for (const ClosingSend& c : kClosingSends) {
+        SCOPED_TRACE(c.name);
+        window->afterActions = 0;
+        window->actions.clear();
+        dialogs.clear();
+        window->onAction = [&](int) {
+            CancelFlag = true;  // the technician clicked Cancel meanwhile
+            if (c.throws) throw VbError(1001, QStringLiteral("Communication error"));
+            StatusText = QStringLiteral("Can't save to sensor");
+        };
+        window->onReadyToClose = [&] {
+            window->RunAction(ActionCodes::SendToSensor);
+            return StatusText.isEmpty();
+        };
+        const auto leave = [&] {
+            if (c.closeBox) return loop->closeRequested();
+            ActionCode = ActionCodes::Close;
+            loop->runPostedAction();
+        };
+        if (c.throws)
+            EXPECT_THROW(leave(), VbError);
+        else
+            leave();
+
+        EXPECT_EQ(closes, 0);
+        EXPECT_EQ(window->actions, std::vector<int>{ActionCodes::SendToSensor});
+        EXPECT_EQ(messages(), c.throws ? QStringList{} : QStringList{"Can't save to sensor"});
+        EXPECT_FALSE(loop->actionRunning());
+        EXPECT_FALSE(window->loopBusy());
+        EXPECT_EQ(window->afterActions, 1) << "the port is closed as after any action";
+        EXPECT_FALSE(CancelFlag);
+        EXPECT_EQ(ActionCode, 0);
+        EXPECT_TRUE(StatusText.isEmpty());
+        // Polls resume, and the next code runs.
+        EXPECT_TRUE(loop->tickTimer().isActive());
+        const int polls = window->polls;
+        loop->tick();
+        EXPECT_EQ(window->polls, polls + 1);
+        window->onAction = nullptr;
+        post(ActionCodes::ReadFromSensor);
+        EXPECT_EQ(window->actions.back(), ActionCodes::ReadFromSensor);
+    }
+}
+
+TEST_F(CommandLoopTest, AnActionOrPollThatThrowsLeavesTheLoopRunning) {
+    window->onAction = [](int) { throw VbError(1001, QStringLiteral("Communication error")); };
+    ActionCode = ActionCodes::ReadFromSensor;
+    EXPECT_THROW(loop->runPostedAction(), VbError);
+    EXPECT_FALSE(loop->actionRunning());
+    EXPECT_FALSE(window->loopBusy());
+    EXPECT_EQ(window->afterActions, 1);
+    EXPECT_EQ(ActionCode, 0);
+    EXPECT_TRUE(loop->tickTimer().isActive());
+
+    window->onAction = nullptr;
+    window->onPoll = [] { throw VbError(1001, QStringLiteral("Communication error")); };
+    EXPECT_THROW(loop->tick(), VbError);
+    EXPECT_FALSE(window->loopBusy());
+    EXPECT_TRUE(loop->tickTimer().isActive());
+    window->onPoll = nullptr;
+    post(ActionCodes::SendToSensor);
+    EXPECT_EQ(window->actions,
+              (std::vector<int>{ActionCodes::ReadFromSensor, ActionCodes::SendToSensor}));
+}
+
+TEST_F(CommandLoopTest, ACancelLeftFromTheStartIsClearedWhenTheLoopTakesTheWindow) {
+    loop->detach();
+    CancelFlag = true;  // clicked in the wait window while the window read the unit
+    loop->attach(window.get());
+    EXPECT_FALSE(CancelFlag);
 }
 
 TEST_F(CommandLoopTest, AnIdleLiveWindowIsPolledEveryTwoSeconds) {

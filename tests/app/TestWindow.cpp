@@ -70,6 +70,7 @@ void TestWindow::RunAction(int code) {
 
 bool TestWindow::Poll() {
     ++polls;
+    if (onPoll) onPoll();
     return pollResult;
 }
 

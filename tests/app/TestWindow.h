@@ -20,6 +20,8 @@ public:
     bool FormRead() override;
     void RunAction(int code) override;
     bool Poll() override;
+    void AfterAction() override { ++afterActions; }
+    bool ReadyToClose() override { return onReadyToClose ? onReadyToClose() : true; }
     void Simulate() override;
     int PollPeriodMs() const override { return pollPeriodMs; }
 
@@ -32,8 +34,12 @@ public:
     int updateCalls = 0;
     int readCalls = 0;
     int polls = 0;
+    int afterActions = 0;
     int simulations = 0;
     std::vector<bool> simModes;
     std::vector<int> actions;
     std::function<void(int)> onAction;
+    std::function<void()> onPoll;
+    // The closing question; by default the window may close.
+    std::function<bool()> onReadyToClose;
 };

@@ -83,4 +83,31 @@ TEST_F(WaitWindowTest, CancelMarksTheRunningActionCancelled) {
     EXPECT_EQ(StatusText, QStringLiteral("Avbryt"));
 }
 
+// One action's progress events as a central-unit window relays them, and
+// whether each hands a cancel to the link.
+TEST_F(WaitWindowTest, TheRelayHandsEachActionsCancelToTheLinkOnce) {
+    CancelRelay relay;
+    EXPECT_FALSE(relay.take());
+    WaitWindow::Cancel();
+    StatusText.clear();
+    EXPECT_TRUE(relay.take());
+    EXPECT_EQ(StatusText, CancelText());
+    // The cancelled transfer's last events, and what the action does after it.
+    EXPECT_FALSE(relay.take());
+    WaitWindow::Cancel();  // clicked again
+    EXPECT_FALSE(relay.take());
+
+    // The next action's Cancel goes on again.
+    CancelFlag = false;
+    relay.reset();
+    EXPECT_FALSE(relay.take());
+    WaitWindow::Cancel();
+    EXPECT_TRUE(relay.take());
+    // A flag cleared between two events starts afresh too.
+    CancelFlag = false;
+    EXPECT_FALSE(relay.take());
+    WaitWindow::Cancel();
+    EXPECT_TRUE(relay.take());
+}
+
 }  // namespace

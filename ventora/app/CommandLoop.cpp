@@ -1,7 +1,9 @@
 #include "ventora/app/CommandLoop.h"
 
 #include <QCheckBox>
+#include <exception>
 
+#include "common/VbError.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
@@ -30,6 +32,63 @@ void reportStatus(const SensorWindow* window) {
 
 }  // namespace
 
+// One step of the loop: an action (a posted code, or the closing question,
+// which may itself send to the device) or a poll. While it lives the loop
+// starts nothing else and the window's commits wait. When it ends, also by an
+// exception, the loop is itself again: the window is free, an action has had
+// its AfterAction (port closed) with a pending cancel cleared and the wait
+// window closed, and the next poll is timed.
+class CommandLoop::Step {
+public:
+    enum class Kind { Action, Poll };
+
+    Step(CommandLoop& loop, Kind kind)
+        : m_loop(loop),
+          m_kind(kind),
+          m_window(loop.m_window),
+          m_exceptions(std::uncaught_exceptions()) {
+        running() = true;
+        if (m_window) m_window->setLoopBusy(true);
+        if (m_kind == Kind::Action) {
+            m_loop.m_tick.stop();
+            StatusText.clear();
+        }
+    }
+    ~Step() {
+        const bool thrown = std::uncaught_exceptions() > m_exceptions;
+        if (thrown && m_kind == Kind::Action) {
+            ActionCode = ActionCodes::None;
+            StatusText.clear();
+            Common::ShowMessage(QString());
+        }
+        // The closing sequence may have put another window in place, or none.
+        if (m_window) m_window->setLoopBusy(false);
+        const bool attached = m_window && m_window == m_loop.m_window;
+        if (m_kind == Kind::Action) {
+            if (attached) {
+                try {
+                    m_window->AfterAction();
+                } catch (const VbError&) {
+                    // The port could not even be closed; the next action opens it afresh.
+                }
+            }
+            CancelFlag = false;
+        }
+        running() = false;
+        if (attached && (m_kind == Kind::Action || thrown)) m_loop.scheduleTick();
+    }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+private:
+    bool& running() { return m_kind == Kind::Action ? m_loop.m_inAction : m_loop.m_polling; }
+
+    CommandLoop& m_loop;
+    const Kind m_kind;
+    const QPointer<SensorWindow> m_window;
+    const int m_exceptions;
+};
+
 CommandLoop::CommandLoop(std::function<void()> close, QObject* parent)
     : QObject(parent), m_close(std::move(close)) {
     m_tick.setSingleShot(true);
@@ -42,6 +101,9 @@ void CommandLoop::attach(SensorWindow* window) {
     detach();
     m_window = window;
     Common::ShowMessage(QString());
+    // A Cancel clicked while the window was being started has ended what it
+    // could; left set, it would stop the window's first action at once.
+    CancelFlag = false;
     m_posted = connect(window, &SensorWindow::actionPosted, this, &CommandLoop::runPostedAction,
                        Qt::QueuedConnection);
     m_closeAsked = connect(window, &SensorWindow::closeSensorFormRequested, this,
@@ -86,23 +148,15 @@ void CommandLoop::runPostedAction() {
     const int code = ActionCode;
     if (window->CommitRunning() || !window->RunQueuedCommits()) return;
     if (!window || window != m_window) return;
-    m_inAction = true;
-    window->setLoopBusy(true);
-    m_tick.stop();
-    StatusText.clear();
-    if (code == ActionCodes::Close) {
-        if (window->ReadyToClose()) m_close();
-    } else
-        window->RunAction(code);
-    ActionCode = ActionCodes::None;
-    reportStatus(window);
-    // The closing sequence may have put another window in place, or none.
-    if (window) window->setLoopBusy(false);
-    if (window && window == m_window) {
-        window->AfterAction();
-        scheduleTick();
+    {
+        const Step action(*this, Step::Kind::Action);
+        if (code == ActionCodes::Close) {
+            if (window->ReadyToClose()) m_close();
+        } else
+            window->RunAction(code);
+        ActionCode = ActionCodes::None;
+        reportStatus(window);
     }
-    m_inAction = false;
     if (m_closePending) return closeRequested();
     // Edits ended during the action go in now.
     if (window && window == m_window && window->CommitQueued()) window->RunQueuedCommits();
@@ -121,19 +175,12 @@ void CommandLoop::closeRequested() {
 bool CommandLoop::windowReadyToClose() {
     QPointer<SensorWindow> window = m_window;
     if (!window) return true;
-    // What the window does to decide runs as an action: no poll and no
-    // posted code in between.
-    m_inAction = true;
-    window->setLoopBusy(true);
-    m_tick.stop();
-    StatusText.clear();
+    // What the window does to decide (it may send to the device first) runs
+    // as an action: no poll and no posted code in between, and what follows
+    // an action follows it.
+    const Step action(*this, Step::Kind::Action);
     const bool ready = window->ReadyToClose();
-    if (window) window->setLoopBusy(false);
-    m_inAction = false;
-    if (!ready) {
-        reportStatus(window);
-        if (window && window == m_window) scheduleTick();
-    }
+    if (!ready) reportStatus(window);
     return ready;
 }
 
@@ -142,21 +189,20 @@ void CommandLoop::tick() {
     if (!window || m_inAction || m_polling) return;
     if (window->CommitRunning() || !window->RunQueuedCommits()) return scheduleTick();
     if (!window || window != m_window) return;
-    m_polling = true;
-    window->setLoopBusy(true);
-    if (window->isSimulated()) {
-        if (window->SimulateDue()) window->Simulate();
-    } else if (!window->WatchedPoll() && window == m_window && StatusText != CancelText()) {
-        Dialogs::current().messageBox(QString::fromLatin1(NoSensorText), Dialogs::Buttons::Ok,
-                                      Dialogs::Icon::None, UserSettings::applicationName());
-        // The window switches itself over when its check box changes.
-        if (QCheckBox* box = window->cbxSimulated()) box->setChecked(true);
+    {
+        const Step poll(*this, Step::Kind::Poll);
+        if (window->isSimulated()) {
+            if (window->SimulateDue()) window->Simulate();
+        } else if (!window->WatchedPoll() && window == m_window && StatusText != CancelText()) {
+            Dialogs::current().messageBox(QString::fromLatin1(NoSensorText), Dialogs::Buttons::Ok,
+                                          Dialogs::Icon::None, UserSettings::applicationName());
+            // The window switches itself over when its check box changes.
+            if (QCheckBox* box = window->cbxSimulated()) box->setChecked(true);
+        }
+        // A device that stayed silent has been reported by now, and one that
+        // answered has taken the indication down already.
+        if (window) window->EndNotAnswering();
     }
-    // A device that stayed silent has been reported by now, and one that
-    // answered has taken the indication down already.
-    if (window) window->EndNotAnswering();
-    m_polling = false;
-    if (window) window->setLoopBusy(false);
     if (!window || window != m_window) return;
     if (window->CommitQueued()) window->RunQueuedCommits();
     if (m_closePending) return closeRequested();

@@ -16,7 +16,11 @@ class SensorWindow;
 // empty or "Avbryt". Between actions a timer polls the live device every
 // PollPeriodMs, or drives Simulate while the window is simulated; a failed
 // poll switches the window to simulated mode. While a poll's attempts go
-// unanswered the window says so (SensorWindow::WatchedPoll).
+// unanswered the window says so (SensorWindow::WatchedPoll). However an
+// action (the closing question included) or a poll ends, also by an
+// exception, which goes on to the caller, the loop is not left busy and polls
+// resume; after an action the window's AfterAction has run and a pending
+// Cancel of the wait window is cleared.
 class CommandLoop : public QObject {
     Q_OBJECT
 
@@ -44,6 +48,7 @@ public:
     static constexpr const char* NoSensorText = "No sensor detected, entering simulated mode.";
 
 private:
+    class Step;
     void scheduleTick();
     // Asks the window whether the closing sequence may run (close box).
     bool windowReadyToClose();

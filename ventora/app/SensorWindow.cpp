@@ -10,6 +10,7 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/NoAnswerIndicator.h"
 #include "ventora/app/frmComSet.h"
+#include "ventora/engine/Common.h"
 #include "ventora/engine/ProgramState.h"
 
 namespace ventora {
@@ -102,7 +103,8 @@ void SensorWindow::SaveStartDialogSwitch(bool showDialog, const QString& applica
                               showDialog ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
-void SensorWindow::PostAction(int code) {
+void SensorWindow::PostAction(int code, bool pleaseWait) {
+    if (pleaseWait) Common::ShowMessage(PleaseWaitText(), false, this, false, true, true);
     // A commit runs ahead of the code the click that ended the edit posted;
     // that code is what the technician asked for and keeps its turn.
     if (m_committing && ActionCode != 0 && ActionCode != code) return;

@@ -68,9 +68,11 @@ public:
     // Runs after every action and its message (the central units close their
     // connection object's port and clear CancelFlag here).
     virtual void AfterAction() {}
-    // Asked before the closing sequence, as an action runs (it may ask the
-    // technician, or speak to the device); false keeps the window open, with
-    // the reason in StatusText when there is one.
+    // Asked before the closing sequence as the command loop's action: it may
+    // ask the technician, and run one of the window's own actions through
+    // RunAction first (which then counts as part of it: AfterAction follows,
+    // and the loop is itself again however it ends). False keeps the window
+    // open, with the reason in StatusText when there is one.
     virtual bool ReadyToClose() { return true; }
 
     // The controls the start-up sequence sets; null when a window has none.
@@ -106,10 +108,12 @@ public:
     // dialog reads).
     void SaveStartDialogSwitch(bool showDialog, const QString& application = QString());
 
-    // Posts an action code for the command loop: the one way menus and
-    // buttons start actions. A code posted while an action runs is lost, and
-    // so is one a commit posts while another code waits.
-    void PostAction(int code);
+    // Posts an action code for the command loop: the one way menus, buttons
+    // and boxes start actions, with the wait window "Please wait" over the
+    // window first when pleaseWait. A code posted while an action runs is
+    // lost, and so is one a commit posts while another code waits.
+    void PostAction(int code, bool pleaseWait = false);
+    static QString PleaseWaitText() { return QStringLiteral("Please wait"); }
     // Runs the closing sequence without going through ActionCode: at once,
     // or right after the running action when one runs.
     void RequestCloseSensorForm();

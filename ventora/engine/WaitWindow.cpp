@@ -33,4 +33,12 @@ void WaitWindow::Cancel() {
     StatusText = CancelText();
 }
 
+bool CancelRelay::take() {
+    if (!CancelFlag) m_handedOn = false;
+    if (!CancelFlag || m_handedOn) return false;
+    m_handedOn = true;
+    StatusText = CancelText();
+    return true;
+}
+
 }  // namespace ventora

@@ -37,6 +37,23 @@ public:
     static void Cancel();
 };
 
+// The wait window's Cancel as a window's connection object gets it: once per
+// action. The transfer the cancel stops clears the link's own flag, and what
+// the action does after it (a logger's status put back) must not be stopped
+// again by the same click, which CancelFlag still shows until the action ends.
+class CancelRelay {
+public:
+    // True (and "Avbryt" in StatusText) when CancelFlag is set and has not
+    // been handed on since the last reset.
+    bool take();
+    // The action is over (CancelFlag is cleared with it): the next Cancel is
+    // handed on again.
+    void reset() { m_handedOn = false; }
+
+private:
+    bool m_handedOn = false;
+};
+
 // Installs a wait window for the life of a scope, then restores the one that
 // was in force before.
 class ScopedWaitWindow {

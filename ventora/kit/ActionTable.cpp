@@ -4,7 +4,6 @@
 #include <QAction>
 
 #include "ventora/app/SensorWindow.h"
-#include "ventora/engine/Common.h"
 
 namespace ventora::kit {
 
@@ -27,8 +26,7 @@ bool ActionTable::run(int code) const {
 }
 
 void ActionTable::post(int code, bool wait) const {
-    if (wait) Common::ShowMessage(pleaseWait(), false, m_window, false, true, true);
-    m_window->PostAction(code);
+    m_window->PostAction(code, wait);
 }
 
 void ActionTable::posts(QAction* item, int code, bool wait) const {

@@ -38,8 +38,6 @@ public:
     void posts(QAction* item, int code, bool wait) const;
     void posts(QAbstractButton* button, int code, bool wait) const;
 
-    static QString pleaseWait() { return QStringLiteral("Please wait"); }
-
 private:
     struct Entry {
         Method method;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -530,6 +531,91 @@ TEST_P(LoggerExportTest, AFailedReadSaysSoAndWritesNoFile) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
+// When the technician clicks the wait window's Cancel during an export,
+// judged by how much of the buffer the unit has sent by then.
+struct CancelMoment {
+    const char* name;
+    // Bytes of the buffer read when the Cancel is clicked; 0: at the first
+    // progress of the export, before anything of the buffer.
+    int bytesRead;
+};
+// clang-format off
+const CancelMoment kCancelMoments[] = {
+    {"RightAtTheStart",   0},
+    {"HalfWay",           900},
+    {"AfterTheLastBlock", 1800},
+};
+// clang-format on
+
+// Loggers of 900 words that a unit with its loggers on (status 0x17) sends
+// in many frames, exported and cancelled as the technician does.
+class LoggerCancelTest : public LoggerExportTest {
+protected:
+    static constexpr int kStatus = 0x17;
+    static constexpr int kWords = 900;
+    struct Menu {
+        const char* item;
+        int unitLogger;
+        int start;
+    };
+    static constexpr Menu kMenus[] = {{"m_ExportLogger1", 1, 3000}, {"m_ExportLogger2", 0, 1100}};
+
+    void fillLong() {
+        std::vector<uint16_t> words(kWords, 0x0042);
+        for (size_t i = 0; i < words.size(); i += 50) words[i] = 0x8002;
+        for (const Menu& menu : kMenus)
+            fill(menu.unitLogger, {menu.start, words, 2 * (kWords - 2)});
+    }
+    // Bytes of [start, start + 2 x kWords) the unit was asked for so far.
+    int bufferBytesRead(int start) {
+        int bytes = 0;
+        for (const auto& e : unit.device().frameLog().entries()) {
+            int address = 0, count = 0;
+            if (std::sscanf(e.note.c_str(), "read EEPROM %d x%d", &address, &count) == 2 &&
+                address >= start && address < start + 2 * kWords)
+                bytes += count;
+        }
+        return bytes;
+    }
+};
+
+TEST_P(LoggerCancelTest, CancelledExportPutsTheLoggerStatusBackWithoutAMessage) {
+    fillLong();
+    attach();
+    for (const Menu& menu : kMenus) {
+        for (const CancelMoment& moment : kCancelMoments) {
+            SCOPED_TRACE(std::string(menu.item) + " " + moment.name);
+            unit.device().setRam(365, {kStatus});
+            unit.device().frameLog().clear();
+            dialogs.clear();
+            const QString file = path("cancelled.txt");
+            QFile::remove(file);
+            dialogs.choose(file);
+            int readAtClick = -1;
+            const auto watch =
+                QObject::connect(window.SENS(), &memlink::ISensMem::Progress, &window, [&](int) {
+                    if (readAtClick >= 0) return;
+                    const int read = bufferBytesRead(menu.start);
+                    if (read < moment.bytesRead) return;
+                    readAtClick = read;
+                    frmMsg::instance()->Command1()->click();
+                });
+            trigger(menu.item);
+            settle();
+            QObject::disconnect(watch);
+
+            ASSERT_GE(readAtClick, 0);
+            EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+            EXPECT_EQ(unit.device().ram(365), kStatus);
+            EXPECT_FALSE(QFile::exists(file));
+            // The readout stops at the Cancel: no frame of the buffer after it.
+            EXPECT_EQ(bufferBytesRead(menu.start), readAtClick);
+            EXPECT_FALSE(ventora::CancelFlag);
+            EXPECT_FALSE(loop.actionRunning());
+        }
+    }
+}
+
 TEST_P(frmM7310ChartActionsTest, TickingSimulatedStopsTheUnitAndClearingItReadsItAgain) {
     attach();
     auto* simulated = window.findChild<QCheckBox*>(QStringLiteral("cbxSimulated"));
@@ -677,6 +763,9 @@ INSTANTIATE_TEST_SUITE_P(BothProtocols, Temp2AnswerTest,
                          ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),
                          protocolName);
 INSTANTIATE_TEST_SUITE_P(OwnProtocol, LoggerExportTest, ::testing::Values(emu::Protocol::VoBus),
+                         protocolName);
+INSTANTIATE_TEST_SUITE_P(BothProtocols, LoggerCancelTest,
+                         ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),
                          protocolName);
 
 }  // namespace

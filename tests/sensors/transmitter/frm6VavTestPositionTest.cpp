@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -13,9 +14,12 @@
 #include "DeviceFamily.h"
 #include "ProgramSandbox.h"
 #include "ProgramStart.h"
+#include "ventora/app/CommandLoop.h"
 #include "ventora/app/ProgramWindows.h"
 #include "ventora/app/SensorWindow.h"
+#include "ventora/app/TuvoMain.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 using namespace ventora;
 
@@ -206,6 +210,67 @@ TEST_P(VavLeavingTest, WhileTheMarkerShowsAsksToSendTheLimitsFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Vav, VavLeavingTest, ::testing::ValuesIn(kLeavings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Yes while the unit is stopped, or with Cancel clicked in the wait window
+// during the send: the window stays with its marker, and the loop goes on as
+// after any action.
+struct FailedSend {
+    const char* name;
+    bool cancel;
+    bool message;
+};
+void PrintTo(const FailedSend& c, std::ostream* os) {
+    *os << c.name;
+}
+class VavFailedSendTest : public VavTestPositionTest,
+                          public ::testing::WithParamInterface<FailedSend> {};
+// clang-format off
+const FailedSend kFailedSends[] = {
+    {"UnitStopped",            false, true},
+    {"CancelledDuringTheSend", true,  false},
+};
+// clang-format on
+
+TEST_P(VavFailedSendTest, LeavingWithASendThatDoesNotGetThroughKeepsTheWindowAndTheLoop) {
+    const FailedSend& c = GetParam();
+    plug();
+    startLive();
+    click("Command5");
+    SensorWindow* w = window();
+    ASSERT_NE(w, nullptr);
+    CommandLoop& loop = start.program().commandLoop();
+    dialogs.clear();
+    dialogs.answer(Dialogs::Answer::Yes);
+    // Stopped: the unit answers nothing.
+    device->injectFault({emu::FaultKind::NoReady}, 1000);
+    // The Cancel comes while the send waits for the unit's answer.
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        frmMsg* wait = frmMsg::instance();
+        if (!wait || !wait->isVisible() || dialogs.prompts().isEmpty()) return;
+        cancel.stop();
+        wait->Command1()->click();
+    });
+    if (c.cancel) cancel.start();
+    w->findChild<QAction*>(QStringLiteral("mExit"))->trigger();
+    settle();
+
+    ASSERT_EQ(window(), w);
+    EXPECT_TRUE(markerShown());
+    EXPECT_EQ(dialogs.prompts().size(), c.message ? 2 : 1) << prompts().toStdString();
+    EXPECT_EQ(dialogs.prompts().front(), kStillInTestPosition);
+    EXPECT_FALSE(loop.actionRunning());
+    EXPECT_FALSE(w->loopBusy());
+    EXPECT_TRUE(loop.tickTimer().isActive());
+    EXPECT_FALSE(CancelFlag) << "no cancel is left for the next action";
+    EXPECT_TRUE(StatusText.isEmpty());
+    device->clearFaults();
+    EXPECT_EQ(changedBytes(), kTestPosition98);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vav, VavFailedSendTest, ::testing::ValuesIn(kFailedSends),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "ventora/app/SensorWindow.h"
 #include "ventora/central/m7310/snsM7310.h"
+#include "ventora/engine/WaitWindow.h"
 #include "ventora/kit/ActionTable.h"
 
 class QCheckBox;
@@ -185,6 +186,7 @@ private:
     bool m_valuesPolled = false;
     bool m_inSimMode = false;
     std::unique_ptr<histora::iLogger> m_logger;
+    CancelRelay m_cancel;
 
     std::array<QFrame*, 7> m_pctChannel{};
     std::array<QLineEdit*, 7> m_txbCHact{};

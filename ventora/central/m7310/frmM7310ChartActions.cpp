@@ -254,6 +254,7 @@ void frmM7310Chart::AfterAction() {
         }
     }
     CancelFlag = false;
+    m_cancel.reset();
     resetFlash();
 }
 
@@ -526,10 +527,7 @@ void frmM7310Chart::applyModeLook(bool simulated) {
 
 void frmM7310Chart::sensProgress(int value) {
     frmMsg::ShowLibraryProgress(value);
-    if (CancelFlag && m_sens) {
-        StatusText = CancelText();
-        m_sens->Cancel();
-    }
+    if (m_sens && m_cancel.take()) m_sens->Cancel();
     const QColor face = palette().color(QPalette::Button);
     const bool lit = m_picFlash->palette().color(QPalette::Window) == kFlashColour;
     setBackground(m_picFlash, lit ? face : kFlashColour);

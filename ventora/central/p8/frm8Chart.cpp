@@ -676,6 +676,7 @@ bool frm8Chart::PassesOver(const QString& status) const {
 void frm8Chart::AfterAction() {
     closePort();
     CancelFlag = false;
+    m_cancel.reset();
 }
 
 bool frm8Chart::ActionSensorRead() {
@@ -1000,10 +1001,7 @@ void frm8Chart::onFileAction(const QString& text) {
 
 void frm8Chart::onSensProgress(int value) {
     frmMsg::ShowLibraryProgress(value);
-    if (CancelFlag) {
-        StatusText = CancelText();
-        if (m_sens) m_sens->Cancel();
-    }
+    if (m_sens && m_cancel.take()) m_sens->Cancel();
 }
 
 bool frm8Chart::eventFilter(QObject* watched, QEvent* event) {

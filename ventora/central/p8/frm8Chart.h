@@ -8,6 +8,7 @@
 
 #include "ventora/app/SensorWindow.h"
 #include "ventora/central/p8/P8Exchange.h"
+#include "ventora/engine/WaitWindow.h"
 #include "ventora/kit/ActionTable.h"
 #include "ventora/kit/SettingRange.h"
 
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<memlink2::ISensMem> m_sens;
     std::unique_ptr<trimkit2::ISensCalibration> m_cal;
     std::unique_ptr<setstore2::ISetFile> m_file;
+    CancelRelay m_cancel;
     bool m_firstUpdateDone = false;
     QString m_idBeforeEdit;
 

@@ -419,20 +419,11 @@ bool SensorFrame::ActionSensorReadM() {
 
 // ---- Posting -------------------------------------------------------------
 
-void SensorFrame::PostWithWait(int code) {
-    ShowWait(QStringLiteral("Please wait"));
-    PostAction(code);
-}
-
 void SensorFrame::ConnectPosting(QAction* item, int code, Posting how) {
     if (!item) return;
     m_postingItems[code] = item;
-    connect(item, &QAction::triggered, this, [this, code, how] {
-        if (how == Posting::WithoutWait)
-            PostAction(code);
-        else
-            PostWithWait(code);
-    });
+    connect(item, &QAction::triggered, this,
+            [this, code, how] { PostAction(code, how != Posting::WithoutWait); });
 }
 
 void SensorFrame::ConnectPosting(QAbstractButton* button, int code, Posting how) {
@@ -440,13 +431,13 @@ void SensorFrame::ConnectPosting(QAbstractButton* button, int code, Posting how)
     connect(button, &QAbstractButton::clicked, this, [this, code, how] {
         switch (how) {
             case Posting::WithWait:
-                PostWithWait(code);
+                PostAction(code, true);
                 break;
             case Posting::WithoutWait:
                 PostAction(code);
                 break;
             case Posting::ViaMenuItem: {
-                ShowWait(QStringLiteral("Please wait"));
+                ShowWait(PleaseWaitText());
                 const auto item = m_postingItems.find(code);
                 if (item != m_postingItems.end() && item->second)
                     item->second->trigger();

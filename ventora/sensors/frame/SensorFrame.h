@@ -103,8 +103,6 @@ public:
     virtual bool ActionSensorReadM();
 
     // ---- Posting ----
-    // "Please wait" over this window, then the code.
-    void PostWithWait(int code);
     // Connects a menu item or button to post a code.
     void ConnectPosting(QAction* item, int code, Posting how);
     void ConnectPosting(QAbstractButton* button, int code, Posting how);

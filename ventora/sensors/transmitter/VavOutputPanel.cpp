@@ -78,7 +78,7 @@ void VavOutputPanel::step(sensors::SensorFrame& frame, bool maximum, bool up) {
     QLineEdit* box = maximum ? m_maximum : m_minimum;
     box->setText(up ? TextBoxRules::VavStepUp(box->text())
                     : TextBoxRules::VavStepDown(box->text()));
-    frame.PostWithWait(maximum ? TextBoxRules::VavMaximumCode : TextBoxRules::VavMinimumCode);
+    frame.PostAction(maximum ? TextBoxRules::VavMaximumCode : TextBoxRules::VavMinimumCode, true);
 }
 
 VavOutputPanel::Shown VavOutputPanel::updateFromImage(int config) {

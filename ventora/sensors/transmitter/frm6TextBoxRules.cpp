@@ -34,7 +34,7 @@ void frm6::connectTextBoxes() {
                     const TextBoxRules::VavLeave leave =
                         TextBoxRules::VavLimitLeft(box->text(), isTxbMax);
                     box->setText(leave.text);
-                    PostWithWait(leave.actionCode);
+                    PostAction(leave.actionCode, true);
                 });
                 break;
             }
