@@ -6,6 +6,7 @@
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
 #include "ventora/engine/snsCal.h"
+#include "ventora/engine/snscom.h"
 
 using namespace ventora;
 
@@ -457,7 +458,42 @@ TEST_F(snsCalInterruptedTest, AUnitSilentMidTableIsToldOfTheHalfTableAndTheOpenL
     silentAfterThirdWrite(line, 100000);
     EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
     expectHalfNewTable(line);
-    EXPECT_EQ(StatusText, kInterrupted + QStringLiteral(" Its EEPROM could not be locked again."));
+    EXPECT_EQ(StatusText, kInterrupted + QLatin1Char(' ') + LeftUnlockedText());
+    EXPECT_FALSE(line.state().eepromLocked());
+    EXPECT_TRUE(EEPROMLeftUnlocked());
+
+    // A unit that never comes back keeps it so.
+    StatusText.clear();
+    EXPECT_FALSE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
+    EXPECT_TRUE(EEPROMLeftUnlocked());
+    EXPECT_FALSE(line.state().eepromLocked());
+}
+
+TEST_F(snsCalInterruptedTest, AUnitThatAnswersOnlyLaterIsLockedByTheNextExchange) {
+    auto& line = plugTemperatureUnit();
+    silentAfterThirdWrite(line, 100000);
+    EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
+    EXPECT_EQ(StatusText, kInterrupted + QLatin1Char(' ') + LeftUnlockedText());
+
+    line.faults().clear();
+    line.frameLog().clear();
+    StatusText.clear();
+    EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
+    EXPECT_EQ(requests(), (std::vector<QByteArray>{kLockV2, frame({130, 20})}));
+    EXPECT_TRUE(line.state().eepromLocked());
+    EXPECT_FALSE(EEPROMLeftUnlocked());
+    EXPECT_EQ(StatusText, QString());
+    expectHalfNewTable(line);
+}
+
+// Nothing of the calibration reached the unit, but its unlock did.
+TEST_F(snsCalInterruptedTest, AnUnlockLeftOpenBeforeTheFirstPointIsToldToo) {
+    auto& line = plugTemperatureUnit();
+    line.faults().push(emu::Fault{emu::FaultKind::None}, kBeforeWrites);
+    line.faults().push(emu::Fault{emu::FaultKind::NoReady}, 100000);
+    EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
+    EXPECT_EQ(StatusText, QStringLiteral("Can't save to sensor ") + LeftUnlockedText());
+    EXPECT_EQ(deviceWord(line.state().readEeprom(308, 2), 0), 7000);
     EXPECT_FALSE(line.state().eepromLocked());
 }
 
