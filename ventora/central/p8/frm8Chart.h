@@ -23,7 +23,8 @@ class ISetFile;
 }
 namespace trimkit2 {
 class ISensCalibration;
-}
+class voCalProcedure;
+}  // namespace trimkit2
 
 namespace ventora {
 
@@ -132,6 +133,9 @@ private:
     bool fahrenheit() const;
     bool calibrateWeight(int32_t command);
     bool runCalibration(const QString& key);
+    // Runs a calibration procedure. A failure after some of its writes
+    // reached the unit is told with the text interrupted first.
+    void runProcedure(trimkit2::voCalProcedure& procedure, const QString& interrupted);
     void showAlarm(int row, bool alarm);
 
     void relayBoxClicked(int relay, int box);
