@@ -133,6 +133,32 @@ TEST_F(snsCalTest, CO2SpanOnPlatform5SendsTheGainAndTheTargetWordItKeeps) {
     EXPECT_EQ(d.ram(344, 2), word(46132));
 }
 
+TEST_F(snsCalTest, ASpanOnPlatform5CutOffAfterTheGainSaysTheWordsHoldPartOfIt) {
+    auto& d = startDevice(Platform5V1);
+    identify(Platform5V1);
+    platform5Definition(Platform5V1.part);
+    d.setRam(258, word(2048));
+    d.setRam(266, word(2048));
+    d.setRam(344, word(60416));
+    d.setRam(70, word(30720));
+    d.setRam(362, {127});
+    d.setRam(330, {127});
+    // The gain and its save go through; then the sensor is silent.
+    bool silent = false;
+    clock().onYield = [&] {
+        if (silent || count(requests(), kSaveEEPROMv1) < 1) return;
+        silent = true;
+        d.injectFault({emu::FaultKind::NoReady}, 100000);
+    };
+    EXPECT_FALSE(CalCO2Span(1, QStringLiteral("5050"), false));
+    clock().onYield = nullptr;
+    EXPECT_EQ(StatusText,
+              QStringLiteral("The calibration was interrupted: the sensor's gain and target words "
+                             "now hold part of it and must be calibrated again."));
+    EXPECT_EQ(d.ram(266, 2), word(137));
+    EXPECT_EQ(d.ram(344, 2), word(60416));
+}
+
 // Platform 6, CO2 on code 11: sensor type 1, gain factor 1, zero word 2048,
 // no temperature effect, raw signal half of zero: the span point is F = 0.5.
 void platform6SpanDevice(emu::DeviceMemory& d, int sensorType) {
