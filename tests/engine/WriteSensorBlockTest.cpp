@@ -317,6 +317,16 @@ TEST_F(LeftUnlockedPtyTest, ADeviceThatNeverComesBackStaysLeftUnlocked) {
     // Another device on the line was never unlocked.
     SensorBusID = 4;
     EXPECT_FALSE(EEPROMLeftUnlocked());
+    SensorBusID = 30;
+
+    // The lock the failed read could not send goes out once the device is back.
+    device().plugBack();
+    device().frameLog().clear();
+    StatusText.clear();
+    EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
+    ASSERT_FALSE(requests().empty());
+    EXPECT_EQ(requests().front(), kLockV2);
+    EXPECT_TRUE(device().eepromLocked());
 }
 
 }  // namespace

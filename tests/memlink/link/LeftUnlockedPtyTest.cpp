@@ -80,6 +80,14 @@ TEST_P(LeftUnlockedPty, AUnitThatNeverComesBackStaysLeftUnlocked) {
     EXPECT_TRUE(sensor->EEPROMLeftUnlocked());
     // Another unit on the same port was never unlocked.
     EXPECT_FALSE(leftUnlocked(sensor->ComPort(), 5, 0, 0));
+
+    // The lock the failed read could not send goes out once the unit is back.
+    device->plugBack();
+    device->frameLog().clear();
+    image->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
+    ASSERT_FALSE(requests().empty());
+    EXPECT_EQ(requests().front(), "command LockEEPROM");
+    EXPECT_TRUE(device->eepromLocked());
 }
 
 std::string protocolName(const ::testing::TestParamInfo<emu::Protocol>& info) {
