@@ -17,6 +17,10 @@ ISensMem::ISensMem(QObject* parent) : QObject(parent) {
 
 ISensMem::~ISensMem() = default;
 
+bool ISensMem::EEPROMLeftUnlocked() const {
+    return leftUnlocked(m_comPort, m_comID, m_comIDx, m_comIDy);
+}
+
 void ISensMem::install() const {
     gOnLine = m_onLine;
     gComPort = m_comPort;

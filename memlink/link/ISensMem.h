@@ -55,6 +55,10 @@ public:
     voProtokoll Protokoll() const;
     void setProtokoll(voProtokoll value);
     uint8_t PartNr();
+    // Whether this connection's unit was left with its EEPROM unlocked: a
+    // write unlocked it and failed before its lock went through. The next
+    // exchange with the unit locks it first, through any connection object.
+    bool EEPROMLeftUnlocked() const;
 
 signals:
     void ComLogg(QString strLoggText);

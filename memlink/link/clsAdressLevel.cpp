@@ -213,6 +213,7 @@ void clsAdressLevel::storeRead(int32_t lngAdr, const QByteArray& data, voMemType
 }
 
 void clsAdressLevel::commitWrite(int32_t lngAdr, int32_t count, voMemTypes voMemType) {
+    ++m_acceptedWrites;
     for (int32_t i = 0; i < count; ++i) {
         const auto cell = GetAdress(lngAdr + i, voMemType, false, true);
         cell->bteValueS = cell->bteValueP;

@@ -102,6 +102,12 @@ public:
     // The cell of an address as the image holds it (none when untouched).
     // For clients that inspect the image without changing it.
     const clsAdress* Cell(int32_t lngAdr, voMemTypes voMemType) const;
+    // How many write frames the device has acknowledged through this image:
+    // a caller that compares the count before and after a failed procedure
+    // knows whether any of its writes reached the device.
+    int32_t AcceptedWrites() const {
+        return m_acceptedWrites;
+    }
     // The cell key of a memory type and address ("e170"; empty for coils and
     // discrete inputs).
     static QString AdressKey(int32_t lngAdr, voMemTypes voMemType);
@@ -135,6 +141,9 @@ private:
     void ReadBlockMB(int32_t& lngAdr, uint8_t& bteCount, voMemTypes& voMemType);
     void WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes voMemType);
     void SendCommandMB(int32_t& lngCommand);
+    // Locks the current unit first when an earlier write left it unlocked
+    // (mdlCom.h); the lock's failure ends the exchange that asked for it.
+    void lockIfLeftUnlocked();
     void SelectNetworkPosition();
     void checkExpressible(voMemTypes voMemType, int32_t first, int32_t last, bool write);
     void checkProtocolCarries(voMemTypes voMemType, bool write);
@@ -152,6 +161,7 @@ private:
     // failed, so that the next read selects again.
     std::optional<std::pair<int32_t, int32_t>> m_selected{std::pair<int32_t, int32_t>{0, 0}};
     std::unique_ptr<SerialLink> m_link;
+    int32_t m_acceptedWrites = 0;
 };
 
 }  // namespace MEMLINK_NS

@@ -120,11 +120,13 @@ void clsAdressLevel::SendCommandMB(int32_t& lngCommand) {
 }
 
 void clsAdressLevel::Transparent(bool Value) {
+    lockIfLeftUnlocked();
     int32_t command = Value ? kTransparentOn : kTransparentOff;
     SendCommandMB(command);
 }
 
 void clsAdressLevel::Power(bool Value) {
+    lockIfLeftUnlocked();
     int32_t command = Value ? kPowerOn : kPowerOff;
     SendCommandMB(command);
 }

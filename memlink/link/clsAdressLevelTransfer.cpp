@@ -228,6 +228,9 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
     call.memType = voMemType;
     try {
         checkProtocolCarries(voMemType, true);
+        // A unit left unlocked is locked before this write unlocks it again,
+        // whatever comes first on the line.
+        lockIfLeftUnlocked();
         if (voMemType == voEEPROM) lngStartAdr = lngStartAdr & (EEPROMsize() - 1);
         if (lngNrOfBytes == 0) {
             lngStartAdr = 0;
@@ -332,6 +335,7 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
                 // The write's error is the one the caller needs, not the lock's.
             }
         }
+        noteTransferFailed();
         emit Action(QString());
         emit ComLogg(e.text());
         emit Progress(0);
@@ -397,6 +401,7 @@ void clsAdressLevel::writeBlockVerified(WriteCall& call, int32_t start, int32_t 
 }
 
 void clsAdressLevel::failTransfer(const VbError& error) {
+    noteTransferFailed();
     try {
         m_link->close();
     } catch (const VbError&) {

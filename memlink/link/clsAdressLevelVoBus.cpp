@@ -14,8 +14,15 @@ namespace MEMLINK_NS {
 
 using namespace adresslevel;
 
+void clsAdressLevel::lockIfLeftUnlocked() {
+    if (!leftUnlocked()) return;
+    int32_t command = kLockEEPROM;
+    SendCommandVO(command, 0);
+}
+
 void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes& voMemType,
                                  uint8_t& bteTiming) {
+    lockIfLeftUnlocked();
     try {
         if (gProtokoll == voMB) {
             ReadBlockMB(lngAdr, bteCount, voMemType);
@@ -48,6 +55,7 @@ void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes&
 
 void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes voMemType,
                                   uint8_t bteTiming) {
+    lockIfLeftUnlocked();
     try {
         if (gProtokoll == voMB) {
             WriteBlockMB(lngAdr, bteCount, voMemType);
@@ -77,9 +85,13 @@ void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes v
 }
 
 void clsAdressLevel::SendCommandVO(int32_t& lngCommand, uint8_t bteTiming) {
+    if (lngCommand != kLockEEPROM && lngCommand != kUnlockEEPROM) lockIfLeftUnlocked();
     try {
         if (gProtokoll == voMB) {
+            // An unlock may take effect even when its reply is lost.
+            if (lngCommand == kUnlockEEPROM) noteUnlockSent();
             SendCommandMB(lngCommand);
+            if (lngCommand == kLockEEPROM) noteLocked();
             m_link->close();
             trace(QStringLiteral("OK"));
             return;
@@ -97,7 +109,9 @@ void clsAdressLevel::SendCommandVO(int32_t& lngCommand, uint8_t bteTiming) {
         }
         m_link->open();
         uint8_t timing = bteTiming;
+        if (lngCommand == kUnlockEEPROM) noteUnlockSent();
         VoBusExchange::run(*m_link, VoBusExchange::Kind::Command, *request, 0, timing);
+        if (lngCommand == kLockEEPROM) noteLocked();
         m_link->close();
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {

@@ -42,6 +42,17 @@ ComPortTable& frmCom();
 // The seconds clock of this library build's trace of time.
 TimerSeconds& timerSeconds();
 
+// Which units may take EEPROM writes now, a unit being the four connection
+// values gComPort .. gComIDy. A unit is held unlocked from the moment an
+// unlock command goes out to it until a lock is acknowledged; a held unit
+// whose transfer then fails is left unlocked, and the next exchange with it
+// sends the lock before anything else.
+void noteUnlockSent();
+void noteLocked();
+void noteTransferFailed();
+bool leftUnlocked();
+bool leftUnlocked(int16_t comPort, int16_t comID, int16_t comIDx, int16_t comIDy);
+
 // Returns the whole state to what it is when the library is loaded (tests).
 void resetLibraryState();
 

@@ -268,4 +268,65 @@ TEST_F(WriteSensorBlockRetryTest, ACancelledWriteStillLocksTheEEPROMAndStaysCanc
     EXPECT_TRUE(device().eepromLocked());
 }
 
+// The device goes away after taking the unlock and the first frame, over the
+// pseudo-terminal: the program knows the device is left unlocked, and the
+// next exchange with it, once it answers again, locks it before anything
+// else and says nothing.
+class LeftUnlockedPtyTest : public EmulatorTest {
+protected:
+    void writeUntilTheDeviceGoes() {
+        auto& d = startDevice(Platform61);
+        identify(Platform61);
+        for (int a = 0; a < 8; ++a) EEImage[static_cast<size_t>(a)] = static_cast<float>(a + 1);
+        // Own protocol: every exchange answers its select first; the fourth
+        // answer is the first frame's acknowledgement.
+        d.unplugDuringAnswer(4);
+        EXPECT_FALSE(WriteSensorBlock(0, 0, 8, true, true, false, true, true, true));
+        ASSERT_FALSE(d.isPlugged());
+        ASSERT_FALSE(d.eepromLocked());
+        EXPECT_EQ(d.eeprom(0, 2), (std::vector<uint8_t>{1, 2})) << "the first frame was taken";
+        StatusText.clear();
+    }
+};
+
+TEST_F(LeftUnlockedPtyTest, TheNextExchangeLocksTheDeviceFirstAndSilently) {
+    writeUntilTheDeviceGoes();
+    EXPECT_TRUE(EEPROMLeftUnlocked());
+
+    device().plugBack();
+    device().frameLog().clear();
+    EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
+    const std::vector<QByteArray> sent = requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], kLockV2);
+    EXPECT_TRUE(device().eepromLocked());
+    EXPECT_FALSE(EEPROMLeftUnlocked());
+    EXPECT_EQ(StatusText, QString());
+
+    device().frameLog().clear();
+    EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
+    EXPECT_EQ(requests().size(), 1u) << "locked once";
+}
+
+TEST_F(LeftUnlockedPtyTest, ADeviceThatNeverComesBackStaysLeftUnlocked) {
+    writeUntilTheDeviceGoes();
+    EXPECT_FALSE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
+    EXPECT_FALSE(StatusText.isEmpty());
+    EXPECT_TRUE(EEPROMLeftUnlocked());
+    EXPECT_FALSE(device().eepromLocked());
+    // Another device on the line was never unlocked.
+    SensorBusID = 4;
+    EXPECT_FALSE(EEPROMLeftUnlocked());
+    SensorBusID = 30;
+
+    // The lock the failed read could not send goes out once the device is back.
+    device().plugBack();
+    device().frameLog().clear();
+    StatusText.clear();
+    EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
+    ASSERT_FALSE(requests().empty());
+    EXPECT_EQ(requests().front(), kLockV2);
+    EXPECT_TRUE(device().eepromLocked());
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
 #include "ventora/engine/snsCal.h"
+#include "ventora/engine/snscom.h"
 
 using namespace ventora;
 
@@ -130,6 +131,32 @@ TEST_F(snsCalTest, CO2SpanOnPlatform5SendsTheGainAndTheTargetWordItKeeps) {
                                        frame({66, 88, 0xB4, 0x34}), kSaveEEPROMv1}));
     EXPECT_EQ(d.ram(266, 2), word(137));
     EXPECT_EQ(d.ram(344, 2), word(46132));
+}
+
+TEST_F(snsCalTest, ASpanOnPlatform5CutOffAfterTheGainSaysTheWordsHoldPartOfIt) {
+    auto& d = startDevice(Platform5V1);
+    identify(Platform5V1);
+    platform5Definition(Platform5V1.part);
+    d.setRam(258, word(2048));
+    d.setRam(266, word(2048));
+    d.setRam(344, word(60416));
+    d.setRam(70, word(30720));
+    d.setRam(362, {127});
+    d.setRam(330, {127});
+    // The gain and its save go through; then the sensor is silent.
+    bool silent = false;
+    clock().onYield = [&] {
+        if (silent || count(requests(), kSaveEEPROMv1) < 1) return;
+        silent = true;
+        d.injectFault({emu::FaultKind::NoReady}, 100000);
+    };
+    EXPECT_FALSE(CalCO2Span(1, QStringLiteral("5050"), false));
+    clock().onYield = nullptr;
+    EXPECT_EQ(StatusText,
+              QStringLiteral("The calibration was interrupted: the sensor's gain and target words "
+                             "now hold part of it and must be calibrated again."));
+    EXPECT_EQ(d.ram(266, 2), word(137));
+    EXPECT_EQ(d.ram(344, 2), word(60416));
 }
 
 // Platform 6, CO2 on code 11: sensor type 1, gain factor 1, zero word 2048,
@@ -457,7 +484,42 @@ TEST_F(snsCalInterruptedTest, AUnitSilentMidTableIsToldOfTheHalfTableAndTheOpenL
     silentAfterThirdWrite(line, 100000);
     EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
     expectHalfNewTable(line);
-    EXPECT_EQ(StatusText, kInterrupted + QStringLiteral(" Its EEPROM could not be locked again."));
+    EXPECT_EQ(StatusText, kInterrupted + QLatin1Char(' ') + LeftUnlockedText());
+    EXPECT_FALSE(line.state().eepromLocked());
+    EXPECT_TRUE(EEPROMLeftUnlocked());
+
+    // A unit that never comes back keeps it so.
+    StatusText.clear();
+    EXPECT_FALSE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
+    EXPECT_TRUE(EEPROMLeftUnlocked());
+    EXPECT_FALSE(line.state().eepromLocked());
+}
+
+TEST_F(snsCalInterruptedTest, AUnitThatAnswersOnlyLaterIsLockedByTheNextExchange) {
+    auto& line = plugTemperatureUnit();
+    silentAfterThirdWrite(line, 100000);
+    EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
+    EXPECT_EQ(StatusText, kInterrupted + QLatin1Char(' ') + LeftUnlockedText());
+
+    line.faults().clear();
+    line.frameLog().clear();
+    StatusText.clear();
+    EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
+    EXPECT_EQ(requests(), (std::vector<QByteArray>{kLockV2, frame({130, 20})}));
+    EXPECT_TRUE(line.state().eepromLocked());
+    EXPECT_FALSE(EEPROMLeftUnlocked());
+    EXPECT_EQ(StatusText, QString());
+    expectHalfNewTable(line);
+}
+
+// Nothing of the calibration reached the unit, but its unlock did.
+TEST_F(snsCalInterruptedTest, AnUnlockLeftOpenBeforeTheFirstPointIsToldToo) {
+    auto& line = plugTemperatureUnit();
+    line.faults().push(emu::Fault{emu::FaultKind::None}, kBeforeWrites);
+    line.faults().push(emu::Fault{emu::FaultKind::NoReady}, 100000);
+    EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
+    EXPECT_EQ(StatusText, QStringLiteral("Can't save to sensor ") + LeftUnlockedText());
+    EXPECT_EQ(deviceWord(line.state().readEeprom(308, 2), 0), 7000);
     EXPECT_FALSE(line.state().eepromLocked());
 }
 

@@ -64,8 +64,11 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
     }
     if (!SettingsLoad(fileName, 0)) return false;
     Common::ShowMessage(QStringLiteral("Saving to sensor"), false, &dialog, false, true, true);
-    if (platform == 5) return WriteSensorBlock(6, 0, 0, false, true, false, true, true, true);
-    return WriteSensorBlock(30, 0, 0, true, true, false, true, true, false);
+    const bool sent = platform == 5
+                          ? WriteSensorBlock(6, 0, 0, false, true, false, true, true, true)
+                          : WriteSensorBlock(30, 0, 0, true, true, false, true, true, false);
+    StatusText = WithLockState(StatusText, EEPROMLeftUnlocked());
+    return sent;
 }
 
 // Platforms 8 and 9 through the libraries; the wait window shows their texts

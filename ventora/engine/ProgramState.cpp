@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/AppPaths.h"
+#include "ventora/engine/snscom.h"
 
 namespace ventora {
 
@@ -25,6 +26,7 @@ void ResetProgramState() {
     AppPath.clear();
     UpdatePeriod = 0;
     CurrentForm = nullptr;
+    ForgetUnlockedUnits();
 }
 
 QString HelpPagePath(const QString& page) {

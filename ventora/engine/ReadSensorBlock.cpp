@@ -55,7 +55,8 @@ public:
 
         MemoryRange range = DirectAddressing::RAMRange;
         if (m_eeprom) {
-            const std::optional<MemoryRange> eeprom = DirectAddressing::EEPROMRangeOf(GetPlatform());
+            const std::optional<MemoryRange> eeprom =
+                DirectAddressing::EEPROMRangeOf(GetPlatform());
             if (!eeprom) return false;
             range = *eeprom;
             // An on-demand read of the configuration byte has cleared it.
@@ -198,15 +199,18 @@ bool ReadSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes, 
     std::optional<DirectLine> line;
     bool ok = false;
     try {
-        line.emplace();
-        ActionText = QStringLiteral("Reading from sensor");
-        line->yield();
-        ok = SensorRead(*line, trace, blnEEPROM, bteMaxTries)
-                 .run(lngBlock, sngStartAdr, bteNrOfBytes);
+        if (LockIfLeftUnlocked()) {
+            line.emplace();
+            ActionText = QStringLiteral("Reading from sensor");
+            line->yield();
+            ok = SensorRead(*line, trace, blnEEPROM, bteMaxTries)
+                     .run(lngBlock, sngStartAdr, bteNrOfBytes);
+        }
     } catch (const VbError& e) {
         if (StatusText.isEmpty()) StatusText = e.text();
         ok = false;
     }
+    if (!ok) EEPROMTransferFailed();
     trace.flush();
     ActionText.clear();
     if (!blnKeepOpen && line) line->closeQuietly();

@@ -1,4 +1,6 @@
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "common/VbError.h"
 #include "ventora/engine/DirectAddressing.h"
@@ -6,6 +8,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/frmCom.h"
 #include "ventora/engine/snscom.h"
 
 namespace ventora {
@@ -17,16 +20,31 @@ constexpr int kCommandDelayMs = 8;
 constexpr int kReplyWaitMs = 3000;
 constexpr int kAttemptsBeforeReopen = 50;
 constexpr int kMaxAttempts = 100;
+constexpr int kLockEEPROM = 2;
 constexpr int kUnlockEEPROM = 3;
 constexpr int kTMOCounterCell = 230;
 
-bool runCommand(DirectLine& line, int32_t command, const QString& actionText) {
+// Which units may take EEPROM writes now. A unit is held unlocked from the
+// moment an unlock frame goes out to it until a lock is acknowledged; a held
+// unit whose transfer then fails is left unlocked, and the next exchange with
+// it locks it first. A unit is its COM port and bus ID.
+enum class Unlocked { Held, Left };
+using Unit = std::pair<int16_t, int>;
+std::map<Unit, Unlocked> g_unlocked;
+
+Unit currentUnit() {
+    return {frmCom::CommPort(), static_cast<int>(SensorBusID)};
+}
+
+// started: the command got past what refuses it before any traffic.
+bool runCommand(DirectLine& line, int32_t command, const QString& actionText, bool& started) {
     const std::optional<uint8_t> select = DirectAddressing::selectByte(SensorBusID);
     if (!select) return false;
     // A command the device's command set cannot express is refused before
     // any traffic (an unknown set has put its own text into StatusText).
     const std::optional<QByteArray> frame = DirectAddressing::commandFrame(command, GetProtocol());
     if (!frame) return false;
+    started = true;
 
     if (command == kUnlockEEPROM && GetPlatform() == 6) {
         // The platform-6 device counts time-outs in RAM; the count must be
@@ -39,6 +57,12 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText) {
     line.openIfClosed();
     int attempts = 0;
     bool reopened = false;
+    // An unlock frame the device may have taken: one that went out and got
+    // no reply. An unlock refused every time it arrived unlocks nothing.
+    const auto held = g_unlocked.find(currentUnit());
+    const std::optional<Unlocked> before =
+        held == g_unlocked.end() ? std::nullopt : std::optional<Unlocked>(held->second);
+    bool unanswered = false;
     for (;;) {
         if (!StatusText.isEmpty() || attempts >= kMaxAttempts) return false;
         if (attempts >= kAttemptsBeforeReopen && !reopened) {
@@ -54,10 +78,20 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText) {
         line.discardInput();
         ActionText = actionText;
         line.yield();
+        if (command == kUnlockEEPROM) g_unlocked[currentUnit()] = Unlocked::Held;
         line.sendBytewise(*frame);
-        if (line.waitForBytes(1, kReplyWaitMs) < 1) continue;
+        if (line.waitForBytes(1, kReplyWaitMs) < 1) {
+            unanswered = true;
+            continue;
+        }
         const std::optional<uint8_t> reply = line.takeFirstByte();
         if (reply && VoBusFrames::isAck(*reply)) return true;
+        if (command == kUnlockEEPROM && !unanswered) {
+            if (before)
+                g_unlocked[currentUnit()] = *before;
+            else
+                g_unlocked.erase(currentUnit());
+        }
     }
 }
 
@@ -67,22 +101,69 @@ bool SensorCommand(int32_t lngCommand, bool blnKeepOpen) {
     const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(lngCommand);
     if (!texts) throw VbError::invalidArgument();
     if (DirectLine::yielding()) return false;
+    const bool locksItself = lngCommand == kLockEEPROM || lngCommand == kUnlockEEPROM;
     std::optional<DirectLine> line;
     bool ok = false;
+    bool started = false;
     try {
-        line.emplace();
-        ok = runCommand(*line, lngCommand, texts->actionText);
+        ok = locksItself || LockIfLeftUnlocked();
+        if (ok) {
+            line.emplace();
+            ok = runCommand(*line, lngCommand, texts->actionText, started);
+        }
     } catch (const VbError& e) {
         if (StatusText.isEmpty()) StatusText = e.text();
         ok = false;
     }
     if (ok) {
+        if (lngCommand == kLockEEPROM) g_unlocked.erase(currentUnit());
         line->closeQuietly();
         return true;
     }
+    // A command refused before any traffic leaves the device as it was.
+    if (started) EEPROMTransferFailed();
     if (!blnKeepOpen && line) line->closeQuietly();
     if (StatusText.isEmpty()) StatusText = texts->failureText;
     return false;
+}
+
+bool EEPROMLeftUnlocked() {
+    const auto it = g_unlocked.find(currentUnit());
+    return it != g_unlocked.end() && it->second == Unlocked::Left;
+}
+
+void EEPROMTransferFailed() {
+    const auto it = g_unlocked.find(currentUnit());
+    if (it != g_unlocked.end()) it->second = Unlocked::Left;
+}
+
+bool LockIfLeftUnlocked() {
+    if (!EEPROMLeftUnlocked()) return true;
+    // Silent when it works: the lock is no step of the exchange that asked
+    // for it, and a unit that still does not answer fails that exchange
+    // with the exchange's own text.
+    const QString action = ActionText;
+    const bool locked = SensorCommand(kLockEEPROM, false);
+    ActionText = action;
+    const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(kLockEEPROM);
+    if (!locked && texts && StatusText == texts->failureText) StatusText.clear();
+    return locked;
+}
+
+QString LeftUnlockedText() {
+    return QStringLiteral(
+        "The unit's EEPROM could not be locked again: it is locked as soon as the unit answers.");
+}
+
+QString WithLockState(const QString& failure, bool leftUnlocked) {
+    const QString note = LeftUnlockedText();
+    if (!leftUnlocked || failure.isEmpty() || failure == CancelText() || failure.contains(note))
+        return failure;
+    return failure + QStringLiteral("\r\n\r\n") + note;
+}
+
+void ForgetUnlockedUnits() {
+    g_unlocked.clear();
 }
 
 }  // namespace ventora

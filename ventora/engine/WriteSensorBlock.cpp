@@ -194,8 +194,6 @@ private:
     std::vector<Span> m_frames;
 };
 
-bool g_leftUnlocked = false;
-
 bool command(int32_t number, const char* actionText) {
     ActionText = QString::fromLatin1(actionText);
     return SensorCommand(number, true);
@@ -211,11 +209,13 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
     bool ok = false;
     bool unlocked = false;
     bool lockTried = false;
-    bool locked = false;
+    bool started = false;  // past everything that refuses the write before traffic
     try {
+        ok = LockIfLeftUnlocked();
         line.emplace();
         SensorWrite write(*line, blnEEPROM);
-        ok = write.prepare(lngBlock, sngStartAdr, bteNrOfBytes, blnSendAll);
+        ok = ok && write.prepare(lngBlock, sngStartAdr, bteNrOfBytes, blnSendAll);
+        started = ok;
         if (ok && blnEEPROM && blnUnlock) {
             ok = command(UnlockEEPROM, "Unlocking EEPROM");
             unlocked = ok;
@@ -228,7 +228,6 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
             if (blnLock) {
                 lockTried = true;
                 ok = command(LockEEPROM, "Locking EEPROM");
-                locked = ok;
             }
             if (ok && blnSave) ok = command(SaveToRAM, "Saving to RAM");
         } else if (ok && blnSave) {
@@ -246,19 +245,15 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
         const QString failure = StatusText;
         StatusText.clear();
         try {
-            locked = command(LockEEPROM, "Locking EEPROM");
+            command(LockEEPROM, "Locking EEPROM");
         } catch (const VbError&) {
         }
         StatusText = failure;
     }
-    g_leftUnlocked = unlocked && !locked;
+    if (!ok && started) EEPROMTransferFailed();
     ActionText.clear();
     if (!blnKeepOpen && line) line->closeQuietly();
     return ok;
-}
-
-bool EEPROMLeftUnlocked() {
-    return g_leftUnlocked;
 }
 
 }  // namespace ventora

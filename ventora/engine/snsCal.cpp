@@ -257,7 +257,9 @@ std::optional<QString> outsideTableRefusal(const TableEnds& ends, double value) 
 // technician must hear that, and whether its EEPROM is locked again.
 class CalWrites {
 public:
-    explicit CalWrites(QString what) : m_what(std::move(what)) {}
+    // plural: what the calibration writes is named in the plural ("words").
+    explicit CalWrites(QString what, bool plural = false)
+        : m_what(std::move(what)), m_plural(plural) {}
 
     // Every cell of the range is sent, the EEPROM unlocked before and locked
     // after. RAM ranges are image cells.
@@ -293,14 +295,17 @@ private:
         for (int i = 0; i < count && !partly; ++i) partly = shadow(start + i) != before[i];
         if (partly) {
             StatusText = QStringLiteral("The calibration was interrupted: the sensor's ") + m_what +
-                         QStringLiteral(" now holds part of it and must be calibrated again.");
-            if (eeprom && EEPROMLeftUnlocked())
-                StatusText += QStringLiteral(" Its EEPROM could not be locked again.");
+                         (m_plural ? QStringLiteral(" now hold") : QStringLiteral(" now holds")) +
+                         QStringLiteral(" part of it and must be calibrated again.");
         }
+        // Whatever reached the device, an unlock that did is told too: any
+        // of this calibration's writes may have been the one that left it.
+        if (EEPROMLeftUnlocked()) StatusText += QLatin1Char(' ') + LeftUnlockedText();
         return false;
     }
 
     QString m_what;
+    bool m_plural;
     bool m_stored = false;
 };
 
@@ -344,7 +349,7 @@ bool span5(float span) {
         SetGainWord(1, false, false, oldGain);
         return refuse(kOutsideModel);
     }
-    CalWrites writes(QStringLiteral("gain and target words"));
+    CalWrites writes(QStringLiteral("gain and target words"), true);
     if (!writes.range(false, ramIndex(136 + 2.0), 2, true, false)) return false;
     SetTargetWordValue(0, target);
     if (failed()) return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 // The program's own serial protocol for the older device families: reading
@@ -33,15 +34,35 @@ bool ReadSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes, 
 // EEPROM is unlocked before and locked after; blnSave makes the device take
 // the data over (save to RAM after an EEPROM write, to EEPROM after a RAM
 // write). Everything that can refuse the write is checked before the unlock;
-// a write that fails after its unlock locks the EEPROM again. On failure
+// a write that fails after its unlock tries to lock the EEPROM again. On failure
 // "Can't save to sensor" goes into an empty StatusText.
 bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes, bool blnEEPROM,
                       bool blnSave, bool blnKeepOpen, bool blnUnlock, bool blnLock,
                       bool blnSendAll);
 
-// Whether the last WriteSensorBlock that unlocked the EEPROM ended without
-// locking it again: the device stopped answering before the lock went through.
+// Whether the device of SensorBusID on Comm1 was left with its EEPROM
+// unlocked: an unlock went out to it, a transfer then failed and no lock has
+// been acknowledged since. Every later transfer with the device (read, write
+// or command) first sends it the lock; when that works nothing is said, and
+// when the device still does not answer the transfer fails with its own text.
+// An unlock that a caller holds on purpose across several writes (between
+// successful transfers) is not left unlocked.
 bool EEPROMLeftUnlocked();
+// A transfer with the current device failed: an EEPROM held unlocked is from
+// now on left unlocked.
+void EEPROMTransferFailed();
+// Locks a device left unlocked (see EEPROMLeftUnlocked); true when the
+// device is not left unlocked afterwards.
+bool LockIfLeftUnlocked();
+// The sentence that tells the technician a failure left the device's EEPROM
+// unlocked.
+QString LeftUnlockedText();
+// A failure's message, with LeftUnlockedText in a paragraph of its own when
+// the failure left the device unlocked. No message (nothing failed), a
+// cancel and a message that says it already stay as they are.
+QString WithLockState(const QString& failure, bool leftUnlocked);
+// Forgets every unlock (a new program state).
+void ForgetUnlockedUnits();
 
 // Device command 0 save to RAM, 1 save to EEPROM, 2 lock EEPROM, 3 unlock
 // EEPROM, 4 save ID, 5 TWA reset, in the device's protocol variant. Success

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include "M7310Window.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/central/m7310/snsM7310.h"
+#include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmMsg.h"
 
 using ventora::CommandLoop;
@@ -240,6 +242,129 @@ TEST_P(frmM7310ChartCalibrationTest, AnInterruptedTemp2TableSaysWhatItLeft) {
     EXPECT_EQ(words.mid(0, 3), (QList<int>{10, 110, 210}));
     EXPECT_EQ(words[16], 1600);
 }
+
+// The unit goes away in the middle of a calibration, at a frame chosen by
+// what it has received, and later answers again.
+class frmM7310ChartUnplugTest : public frmM7310ChartCalibrationTest {
+protected:
+    int received(const std::string& note) {
+        int n = 0;
+        for (const emu::FrameLogEntry& e : unit.device().frameLog().entries())
+            if (e.direction == emu::Direction::Received && e.note.rfind(note, 0) == 0) ++n;
+        return n;
+    }
+    // Unplugs the unit at the first yield that finds `count` frames of note
+    // received since now.
+    void unplugAt(const std::string& note, int count) {
+        unit.device().frameLog().clear();
+        unit.clock().onYield = [this, note, count] {
+            if (unit.device().isPlugged() && received(note) >= count) unit.device().unplug();
+        };
+    }
+    void runUnplugged(const char* item) {
+        run(item);
+        unit.clock().onYield = nullptr;
+        ASSERT_FALSE(unit.device().isPlugged());
+    }
+    // The unit answers again: the next poll locks it first, and nothing is
+    // said.
+    void expectThePollLocksTheUnit() {
+        unit.device().plugBack();
+        unit.device().frameLog().clear();
+        dialogs.clear();
+        loop.tick();
+        std::vector<std::string> requests;
+        for (const emu::FrameLogEntry& e : unit.device().frameLog().entries())
+            if (e.direction == emu::Direction::Received && e.note.rfind("select", 0) != 0)
+                requests.push_back(e.note);
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.front().rfind("command LockEEPROM", 0), 0u) << requests.front();
+        EXPECT_EQ(received("command LockEEPROM"), 1);
+        EXPECT_TRUE(unit.device().eepromLocked());
+        EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join('|').toStdString();
+    }
+};
+
+TEST_P(frmM7310ChartUnplugTest, ATemp2TableCutOffAfterAnUnlockSaysTheUnitIsLeftUnlocked) {
+    attach();
+    // Word 1 is written and locked; the unit takes the unlock of word 2 and
+    // is gone.
+    unplugAt("command UnlockEEPROM", 2);
+    dialogs.type(QStringLiteral("27"));  // the unit reads 25.0
+    runUnplugged("m_Temp2");
+    ASSERT_EQ(dialogs.prompts().size(), 2);
+    const QString message = dialogs.prompts()[1];
+    EXPECT_TRUE(message.startsWith(QStringLiteral(
+        "Calibration of temperature 2 was interrupted at table word 2 of 17: the TEMP 2 table "
+        "now holds part of the new calibration and must be calibrated again.")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText()))
+        << message.toStdString();
+    EXPECT_FALSE(unit.device().eepromLocked());
+    EXPECT_EQ(table(3)[0], 20);
+    expectThePollLocksTheUnit();
+}
+
+TEST_P(frmM7310ChartUnplugTest, ATemp2TableThatWouldNotChangeIsToldItIsUnchanged) {
+    attach();
+    const QList<int> before = table(3);
+    // Three readings of TEMP 2, the 17 words, then the words written back
+    // unchanged and read back.
+    unplugAt("read ", 3 + kTableWords + 3);
+    dialogs.type(QStringLiteral("25"));  // what the unit reads
+    runUnplugged("m_Temp2");
+    unit.device().plugBack();
+    ASSERT_EQ(dialogs.prompts().size(), 2);
+    EXPECT_TRUE(dialogs.prompts()[1].contains(
+        QStringLiteral("the TEMP 2 table still holds its old calibration.")))
+        << dialogs.prompts()[1].toStdString();
+    EXPECT_EQ(table(3), before);
+}
+
+TEST_P(frmM7310ChartUnplugTest, ACO2ZeroCutOffAfterItsUnlockSaysTheUnitIsLeftUnlocked) {
+    attach();
+    dialogs.answer(Dialogs::Answer::Yes);
+    unplugAt("command UnlockEEPROM", 1);
+    runUnplugged("m_Zero");
+    ASSERT_EQ(dialogs.prompts().size(), 2);
+    const QString message = dialogs.prompts()[1];
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText()))
+        << message.toStdString();
+    EXPECT_FALSE(message.startsWith(ventora::LeftUnlockedText()));
+    EXPECT_FALSE(unit.device().eepromLocked());
+    expectThePollLocksTheUnit();
+    EXPECT_EQ(unit.cell(QStringLiteral("eawPar_7")), kZeroBefore);
+}
+
+TEST_P(frmM7310ChartUnplugTest, AUnitThatNeverComesBackIsNotToldItIsLocked) {
+    attach();
+    dialogs.answer(Dialogs::Answer::Yes);
+    unplugAt("command UnlockEEPROM", 1);
+    runUnplugged("m_Zero");
+    // The poll finds no unit: the window goes over to simulated values.
+    dialogs.clear();
+    loop.tick();
+    ASSERT_TRUE(window.SimulatedMode());
+    EXPECT_FALSE(dialogs.prompts().join('|').contains(ventora::LeftUnlockedText()));
+
+    // Back live once the unit is back: its first exchange is the lock.
+    unit.device().plugBack();
+    unit.device().frameLog().clear();
+    dialogs.clear();
+    window.findChild<QCheckBox*>(QStringLiteral("cbxSimulated"))->setChecked(false);
+    ASSERT_FALSE(window.SimulatedMode()) << dialogs.prompts().join('|').toStdString();
+    std::vector<std::string> requests;
+    for (const emu::FrameLogEntry& e : unit.device().frameLog().entries())
+        if (e.direction == emu::Direction::Received && e.note.rfind("select", 0) != 0)
+            requests.push_back(e.note);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front().rfind("command LockEEPROM", 0), 0u) << requests.front();
+    EXPECT_TRUE(unit.device().eepromLocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothProtocols, frmM7310ChartUnplugTest,
+                         ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),
+                         protocolName);
 
 INSTANTIATE_TEST_SUITE_P(BothProtocols, frmM7310ChartCalibrationTest,
                          ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),

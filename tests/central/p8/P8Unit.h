@@ -32,6 +32,10 @@ public:
     emu::DeviceMemory& device();
     // Null on a pseudo-terminal.
     VirtualClock* virtualClock();
+    // The emulator and the line's clock on a pseudo-terminal (null on
+    // virtual time), to unplug the unit at a chosen moment.
+    emu::DeviceEmulator* emulator() { return m_pty ? &m_pty->device() : nullptr; }
+    emu::LineClock* lineClock() { return m_pty ? &m_pty->clock() : nullptr; }
 
     // The cell of a RAM or EEPROM key as the unit holds it, its bits under
     // the cell's mask moved down; and stored so.

@@ -29,6 +29,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/WaitWindow.h"
+#include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmSpanCalNote.h"
 
 using ventora::frm8Chart;
@@ -637,6 +638,105 @@ TEST_P(frm8ChartTest, InSimulatedModeTheTypedValuesDriveTheAlarmRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, frm8ChartTest, ::testing::ValuesIn(kSetups), setupName);
+
+// The unit goes away in the middle of a write, at a frame chosen by what it
+// has received, and later answers again.
+class frm8ChartUnplugTest : public frm8ChartTest {
+protected:
+    ~frm8ChartUnplugTest() override { unit.lineClock()->onYield = nullptr; }
+    std::vector<std::string> requests() {
+        std::vector<std::string> notes;
+        for (const emu::FrameLogEntry& e : unit.device().frameLog().entries())
+            if (e.direction == emu::Direction::Received && e.note.rfind("select", 0) != 0)
+                notes.push_back(e.note);
+        return notes;
+    }
+    int received(const std::string& note) {
+        int n = 0;
+        for (const std::string& r : requests())
+            if (r.rfind(note, 0) == 0) ++n;
+        return n;
+    }
+    // Unplugs the unit at the first yield that finds `count` frames of note
+    // received since now.
+    void unplugAt(const std::string& note, int count) {
+        unit.device().frameLog().clear();
+        unit.lineClock()->onYield = [this, note, count] {
+            if (unit.emulator()->isPlugged() && received(note) >= count) unit.emulator()->unplug();
+        };
+    }
+    void runUnplugged(int code) {
+        ventora::StatusText.clear();
+        window.RunAction(code);
+        unit.lineClock()->onYield = nullptr;
+        ASSERT_FALSE(unit.emulator()->isPlugged());
+        ASSERT_FALSE(unit.device().eepromLocked());
+    }
+    // The unit answers again: a Read locks it before anything else, once,
+    // and says nothing.
+    void expectAReadLocksTheUnit() {
+        unit.emulator()->plugBack();
+        unit.device().frameLog().clear();
+        ventora::StatusText.clear();
+        ASSERT_TRUE(window.ActionSensorRead()) << ventora::StatusText.toStdString();
+        const std::vector<std::string> r = requests();
+        ASSERT_FALSE(r.empty());
+        EXPECT_EQ(r.front().rfind("command LockEEPROM", 0), 0u) << r.front();
+        EXPECT_EQ(received("command LockEEPROM"), 1);
+        EXPECT_TRUE(unit.device().eepromLocked());
+        // Going live leaves the loop its "Avbryt" to pass over, and nothing else.
+        EXPECT_TRUE(ventora::StatusText.isEmpty() || ventora::StatusText == ventora::CancelText())
+            << ventora::StatusText.toStdString();
+    }
+};
+
+TEST_P(frm8ChartUnplugTest, ATemperatureCalibrationCutOffMidTableSaysWhatItLeft) {
+    unit.setCell(QStringLiteral("eaSpaceTemp_sensor"), 1);
+    unit.setCell(QStringLiteral("eaCaseChannel_4"), 0x06);  // hundredths of degrees C
+    for (int i = 0; i < 17; ++i) unit.setCell(QStringLiteral("eaTable0_%1").arg(i), 100 * i);
+    open();
+    dialogs.type(QStringLiteral("23.5"));  // the unit reads 21.50
+    // The first block of the table is written and checked; the unit takes
+    // the second and is gone.
+    unplugAt("write EEPROM", 2);
+    runUnplugged(ventora::ActionCodes::CalTemperature);
+    EXPECT_TRUE(ventora::StatusText.startsWith(QStringLiteral(
+        "The calibration was interrupted: the unit's temperature table now holds part of it, and "
+        "calibrating again shifts the whole table once more without mending it.\r\n\r\n")))
+        << ventora::StatusText.toStdString();
+    EXPECT_TRUE(
+        ventora::StatusText.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText()))
+        << ventora::StatusText.toStdString();
+    EXPECT_EQ(unit.cell(QStringLiteral("eaTable0_0")), 200);
+    EXPECT_EQ(unit.cell(QStringLiteral("eaTable0_16")), 1600);
+    expectAReadLocksTheUnit();
+}
+
+TEST_P(frm8ChartUnplugTest, ASendCutOffAfterItsFirstWriteSaysTheUnitIsLeftUnlocked) {
+    open();
+    type(edit(idx("txbTolvanLevel", 0)), QStringLiteral("1.2"));
+    type(edit(QStringLiteral("txbID")), QStringLiteral("7"));
+    unplugAt("write EEPROM", 1);
+    runUnplugged(ventora::ActionCodes::SendToSensor);
+    EXPECT_TRUE(
+        ventora::StatusText.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText()))
+        << ventora::StatusText.toStdString();
+    EXPECT_FALSE(ventora::StatusText.startsWith(ventora::LeftUnlockedText()));
+    expectAReadLocksTheUnit();
+}
+
+TEST_P(frm8ChartUnplugTest, AUnitThatIsStillAwayStaysLeftUnlocked) {
+    open();
+    type(edit(idx("txbTolvanLevel", 0)), QStringLiteral("1.2"));
+    unplugAt("write EEPROM", 1);
+    runUnplugged(ventora::ActionCodes::SendToSensor);
+    ventora::StatusText.clear();
+    EXPECT_FALSE(window.ActionSensorReadM());
+    EXPECT_FALSE(unit.device().eepromLocked());
+    expectAReadLocksTheUnit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, frm8ChartUnplugTest, ::testing::ValuesIn(kSetups), setupName);
 
 // The TWA reset goes over the program's own protocol, so only to units that
 // speak it.

@@ -14,6 +14,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
+#include "ventora/engine/snscom.h"
 
 using namespace ventora;
 
@@ -167,6 +168,38 @@ TEST_P(SendTest, SendChangesExactlyTheMappedCells) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, SendTest, ::testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The device goes away once it has taken the unlock and the first frame of a
+// send: the message says the device is left unlocked, and the next exchange
+// with it, once it answers again, locks it before anything else.
+TEST_F(DeviceWindowTest, ASendCutOffAfterItsUnlockSaysSoAndThePollAfterLocksTheDevice) {
+    const Edit& e = kEdits[0];
+    plug(e.device);
+    read();
+    e.change(*this, *window);
+    // Every exchange answers its select first: the counter reset (RAM 230)
+    // and the unlock take four answers, the sixth acknowledges the frame.
+    line->device().unplugDuringAnswer(6);
+    window->RunAction(3);
+    EXPECT_TRUE(StatusText.endsWith(QStringLiteral("\r\n\r\n") + LeftUnlockedText()))
+        << StatusText.toStdString();
+    EXPECT_FALSE(line->device().eepromLocked());
+    EXPECT_EQ(line->device().eeprom(139), 180) << "the first frame was taken";
+
+    line->device().plugBack();
+    line->device().frameLog().clear();
+    StatusText.clear();
+    EXPECT_TRUE(window->Poll());
+    std::vector<std::string> requests;
+    for (const emu::FrameLogEntry& f : line->device().frameLog().entries())
+        if (f.direction == emu::Direction::Received && f.note.rfind("select", 0) != 0)
+            requests.push_back(f.note);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front(), "command LockEEPROM");
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "command LockEEPROM"), 1);
+    EXPECT_TRUE(line->device().eepromLocked());
+    EXPECT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
+}
 
 // ---- Polls ----
 

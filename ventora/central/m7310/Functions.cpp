@@ -117,8 +117,10 @@ int16_t IndexOfText(const QStringList& list, const QString& text) {
 }
 
 bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
-                         double correctTemperature, int32_t caseValue, int* reached) {
+                         double correctTemperature, int32_t caseValue, int* reached,
+                         bool* changed) {
     if (reached) *reached = 0;
+    if (changed) *changed = false;
     const int32_t reference = ValueToRaw(correctTemperature, caseValue);
 
     // Readings below 0 degrees arrive as 16-bit two's complement words.
@@ -132,10 +134,13 @@ bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
     // The table holds two's complement words like the reading it produces.
     // Every word is shifted and checked first, so that a word that would not
     // fit leaves the whole table as it was rather than half shifted.
+    std::vector<int32_t> held;
     std::vector<int32_t> shifted;
+    held.reserve(kTableWords);
     shifted.reserve(kTableWords);
     for (int i = 0; i < kTableWords; ++i) {
-        const double word = signed16(readForced(sens, temp2TableKey(i))) + offset;
+        held.push_back(readForced(sens, temp2TableKey(i)));
+        const double word = signed16(held.back()) + offset;
         const double rounded = vb::RoundHalfEven(word);
         if (rounded < -32768.0 || rounded > 32767.0) return false;
         shifted.push_back(static_cast<int32_t>(rounded) & 0xFFFF);
@@ -143,6 +148,8 @@ bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
 
     for (int i = 0; i < kTableWords; ++i) {
         if (reached) ++*reached;
+        const auto at = static_cast<size_t>(i);
+        if (changed && shifted[at] != (held[at] & 0xFFFF)) *changed = true;
         if (!VerifiedWrite::WriteToSensor(
                 sens, temp2TableKey(i), static_cast<float>(shifted[static_cast<size_t>(i)]), true))
             return false;

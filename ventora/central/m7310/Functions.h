@@ -67,9 +67,12 @@ double CalibrationAnswer(const QString& text, const QString& what, int32_t caseV
 // word does not stick (the words before it stay written). Read and transfer
 // failures are raised. reached, when given, counts the table words the
 // writes have reached, the one that did not stick or whose transfer failed
-// included: above 0 on a failure, the table is no longer what it was.
+// included. changed, when given, says whether one of the words reached was
+// to get a value other than the one the unit held: only then may a failure
+// have left the table other than it was.
 bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
-                         double correctTemperature, int32_t caseValue, int* reached = nullptr);
+                         double correctTemperature, int32_t caseValue, int* reached = nullptr,
+                         bool* changed = nullptr);
 // How many words the TEMP 2 table holds.
 inline constexpr int Temp2TableWords = 17;
 

@@ -13,6 +13,7 @@
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "platform/Dialogs.h"
+#include "ventora/engine/snscom.h"
 
 namespace ventora {
 
@@ -98,7 +99,7 @@ void frmM7310ABC::btnChangeInterval_Click() {
                                        memlink::voLSByteAtHighAdress, static_cast<int32_t>(period));
         showCurrentInterval();
     } catch (const VbError&) {
-        Dialogs::current().messageBox(kChangeFailed);
+        Dialogs::current().messageBox(WithLockState(kChangeFailed, m_sens.EEPROMLeftUnlocked()));
     }
 }
 

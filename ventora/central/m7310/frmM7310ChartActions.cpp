@@ -42,6 +42,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SettingsImage.h"
+#include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmMsg.h"
 
 namespace ventora {
@@ -151,14 +152,20 @@ void setBackground(QWidget* w, const QColor& colour) {
 constexpr int kProcedureNotFound = 1000;
 
 // A TEMP 2 table whose writes stopped at word `reached` (1-based): the words
-// before it are new, the rest old.
-QString interruptedTemp2Table(int reached, const QString& cause) {
+// before it are new, the rest old. Words whose new value is the one held
+// change nothing.
+QString interruptedTemp2Table(int reached, bool changed, const QString& cause) {
+    const QString what = changed
+                             ? QStringLiteral(
+                                   "now holds part of the new calibration and must be calibrated "
+                                   "again.")
+                             : QStringLiteral("still holds its old calibration.");
     QString text = QStringLiteral(
                        "Calibration of temperature 2 was interrupted at table word %1 of %2: the "
-                       "TEMP 2 table now holds part of the new calibration and must be calibrated "
-                       "again.")
+                       "TEMP 2 table %3")
                        .arg(reached)
-                       .arg(Functions::Temp2TableWords);
+                       .arg(Functions::Temp2TableWords)
+                       .arg(what);
     if (!cause.isEmpty()) text += QStringLiteral("\r\n\r\n") + cause;
     return text;
 }
@@ -244,6 +251,7 @@ void frmM7310Chart::fillActionTable() {
 
 void frmM7310Chart::RunAction(int code) {
     m_actions.run(code);
+    StatusText = WithLockState(StatusText, m_sens && m_sens->EEPROMLeftUnlocked());
 }
 
 void frmM7310Chart::AfterAction() {
@@ -383,17 +391,18 @@ bool frmM7310Chart::ActionCalTemp2Zero() {
         showWait(QStringLiteral("Calibrating temperature 2"));
         if (!m_sens) throw VbError::objectNotSet();
         int reached = 0;
+        bool changed = false;
         bool calibrated = false;
         try {
-            calibrated = Functions::CalibrateTemp2Table(*m_sens, *m_settings, temperature,
-                                                        m_settings->Temp2Case(), &reached);
+            calibrated = Functions::CalibrateTemp2Table(
+                *m_sens, *m_settings, temperature, m_settings->Temp2Case(), &reached, &changed);
         } catch (const VbError& e) {
             if (reached == 0) throw;
-            StatusText = interruptedTemp2Table(reached, e.text());
+            StatusText = interruptedTemp2Table(reached, changed, e.text());
             return false;
         }
         if (!calibrated && reached > 0) {
-            StatusText = interruptedTemp2Table(reached, QString());
+            StatusText = interruptedTemp2Table(reached, changed, QString());
             return false;
         }
         if (!calibrated)

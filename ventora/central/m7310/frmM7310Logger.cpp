@@ -20,6 +20,7 @@
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/central/m7310/snsM7310.h"
 #include "ventora/engine/Common.h"
+#include "ventora/engine/snscom.h"
 
 namespace ventora {
 
@@ -144,7 +145,8 @@ void frmM7310Logger::btnChangeValues_Click() {
     } catch (const VbError&) {
     }
     tell(done ? QStringLiteral("Logger values changed")
-              : QStringLiteral("Could not change logger values"));
+              : WithLockState(QStringLiteral("Could not change logger values"),
+                              m_sens.EEPROMLeftUnlocked()));
 }
 
 void frmM7310Logger::btnChangeInterval_Click() {
@@ -159,7 +161,8 @@ void frmM7310Logger::btnChangeInterval_Click() {
         showInterval();
         tell(QStringLiteral("Log interval changed"));
     } catch (const VbError&) {
-        tell(QStringLiteral("Could not change logger period"));
+        tell(WithLockState(QStringLiteral("Could not change logger period"),
+                           m_sens.EEPROMLeftUnlocked()));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "ventora/central/m7310/Functions.h"
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/central/m7310/snsM7310.h"
+#include "ventora/engine/snscom.h"
 
 namespace ventora {
 
@@ -155,7 +156,8 @@ void frmM7310SensorConfig::btnUpdateDisplaySequence_Click() {
     } catch (const VbError&) {
     }
     tell(done ? QStringLiteral("Display sequence changed")
-              : QStringLiteral("Could not change display sequence"));
+              : WithLockState(QStringLiteral("Could not change display sequence"),
+                              m_sens.EEPROMLeftUnlocked()));
 }
 
 bool frmM7310SensorConfig::updateTempFormat() {
@@ -195,7 +197,8 @@ void frmM7310SensorConfig::btnUpdateTempFormat_Click() {
     } catch (const VbError&) {
     }
     tell(done ? QStringLiteral("Temperature format changed")
-              : QStringLiteral("Could not change temperature format"));
+              : WithLockState(QStringLiteral("Could not change temperature format"),
+                              m_sens.EEPROMLeftUnlocked()));
 }
 
 void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
@@ -215,7 +218,8 @@ void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
     try {
         m_sens.ArrayLevel()->GetNode(QStringLiteral("eaSensorID_0"))->setValue(*id, true);
     } catch (const VbError&) {
-        tell(QStringLiteral("Could not change network ID"));
+        tell(WithLockState(QStringLiteral("Could not change network ID"),
+                           m_sens.EEPROMLeftUnlocked()));
         return;
     }
     m_settings.setSensorID(*id);

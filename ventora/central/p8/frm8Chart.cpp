@@ -67,6 +67,8 @@ QColor textColour(const QWidget* w) {
 }
 
 const QString kCancelSelected = QStringLiteral("Cancel was selected");
+const QString kCalibrationInterrupted = QStringLiteral(
+    "The calibration was interrupted: the unit now holds part of it and must be calibrated again.");
 
 // The channel boxes: caption, the designed unit caption, the row they sit
 // in; boxes 3 and 4 are in the design but never filled.
@@ -651,6 +653,7 @@ void frm8Chart::SimMode(bool SimOn) {
 
 void frm8Chart::RunAction(int code) {
     m_actions.run(code);
+    StatusText = WithLockState(StatusText, m_sens && m_sens->EEPROMLeftUnlocked());
 }
 
 bool frm8Chart::Poll() {
@@ -761,8 +764,18 @@ kit::SettingRange frm8Chart::levelRange(LevelKind kind, const QString& caption,
 
 bool frm8Chart::runCalibration(const QString& key) {
     if (!m_cal) throw VbError::objectNotSet();
-    m_cal->GetProcedure(key)->Run();
+    runProcedure(*m_cal->GetProcedure(key), kCalibrationInterrupted);
     return true;
+}
+
+void frm8Chart::runProcedure(trimkit2::voCalProcedure& procedure, const QString& interrupted) {
+    const int32_t before = m_sens ? m_sens->AdressLevel()->AcceptedWrites() : 0;
+    try {
+        procedure.Run();
+    } catch (const VbError& e) {
+        if (!m_sens || m_sens->AdressLevel()->AcceptedWrites() == before) throw;
+        throw VbError(e.number(), interrupted + QStringLiteral("\r\n\r\n") + e.text());
+    }
 }
 
 bool frm8Chart::ActionCalTempZero() {
@@ -792,7 +805,12 @@ bool frm8Chart::ActionCalTempZero() {
         procedure->InputVariables()
             ->Item(QStringLiteral("cvSpaceTempOffsetAdjustCorrectTemp"))
             ->setValue(VbVariant(*temperature));
-        procedure->Run();
+        // The table is shifted word by word from what it holds: a second
+        // run shifts the part already shifted once more.
+        runProcedure(*procedure,
+                     QStringLiteral("The calibration was interrupted: the unit's temperature table "
+                                    "now holds part of it, and calibrating again shifts the whole "
+                                    "table once more without mending it."));
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();
@@ -823,7 +841,7 @@ bool frm8Chart::ActionCalCO2Zero(int32_t Caltype) {
                 inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))
                     ->setValue(VbVariant(static_cast<double>(Common::ParseNumber(*answer))));
                 inputs->Item(QStringLiteral("cvCO2OffsetCalPressure"))->setValue(VbVariant(1012));
-                procedure->Run();
+                runProcedure(*procedure, kCalibrationInterrupted);
                 break;
             }
             default:
@@ -859,7 +877,7 @@ bool frm8Chart::ActionCalCO2span() {
         inputs->Item(QStringLiteral("cvCO2SpanCalGas"))
             ->setValue(VbVariant(static_cast<double>(Common::ParseNumber(*answer))));
         inputs->Item(QStringLiteral("cvCO2SpanCalPressure"))->setValue(VbVariant(1012));
-        procedure->Run();
+        runProcedure(*procedure, kCalibrationInterrupted);
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();

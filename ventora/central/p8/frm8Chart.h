@@ -26,7 +26,8 @@ class ISetFile;
 }
 namespace trimkit2 {
 class ISensCalibration;
-}
+class voCalProcedure;
+}  // namespace trimkit2
 
 namespace ventora {
 
@@ -139,6 +140,9 @@ private:
                                  const QString& unit) const;
     bool calibrateWeight(int32_t command);
     bool runCalibration(const QString& key);
+    // Runs a calibration procedure. A failure after some of its writes
+    // reached the unit is told with the text interrupted first.
+    void runProcedure(trimkit2::voCalProcedure& procedure, const QString& interrupted);
     void showAlarm(int row, bool alarm);
 
     void relayBoxClicked(int relay, int box);

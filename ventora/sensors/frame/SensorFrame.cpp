@@ -163,6 +163,7 @@ void SensorFrame::fillActionTable() {
 
 void SensorFrame::RunAction(int code) {
     m_actions.run(code);
+    StatusText = WithLockState(StatusText, EEPROMLeftUnlocked());
 }
 
 bool SensorFrame::Poll() {
