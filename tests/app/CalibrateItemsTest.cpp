@@ -58,6 +58,8 @@ struct CalibrateCase {
     // A central unit's cells that the calibration stores, by register-map
     // key, as words or bytes the map places.
     std::vector<std::pair<const char*, int>> keyed = {};
+    // The unit served and the program started over Modbus.
+    bool modbus = false;
 };
 
 void PrintTo(const CalibrateCase& c, std::ostream* os) {
@@ -110,7 +112,9 @@ protected:
     SensorWindow* startOn(const CalibrateCase& c) {
         const emu::DeviceFamily* family = emu::findDeviceFamily(c.family);
         if (!family) return nullptr;
-        unit = std::make_unique<emu::DeviceEmulator>(emu::profileOf(*family));
+        emu::DeviceProfile profile = emu::profileOf(*family);
+        if (c.modbus) profile.protocol = emu::Protocol::Modbus;
+        unit = std::make_unique<emu::DeviceEmulator>(profile);
         emu::KeyedCells::load(*unit, *family);
         if (c.unit) c.unit(*unit);
         keyedExpected.reset();
@@ -129,7 +133,7 @@ protected:
             unit->setEeprom(0, eeprom);
         }
         qputenv("VENTORA_COM1", QByteArray::fromStdString(unit->devicePath()));
-        startLive();
+        startLive(c.modbus);
         return shownWindow();
     }
 
@@ -338,6 +342,17 @@ const CalibrateCase kCases[] = {
     {"frm8_2Chart_other", "p8v2", "mCalCO2Other", "0.9", {}, nullptr, {}, {}, {{"eawPar_7", 2069}}},
     {"frm8_2Chart_span", "p8v2", "mCalCO2span", "1", {}, nullptr, {}, {},
      {{"eawPar_9", 2494}, {"eaABC_Target_0", 61207}}},
+    // The tank weight: the window writes 1 (empty) or 2 (full) into the low
+    // nibble of RAM 380 and finds it 0 again once the unit has weighed; the
+    // high nibble, another status, stays as the unit had it.
+    {"frm8_2Chart_weight_empty", "p8v2", "mCalWeightEmpty", nullptr, {{false, 380, {0x50}}}, nullptr,
+     [](emu::DeviceEmulator& d) { d.setRam(380, {0x50}); }},
+    {"frm8_2Chart_weight_full", "p8v2", "mCalWeightFull", nullptr, {{false, 380, {0x50}}}, nullptr,
+     [](emu::DeviceEmulator& d) { d.setRam(380, {0x50}); }},
+    {"frm8_2Chart_weight_empty_modbus", "p8v2", "mCalWeightEmpty", nullptr, {{false, 380, {0x50}}},
+     nullptr, [](emu::DeviceEmulator& d) { d.setRam(380, {0x50}); }, {}, {}, true},
+    {"frm8_2Chart_weight_full_modbus", "p8v2", "mCalWeightFull", nullptr, {{false, 380, {0x50}}},
+     nullptr, [](emu::DeviceEmulator& d) { d.setRam(380, {0x50}); }, {}, {}, true},
 };
 // clang-format on
 

@@ -532,7 +532,16 @@ const std::vector<KeyedRegister> kCentralUnitRegisters{
 };
 // clang-format on
 
+// The tank-weight calibration: told 1 (empty tank) or 2 (full tank), the
+// unit weighs the tank and clears the command once it is done; a value it
+// has no command for it leaves as it is.
+std::uint32_t weighTank(std::uint32_t command) {
+    return command == 1 || command == 2 ? 0 : command;
+}
+
 DeviceFamily platform8(int variant) {
+    std::vector<KeyedReaction> reactions;
+    if (variant == 2) reactions.push_back({"raGenStat_8", weighTank});
     return {variant == 1 ? "p8v1" : "p8v2",
             variant == 1 ? "CO2 safety central unit (platform 8 variant 1)"
                          : "CO2 safety central unit with tank weight (platform 8 variant 2)",
@@ -544,7 +553,8 @@ DeviceFamily platform8(int variant) {
             centralUnitIdentity(0xA8, variant),
             {},
             kPlatform8Settings,
-            kCentralUnitRegisters};
+            kCentralUnitRegisters,
+            reactions};
 }
 
 DeviceFamily m7310() {

@@ -40,6 +40,14 @@ struct KeyedRegister {
     std::vector<Part> parts;
 };
 
+// A RAM cell of a central unit, named by register-map key, that its firmware
+// watches: whatever lands there, the unit leaves `react` of it (the cell's
+// bits under its mask, moved down).
+struct KeyedReaction {
+    const char* key;
+    std::uint32_t (*react)(std::uint32_t value);
+};
+
 // One device of each family and variant the program opens a window for, as
 // it comes from the factory: the cells that identify it (part byte, variant,
 // the central units' block pointers and product code) and settings in their
@@ -59,6 +67,8 @@ struct DeviceFamily {
     std::vector<KeyedCell> keyedSettings;
     // Central units: the registers they serve over Modbus, from their cells.
     std::vector<KeyedRegister> registers = {};
+    // Central units: the cells their firmware acts on.
+    std::vector<KeyedReaction> reactions = {};
 };
 
 const std::vector<DeviceFamily>& deviceFamilies();

@@ -38,6 +38,32 @@ std::vector<std::uint8_t> DeviceState::readRam(int address, int count) const {
 void DeviceState::writeRam(int address, std::span<const std::uint8_t> data) {
     for (std::size_t i = 0; i < data.size(); ++i)
         m_ram[wrapRam(address + static_cast<int>(i))] = data[i];
+    react(address, static_cast<int>(data.size()));
+}
+
+void DeviceState::watchRam(RegisterPart cell, CellReaction reaction) {
+    cell.eeprom = false;
+    cell.shift = 0;
+    m_watched.emplace_back(cell, std::move(reaction));
+}
+
+void DeviceState::react(int address, int count) {
+    // What the reaction stores is the firmware's own doing, not a new write to act on.
+    if (m_reacting) return;
+    m_reacting = true;
+    for (const auto& [cell, reaction] : m_watched) {
+        bool reached = false;
+        for (int i = 0; i < count && !reached; ++i) {
+            const int at = wrapRam(address + i);
+            reached = at >= cell.address && at < cell.address + cell.bytes;
+        }
+        if (!reached) continue;
+        std::uint32_t value = cellValue(cell);
+        if (cell.mask != 0) value = (value & cell.mask) / lowestBit(cell.mask);
+        const std::uint32_t left = reaction(value);
+        if (left != value) decompose({cell}, static_cast<std::uint16_t>(left));
+    }
+    m_reacting = false;
 }
 
 std::uint8_t DeviceState::part() const {

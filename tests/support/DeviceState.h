@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <vector>
@@ -77,6 +78,13 @@ public:
     std::uint16_t inputRegister(int number) const;
     void setInputRegister(int number, std::uint16_t value);
 
+    // The firmware watches a RAM cell (`cell` names it as a register part does,
+    // without the shift) and acts on what lands there: after every write that
+    // reaches the cell, whoever wrote it, the reaction turns the cell's value
+    // into the value the unit leaves, so the next exchange finds it done.
+    using CellReaction = std::function<std::uint32_t(std::uint32_t)>;
+    void watchRam(RegisterPart cell, CellReaction reaction);
+
     void setMirrorWindow(MirrorWindow window) { m_mirror = window; }
     // Carries out a command whose frame the protocol has already accepted.
     void execute(DeviceCommand command);
@@ -86,6 +94,7 @@ private:
     std::uint32_t cellValue(const RegisterPart& part) const;
     std::uint16_t compose(const std::vector<RegisterPart>& parts) const;
     void decompose(const std::vector<RegisterPart>& parts, std::uint16_t value);
+    void react(int address, int count);
 
     std::vector<std::uint8_t> m_ram;
     std::vector<std::uint8_t> m_eeprom;
@@ -93,6 +102,8 @@ private:
     std::vector<std::uint16_t> m_input;
     std::map<int, std::vector<RegisterPart>> m_derivedHolding;
     std::map<int, std::vector<RegisterPart>> m_derivedInput;
+    std::vector<std::pair<RegisterPart, CellReaction>> m_watched;
+    bool m_reacting = false;
     bool m_locked = true;
     MirrorWindow m_mirror;
     std::array<int, kDeviceCommandCount> m_commandCounts{};

@@ -108,7 +108,8 @@ DeviceState::RegisterPart KeyedCells::registerPart(const KeyedRegister::Part& pa
 
 void KeyedCells::load(DeviceEmulator& device, const DeviceFamily& family) {
     loadDeviceFamily(device, family);
-    if (family.keyedSettings.empty() && family.registers.empty()) return;
+    if (family.keyedSettings.empty() && family.registers.empty() && family.reactions.empty())
+        return;
     KeyedCells cells(device);
     for (const KeyedCell& cell : family.keyedSettings)
         cells.store(QString::fromLatin1(cell.key), cell.value);
@@ -118,6 +119,10 @@ void KeyedCells::load(DeviceEmulator& device, const DeviceFamily& family) {
         device.withState([&](DeviceState& state) {
             state.deriveRegister(reg.kind, reg.number, std::move(parts));
         });
+    }
+    for (const KeyedReaction& reaction : family.reactions) {
+        const DeviceState::RegisterPart cell = cells.registerPart({reaction.key, 0, 0});
+        device.withState([&](DeviceState& state) { state.watchRam(cell, reaction.react); });
     }
 }
 
