@@ -122,6 +122,10 @@ TEST_F(EmulatorToolTest, TheM7310WindowShowsOverModbusWhatItShowsOverTheOwnProto
         const QString value = shown[0].value(QLatin1String(name));
         EXPECT_FALSE(value.isEmpty() || value.toDouble() == 0) << name;
     }
+    // A unit as it leaves the factory warns before it alarms: its CO2
+    // pre-alarm lies below its main alarm.
+    EXPECT_LT(shown[0].value(QStringLiteral("txbTolvanLevel(0)")).toDouble(),
+              shown[0].value(QStringLiteral("txbTolvanLevel(1)")).toDouble());
     for (auto seen = shown[0].cbegin(); seen != shown[0].cend(); ++seen)
         EXPECT_EQ(shown[1].value(seen.key()).toStdString(), seen.value().toStdString())
             << seen.key().toStdString();

@@ -450,7 +450,7 @@ const std::vector<KeyedCell> kPlatform8Settings{
 // clang-format on
 
 // Both temperatures in tenths of C, weight whole, TWA in ppm, CO2 in
-// hundredths of a percent. CO2 pre-alarm 1 % (on the TWA), main alarm 3 %,
+// hundredths of a percent. CO2 pre-alarm 1 % (level B), main alarm 3 % (level A),
 // TWA 5000 ppm; temperatures 5 C and 30 C; weight 130 and 200 with a
 // hysteresis of 10; display CO2, TEMP 1, TWA CO2, WEIGHT (second set TEMP
 // 2); network ID 1; live 21.5 C and 25.0 C, weight 500, 0.06 % CO2.
@@ -464,7 +464,7 @@ const std::vector<KeyedCell> kM7310Settings{
     {"eaRegPar0_7", 300},  {"eaRegPar1_7", 50},
     {"eawPar_1", 130}, {"eawPar_2", 200}, {"eawPar_3", 10},
     {"eaRegPar0_6", 5000}, {"eaRegPar1_6", 5000},
-    {"eaRegPar0_5", 100},  {"eaRegPar1_5", 300},
+    {"eaRegPar0_5", 300},  {"eaRegPar1_5", 100},
     {"eaMenuItemMPar1_0", 5}, {"eaMenuItemMPar2_0", 4},
     {"eaMenuItemMPar3_0", 8}, {"eaMenuItemMPar4_0", 11},
     {"eaMenuItemMPar1_1", 9}, {"eaMenuItemMPar2_1", 9},
