@@ -20,9 +20,9 @@
 #include "DeviceOnCom.h"
 #include "KeyedCells.h"
 #include "ProgramWindowsTest.h"
+#include "SpanNoteNext.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/engine/ProgramState.h"
-#include "ventora/engine/widgets/frmSpanCalNote.h"
 
 using namespace ventora;
 
@@ -140,16 +140,7 @@ protected:
     // Clicks the item, answers its prompt and the span note's "Next", and
     // lets the window's command loop run the action to its end.
     void calibrate(SensorWindow& window, const CalibrateCase& c) {
-        QTimer note;
-        QObject::connect(&note, &QTimer::timeout, [&note] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<frmSpanCalNote*>(w);
-                if (!dialog || !dialog->isVisible()) continue;
-                note.stop();
-                QTest::mouseClick(dialog->Command2(), Qt::LeftButton);
-            }
-        });
-        note.start(10);
+        SpanNoteNext note;
         auto* item = window.findChild<QAction*>(QLatin1String(c.item));
         ASSERT_NE(item, nullptr) << c.item;
         ASSERT_TRUE(item->isEnabled()) << c.item;

@@ -19,11 +19,11 @@
 #include "DeviceEmulator.h"
 #include "DeviceFamily.h"
 #include "ProgramWindowsTest.h"
+#include "SpanNoteNext.h"
 #include "common/PdtFile.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/engine/ProductDefinition.h"
 #include "ventora/engine/ProgramState.h"
-#include "ventora/engine/widgets/frmSpanCalNote.h"
 
 using namespace ventora;
 
@@ -58,16 +58,7 @@ protected:
     // Triggers a menu item, answers what it asks (the span note with
     // "Next"), and lets the window's command loop run the action to its end.
     void run(SensorWindow& window, const char* item, const char* answer = nullptr) {
-        QTimer note;
-        QObject::connect(&note, &QTimer::timeout, [&note] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<frmSpanCalNote*>(w);
-                if (!dialog || !dialog->isVisible()) continue;
-                note.stop();
-                QTest::mouseClick(dialog->Command2(), Qt::LeftButton);
-            }
-        });
-        note.start(10);
+        SpanNoteNext note;
         auto* action = window.findChild<QAction*>(QLatin1String(item));
         ASSERT_NE(action, nullptr) << item;
         ASSERT_TRUE(action->isEnabled()) << item;
@@ -177,16 +168,8 @@ TEST_P(Platform5FlatTableTest, IsRefusedAsTheProgramsOwnTableAndStoresNothing) {
     EXPECT_EQ(settings(), factory);
 }
 
-// clang-format off
-const CalibrationCase kFlatTable[] = {
-    {"frm5Chart_span",      "p5v3", "mCalCO2span",       "612"},
-    {"frm5Chart_other",     "p5v3", "mCalCO2Other",      "800"},
-    {"frm5Chart_fresh_air", "p5v3", "mCalCO2Background", nullptr},
-    {"frm5_span",           "p5v0", "mCalCO2span",       "650"},
-};
-// clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Windows, Platform5FlatTableTest, ::testing::ValuesIn(kFlatTable),
+INSTANTIATE_TEST_SUITE_P(Windows, Platform5FlatTableTest, ::testing::ValuesIn(kAfterRead),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A settings file after a unit change -------------------------------------
