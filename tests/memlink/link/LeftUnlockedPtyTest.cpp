@@ -63,13 +63,16 @@ TEST_P(LeftUnlockedPty, AWriteLocksTheUnitBeforeItUnlocksItAgain) {
     writeUntilTheUnitGoes();
     device->plugBack();
     device->frameLog().clear();
+    // A value of its own: the unit may or may not have acknowledged the
+    // first write before it went, so the first value may need no writing.
+    image->setValue(300, 4, voEEPROM, false, 0, voLSByteAtHighAdress, 0x05060708);
     image->WriteToSensor(300, 4, voEEPROM, voAutoWriteToSensor);
     const auto r = requests();
-    ASSERT_GE(r.size(), 2u);
+    ASSERT_GE(r.size(), 2u) << device->frameLog().dump();
     EXPECT_EQ(r[0], "command LockEEPROM");
     EXPECT_EQ(r[1], "command UnlockEEPROM");
     EXPECT_EQ(r.back(), "command LockEEPROM");
-    EXPECT_EQ(device->eeprom(300, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(device->eeprom(300, 4), (std::vector<uint8_t>{5, 6, 7, 8}));
     EXPECT_TRUE(device->eepromLocked());
     EXPECT_FALSE(sensor->EEPROMLeftUnlocked());
 }
