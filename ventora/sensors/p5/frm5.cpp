@@ -788,13 +788,16 @@ void frm5::tempUnitPicked() {
 void frm5::connectEditing() {
     for (QLineEdit* box : {m_txbShiftBamount, m_txbDigTlevel, m_txbDigTtime})
         FollowEditingConvention(box);
-    // Five bits of 250 raw units around 15, in the shift button's channel.
+    // Five bits of 250 raw units around 15, in the shift button's channel;
+    // a channel in a format the program does not know has no unit to read
+    // a typed amount in.
     KeepInRange(m_txbShiftBamount, [this]() -> std::optional<kit::SettingRange> {
         const auto shift = static_cast<float>(ShiftChannelOf(ram(AddressOf(Field::ShiftChannel))));
-        if (ValueToText(0.0f, shift, true).isEmpty()) return std::nullopt;
+        const QString caption = QStringLiteral("Shift btn. amount");
+        if (ValueToText(0.0f, shift, true).isEmpty())
+            return kit::SettingRange::withoutUnit(caption);
         return kit::SettingRange::ofCell(
-            QStringLiteral("Shift btn. amount"), UnitText(shift), ShiftAmountRaw(0),
-            ShiftAmountRaw(31),
+            caption, UnitText(shift), ShiftAmountRaw(0), ShiftAmountRaw(31),
             [shift](double raw) { return ValueToText(static_cast<float>(raw), shift, true); },
             [shift](const QString& text) { return TextToValue(text, shift, true); });
     });
@@ -814,10 +817,12 @@ void frm5::connectEditing() {
             const QString caption = QStringLiteral("P%1 %2").arg(i + 1).arg(
                 point == m_txbFa[i] ? QLatin1Char('A') : QLatin1Char('B'));
             // A point holds 15 bits; the cell's top bit is the shape's. It is
-            // a value of its input channel, so a level of what that measures.
+            // a value of its input channel, so a level of what that measures,
+            // and none at all where that channel's format is unknown.
             KeepInRange(point, [this, i, caption]() -> std::optional<kit::SettingRange> {
                 const auto code = static_cast<float>(ram(AddressOf(Field::FunctionChannel, i)));
-                if (ValueToText(0.0f, code).isEmpty()) return std::nullopt;
+                if (ValueToText(0.0f, code).isEmpty())
+                    return kit::SettingRange::withoutUnit(caption);
                 return ChannelWordRange(caption, UnitText(code), code, 0, ParameterHighest)
                     .asLevel();
             });
