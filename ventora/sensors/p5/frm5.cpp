@@ -578,10 +578,19 @@ bool frm5::FormRead() {
         if (pick >= 0) setRam(AddressOf(Field::FunctionChannel, i), pick);
         const float code = static_cast<float>(ram(AddressOf(Field::FunctionChannel, i)));
         const int shape = VisibleShape(i);
-        const auto a =
-            ParameterBytes(TextToValue(m_txbFa[i]->text(), code, false), NegativeSign(shape));
-        const auto b =
-            ParameterBytes(TextToValue(m_txbFb[i]->text(), code, false), PositiveSlope(shape));
+        // A point left as it was shown keeps its 15 bits, also one whose
+        // channel's format no conversion knows (it shows no number).
+        const auto typedPoint = [code](QLineEdit* box, int address) {
+            const int held = ParameterRaw(ram(address), ram(address + 1));
+            return HeldUnlessChanged(box->text(),
+                                     ValueToText(static_cast<float>(held), code, false, false),
+                                     static_cast<double>(held),
+                                     static_cast<double>(TextToValue(box->text(), code, false)));
+        };
+        const auto a = ParameterBytes(typedPoint(m_txbFa[i], AddressOf(Field::FunctionA, i)),
+                                      NegativeSign(shape));
+        const auto b = ParameterBytes(typedPoint(m_txbFb[i], AddressOf(Field::FunctionB, i)),
+                                      PositiveSlope(shape));
         setRam(AddressOf(Field::FunctionA, i), a[0]);
         setRam(AddressOf(Field::FunctionA, i) + 1, a[1]);
         setRam(AddressOf(Field::FunctionB, i), b[0]);
