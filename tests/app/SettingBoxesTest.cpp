@@ -58,6 +58,7 @@ protected:
         m_eepromSize = family->eepromSize;
         emu::DeviceEmulator& d = start.plug(emu::profileOf(*family));
         emu::KeyedCells::load(d, *family);
+        prepare(d);
         start.startLive();
         window = start.shownWindow();
         ASSERT_NE(window, nullptr) << prompts();
@@ -65,6 +66,9 @@ protected:
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(this->dialogs.prompts().isEmpty()) << prompts();
     }
+
+    // What the case's unit holds beyond its family's factory settings.
+    virtual void prepare(emu::DeviceEmulator&) {}
 
     std::string prompts() const {
         return this->dialogs.prompts().join(QLatin1Char('|')).toStdString();
@@ -328,19 +332,28 @@ INSTANTIATE_TEST_SUITE_P(Pickers, TypedThenPickerTest, ::testing::ValuesIn(kPick
 
 // A box whose channel the window has no conversion for has no unit to read
 // a typed value in: every value is refused and the cell kept. A platform-7
-// alarm row on a channel no picker item names (CH13).
+// alarm row on a channel no picker item names (CH13); platform-5 boxes on
+// the CO2 channel when the unit's second format override (RAM 334) gives
+// that channel a format code no conversion knows.
 struct NoUnitCase {
     const char* name;
     const char* family;
     const char* box;
     const char* message;
+    int ramAddress = -1;  // a byte the unit holds in place of its factory one
+    std::uint8_t ramByte = 0;
 };
 
 void PrintTo(const NoUnitCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ChannelWithoutUnitTest : public UnitBoxTest<NoUnitCase> {};
+class ChannelWithoutUnitTest : public UnitBoxTest<NoUnitCase> {
+protected:
+    void prepare(emu::DeviceEmulator& d) override {
+        if (GetParam().ramAddress >= 0) d.setRam(GetParam().ramAddress, {GetParam().ramByte});
+    }
+};
 
 TEST_P(ChannelWithoutUnitTest, EveryTypedValueIsRefusedAndTheCellKept) {
     isRefused("5");
@@ -351,6 +364,15 @@ TEST_P(ChannelWithoutUnitTest, EveryTypedValueIsRefusedAndTheCellKept) {
 const NoUnitCase kNoUnitCases[] = {
     {"P7v2Ch13", "p7v2", "lblAlarm7Level(3)",
      "Main alarm (CH13) takes no value: its channel has no unit to take one in"},
+    // Channel 1 (CO2) in format code 10.
+    {"P5v0PointNoFormat", "p5v0", "txbFa(0)",
+     "P1 A takes no value: its channel has no unit to take one in", 334, 0xA1},
+    {"P5v0BandNoFormat", "p5v0", "txbFb(2)",
+     "P3 B takes no value: its channel has no unit to take one in", 334, 0xA1},
+    {"P5v0ShiftNoFormat", "p5v0", "txbShiftBamount",
+     "Shift btn. amount takes no value: its channel has no unit to take one in", 334, 0xA1},
+    {"P5v1Co2MainNoFormat", "p5v1", "txbTolvanLevel(1)",
+     "CO2 MAIN ALARM takes no value: its channel has no unit to take one in", 334, 0xA1},
 };
 // clang-format on
 

@@ -113,10 +113,14 @@ std::vector<uint8_t> point(int raw, bool flag) {
 }
 
 constexpr emu::DeviceBytes::Memory Eeprom = emu::DeviceBytes::Eeprom;
+constexpr emu::DeviceBytes::Memory Ram = emu::DeviceBytes::Ram;
 
 // clang-format off
 const UntouchedUnit kUnits[] = {
     {"p5v0", "p5v0", {}, {}, {335}},
+    // The second format override gives CO2 a format code no conversion
+    // knows: its points show no number, and keep what they hold.
+    {"p5v0UnknownCo2Format", "p5v0", {{Ram, 334, {0xA1}}}, {}, {335}},
     {"p5v1", "p5v1", {}, {}, {354}},
     {"p5v2", "p5v2", {}, {}, {354}},
     {"p5v3", "p5v3"},

@@ -6,12 +6,15 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DeviceEmulator.h"
 #include "DeviceFamily.h"
@@ -50,6 +53,8 @@ void usage() {
            "                    variant, which only the central units speak (p8v1, p8v2,\n"
            "                    m7310); a device serves one of the two\n"
            "  --modbus          the same as --protocol ModBus\n"
+           "  --ram A=B         the device holds byte B at RAM address A in place of its\n"
+           "                    family's (both decimal or 0x..); may be given again\n"
            "  --unlocked        start with the EEPROM unlocked\n"
            "  --pace            send at the line's character time\n"
            "  --quiet           do not print the frames\n"
@@ -69,6 +74,16 @@ int number(const char* text) {
     const long value = std::strtol(text, &end, 0);
     if (!text[0] || *end) throw std::invalid_argument(std::string("not a number: ") + text);
     return static_cast<int>(value);
+}
+
+// A RAM byte as --ram gives it: address=byte.
+std::pair<int, std::uint8_t> ramByte(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos) throw std::invalid_argument("not address=byte: " + text);
+    const int address = number(text.substr(0, equals).c_str());
+    const int byte = number(text.substr(equals + 1).c_str());
+    if (address < 0 || byte < 0 || byte > 255) throw std::invalid_argument("no RAM byte " + text);
+    return {address, static_cast<std::uint8_t>(byte)};
 }
 
 // The bus address the options ask for, checked against the protocol's range.
@@ -103,6 +118,7 @@ int main(int argc, char** argv) {
     bool pace = false;
     bool quiet = false;
     bool unlocked = false;
+    std::vector<std::pair<int, std::uint8_t>> ramBytes;
     try {
         int eepromSize = 0;
         std::optional<int> busAddress;
@@ -138,6 +154,8 @@ int main(int argc, char** argv) {
                 pace = true;
             } else if (option == "--quiet") {
                 quiet = true;
+            } else if (option == "--ram" && hasValue) {
+                ramBytes.push_back(ramByte(argv[++i]));
             } else if (option == "--unlocked") {
                 unlocked = true;
             } else {
@@ -186,6 +204,7 @@ int main(int argc, char** argv) {
     try {
         emu::DeviceEmulator device(profile, link);
         if (served) emu::KeyedCells::load(device, *served);
+        for (const auto& [address, byte] : ramBytes) device.setRam(address, {byte});
         device.frameLog().clear();
         device.setPacing(pace);
         device.setEepromLocked(!unlocked);

@@ -159,15 +159,18 @@ void frm5Chart::connectHandlers() {
         QLineEdit* level = m_txbTolvanLevel[static_cast<size_t>(r)];
         FollowEditingConvention(level);
         KeepInRange(level, [this, r]() -> std::optional<kit::SettingRange> {
+            // Without the unit's settings nothing typed reaches an image.
             if (!canConvert()) return std::nullopt;
             const auto channel = static_cast<float>(LevelChannel(r));
             const LevelWords ends = LevelEnds(r);
+            const QString caption = kit::SettingRange::captionOfLabel(
+                QLatin1String(AlarmRows[static_cast<size_t>(r)].caption));
+            // A channel in a format the program does not know has no unit to
+            // read a typed level in.
             if (ValueToText(static_cast<float>(ends.lowest), channel).isEmpty())
-                return std::nullopt;
-            return ChannelWordRange(kit::SettingRange::captionOfLabel(
-                                        QLatin1String(AlarmRows[static_cast<size_t>(r)].caption)),
-                                    m_lblFTolvanunit[static_cast<size_t>(r)]->text(), channel,
-                                    ends.lowest, ends.highest)
+                return kit::SettingRange::withoutUnit(caption);
+            return ChannelWordRange(caption, m_lblFTolvanunit[static_cast<size_t>(r)]->text(),
+                                    channel, ends.lowest, ends.highest)
                 .asLevel();
         });
     }

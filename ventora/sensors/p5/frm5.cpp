@@ -578,10 +578,19 @@ bool frm5::FormRead() {
         if (pick >= 0) setRam(AddressOf(Field::FunctionChannel, i), pick);
         const float code = static_cast<float>(ram(AddressOf(Field::FunctionChannel, i)));
         const int shape = VisibleShape(i);
-        const auto a =
-            ParameterBytes(TextToValue(m_txbFa[i]->text(), code, false), NegativeSign(shape));
-        const auto b =
-            ParameterBytes(TextToValue(m_txbFb[i]->text(), code, false), PositiveSlope(shape));
+        // A point left as it was shown keeps its 15 bits, also one whose
+        // channel's format no conversion knows (it shows no number).
+        const auto typedPoint = [code](QLineEdit* box, int address) {
+            const int held = ParameterRaw(ram(address), ram(address + 1));
+            return HeldUnlessChanged(box->text(),
+                                     ValueToText(static_cast<float>(held), code, false, false),
+                                     static_cast<double>(held),
+                                     static_cast<double>(TextToValue(box->text(), code, false)));
+        };
+        const auto a = ParameterBytes(typedPoint(m_txbFa[i], AddressOf(Field::FunctionA, i)),
+                                      NegativeSign(shape));
+        const auto b = ParameterBytes(typedPoint(m_txbFb[i], AddressOf(Field::FunctionB, i)),
+                                      PositiveSlope(shape));
         setRam(AddressOf(Field::FunctionA, i), a[0]);
         setRam(AddressOf(Field::FunctionA, i) + 1, a[1]);
         setRam(AddressOf(Field::FunctionB, i), b[0]);
@@ -788,13 +797,16 @@ void frm5::tempUnitPicked() {
 void frm5::connectEditing() {
     for (QLineEdit* box : {m_txbShiftBamount, m_txbDigTlevel, m_txbDigTtime})
         FollowEditingConvention(box);
-    // Five bits of 250 raw units around 15, in the shift button's channel.
+    // Five bits of 250 raw units around 15, in the shift button's channel;
+    // a channel in a format the program does not know has no unit to read
+    // a typed amount in.
     KeepInRange(m_txbShiftBamount, [this]() -> std::optional<kit::SettingRange> {
         const auto shift = static_cast<float>(ShiftChannelOf(ram(AddressOf(Field::ShiftChannel))));
-        if (ValueToText(0.0f, shift, true).isEmpty()) return std::nullopt;
+        const QString caption = QStringLiteral("Shift btn. amount");
+        if (ValueToText(0.0f, shift, true).isEmpty())
+            return kit::SettingRange::withoutUnit(caption);
         return kit::SettingRange::ofCell(
-            QStringLiteral("Shift btn. amount"), UnitText(shift), ShiftAmountRaw(0),
-            ShiftAmountRaw(31),
+            caption, UnitText(shift), ShiftAmountRaw(0), ShiftAmountRaw(31),
             [shift](double raw) { return ValueToText(static_cast<float>(raw), shift, true); },
             [shift](const QString& text) { return TextToValue(text, shift, true); });
     });
@@ -814,10 +826,12 @@ void frm5::connectEditing() {
             const QString caption = QStringLiteral("P%1 %2").arg(i + 1).arg(
                 point == m_txbFa[i] ? QLatin1Char('A') : QLatin1Char('B'));
             // A point holds 15 bits; the cell's top bit is the shape's. It is
-            // a value of its input channel, so a level of what that measures.
+            // a value of its input channel, so a level of what that measures,
+            // and none at all where that channel's format is unknown.
             KeepInRange(point, [this, i, caption]() -> std::optional<kit::SettingRange> {
                 const auto code = static_cast<float>(ram(AddressOf(Field::FunctionChannel, i)));
-                if (ValueToText(0.0f, code).isEmpty()) return std::nullopt;
+                if (ValueToText(0.0f, code).isEmpty())
+                    return kit::SettingRange::withoutUnit(caption);
                 return ChannelWordRange(caption, UnitText(code), code, 0, ParameterHighest)
                     .asLevel();
             });
