@@ -12,7 +12,8 @@
 namespace SETSTORE_NS {
 
 void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
-                      const ventora::LibrarySendHooks& hooks) {
+                      const ventora::LibrarySendHooks& hooks, bool& leftUnlocked) {
+    leftUnlocked = false;
     auto file = std::make_unique<ISetFile>();
     auto sensor = std::make_unique<MEMLINK_NS::ISensMem>();
     bool cancelSent = false;
@@ -44,6 +45,7 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
         sensor->AdressLevel()->WriteToSensor(0, 0, MEMLINK_NS::voEEPROM,
                                              MEMLINK_NS::voAutoWriteMaskedAdressesToSensor);
     } catch (const VbError&) {
+        leftUnlocked = sensor->EEPROMLeftUnlocked();
         try {
             sensor->ClosePort(sensor->ComPort());
         } catch (const VbError&) {
