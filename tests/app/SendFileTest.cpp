@@ -230,7 +230,17 @@ protected:
     }
     QString unitFile(emu::DeviceEmulator& d) {
         if (!GetParam().olderLibraries) return centralUnitFile(GetParam().modbus);
-        return legacySettingsFile(path("p8.set"), d.eeprom(0, 8192), 100, {40, 41, 42, 43});
+        if (!GetParam().modbus)
+            return legacySettingsFile(path("p8.set"), d.eeprom(0, 8192), 100, {40, 41, 42, 43});
+        // The older build's file helper speaks only the own protocol: a twin
+        // of the unit that does gives the file.
+        emu::DeviceEmulator twin(profileOf(GetParam().unit));
+        twin.setEeprom(0, d.eeprom(0, 8192));
+        qputenv("VENTORA_COM1", QByteArray::fromStdString(twin.devicePath()));
+        const QString file =
+            legacySettingsFile(path("p8.set"), d.eeprom(0, 8192), 100, {40, 41, 42, 43});
+        qputenv("VENTORA_COM1", QByteArray::fromStdString(d.devicePath()));
+        return file;
     }
     std::vector<std::string> requests() const {
         std::vector<std::string> notes;
@@ -297,11 +307,12 @@ TEST_P(CentralUnitCutOffTest, TheMessageSaysTheUnitIsLeftUnlockedAndTheNextStart
     for (auto it = r.begin(); it != lock; ++it) EXPECT_EQ(it->rfind("read RAM", 0), 0u) << *it;
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, CentralUnitCutOffTest,
-                         ::testing::Values(CutOffCase{"p9", kCentralUnit, false, false},
-                                           CutOffCase{"p9Modbus", kCentralUnit, true, false},
-                                           CutOffCase{"p8", AppDevice{"p8", 0xA8, 8192, 1}, false,
-                                                      true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Units, CentralUnitCutOffTest,
+    ::testing::Values(CutOffCase{"p9", kCentralUnit, false, false},
+                      CutOffCase{"p9Modbus", kCentralUnit, true, false},
+                      CutOffCase{"p8Modbus", AppDevice{"p8", 0xA8, 8192, 1}, true, true},
+                      CutOffCase{"p8", AppDevice{"p8", 0xA8, 8192, 1}, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace SETSTORE_NS {
 
-void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
+void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, bool modbus,
                       const ventora::LibrarySendHooks& hooks, bool& leftUnlocked) {
     leftUnlocked = false;
     auto file = std::make_unique<ISetFile>();
@@ -39,6 +39,9 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
 
     file->setFileName(fileName);
     sensor->Connect(port, deviceId, 0, 0);
+    // The protocol is library-wide and stays as the last user of this build
+    // left it.
+    sensor->setProtokoll(modbus ? MEMLINK_NS::voMB : MEMLINK_NS::voVO);
     try {
         file->setSensor(sensor.get());
         file->LoadFile(voLoadMasked, voUseFileLock, voUseFileWarning, false);
