@@ -162,6 +162,8 @@ private:
     std::optional<std::pair<int32_t, int32_t>> m_selected{std::pair<int32_t, int32_t>{0, 0}};
     std::unique_ptr<SerialLink> m_link;
     int32_t m_acceptedWrites = 0;
+    // A lock for a unit left unlocked is under way.
+    bool m_locking = false;
 };
 
 }  // namespace MEMLINK_NS

@@ -1,3 +1,5 @@
+#include <QScopedValueRollback>
+
 #include "memlink/frames/VoBusFrames.h"
 #include "memlink/link/AdressLevelShared.h"
 #include "memlink/link/DeviceConstants.h"
@@ -15,7 +17,11 @@ namespace MEMLINK_NS {
 using namespace adresslevel;
 
 void clsAdressLevel::lockIfLeftUnlocked() {
-    if (!leftUnlocked()) return;
+    // The lock's frame depends on the unit's protocol variant: an image that
+    // lacks the part byte reads it first, and that read must not ask for
+    // the lock again.
+    if (m_locking || !leftUnlocked()) return;
+    const QScopedValueRollback locking(m_locking, true);
     int32_t command = kLockEEPROM;
     SendCommandVO(command, 0);
 }

@@ -13,6 +13,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SettingsImage.h"
+#include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmMsg.h"
 
 using namespace ventora;
@@ -58,9 +59,10 @@ protected:
     }
     // A central-unit settings file saved through the settings-file library
     // from the device itself, with EEPROM 100..103 marked.
-    QString centralUnitFile() {
+    QString centralUnitFile(bool modbus = false) {
         memlink::ISensMem sensor;
         sensor.Connect(1, -1, 0, 0);
+        if (modbus) sensor.setProtokoll(memlink::voMB);
         auto image = sensor.AdressLevel();
         image->Part(true);
         // As a window saves it, with the whole EEPROM in the image.
@@ -206,5 +208,111 @@ TEST_F(SendFileTest, CancelReachesTheLibraryTransfers) {
     EXPECT_EQ(d.eeprom(100, 4), (std::vector<std::uint8_t>{0, 0, 0, 0}));
     EXPECT_FALSE(CancelFlag);
 }
+
+// A central unit that goes away once it has taken the unlock and the first
+// write of a sending, and later answers again.
+struct CutOffCase {
+    const char* name;
+    AppDevice unit;
+    bool modbus;
+    bool olderLibraries;  // platform 8
+};
+
+class CentralUnitCutOffTest : public SendFileTest,
+                              public ::testing::WithParamInterface<CutOffCase> {
+protected:
+    emu::DeviceEmulator& plugUnit() {
+        emu::DeviceProfile profile = profileOf(GetParam().unit);
+        if (GetParam().modbus) profile.protocol = emu::Protocol::Modbus;
+        emu::DeviceEmulator& d = plug(profile);
+        setUpIdentity(d, GetParam().unit);
+        return d;
+    }
+    QString unitFile(emu::DeviceEmulator& d) {
+        if (!GetParam().olderLibraries) return centralUnitFile(GetParam().modbus);
+        if (!GetParam().modbus)
+            return legacySettingsFile(path("p8.set"), d.eeprom(0, 8192), 100, {40, 41, 42, 43});
+        // The older build's file helper speaks only the own protocol: a twin
+        // of the unit that does gives the file.
+        emu::DeviceEmulator twin(profileOf(GetParam().unit));
+        twin.setEeprom(0, d.eeprom(0, 8192));
+        qputenv("VENTORA_COM1", QByteArray::fromStdString(twin.devicePath()));
+        const QString file =
+            legacySettingsFile(path("p8.set"), d.eeprom(0, 8192), 100, {40, 41, 42, 43});
+        qputenv("VENTORA_COM1", QByteArray::fromStdString(d.devicePath()));
+        return file;
+    }
+    std::vector<std::string> requests() const {
+        std::vector<std::string> notes;
+        for (const emu::FrameLogEntry& e : device->frameLog().entries())
+            if (e.direction == emu::Direction::Received && e.note != "select")
+                notes.push_back(e.note);
+        return notes;
+    }
+    // The unit's answers in a whole sending, up to and with its answer to
+    // the first EEPROM write.
+    int answersUpToTheFirstWrite() const {
+        int answers = 0;
+        bool written = false;
+        for (const emu::FrameLogEntry& e : device->frameLog().entries()) {
+            if (e.direction == emu::Direction::Received && e.note.rfind("write EEPROM", 0) == 0)
+                written = true;
+            if (e.direction == emu::Direction::Sent) {
+                ++answers;
+                if (written) return answers;
+            }
+        }
+        return 0;
+    }
+};
+
+TEST_P(CentralUnitCutOffTest, TheMessageSaysTheUnitIsLeftUnlockedAndTheNextStartLocksIt) {
+    emu::DeviceEmulator& d = plugUnit();
+    const QString file = unitFile(d);
+    d.setEeprom(100, {0, 0, 0, 0});
+    program->Main();
+    if (GetParam().modbus) dialog().optComProt(1)->click();
+    // A whole sending first, to count the answers it takes.
+    d.frameLog().clear();
+    send(file);
+    ASSERT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    const int answers = answersUpToTheFirstWrite();
+    ASSERT_GT(answers, 0) << d.frameLog().dump();
+
+    d.setEeprom(100, {0, 0, 0, 0});
+    d.frameLog().clear();
+    d.unplugDuringAnswer(answers);
+    send(file);
+    ASSERT_FALSE(d.isPlugged());
+    ASSERT_FALSE(d.eepromLocked()) << d.frameLog().dump();
+    ASSERT_EQ(messages().size(), 1) << messages().join(QLatin1Char('|')).toStdString();
+    const QString message = messages().front();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n\r\n") + LeftUnlockedText()))
+        << message.toStdString();
+    EXPECT_FALSE(message.startsWith(LeftUnlockedText())) << message.toStdString();
+
+    // The unit answers again: starting on it locks it, once, before anything
+    // but its part byte is read, and says nothing of it.
+    d.plugBack();
+    d.frameLog().clear();
+    clickStart();
+    ASSERT_NE(shownWindow(), nullptr) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages().size(), 1) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(d.eepromLocked()) << d.frameLog().dump();
+    const std::vector<std::string> r = requests();
+    const auto lock = std::find(r.begin(), r.end(), "command LockEEPROM");
+    ASSERT_NE(lock, r.end()) << d.frameLog().dump();
+    EXPECT_EQ(std::count(r.begin(), r.end(), "command LockEEPROM"), 1);
+    // Before the lock only reads of the part byte.
+    for (auto it = r.begin(); it != lock; ++it) EXPECT_EQ(it->rfind("read RAM", 0), 0u) << *it;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, CentralUnitCutOffTest,
+    ::testing::Values(CutOffCase{"p9", kCentralUnit, false, false},
+                      CutOffCase{"p9Modbus", kCentralUnit, true, false},
+                      CutOffCase{"p8Modbus", AppDevice{"p8", 0xA8, 8192, 1}, true, true},
+                      CutOffCase{"p8", AppDevice{"p8", 0xA8, 8192, 1}, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

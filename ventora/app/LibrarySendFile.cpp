@@ -11,8 +11,9 @@
 
 namespace SETSTORE_NS {
 
-void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
-                      const ventora::LibrarySendHooks& hooks) {
+void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, bool modbus,
+                      const ventora::LibrarySendHooks& hooks, bool& leftUnlocked) {
+    leftUnlocked = false;
     auto file = std::make_unique<ISetFile>();
     auto sensor = std::make_unique<MEMLINK_NS::ISensMem>();
     bool cancelSent = false;
@@ -38,12 +39,16 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
 
     file->setFileName(fileName);
     sensor->Connect(port, deviceId, 0, 0);
+    // The protocol is library-wide and stays as the last user of this build
+    // left it.
+    sensor->setProtokoll(modbus ? MEMLINK_NS::voMB : MEMLINK_NS::voVO);
     try {
         file->setSensor(sensor.get());
         file->LoadFile(voLoadMasked, voUseFileLock, voUseFileWarning, false);
         sensor->AdressLevel()->WriteToSensor(0, 0, MEMLINK_NS::voEEPROM,
                                              MEMLINK_NS::voAutoWriteMaskedAdressesToSensor);
     } catch (const VbError&) {
+        leftUnlocked = sensor->EEPROMLeftUnlocked();
         try {
             sensor->ClosePort(sensor->ComPort());
         } catch (const VbError&) {

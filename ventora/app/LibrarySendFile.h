@@ -7,7 +7,9 @@
 // Sending a settings file through the settings-file library into a central
 // unit: the file is loaded masked into a connection object's image and the
 // masked EEPROM cells that differ are written. One implementation, compiled
-// for both library builds. Library errors are thrown (VbError).
+// for both library builds, in the protocol the start dialog chose. Library
+// errors are thrown (VbError); leftUnlocked then says whether the failure left
+// the unit's EEPROM unlocked.
 namespace ventora {
 
 struct LibrarySendHooks {
@@ -20,10 +22,10 @@ struct LibrarySendHooks {
 }  // namespace ventora
 
 namespace setstore {
-void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
-                      const ventora::LibrarySendHooks& hooks);
+void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, bool modbus,
+                      const ventora::LibrarySendHooks& hooks, bool& leftUnlocked);
 }
 namespace setstore2 {
-void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId,
-                      const ventora::LibrarySendHooks& hooks);
+void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, bool modbus,
+                      const ventora::LibrarySendHooks& hooks, bool& leftUnlocked);
 }

@@ -80,14 +80,18 @@ void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialo
     hooks.action = &frmMsg::ShowLibraryText;
     hooks.progress = &frmMsg::ShowLibraryProgress;
     hooks.cancelled = [] { return CancelFlag; };
+    const bool modbus = dialog.protocol() == 1;
+    bool leftUnlocked = false;
     try {
         if (platform == 9)
-            setstore::SendSettingsFile(fileName, frmCom::CommPort(), id, hooks);
+            setstore::SendSettingsFile(fileName, frmCom::CommPort(), id, modbus, hooks,
+                                       leftUnlocked);
         else
-            setstore2::SendSettingsFile(fileName, frmCom::CommPort(), id, hooks);
+            setstore2::SendSettingsFile(fileName, frmCom::CommPort(), id, modbus, hooks,
+                                        leftUnlocked);
     } catch (const VbError& e) {
         // A cancel from the wait window already says "Avbryt".
-        if (StatusText != CancelText()) StatusText = ErrorText(e);
+        if (StatusText != CancelText()) StatusText = WithLockState(ErrorText(e), leftUnlocked);
     }
 }
 

@@ -93,6 +93,28 @@ TEST_P(LeftUnlockedPty, AUnitThatNeverComesBackStaysLeftUnlocked) {
     EXPECT_TRUE(device->eepromLocked());
 }
 
+// A connection object of its own (as each identification and file sending
+// makes) knows nothing of the unit yet: the part byte its lock needs comes
+// first, and then the lock, once.
+TEST_P(LeftUnlockedPty, AFreshConnectionObjectLocksTheUnitToo) {
+    writeUntilTheUnitGoes();
+    device->plugBack();
+    device->frameLog().clear();
+    ISensMem fresh;
+    fresh.Connect(1, -1);
+    auto freshImage = fresh.AdressLevel();
+    freshImage->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
+    const auto r = requests();
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(std::count(r.begin(), r.end(), "command LockEEPROM"), 1);
+    const auto lock = std::find(r.begin(), r.end(), "command LockEEPROM");
+    for (auto it = r.begin(); it != lock; ++it) EXPECT_EQ(*it, "read RAM 65 x1");
+    EXPECT_EQ(r.back(), "read EEPROM 0 x4");
+    EXPECT_TRUE(device->eepromLocked());
+    EXPECT_FALSE(fresh.EEPROMLeftUnlocked());
+    fresh.ClosePort(1);
+}
+
 std::string protocolName(const ::testing::TestParamInfo<emu::Protocol>& info) {
     return info.param == emu::Protocol::Modbus ? "Modbus" : "VoBus";
 }
