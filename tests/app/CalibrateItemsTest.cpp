@@ -189,12 +189,15 @@ TEST_P(CalibrateItemsTest, StoresWhatItComputesOrRefusesWithAMessage) {
     for (int a = 128; a < 384; ++a) EXPECT_EQ(ramAfter[a], ramExpected[a]) << "RAM " << a;
     const Bytes eepromAfter = unit->eeprom(0, eepromSize);
     const auto [first, count] = c.refitted;
-    for (int a = 0; a < eepromSize; ++a)
-        if (a < first || a >= first + count)
+    for (int a = 0; a < eepromSize; ++a) {
+        if (a < first || a >= first + count) {
             EXPECT_EQ(eepromAfter[a], eepromExpected[a]) << "EEPROM " << a;
-    if (count > 0)
+        }
+    }
+    if (count > 0) {
         EXPECT_NE(Bytes(eepromAfter.begin() + first, eepromAfter.begin() + first + count),
                   Bytes(eepromBefore.begin() + first, eepromBefore.begin() + first + count));
+    }
     EXPECT_TRUE(unit->eepromLocked());
 }
 

@@ -60,8 +60,8 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, bo
     // An unlock frame the device may have taken: one that went out and got
     // no reply. An unlock refused every time it arrived unlocks nothing.
     const auto held = g_unlocked.find(currentUnit());
-    const std::optional<Unlocked> before =
-        held == g_unlocked.end() ? std::nullopt : std::optional<Unlocked>(held->second);
+    const bool recorded = held != g_unlocked.end();
+    const Unlocked before = recorded ? held->second : Unlocked::Held;
     bool unanswered = false;
     for (;;) {
         if (!StatusText.isEmpty() || attempts >= kMaxAttempts) return false;
@@ -87,8 +87,8 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, bo
         const std::optional<uint8_t> reply = line.takeFirstByte();
         if (reply && VoBusFrames::isAck(*reply)) return true;
         if (command == kUnlockEEPROM && !unanswered) {
-            if (before)
-                g_unlocked[currentUnit()] = *before;
+            if (recorded)
+                g_unlocked[currentUnit()] = before;
             else
                 g_unlocked.erase(currentUnit());
         }

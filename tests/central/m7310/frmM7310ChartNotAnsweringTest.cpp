@@ -51,7 +51,9 @@ TEST_P(frmM7310ChartNotAnsweringTest, AMissedReplyShowsAtOnceAndTheAnswerTakesIt
     bool answered = false;
     const bool seen = pollNoting(answered);
     EXPECT_TRUE(answered);
-    if (!attemptRepeated()) EXPECT_FALSE(seen) << "every attempt was answered";
+    if (!attemptRepeated()) {
+        EXPECT_FALSE(seen) << "every attempt was answered";
+    }
 
     unit.device().injectFault({emu::FaultKind::NoReply}, 1);
     EXPECT_TRUE(pollNoting(answered));
