@@ -1,9 +1,9 @@
 #include "memlink/link/mdlCom.h"
 
-#include <map>
 #include <tuple>
 
 #include "common/Clock.h"
+#include "common/UnlockedUnits.h"
 #include "common/VbError.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/link/clsAdressLevel.h"
@@ -23,11 +23,10 @@ std::shared_ptr<clsArrayLevel> gArrayLevel;
 
 namespace {
 
-enum class Unlocked { Held, Left };
 using Unit = std::tuple<int16_t, int16_t, int16_t, int16_t>;
 
-std::map<Unit, Unlocked>& unlockedUnits() {
-    static std::map<Unit, Unlocked> units;
+UnlockedUnits<Unit>& unlockedUnits() {
+    static UnlockedUnits<Unit> units;
     return units;
 }
 
@@ -38,16 +37,15 @@ Unit currentUnit() {
 }  // namespace
 
 void noteUnlockSent() {
-    unlockedUnits()[currentUnit()] = Unlocked::Held;
+    unlockedUnits().unlockSent(currentUnit());
 }
 
 void noteLocked() {
-    unlockedUnits().erase(currentUnit());
+    unlockedUnits().locked(currentUnit());
 }
 
 void noteTransferFailed() {
-    const auto it = unlockedUnits().find(currentUnit());
-    if (it != unlockedUnits().end()) it->second = Unlocked::Left;
+    unlockedUnits().transferFailed(currentUnit());
 }
 
 bool leftUnlocked() {
@@ -55,8 +53,7 @@ bool leftUnlocked() {
 }
 
 bool leftUnlocked(int16_t comPort, int16_t comID, int16_t comIDx, int16_t comIDy) {
-    const auto it = unlockedUnits().find({comPort, comID, comIDx, comIDy});
-    return it != unlockedUnits().end() && it->second == Unlocked::Left;
+    return unlockedUnits().leftUnlocked({comPort, comID, comIDx, comIDy});
 }
 
 ComPortTable& frmCom() {

@@ -42,11 +42,10 @@ ComPortTable& frmCom();
 // The seconds clock of this library build's trace of time.
 TimerSeconds& timerSeconds();
 
-// Which units may take EEPROM writes now, a unit being the four connection
-// values gComPort .. gComIDy. A unit is held unlocked from the moment an
-// unlock command goes out to it until a lock is acknowledged; a held unit
-// whose transfer then fails is left unlocked, and the next exchange with it
-// sends the lock before anything else.
+// This build's record of units left unlocked (common/UnlockedUnits.h), a
+// unit being the four connection values gComPort .. gComIDy: an unlock
+// command went out, a lock was acknowledged, a transfer failed, and whether
+// the current (or the given) unit was left unlocked.
 void noteUnlockSent();
 void noteLocked();
 void noteTransferFailed();

@@ -1,7 +1,7 @@
-#include <map>
 #include <optional>
 #include <utility>
 
+#include "common/UnlockedUnits.h"
 #include "common/VbError.h"
 #include "ventora/engine/DirectAddressing.h"
 #include "ventora/engine/DirectLine.h"
@@ -24,13 +24,9 @@ constexpr int kLockEEPROM = 2;
 constexpr int kUnlockEEPROM = 3;
 constexpr int kTMOCounterCell = 230;
 
-// Which units may take EEPROM writes now. A unit is held unlocked from the
-// moment an unlock frame goes out to it until a lock is acknowledged; a held
-// unit whose transfer then fails is left unlocked, and the next exchange with
-// it locks it first. A unit is its COM port and bus ID.
-enum class Unlocked { Held, Left };
+// The units this protocol left unlocked, a unit being its COM port and bus ID.
 using Unit = std::pair<int16_t, int>;
-std::map<Unit, Unlocked> g_unlocked;
+UnlockedUnits<Unit> g_unlocked;
 
 Unit currentUnit() {
     return {frmCom::CommPort(), static_cast<int>(SensorBusID)};
@@ -59,9 +55,7 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, bo
     bool reopened = false;
     // An unlock frame the device may have taken: one that went out and got
     // no reply. An unlock refused every time it arrived unlocks nothing.
-    const auto held = g_unlocked.find(currentUnit());
-    const bool recorded = held != g_unlocked.end();
-    const Unlocked before = recorded ? held->second : Unlocked::Held;
+    const auto before = g_unlocked.state(currentUnit());
     bool unanswered = false;
     for (;;) {
         if (!StatusText.isEmpty() || attempts >= kMaxAttempts) return false;
@@ -78,7 +72,7 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, bo
         line.discardInput();
         ActionText = actionText;
         line.yield();
-        if (command == kUnlockEEPROM) g_unlocked[currentUnit()] = Unlocked::Held;
+        if (command == kUnlockEEPROM) g_unlocked.unlockSent(currentUnit());
         line.sendBytewise(*frame);
         if (line.waitForBytes(1, kReplyWaitMs) < 1) {
             unanswered = true;
@@ -86,12 +80,7 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, bo
         }
         const std::optional<uint8_t> reply = line.takeFirstByte();
         if (reply && VoBusFrames::isAck(*reply)) return true;
-        if (command == kUnlockEEPROM && !unanswered) {
-            if (recorded)
-                g_unlocked[currentUnit()] = before;
-            else
-                g_unlocked.erase(currentUnit());
-        }
+        if (command == kUnlockEEPROM && !unanswered) g_unlocked.restore(currentUnit(), before);
     }
 }
 
@@ -116,7 +105,7 @@ bool SensorCommand(int32_t lngCommand, bool blnKeepOpen) {
         ok = false;
     }
     if (ok) {
-        if (lngCommand == kLockEEPROM) g_unlocked.erase(currentUnit());
+        if (lngCommand == kLockEEPROM) g_unlocked.locked(currentUnit());
         line->closeQuietly();
         return true;
     }
@@ -128,13 +117,11 @@ bool SensorCommand(int32_t lngCommand, bool blnKeepOpen) {
 }
 
 bool EEPROMLeftUnlocked() {
-    const auto it = g_unlocked.find(currentUnit());
-    return it != g_unlocked.end() && it->second == Unlocked::Left;
+    return g_unlocked.leftUnlocked(currentUnit());
 }
 
 void EEPROMTransferFailed() {
-    const auto it = g_unlocked.find(currentUnit());
-    if (it != g_unlocked.end()) it->second = Unlocked::Left;
+    g_unlocked.transferFailed(currentUnit());
 }
 
 bool LockIfLeftUnlocked() {

@@ -163,9 +163,10 @@ double TypedNumber(const QString& text) {
     return *value;
 }
 
-NumberRange CaseRange(const QString& caption, const QString& unit, int32_t caseValue) {
+NumberRange CaseRange(const QString& caption, const QString& unit, int32_t caseValue,
+                      int32_t lowest, int32_t highest) {
     return NumberRange::ofCell(
-        caption, unit, -32768, 32767,
+        caption, unit, lowest, highest,
         [caseValue](double word) {
             const auto raw = static_cast<int32_t>(word);
             return M7310Exchange::LevelText(raw < 0 ? raw + 0x10000 : raw, caseValue);

@@ -49,9 +49,10 @@ int16_t IndexOfText(const QStringList& list, const QString& text);
 // (13).
 double TypedNumber(const QString& text);
 // What a value in a channel with the case byte caseValue takes: what its
-// signed word holds, shown as the window shows it, in unit. A level takes
-// asLevel() of it.
-NumberRange CaseRange(const QString& caption, const QString& unit, int32_t caseValue);
+// signed word holds (or the words lowest..highest of it), shown as the
+// window shows it, in unit. A level takes asLevel() of it.
+NumberRange CaseRange(const QString& caption, const QString& unit, int32_t caseValue,
+                      int32_t lowest = -32768, int32_t highest = 32767);
 // A value typed for a calibration of a channel with the case byte caseValue:
 // a number within CaseRange, as a level. Anything else raises error 13 with
 // the range's message ("<what> takes <low> to <high> <unit>"), so the

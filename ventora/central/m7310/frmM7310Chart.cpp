@@ -924,16 +924,10 @@ void frmM7310Chart::keepWeightLevelInRange(int level, const QString& caption) {
         if (Common::ParseNumber(box->text()) < 0) return std::nullopt;
         // The cell holds the level plus the hysteresis, and a read shows
         // its signed word less the hysteresis.
-        const int32_t caseValue = m_settings->WeightCase();
         const int32_t highest = std::max(0, 32767 - m_settings->WeightHysteresis());
-        return kit::SettingRange::ofCell(
-            kit::SettingRange::captionOfLabel(caption), m_lblFTolvanunit[level]->text(), 0, highest,
-            [caseValue](double level) {
-                return M7310Exchange::LevelText(static_cast<int32_t>(level), caseValue);
-            },
-            [caseValue](const QString& text) {
-                return Functions::ValueToRaw(Common::ParseNumber(text), caseValue);
-            });
+        return Functions::CaseRange(kit::SettingRange::captionOfLabel(caption),
+                                    m_lblFTolvanunit[level]->text(), m_settings->WeightCase(), 0,
+                                    highest);
     });
 }
 

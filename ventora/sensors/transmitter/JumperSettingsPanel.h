@@ -5,12 +5,12 @@
 #include <array>
 #include <optional>
 
+#include "ventora/kit/SettingRange.h"
 #include "ventora/sensors/transmitter/TransferFunctions.h"
 #include "ventora/sensors/transmitter/model/JumperPanel.h"
 
 class QLineEdit;
 
-#include "ventora/kit/SettingRange.h"
 namespace ventora::sensors {
 class SensorFrame;
 }
