@@ -266,6 +266,16 @@ protected:
         unit.clock().onYield = nullptr;
         ASSERT_FALSE(unit.device().isPlugged());
     }
+    // Of the requests the unit received since its log was cleared, the first
+    // (past the select bytes) is the lock.
+    void expectTheLockFirst() {
+        std::vector<std::string> requests;
+        for (const emu::FrameLogEntry& e : unit.device().frameLog().entries())
+            if (e.direction == emu::Direction::Received && e.note.rfind("select", 0) != 0)
+                requests.push_back(e.note);
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.front().rfind("command LockEEPROM", 0), 0u) << requests.front();
+    }
     // The unit answers again: the next poll locks it first, and nothing is
     // said.
     void expectThePollLocksTheUnit() {
@@ -273,12 +283,7 @@ protected:
         unit.device().frameLog().clear();
         dialogs.clear();
         loop.tick();
-        std::vector<std::string> requests;
-        for (const emu::FrameLogEntry& e : unit.device().frameLog().entries())
-            if (e.direction == emu::Direction::Received && e.note.rfind("select", 0) != 0)
-                requests.push_back(e.note);
-        ASSERT_FALSE(requests.empty());
-        EXPECT_EQ(requests.front().rfind("command LockEEPROM", 0), 0u) << requests.front();
+        expectTheLockFirst();
         EXPECT_EQ(received("command LockEEPROM"), 1);
         EXPECT_TRUE(unit.device().eepromLocked());
         EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join('|').toStdString();
@@ -353,12 +358,7 @@ TEST_P(frmM7310ChartUnplugTest, AUnitThatNeverComesBackIsNotToldItIsLocked) {
     dialogs.clear();
     window.findChild<QCheckBox*>(QStringLiteral("cbxSimulated"))->setChecked(false);
     ASSERT_FALSE(window.SimulatedMode()) << dialogs.prompts().join('|').toStdString();
-    std::vector<std::string> requests;
-    for (const emu::FrameLogEntry& e : unit.device().frameLog().entries())
-        if (e.direction == emu::Direction::Received && e.note.rfind("select", 0) != 0)
-            requests.push_back(e.note);
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.front().rfind("command LockEEPROM", 0), 0u) << requests.front();
+    expectTheLockFirst();
     EXPECT_TRUE(unit.device().eepromLocked());
 }
 
