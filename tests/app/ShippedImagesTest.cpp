@@ -157,7 +157,7 @@ TEST_P(ShippedSettingsTest, TheFreshWindowShowsTheFactorySetting) {
 }
 
 constexpr const char* kSensor = "CO2 sensor, platform 5 variant 0";
-constexpr const char* kMonitor = "CO2 sensor, platform 5 variant 1";
+constexpr const char* kMonitor = "CO2 TWA monitor, platform 5 variant 1";
 constexpr const char* kJumpers = "Transmitter, platform 6 variant 3";
 
 // clang-format off

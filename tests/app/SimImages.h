@@ -13,9 +13,9 @@ struct SimImage {
 // clang-format off
 inline constexpr SimImage kSimImages[] = {
     {"CO2 sensor, platform 5 variant 0",       "p5v0"},
-    {"CO2 sensor, platform 5 variant 1",       "p5v1"},
-    {"CO2 sensor, platform 5 variant 2",       "p5v2"},
-    {"CO2 sensor, platform 5 variant 3",       "p5v3"},
+    {"CO2 TWA monitor, platform 5 variant 1",  "p5v1"},
+    {"CO2 TWA monitor, platform 5 variant 2",  "p5v2"},
+    {"CO2 TWA monitor, platform 5 variant 3",  "p5v3"},
     {"Transmitter, platform 6 variant 0",      "p6v0"},
     {"Transmitter, platform 6 variant 1",      "p6v1"},
     {"Transmitter, platform 6 variant 2",      "p6v2"},
@@ -23,7 +23,7 @@ inline constexpr SimImage kSimImages[] = {
     {"Transmitter, platform 6 variant 4",      "p6v4"},
     {"Transmitter, platform 6 variant 5",      "p6v5"},
     {"CO2-O2 monitor, platform 61 variant 0",  "p61v0"},
-    {"CO2-O2 monitor, platform 61 variant 1",  "p61v1"},
+    {"CO2 monitor, platform 61 variant 1",     "p61v1"},
     {"Last",                                   "p61v1"},
 };
 // clang-format on

@@ -223,7 +223,7 @@ std::vector<Screen> Screens(const QString& simFolder) {
     // beside the images.
     add(QStringLiteral("frm5Chart-simulated"), [simFolder](const Visit& visit) {
         qputenv("VENTORA_PROGRAM_DIR", QFile::encodeName(simFolder));
-        bool ok = readImage(simFolder, QStringLiteral("CO2 sensor, platform 5 variant 1.sim"));
+        bool ok = readImage(simFolder, QStringLiteral("CO2 TWA monitor, platform 5 variant 1.sim"));
         frm5Chart window;
         ok &= window.FormUpdateInit() && window.FormUpdate();
         window.ApplyStartMode(true, false);
@@ -238,9 +238,11 @@ std::vector<Screen> Screens(const QString& simFolder) {
     for (const int variant : {0, 1}) {
         add(QStringLiteral("frm61-platform61-variant%1-simulated").arg(variant),
             [simFolder, variant](const Visit& visit) {
+                const QString image =
+                    variant == 0 ? QStringLiteral("CO2-O2 monitor") : QStringLiteral("CO2 monitor");
                 const bool read = readImage(
                     simFolder,
-                    QStringLiteral("CO2-O2 monitor, platform 61 variant %1.sim").arg(variant));
+                    QStringLiteral("%1, platform 61 variant %2.sim").arg(image).arg(variant));
                 return showFrm61(visit) && read;
             });
     }

@@ -294,7 +294,7 @@ DeviceFamily platform61(int variant) {
         for (int& point : co2Table) point = 5000 + (point - 5000) * 100;
     return {variant == 0 ? "p61v0" : "p61v1",
             variant == 0 ? "CO2/O2 monitor with alarm panel (platform 61 variant 0)"
-                         : "CO2/O2 monitor (platform 61 variant 1)",
+                         : "CO2 monitor, TEMP and CO2 (platform 61 variant 1)",
             61,
             "frm61",
             0xD7,

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_P(frm5ChartStartTest, TheShippedImageOpensTheMonitorWindowSimulated) {
-    entry = QStringLiteral("CO2 sensor, platform 5 variant %1").arg(GetParam());
+    entry = QStringLiteral("CO2 TWA monitor, platform 5 variant %1").arg(GetParam());
     start.startSimulated(entry);
     auto* window = dynamic_cast<frm5Chart*>(start.program().currentWindow());
     ASSERT_NE(window, nullptr) << dialogs.prompts().join(QLatin1Char('|')).toStdString();

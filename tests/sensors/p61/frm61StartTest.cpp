@@ -86,7 +86,7 @@ TEST_P(frm61StartTest, TheShippedImageOpensTheWindowSimulated) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Shipped, frm61StartTest, ::testing::Values(
     ShippedCase{"Platform61Variant0", "CO2-O2 monitor, platform 61 variant 0", true,  "%"},
-    ShippedCase{"Platform61Variant1", "CO2-O2 monitor, platform 61 variant 1", false, "ppm"}),
+    ShippedCase{"Platform61Variant1", "CO2 monitor, platform 61 variant 1",    false, "ppm"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
