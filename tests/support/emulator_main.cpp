@@ -216,8 +216,13 @@ int main(int argc, char** argv) {
         if (family)
             std::printf("Emulated device: %s, %s (window %s)\n", family->name, family->description,
                         family->window);
-        std::printf("Emulated device: part byte %d, platform %d, command set %d, EEPROM %d bytes, ",
-                    profile.part, profile.platform, static_cast<int>(profile.commandSet),
+        // The program counts the M7310 as platform 9; its device link, whose
+        // memory layout the emulator serves, as platform 8.
+        const int platform = family ? family->platform : profile.platform;
+        std::printf("Emulated device: part byte %d, platform %d", profile.part, platform);
+        if (platform != profile.platform)
+            std::printf(" (platform %d in the device link)", profile.platform);
+        std::printf(", command set %d, EEPROM %d bytes, ", static_cast<int>(profile.commandSet),
                     profile.eepromSize);
         if (profile.protocol == emu::Protocol::Modbus) {
             if (profile.busAddress < 0)
