@@ -77,6 +77,19 @@ TEST_F(StartFailureTest, ASilentDeviceCannotBeRead) {
     EXPECT_GE(clock.monotonicSeconds(), 2.0);
 }
 
+// The sensors speak only the own protocol: over Modbus the part byte's read
+// reaches a sensor that ignores it, and the start ends as with no device.
+TEST_F(StartFailureTest, ASensorDoesNotAnswerOverModbus) {
+    virtualDevice(AppDevice{"p61", 0xD7, 512, 0});
+    memlink::frmCom().install(1, std::make_unique<InProcessPort>(clock, &lastDevice().responder()));
+    UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("Prot"),
+                              QStringLiteral("ModBus"));
+    program->Main();
+    ASSERT_EQ(dialog().protocol(), 1);
+    clickStart();
+    expectBackAtStartDialogWith(QStringLiteral("Can't read from sensor"));
+}
+
 TEST_F(StartFailureTest, ALibraryErrorIsShownWithItsNumber) {
     // The part byte comes over the program's own protocol; the device link
     // then finds nobody on its line.
