@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Keeps the newcomer's page true to the program: every page it links exists,
-# and its table of emulated families is the one the emulator tool serves.
+# its table of emulated families is the one the emulator tool serves, and
+# the emulator's page names every option the tool offers.
 # Usage: check-docs.sh SOURCE_DIR EMULATOR
 set -uo pipefail
 src=$1
@@ -44,6 +45,20 @@ documented=$(grep -E '^\| `(p[0-9]+v[0-9]+|m7310)`' "$src/README.md" |
             fi
         done
     done | sort)
+
+# Every option of the tool's usage lines ("  --name …") on the emulator page,
+# as `--name` in a code span.
+options=$("$emulator" --help 2>&1 | grep -oE '^  --[a-z-]+' | sed 's/^  //' | sort -u)
+if [ -z "$options" ]; then
+    echo "the emulator's --help lists no options"
+    status=1
+fi
+for option in $options; do
+    if ! grep -q -- "\`$option[\` ]" "$src/docs/emulator.md"; then
+        echo "docs/emulator.md does not name $option"
+        status=1
+    fi
+done
 
 if [ "$served" != "$documented" ]; then
     echo "README's family table differs from ventora-emulator --help:"
