@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, frm5BoxTest,
     ::testing::Values(BoxCase{"IdAboveTheTop", "txbID", "35", "29"},
                       BoxCase{"IdAtTheTop", "txbID", "29", "29"},
-                      BoxCase{"IdWithLetters", "txbID", "7x", "7"},
+                      BoxCase{"IdWithLettersIsRefused", "txbID", "7x", "0"},
                       BoxCase{"IdNegative", "txbID", "-3", "0"},
                       BoxCase{"IntTimeBelowTwo", "txbOutIntTime(0)", "1", "2"},
                       BoxCase{"IntTimeToPowerOfTwo", "txbOutIntTime(0)", "100", "64"},

@@ -43,8 +43,8 @@ struct VavLeaveCase {
     const char* box;
     const char* typed;
     bool enterFirst;
-    const char* shown;
-    int code;
+    const char* shown;  // null: what the box held, the text refused
+    int code;           // 0: nothing posted
 };
 
 class VavLimitBoxes : public PanelsTest, public ::testing::WithParamInterface<VavLeaveCase> {};
@@ -53,11 +53,13 @@ TEST_P(VavLimitBoxes, AreLimitedAndPostTheDirectChangeOnce) {
     const VavLeaveCase& c = GetParam();
     show(kTransmitters[2]);
     const auto before = EEImage;
+    const QString held = box(QString::fromLatin1(c.box))->text();
     QSignalSpy posted(window.get(), &SensorWindow::actionPosted);
     edit(box(QString::fromLatin1(c.box)), QString::fromLatin1(c.typed), c.enterFirst);
-    EXPECT_EQ(box(QString::fromLatin1(c.box))->text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(box(QString::fromLatin1(c.box))->text(),
+              c.shown ? QString::fromLatin1(c.shown) : held);
     EXPECT_EQ(ActionCode, c.code);
-    EXPECT_EQ(postedCount(posted), 1);
+    EXPECT_EQ(postedCount(posted), c.code == 0 ? 0 : 1);
     // No commit: the panel's other cells follow at the next one.
     EXPECT_EQ(EEImage, before);
 }
@@ -67,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VavLeaveCase{"MaxAbove100", "txbUseMax", "150", false, "100", 15},
                       VavLeaveCase{"MinBelow0", "txbUseMin", "-5", false, "0", 16},
                       VavLeaveCase{"EnterThenLeavePostsOnce", "txbUseMax", "150", true, "100", 15},
-                      VavLeaveCase{"TrailingLettersStay", "txbUseMax", "12abc", false, "12abc",
-                                   15}),
+                      VavLeaveCase{"CommaAbove100", "txbUseMax", "100,5", false, "100", 15},
+                      VavLeaveCase{"TrailingLettersAreRefused", "txbUseMax", "12abc", false,
+                                   nullptr, 0},
+                      VavLeaveCase{"EmptyIsRefused", "txbUseMin", "", true, nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelsTest, AfterEnterTheVavBoxIgnoresEnterUntilItIsEnteredAgain) {

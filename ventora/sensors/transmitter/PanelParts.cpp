@@ -44,19 +44,22 @@ QLabel* pickerLabel(const QString& name, const QString& text, QWidget* parent,
     return label;
 }
 
-void connectSignPair(FunctionShapeWidget* positive, FunctionShapeWidget* negative, QLineEdit* level,
-                     std::function<QString(const QString&)> positiveText) {
+void connectSignPair(sensors::SensorFrame& frame, FunctionShapeWidget* positive,
+                     FunctionShapeWidget* negative, QLineEdit* level) {
     QObject::connect(negative, &FunctionShapeWidget::clicked, level,
-                     [positive, negative, level, positiveText = std::move(positiveText)] {
-                         level->setText(positiveText(level->text()));
+                     [&frame, positive, negative, level] {
+                         if (!frame.AcceptTypedEdits()) return;
+                         level->setText(TextBoxRules::LevelPositive(level->text()));
                          positive->show();
                          negative->hide();
                      });
-    QObject::connect(positive, &FunctionShapeWidget::clicked, level, [positive, negative, level] {
-        level->setText(TextBoxRules::LevelNegative(level->text()));
-        negative->show();
-        positive->hide();
-    });
+    QObject::connect(positive, &FunctionShapeWidget::clicked, level,
+                     [&frame, positive, negative, level] {
+                         if (!frame.AcceptTypedEdits()) return;
+                         level->setText(TextBoxRules::LevelNegative(level->text()));
+                         negative->show();
+                         positive->hide();
+                     });
 }
 
 void whiteCaption(QAbstractButton* button) {
