@@ -4,10 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QStringList>
 #include <QTest>
 #include <cstdint>
 #include <ostream>
@@ -20,6 +17,7 @@
 #include "KeyedCells.h"
 #include "ProgramSandbox.h"
 #include "ProgramStart.h"
+#include "TypedTexts.h"
 #include "ventora/app/ProgramWindows.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/engine/ProgramState.h"
@@ -326,17 +324,6 @@ const SettingBox kMoreBoxes[] = {
 };
 // clang-format on
 
-// Texts that are no number as they stand: an emptied box, a number in
-// another notation, words, another script's digit, a sign alone, a number
-// with a slip of the keyboard after it.
-const QStringList kNotNumbers{QString(),
-                              QStringLiteral("1e3"),
-                              QStringLiteral("nan"),
-                              QStringLiteral("0x10"),
-                              QStringLiteral("\u0663"),
-                              QStringLiteral("-"),
-                              QStringLiteral("5") + QString(299, QLatin1Char('x'))};
-
 // A row of either table under a desktop language.
 struct TypedTextCase {
     std::string name;
@@ -364,49 +351,22 @@ std::vector<TypedTextCase> everyBoxInEachLanguage() {
     return cases;
 }
 
-// A text as the desktop's language writes its numbers.
-QString inLanguage(const char* text) {
-    static const QRegularExpression point(QStringLiteral("(\\d)\\.(\\d)"));
-    QString shown = QString::fromUtf8(text);
-    return shown.replace(point,
-                         QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2"));
-}
-
-// The unit a refusal names after the range's ends, if any.
-QString unitOf(const char* message) {
-    return QString::fromUtf8(message)
-        .section(QStringLiteral(" to "), -1)
-        .section(QLatin1Char(' '), 1);
-}
-
 class TypedTextTest : public UnitBoxTest<TypedTextCase> {
 protected:
-    TypedTextTest() { QLocale::setDefault(QLocale(QLatin1String(GetParam().locale))); }
-    ~TypedTextTest() override { QLocale::setDefault(m_language); }
-
-    // Enters the box afresh, empties it, types the text and ends with Enter.
+    // Enters the box afresh, types the text over it and ends with Enter.
     void retype(const QString& text) {
         box->clearFocus();
         settle();
         // The wait window of the last action had the focus.
         ASSERT_TRUE(click_after_edit::showActive(*window));
         box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        for (const QChar ch : text) {
-            // A key of another script is a key with its text.
-            if (ch.unicode() < 128)
-                QTest::keyClick(box, ch.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch),
-                                    Qt::NoModifier);
-        }
+        typed_texts::typeKeys(box, text);
         QTest::keyClick(box, Qt::Key_Return);
         settle();
     }
 
 private:
-    QLocale m_language;
+    typed_texts::ScopedLanguage m_language{GetParam().locale};
 };
 
 TEST_P(TypedTextTest, ANumberAsItStandsIsTakenAndAnyOtherTextIsRefused) {
@@ -414,45 +374,37 @@ TEST_P(TypedTextTest, ANumberAsItStandsIsTakenAndAnyOtherTextIsRefused) {
     const QString held = box->text();
     click("btnSendToSensor");
     const std::vector<uint8_t> before = memory();
-    for (const QString& text : kNotNumbers) {
+    for (const QString& text : typed_texts::notNumbers()) {
         dialogs.clear();
         retype(text);
-        EXPECT_EQ(prompts(), inLanguage(c.message).toStdString())
-            << '"' << text.toStdString() << '"';
-        EXPECT_EQ(box->text().toStdString(), held.toStdString())
-            << '"' << text.toStdString() << '"';
+        const std::string quoted = '"' + text.toStdString() + '"';
+        EXPECT_EQ(prompts(), typed_texts::inLanguage(c.message).toStdString()) << quoted;
+        EXPECT_EQ(box->text().toStdString(), held.toStdString()) << quoted;
     }
     dialogs.clear();
     click("btnSendToSensor");
     EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
     EXPECT_EQ(memory(), before) << "a refused text reached the unit";
 
-    // "," or "." as the decimal point, blanks and the box's unit around the
-    // number: each reaches the unit as the number does.
+    // Each other way of writing the number reaches the unit as it does.
     const QString good = QString::fromLatin1(c.good);
     retype(good);
     click("btnSendToSensor");
     const std::vector<uint8_t> stored = memory();
     const QString shown = box->text();
-    EXPECT_TRUE(dialogs.prompts().isEmpty()) << '"' << good.toStdString() << "\": " << prompts();
+    EXPECT_TRUE(dialogs.prompts().isEmpty()) << '"' << c.good << "\": " << prompts();
     // A number the window shows otherwise than it held is a number written.
     if (shown != held) {
         EXPECT_NE(stored, before) << "the number was not written";
     }
-    QString comma = good;
-    comma.replace(QLatin1Char('.'), QLatin1Char(','));
-    QStringList forms{comma, QLatin1Char(' ') + good + QLatin1Char(' ')};
-    if (const QString unit = unitOf(c.message); !unit.isEmpty())
-        forms << good + QLatin1Char(' ') + unit;
-    for (const QString& form : forms) {
+    for (const QString& form : typed_texts::otherForms(good, typed_texts::unitOf(c.message))) {
+        dialogs.clear();
         retype(form);
         click("btnSendToSensor");
-        EXPECT_TRUE(dialogs.prompts().isEmpty())
-            << '"' << form.toStdString() << "\": " << prompts();
-        EXPECT_EQ(memory(), stored) << '"' << form.toStdString() << '"';
-        EXPECT_EQ(box->text().toStdString(), shown.toStdString())
-            << '"' << form.toStdString() << '"';
-        dialogs.clear();
+        const std::string quoted = '"' + form.toStdString() + '"';
+        EXPECT_TRUE(dialogs.prompts().isEmpty()) << quoted << ": " << prompts();
+        EXPECT_EQ(memory(), stored) << quoted;
+        EXPECT_EQ(box->text().toStdString(), shown.toStdString()) << quoted;
     }
 }
 
