@@ -127,6 +127,25 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"MaxDownFrom100", "Command5", "txbUseMax", "100", "98", 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A limit still being typed is held first: a text that is no number is
+// refused and nothing steps; a number typed with "," steps from its value.
+TEST_F(PanelsTest, AVavStepMovesOnlyANumber) {
+    show(kTransmitters[2]);
+    QLineEdit* minimum = box(QStringLiteral("txbUseMin"));
+    minimum->setText(QStringLiteral("3"));
+    typeInto(minimum, QStringLiteral("1e3"));
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Output Min takes 0 to 100 %")});
+    EXPECT_EQ(minimum->text(), QStringLiteral("3"));
+    EXPECT_EQ(ActionCode, 0);
+    dialogs.clear();
+    typeInto(minimum, QStringLiteral("3,5"));
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.prompts().isEmpty());
+    EXPECT_EQ(minimum->text(), QStringLiteral("4"));
+    EXPECT_EQ(ActionCode, 16);
+}
+
 // A technician goes by the captions: on each row the button beside the box
 // captioned "+" raises its value and the one captioned "-" lowers it.
 TEST_F(PanelsTest, EachVavStepButtonMovesItsBoxTheWayItsCaptionSays) {
@@ -320,6 +339,43 @@ TEST_F(PanelsTest, SignPicturesFlipTheLevelWithoutACommit) {
     EXPECT_FALSE(
         control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigTPsign"))->isHidden());
     EXPECT_EQ(EEImage, image);
+}
+
+// A level still being typed when its sign picture is clicked is held to its
+// range first: a text that is no number is refused and the sign stays; a
+// number keeps its fraction, whichever point it was typed with.
+TEST_F(PanelsTest, ASignPictureTurnsOnlyANumber) {
+    show(kTransmitters[0]);
+    struct Pair {
+        const char* box;
+        const char* shown;  // the picture shown, the one clicked
+        const char* other;
+        const char* refusal;
+    };
+    const Pair pairs[] = {
+        {"txbDigLevel", "pctDigPSign", "pctDigNSign", "SW2 A takes -100 to 100 %"},
+        {"txbDigTlevel", "pctDigTNsign", "pctDigTPsign", "SW1 A takes -100 to 100 %"},
+    };
+    for (const Pair& p : pairs) {
+        QLineEdit* level = box(QLatin1String(p.box));
+        auto* shown = control<transmitter::FunctionShapeWidget>(QLatin1String(p.shown));
+        auto* other = control<transmitter::FunctionShapeWidget>(QLatin1String(p.other));
+        const QString held = level->text();
+        dialogs.clear();
+        typeInto(level, QStringLiteral("abc"));
+        QTest::mouseClick(shown, Qt::LeftButton);
+        EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(p.refusal)}) << p.box;
+        EXPECT_EQ(level->text(), held) << p.box;
+        EXPECT_FALSE(shown->isHidden()) << p.box;
+        EXPECT_TRUE(other->isHidden()) << p.box;
+
+        typeInto(level, QStringLiteral("12,5"));
+        QTest::mouseClick(shown, Qt::LeftButton);
+        const bool toNegative = QLatin1String(p.shown).contains(QLatin1String("PSign"));
+        EXPECT_EQ(level->text(), toNegative ? QStringLiteral("-12.5") : QStringLiteral("12.5"))
+            << p.box;
+        EXPECT_TRUE(shown->isHidden()) << p.box;
+    }
 }
 
 TEST_F(PanelsTest, TheFunctionChannelPickerStoresTheChosenItem) {

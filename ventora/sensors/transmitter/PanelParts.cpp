@@ -46,20 +46,18 @@ QLabel* pickerLabel(const QString& name, const QString& text, QWidget* parent,
 
 void connectSignPair(sensors::SensorFrame& frame, FunctionShapeWidget* positive,
                      FunctionShapeWidget* negative, QLineEdit* level) {
-    QObject::connect(negative, &FunctionShapeWidget::clicked, level,
-                     [&frame, positive, negative, level] {
-                         if (!frame.AcceptTypedEdits()) return;
-                         level->setText(TextBoxRules::LevelPositive(level->text()));
-                         positive->show();
-                         negative->hide();
-                     });
-    QObject::connect(positive, &FunctionShapeWidget::clicked, level,
-                     [&frame, positive, negative, level] {
-                         if (!frame.AcceptTypedEdits()) return;
-                         level->setText(TextBoxRules::LevelNegative(level->text()));
-                         negative->show();
-                         positive->hide();
-                     });
+    const auto flips = [&frame, level](FunctionShapeWidget* shown, FunctionShapeWidget* other,
+                                       QString (*withSign)(const QString&)) {
+        QObject::connect(shown, &FunctionShapeWidget::clicked, level,
+                         [&frame, level, shown, other, withSign] {
+                             if (!frame.AcceptTypedEdits()) return;
+                             level->setText(withSign(level->text()));
+                             other->show();
+                             shown->hide();
+                         });
+    };
+    flips(negative, positive, &TextBoxRules::LevelPositive);
+    flips(positive, negative, &TextBoxRules::LevelNegative);
 }
 
 void whiteCaption(QAbstractButton* button) {
