@@ -17,6 +17,7 @@
 #include "KeyedCells.h"
 #include "ProgramSandbox.h"
 #include "ProgramStart.h"
+#include "TypedTexts.h"
 #include "ventora/app/ProgramWindows.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/engine/ProgramState.h"
@@ -36,6 +37,9 @@ struct SettingBox {
     const char* belowLowest;  // null: every value below is the box's to take
     const char* aboveHighest;
     const char* message;  // what a value past an end is refused with
+    // A value the box takes, other than the factory unit's, written with
+    // "." as its decimal point.
+    const char* good = "0.9";
 };
 
 void PrintTo(const SettingBox& b, std::ostream* os) {
@@ -224,9 +228,9 @@ const SettingBox kBoxes[] = {
     {"P6v0BaseLine", "p6v0",  "txbOutBaseLine(1)", "-200", "198", "-201", "199",
      "Out 2 Base line takes -200 to 198 %"},
     {"P6v0IntTime",  "p6v0",  "txbOutIntTime(0)", "2", "256", "1", "257",
-     "Out 1 Int time takes 2 to 256 s"},
+     "Out 1 Int time takes 2 to 256 s", "20.5"},
     {"P6v1VavIntTime", "p6v1", "txbOutV1IntTimeVAV", "2", "256", "1", "99999",
-     "Out 1 VAV CO2 Int time takes 2 to 256 s"},
+     "Out 1 VAV CO2 Int time takes 2 to 256 s", "20.5"},
     {"P6v0TrigLevel", "p6v0", "txbDigTlevel", "-100", "100", "-101", "101",
      "SW1 A takes -100 to 100 %"},
     {"P6v0TrigTime", "p6v0",  "txbDigTtime", "0", "127", "-1", "128",
@@ -270,6 +274,142 @@ INSTANTIATE_TEST_SUITE_P(Boxes, SettingBoxesTest, ::testing::ValuesIn(kBoxes),
 INSTANTIATE_TEST_SUITE_P(Windows, SettingBoxFromMenuTest,
                          ::testing::Values(kBoxes[0], kBoxes[3], kBoxes[5], kBoxes[10]),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The boxes every window has besides those above, and those whose commit
+// brings a number past an end to that end itself (the ID, the VAV limits,
+// the platform-5 integration time): they too take a number as it stands,
+// and refuse any other text with their range.
+// clang-format off
+const SettingBox kMoreBoxes[] = {
+    {"P5v0TrigLevel", "p5v0", "txbDigTlevel", "-100", "100", "-101", "101",
+     "Trigger A takes -100 to 100 %", "-50.5"},
+    {"P5v0IntTime",   "p5v0", "txbOutIntTime(0)", "2", "1.701412e+38", nullptr, nullptr,
+     "Out 1 Int time takes 2 to 1.701412e+38 s", "20.5"},
+    {"P5v0Id",        "p5v0", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
+    {"P5v1Twa",       "p5v1", "txbTolvanLevel(2)", "0", "100", "-1", "101",
+     "CO2 TWA ALARM takes 0 to 100 %"},
+    {"P5v1TempHigh",  "p5v1", "txbTolvanLevel(4)", "-49", "277", "-50", "278",
+     "TEMP ALARM HIGH takes -49 to 277 C", "30.4"},
+    // Another ID would take the unit off the address the window reaches it
+    // at before the send ends; these windows show a fraction as typed.
+    {"P5v1Id",        "p5v1", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "1"},
+    {"P6v0PointA",    "p6v0", "txbFa(1)", "-50", "277.67", "-50.01", "277.68",
+     "P2 A takes -50 to 277.67 C"},
+    {"P6v0Id",        "p6v0", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "1"},
+    {"P6v1SetPTemp",  "p6v1", "txbSetPV1Temp", "-50", "605.35", "-50.01", "605.36",
+     "Set point Temp takes -50 to 605.35 C", "21.5"},
+    {"P6v1VavMax",    "p6v1", "txbUseMax", "0", "100", nullptr, nullptr,
+     "Output Max takes 0 to 100 %", "80.5"},
+    {"P6v1VavMin",    "p6v1", "txbUseMin", "0", "100", nullptr, nullptr,
+     "Output Min takes 0 to 100 %", "20.5"},
+    {"P6v3JumperC",   "p6v3", "txb6v3C", "-5000", "5000", nullptr, nullptr,
+     "Jumper value C takes -5000 to 5000 ppm", "1900.4"},
+    {"P6v4SetPTemp",  "p6v4", "txbV4SetPtemp", "-50", "605.35", "-50.01", "605.36",
+     "Set point temp takes -50 to 605.35 C", "21.5"},
+    {"P61v0Co2Pre",   "p61v0", "txbAlarm061Level(0)", "0", "100", "-0.01", "100.01",
+     "CO2 PRE ALARM takes 0 to 100 %"},
+    {"P61v0Id",       "p61v0", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
+    {"P7v1Id",        "p7v1", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7"},
+    {"P8v1Co2Pre",    "p8v1", "txbTolvanLevel(0)", "0", "65.535", "-0.001", "65.536",
+     "CO2 PRE ALARM takes 0 to 65.535 %"},
+    {"P8v1TempLow",   "p8v1", "txbTolvanLevel(3)", "-327.68", "327.67", "-327.69", "327.68",
+     "TEMP ALARM LOW takes -327.68 to 327.67 \u00B0C", "4.5"},
+    {"P8v1Id",        "p8v1", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
+    {"M7310Co2Pre",   "m7310", "txbTolvanLevel(0)", "0", "100", "-0.01", "100.01",
+     "CO2 PRE ALARM takes 0 to 100 %"},
+    {"M7310Twa",      "m7310", "txbTolvanLevel(2)", "0", "32767", "-1", "32768",
+     "CO2 TWA ALARM takes 0 to 32767 ppm", "900.4"},
+    {"M7310Temp1Low", "m7310", "txbTolvanLevel(3)", "-3276.8", "3276.7", "-3276.9", "3276.8",
+     "TEMP 1 ALARM LOW takes -3276.8 to 3276.7 C", "4.5"},
+};
+// clang-format on
+
+// A row of either table under a desktop language.
+struct TypedTextCase {
+    std::string name;
+    const char* family;
+    const char* box;
+    const char* good;
+    const char* message;
+    const char* locale;
+};
+
+void PrintTo(const TypedTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<TypedTextCase> everyBoxInEachLanguage() {
+    std::vector<TypedTextCase> cases;
+    for (const char* locale : {"en_US", "de_DE"}) {
+        const auto add = [&](const SettingBox& b) {
+            cases.push_back(
+                {std::string(b.name) + "_" + locale, b.family, b.box, b.good, b.message, locale});
+        };
+        for (const SettingBox& b : kBoxes) add(b);
+        for (const SettingBox& b : kMoreBoxes) add(b);
+    }
+    return cases;
+}
+
+class TypedTextTest : public UnitBoxTest<TypedTextCase> {
+protected:
+    // Enters the box afresh, types the text over it and ends with Enter.
+    void retype(const QString& text) {
+        box->clearFocus();
+        settle();
+        // The wait window of the last action had the focus.
+        ASSERT_TRUE(click_after_edit::showActive(*window));
+        box->setFocus();
+        typed_texts::typeKeys(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+    }
+
+private:
+    typed_texts::ScopedLanguage m_language{GetParam().locale};
+};
+
+TEST_P(TypedTextTest, ANumberAsItStandsIsTakenAndAnyOtherTextIsRefused) {
+    const TypedTextCase& c = GetParam();
+    const QString held = box->text();
+    click("btnSendToSensor");
+    const std::vector<uint8_t> before = memory();
+    for (const QString& text : typed_texts::notNumbers()) {
+        dialogs.clear();
+        retype(text);
+        const std::string quoted = '"' + text.toStdString() + '"';
+        EXPECT_EQ(prompts(), typed_texts::inLanguage(c.message).toStdString()) << quoted;
+        EXPECT_EQ(box->text().toStdString(), held.toStdString()) << quoted;
+    }
+    dialogs.clear();
+    click("btnSendToSensor");
+    EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
+    EXPECT_EQ(memory(), before) << "a refused text reached the unit";
+
+    // Each other way of writing the number reaches the unit as it does.
+    const QString good = QString::fromLatin1(c.good);
+    retype(good);
+    click("btnSendToSensor");
+    const std::vector<uint8_t> stored = memory();
+    const QString shown = box->text();
+    EXPECT_TRUE(dialogs.prompts().isEmpty()) << '"' << c.good << "\": " << prompts();
+    // A number the window shows otherwise than it held is a number written.
+    if (shown != held) {
+        EXPECT_NE(stored, before) << "the number was not written";
+    }
+    for (const QString& form : typed_texts::otherForms(good, typed_texts::unitOf(c.message))) {
+        dialogs.clear();
+        retype(form);
+        click("btnSendToSensor");
+        const std::string quoted = '"' + form.toStdString() + '"';
+        EXPECT_TRUE(dialogs.prompts().isEmpty()) << quoted << ": " << prompts();
+        EXPECT_EQ(memory(), stored) << quoted;
+        EXPECT_EQ(box->text().toStdString(), shown.toStdString()) << quoted;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBox, TypedTextTest, ::testing::ValuesIn(everyBoxInEachLanguage()),
+                         [](const auto& info) { return info.param.name; });
 
 // A value typed into a box and not yet committed when a label's picker is
 // clicked: a label takes no focus, and the window copies its boxes into the

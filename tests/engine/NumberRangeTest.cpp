@@ -33,7 +33,8 @@ const Reading kReadings[] = {
     {"abc", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {",", std::nullopt},
     {"1a2", std::nullopt}, {"5-3", std::nullopt}, {"1.2.3", std::nullopt},
     {"1.234,5", std::nullopt}, {"+5", std::nullopt}, {"1e3", std::nullopt},
-    {"23 C", std::nullopt},
+    {"23 C", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"0x10", std::nullopt},
+    {"\u0663", std::nullopt}, {"5xxxxxxxxx", std::nullopt},
 };
 // clang-format on
 
@@ -41,7 +42,8 @@ TEST(NumberRangeTest, ATypedNumberReadsTheSameWhateverTheDesktopsLanguage) {
     for (const char* locale : {"C", "en_US", "de_DE", "sv_SE"}) {
         const ScopedLocale language(locale);
         for (const Reading& r : kReadings)
-            EXPECT_EQ(TypedNumber(QLatin1String(r.typed)), r.number) << locale << " " << r.typed;
+            EXPECT_EQ(TypedNumber(QString::fromUtf8(r.typed)), r.number)
+                << locale << " " << r.typed;
     }
 }
 
@@ -108,16 +110,18 @@ TEST(NumberRangeTest, AnAnswerIsANumberWithinTheEndsAndTheNumberItIsRead) {
     const Answer cases[] = {
         {"23,0", 23.0}, {"23.000", 23.0}, {"-3276.8", -3276.8}, {"3276,7", 3276.7},
         {"3276.8", std::nullopt}, {"-3276.9", std::nullopt}, {"23000", std::nullopt},
-        {"abc", std::nullopt}, {"23 C", std::nullopt},
+        {"abc", std::nullopt},
+        // The unit the range shows may follow the number; no other text may.
+        {"23 C", 23.0}, {"23C", 23.0}, {"23 \u00B0C", 23.0}, {" -3276,8 c ", -3276.8},
+        {"23 F", std::nullopt}, {"23 ppm", std::nullopt}, {"C 23", std::nullopt},
+        {"23 C C", std::nullopt}, {"C", std::nullopt}, {"- C", std::nullopt},
     };
     // clang-format on
     const ScopedLocale language("de_DE");
     for (const Answer& a : cases) {
-        EXPECT_EQ(range.answer(QLatin1String(a.typed)), a.taken) << a.typed;
-        // A box reads what an answer reads wherever the answer is a number.
-        if (a.taken) {
-            EXPECT_TRUE(range.takes(QLatin1String(a.typed))) << a.typed;
-        }
+        EXPECT_EQ(range.answer(QString::fromUtf8(a.typed)), a.taken) << a.typed;
+        // A box takes what an answer takes.
+        EXPECT_EQ(range.takes(QString::fromUtf8(a.typed)), a.taken.has_value()) << a.typed;
     }
 }
 

@@ -10,8 +10,8 @@ namespace ventora {
 
 namespace {
 
-// Both the ends and the typed text go through the same reading, so that an
-// end typed back compares equal to itself.
+// The ends as their texts read back, so that an end typed back compares
+// equal to itself.
 double numberOf(const QString& text) {
     return static_cast<double>(Common::ParseNumber(text));
 }
@@ -72,9 +72,9 @@ NumberRange NumberRange::withoutUnit(const QString& caption) {
     return range;
 }
 
-NumberRange NumberRange::numbersOnly() const {
+NumberRange NumberRange::clamping() const {
     NumberRange range = *this;
-    range.m_numbersOnly = true;
+    range.m_clamping = true;
     return range;
 }
 
@@ -93,15 +93,13 @@ bool NumberRange::within(double typed) const {
 }
 
 bool NumberRange::takes(const QString& text) const {
-    if (m_withoutUnit) return false;
-    if (m_numbersOnly && !TypedNumber(text)) return false;
-    return within(numberOf(text));
+    return answer(text).has_value();
 }
 
 std::optional<double> NumberRange::answer(const QString& text) const {
     if (m_withoutUnit) return std::nullopt;
-    const std::optional<double> typed = TypedNumber(text);
-    if (!typed || !within(*typed)) return std::nullopt;
+    const std::optional<double> typed = TypedNumber(text, m_unit);
+    if (!typed || (!m_clamping && !within(*typed))) return std::nullopt;
     return typed;
 }
 

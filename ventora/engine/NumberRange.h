@@ -31,9 +31,10 @@ public:
     // none, and says why.
     static NumberRange withoutUnit(const QString& caption);
 
-    // The same ends for a box whose text must be a number as it stands
-    // (TypedNumber), since its window reads nothing else.
-    NumberRange numbersOnly() const;
+    // The same ends for a box whose commit itself brings a number past an
+    // end to that end (a network ID to 29): it takes every number, and
+    // refuses with the ends only a text that is none.
+    NumberRange clamping() const;
 
     // A level or a concentration of what a channel measures: a gas (ppm or
     // %) is never below 0, and a % never above 100, whatever its cell could
@@ -41,11 +42,11 @@ public:
     // so does a temperature.
     NumberRange asLevel() const;
 
-    // Whether a box's text, read as the windows read their boxes
-    // (ParseNumber), lies within the ends.
+    // Whether a box's text is a number as it stands, the unit aside
+    // (TypedNumber), within the ends.
     bool takes(const QString& text) const;
-    // The number of an answer that must be one (TypedNumber) and lies within
-    // the ends; nothing otherwise.
+    // The number of an answer or a dialog's value read as a box's text is,
+    // when it lies within the ends; nothing otherwise.
     std::optional<double> answer(const QString& text) const;
     // "<caption> takes <low> to <high> <unit>" (RangeRefusalText).
     QString message() const;
@@ -67,7 +68,7 @@ private:
     double m_high;
     QString m_unit;
     bool m_withoutUnit = false;
-    bool m_numbersOnly = false;
+    bool m_clamping = false;
 };
 
 }  // namespace ventora

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace ventora {
 
@@ -24,6 +25,32 @@ std::optional<double> TypedNumber(const QString& text) {
     const QString digits = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
     const QString fraction = m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3);
     return (m.captured(1) + digits + QLatin1Char('.') + fraction).toDouble();
+}
+
+namespace {
+
+// How a technician may write the unit a box shows: as shown, and a
+// temperature's with or without its degree sign.
+QStringList spellingsOf(const QString& unit) {
+    const QChar degree(0x00B0);
+    QStringList spellings{unit};
+    if (unit == QLatin1String("C") || unit == QLatin1String("F"))
+        spellings << degree + unit;
+    else if (unit.size() == 2 && unit.front() == degree)
+        spellings << unit.mid(1);
+    return spellings;
+}
+
+}  // namespace
+
+std::optional<double> TypedNumber(const QString& text, const QString& unit) {
+    if (unit.isEmpty()) return TypedNumber(text);
+    const QString trimmed = text.trimmed();
+    for (const QString& spelling : spellingsOf(unit))
+        if (trimmed.endsWith(spelling, Qt::CaseInsensitive))
+            if (const std::optional<double> number = TypedNumber(trimmed.chopped(spelling.size())))
+                return number;
+    return TypedNumber(text);
 }
 
 QString RangeRefusalText(const QString& what, const QString& low, const QString& high,

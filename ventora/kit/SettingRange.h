@@ -9,4 +9,10 @@ namespace ventora::kit {
 // never disagree about a value.
 using SettingRange = ventora::NumberRange;
 
+// The network ID box of every window: a number, which its commit brings
+// within 0 to 29 itself.
+inline SettingRange NetworkIdRange() {
+    return SettingRange(QStringLiteral("ID"), 0, 29).clamping();
+}
+
 }  // namespace ventora::kit

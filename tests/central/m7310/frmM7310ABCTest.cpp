@@ -88,19 +88,23 @@ TEST_P(frmM7310ABCChangeTest, WritesThePeriodInTicks) {
     EXPECT_TRUE(dialogs.prompts().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Days, frmM7310ABCChangeTest,
-                         ::testing::Values(DaysCase{"Three", "3", 144, "3"},
-                                           DaysCase{"TwoAndAHalf", "2.5", 120, "2"},
-                                           DaysCase{"Zero", "0", 0, "0"}),
-                         [](const ::testing::TestParamInfo<DaysCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Days, frmM7310ABCChangeTest,
+    ::testing::Values(DaysCase{"Three", "3", 144, "3"}, DaysCase{"TwoAndAHalf", "2.5", 120, "2"},
+                      DaysCase{"TwoAndAHalfWithAComma", "2,5", 120, "2"},
+                      DaysCase{"TheLongestTheCellHolds", "1365.313", 65535, "1365"},
+                      DaysCase{"Zero", "0", 0, "0"}),
+    [](const ::testing::TestParamInfo<DaysCase>& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;
     const char* days;
     int tick;
+    const char* message;
 };
+
+// With a tick of 900 (1800 s) the period's word holds 65535 * 1800 s.
+const char* const kDaysRange = "New calibration interval takes 0 to 1365.313 day(s)";
 
 class frmM7310ABCRefusalTest : public frmM7310ABCTest,
                                public ::testing::WithParamInterface<RefusalCase> {};
@@ -110,18 +114,18 @@ TEST_P(frmM7310ABCRefusalTest, RefusesAndKeepsThePeriod) {
     open();
     setWord(kBase + 8, c.tick);
     change(QString::fromLatin1(c.days));
-    EXPECT_EQ(dialogs.prompts(), QStringList{kFailed});
+    EXPECT_EQ(dialogs.prompts().join(QLatin1Char('|')).toStdString(), c.message);
     EXPECT_EQ(word(kBase + 4), 96);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, frmM7310ABCRefusalTest,
-                         ::testing::Values(RefusalCase{"NotANumber", "abc", 900},
-                                           RefusalCase{"ZeroTick", "3", 0},
-                                           RefusalCase{"Negative", "-1", 900},
-                                           RefusalCase{"TooLongForTheCell", "2000", 900}),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, frmM7310ABCRefusalTest,
+    ::testing::Values(RefusalCase{"NotANumber", "abc", 900, kDaysRange},
+                      RefusalCase{"ZeroTick", "3", 0, "Could not change ABC calibration interval"},
+                      RefusalCase{"Negative", "-1", 900, kDaysRange},
+                      RefusalCase{"NotANumberEither", "nan", 900, kDaysRange},
+                      RefusalCase{"TooLongForTheCell", "2000", 900, kDaysRange}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // The unit stores every EEPROM write inverted: the link's check of the
 // write fails.

@@ -18,6 +18,8 @@ using ventora::snsM7310;
 namespace {
 
 const QString kBufferSize = QStringLiteral("eaLoggBufferSize_0");
+// The minutes of the unit's shortest to longest interval code.
+const QString kIntervalRange = QStringLiteral("Logger interval takes 0 to 2048 minute(s)");
 
 // A unit logging CO2 and TEMP 1 (M7310Unit::setLoggingCo2AndTemp1).
 class frmM7310LoggerTest : public ::testing::Test {
@@ -127,12 +129,15 @@ TEST_F(frmM7310LoggerTest, AnIntervalThatDoesNotStickIsReported) {
     EXPECT_NE(unit.cell(snsM7310::LogTimerNode()), 0xC12C);
 }
 
-TEST_F(frmM7310LoggerTest, RefusesAnIntervalThatIsNoNumber) {
+TEST_F(frmM7310LoggerTest, RefusesAnIntervalThatIsNoNumberOrBeyondTheCodes) {
     open();
-    type(QStringLiteral("ten"));
-    click("btnChangeInterval");
-    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Could not change logger period")});
-    EXPECT_EQ(unit.cell(snsM7310::LogTimerNode()), 0x052C);
+    for (const char* typed : {"ten", "2049", "-1"}) {
+        dialogs.clear();
+        type(QLatin1String(typed));
+        click("btnChangeInterval");
+        EXPECT_EQ(dialogs.prompts(), QStringList{kIntervalRange}) << typed;
+        EXPECT_EQ(unit.cell(snsM7310::LogTimerNode()), 0x052C) << typed;
+    }
 }
 
 struct EstimateCase {
@@ -151,12 +156,9 @@ TEST_P(frmM7310LoggerEstimateTest, EstimatesFromTheTypedMinutes) {
     open();
     type(QString::fromLatin1(c.minutes));
     click("btnEstimate");
-    const QString expected =
-        c.days ? QStringLiteral("Estimated total logger period = %1 days")
-                     .arg(QString::fromLatin1(c.days))
-               : QStringLiteral(
-                     "Could not estimate total logger period. Please check logger value in "
-                     "textbox.");
+    const QString expected = c.days ? QStringLiteral("Estimated total logger period = %1 days")
+                                          .arg(QString::fromLatin1(c.days))
+                                    : kIntervalRange;
     EXPECT_EQ(dialogs.prompts(), QStringList{expected});
     EXPECT_EQ(unit.cell(snsM7310::LogTimerNode()), 0x052C);
 }

@@ -85,18 +85,18 @@ class frmM7310OptionsRefusalTest : public frmM7310OptionsTest,
 
 TEST_P(frmM7310OptionsRefusalTest, RefusesAndKeepsThePeriod) {
     change(QString::fromLatin1(GetParam().text));
-    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Invalid value")});
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{QStringLiteral("Continious update takes 1 to 32767 second(s)")});
     EXPECT_EQ(ventora::UpdatePeriod, 5);
     EXPECT_EQ(saved(), QStringLiteral("none"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, frmM7310OptionsRefusalTest,
-                         ::testing::Values(RefusedText{"Zero", "0"}, RefusedText{"Negative", "-5"},
-                                           RefusedText{"NotANumber", "abc"},
-                                           RefusedText{"Empty", ""},
-                                           RefusedText{"BeyondInteger", "40000"}),
-                         [](const ::testing::TestParamInfo<RefusedText>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, frmM7310OptionsRefusalTest,
+    ::testing::Values(RefusedText{"Zero", "0"}, RefusedText{"Negative", "-5"},
+                      RefusedText{"NotANumber", "abc"}, RefusedText{"Empty", ""},
+                      RefusedText{"BeyondInteger", "40000"}, RefusedText{"BelowOneSecond", "0,5"},
+                      RefusedText{"Exponent", "1e3"}),
+    [](const ::testing::TestParamInfo<RefusedText>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -576,11 +576,11 @@ TEST_P(frm8ChartTest, TheTemperatureAnswerIsCheckedAndUsedAsTyped) {
 
 TEST_P(frm8ChartTest, TheOtherGasConcentrationIsReadWithADecimalComma) {
     open();
-    dialogs.type(QStringLiteral("400,5"));
+    dialogs.type(QStringLiteral("0,5"));
     window.ActionCalCO2Zero(2);
     const auto inputs =
         window.CAL()->GetProcedure(QStringLiteral("cpCO2OffsetCal"))->InputVariables();
-    EXPECT_EQ(inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))->Value(), VbVariant(400.5));
+    EXPECT_EQ(inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))->Value(), VbVariant(0.5));
     EXPECT_EQ(inputs->Item(QStringLiteral("cvCO2OffsetCalPressure"))->Value(), VbVariant(1012));
 }
 

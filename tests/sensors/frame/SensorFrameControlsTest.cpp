@@ -228,6 +228,7 @@ struct IdCase {
     const char* name;
     const char* typed;
     const char* shown;
+    const char* message = nullptr;  // a refusal's
 };
 void PrintTo(const IdCase& c, std::ostream* os) {
     *os << c.name;
@@ -239,6 +240,7 @@ TEST_P(IdBoxTest, LeavingShowsTheNumberAtMost29WithoutCommitting) {
     const IdCase& c = GetParam();
     openIdle();
     QLineEdit* box = window->txbID();
+    box->setText(QStringLiteral("5"));
     activate();
     box->setFocus(Qt::MouseFocusReason);
     box->setText(QLatin1String(c.typed));
@@ -246,15 +248,21 @@ TEST_P(IdBoxTest, LeavingShowsTheNumberAtMost29WithoutCommitting) {
     EXPECT_EQ(box->text(), QLatin1String(c.shown));
     EXPECT_EQ(window->formReads, 0);
     EXPECT_EQ(base(box), SensorFrame::panelColour());
+    QStringList told;
+    for (const auto& q : m_dialogs.questions()) told << q.prompt;
+    EXPECT_EQ(told, c.message ? QStringList{QLatin1String(c.message)} : QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, IdBoxTest,
-                         ::testing::Values(IdCase{"Above29", "35", "29"},
-                                           IdCase{"Exactly29", "29", "29"},
-                                           IdCase{"TrailingLetter", "7x", "7"},
-                                           IdCase{"NegativeStays", "-3", "-3"},
-                                           IdCase{"NoDigits", "abc", "0"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A text that is no number is refused and the box shows again what it held.
+INSTANTIATE_TEST_SUITE_P(
+    Texts, IdBoxTest,
+    ::testing::Values(IdCase{"Above29", "35", "29"}, IdCase{"Exactly29", "29", "29"},
+                      IdCase{"DecimalComma", "7,0", "7"},
+                      IdCase{"TrailingLetterIsRefused", "7x", "5", "ID takes 0 to 29"},
+                      IdCase{"NegativeStays", "-3", "-3"},
+                      IdCase{"NoDigitsIsRefused", "abc", "5", "ID takes 0 to 29"},
+                      IdCase{"EmptyIsRefused", "", "5", "ID takes 0 to 29"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IdCellToSendTest, AnIdBoxLeftAsShownKeepsItsCell) {
     // A device that was never set up: the box shows 255, no ID a device takes.

@@ -172,6 +172,20 @@ TEST_F(frm5SimulatedTest, ClickingTheSignPictureFlipsTheTextOnly) {
               QStringLiteral("50"));
 }
 
+// A level still being typed is held to its range before the sign turns it:
+// a text that is no number is refused, and the sign and the level stay.
+TEST_F(frm5SimulatedTest, TheSignPictureTurnsOnlyANumber) {
+    QLineEdit* level = control<QLineEdit>(*window, QStringLiteral("txbDigTlevel"));
+    level->setFocus(Qt::TabFocusReason);
+    level->selectAll();
+    QTest::keyClicks(level, QStringLiteral("x5"));
+    click(QStringLiteral("pctDigTPsign"));
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Trigger A takes -100 to 100 %")});
+    EXPECT_EQ(level->text(), QStringLiteral("50"));
+    EXPECT_FALSE(control<QWidget>(*window, QStringLiteral("pctDigTPsign"))->isHidden());
+    EXPECT_EQ(ram(316), sensors::p5::TriggerLevelByte(50));
+}
+
 TEST_F(frm5SimulatedTest, ShapeClicksStepThroughTheKindAndStoreTheFlags) {
     const int expected[] = {4, 5, 6, 7, 4};
     for (int step : expected) {
@@ -255,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, frm5BoxTest,
     ::testing::Values(BoxCase{"IdAboveTheTop", "txbID", "35", "29"},
                       BoxCase{"IdAtTheTop", "txbID", "29", "29"},
-                      BoxCase{"IdWithLetters", "txbID", "7x", "7"},
+                      BoxCase{"IdWithLettersIsRefused", "txbID", "7x", "0"},
                       BoxCase{"IdNegative", "txbID", "-3", "0"},
                       BoxCase{"IntTimeBelowTwo", "txbOutIntTime(0)", "1", "2"},
                       BoxCase{"IntTimeToPowerOfTwo", "txbOutIntTime(0)", "100", "64"},

@@ -43,8 +43,8 @@ struct VavLeaveCase {
     const char* box;
     const char* typed;
     bool enterFirst;
-    const char* shown;
-    int code;
+    const char* shown;  // null: what the box held, the text refused
+    int code;           // 0: nothing posted
 };
 
 class VavLimitBoxes : public PanelsTest, public ::testing::WithParamInterface<VavLeaveCase> {};
@@ -53,11 +53,13 @@ TEST_P(VavLimitBoxes, AreLimitedAndPostTheDirectChangeOnce) {
     const VavLeaveCase& c = GetParam();
     show(kTransmitters[2]);
     const auto before = EEImage;
+    const QString held = box(QString::fromLatin1(c.box))->text();
     QSignalSpy posted(window.get(), &SensorWindow::actionPosted);
     edit(box(QString::fromLatin1(c.box)), QString::fromLatin1(c.typed), c.enterFirst);
-    EXPECT_EQ(box(QString::fromLatin1(c.box))->text(), QString::fromLatin1(c.shown));
+    EXPECT_EQ(box(QString::fromLatin1(c.box))->text(),
+              c.shown ? QString::fromLatin1(c.shown) : held);
     EXPECT_EQ(ActionCode, c.code);
-    EXPECT_EQ(postedCount(posted), 1);
+    EXPECT_EQ(postedCount(posted), c.code == 0 ? 0 : 1);
     // No commit: the panel's other cells follow at the next one.
     EXPECT_EQ(EEImage, before);
 }
@@ -67,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(VavLeaveCase{"MaxAbove100", "txbUseMax", "150", false, "100", 15},
                       VavLeaveCase{"MinBelow0", "txbUseMin", "-5", false, "0", 16},
                       VavLeaveCase{"EnterThenLeavePostsOnce", "txbUseMax", "150", true, "100", 15},
-                      VavLeaveCase{"TrailingLettersStay", "txbUseMax", "12abc", false, "12abc",
-                                   15}),
+                      VavLeaveCase{"CommaAbove100", "txbUseMax", "100,5", false, "100", 15},
+                      VavLeaveCase{"TrailingLettersAreRefused", "txbUseMax", "12abc", false,
+                                   nullptr, 0},
+                      VavLeaveCase{"EmptyIsRefused", "txbUseMin", "", true, nullptr, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelsTest, AfterEnterTheVavBoxIgnoresEnterUntilItIsEnteredAgain) {
@@ -122,6 +126,25 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"MaxUpAt100IsCut", "Command6", "txbUseMax", "100", "100", 15},
                       StepCase{"MaxDownFrom100", "Command5", "txbUseMax", "100", "98", 15}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A limit still being typed is held first: a text that is no number is
+// refused and nothing steps; a number typed with "," steps from its value.
+TEST_F(PanelsTest, AVavStepMovesOnlyANumber) {
+    show(kTransmitters[2]);
+    QLineEdit* minimum = box(QStringLiteral("txbUseMin"));
+    minimum->setText(QStringLiteral("3"));
+    typeInto(minimum, QStringLiteral("1e3"));
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Output Min takes 0 to 100 %")});
+    EXPECT_EQ(minimum->text(), QStringLiteral("3"));
+    EXPECT_EQ(ActionCode, 0);
+    dialogs.clear();
+    typeInto(minimum, QStringLiteral("3,5"));
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.prompts().isEmpty());
+    EXPECT_EQ(minimum->text(), QStringLiteral("4"));
+    EXPECT_EQ(ActionCode, 16);
+}
 
 // A technician goes by the captions: on each row the button beside the box
 // captioned "+" raises its value and the one captioned "-" lowers it.
@@ -316,6 +339,43 @@ TEST_F(PanelsTest, SignPicturesFlipTheLevelWithoutACommit) {
     EXPECT_FALSE(
         control<transmitter::FunctionShapeWidget>(QStringLiteral("pctDigTPsign"))->isHidden());
     EXPECT_EQ(EEImage, image);
+}
+
+// A level still being typed when its sign picture is clicked is held to its
+// range first: a text that is no number is refused and the sign stays; a
+// number keeps its fraction, whichever point it was typed with.
+TEST_F(PanelsTest, ASignPictureTurnsOnlyANumber) {
+    show(kTransmitters[0]);
+    struct Pair {
+        const char* box;
+        const char* shown;  // the picture shown, the one clicked
+        const char* other;
+        const char* refusal;
+    };
+    const Pair pairs[] = {
+        {"txbDigLevel", "pctDigPSign", "pctDigNSign", "SW2 A takes -100 to 100 %"},
+        {"txbDigTlevel", "pctDigTNsign", "pctDigTPsign", "SW1 A takes -100 to 100 %"},
+    };
+    for (const Pair& p : pairs) {
+        QLineEdit* level = box(QLatin1String(p.box));
+        auto* shown = control<transmitter::FunctionShapeWidget>(QLatin1String(p.shown));
+        auto* other = control<transmitter::FunctionShapeWidget>(QLatin1String(p.other));
+        const QString held = level->text();
+        dialogs.clear();
+        typeInto(level, QStringLiteral("abc"));
+        QTest::mouseClick(shown, Qt::LeftButton);
+        EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(p.refusal)}) << p.box;
+        EXPECT_EQ(level->text(), held) << p.box;
+        EXPECT_FALSE(shown->isHidden()) << p.box;
+        EXPECT_TRUE(other->isHidden()) << p.box;
+
+        typeInto(level, QStringLiteral("12,5"));
+        QTest::mouseClick(shown, Qt::LeftButton);
+        const bool toNegative = QLatin1String(p.shown).contains(QLatin1String("PSign"));
+        EXPECT_EQ(level->text(), toNegative ? QStringLiteral("-12.5") : QStringLiteral("12.5"))
+            << p.box;
+        EXPECT_TRUE(shown->isHidden()) << p.box;
+    }
 }
 
 TEST_F(PanelsTest, TheFunctionChannelPickerStoresTheChosenItem) {

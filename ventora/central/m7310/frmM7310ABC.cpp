@@ -6,13 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
-#include "common/VbVariant.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "platform/Dialogs.h"
+#include "ventora/engine/NumberRange.h"
 #include "ventora/engine/snscom.h"
 
 namespace ventora {
@@ -91,9 +92,16 @@ void frmM7310ABC::btnChangeInterval_Click() {
     try {
         if (m_baseAddress < 0) throw VbError::objectNotSet();
         const double tick = word(m_baseAddress + kTickOffset);
-        const double seconds = VbVariant(m_txtDays->text()).toDouble() * kSecondsPerDay;
         if (tick == 0) throw VbError::divisionByZero();
-        const double period = vb::Round(seconds / (tick * 2));
+        // The days whose number of ticks the period's word holds.
+        const NumberRange range(QStringLiteral("New calibration interval"), 0,
+                                65535 * tick * 2 / kSecondsPerDay, QStringLiteral("day(s)"));
+        const std::optional<double> days = range.answer(m_txtDays->text());
+        if (!days) {
+            Dialogs::current().messageBox(range.message());
+            return;
+        }
+        const double period = vb::Round(*days * kSecondsPerDay / (tick * 2));
         if (period < 0 || period > 65535) throw VbError::overflow();
         m_sens.AdressLevel()->setValue(m_baseAddress + kPeriodOffset, 2, memlink::voEEPROM, true, 0,
                                        memlink::voLSByteAtHighAdress, static_cast<int32_t>(period));

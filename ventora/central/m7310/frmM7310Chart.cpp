@@ -32,7 +32,7 @@
 #include "ventora/central/m7310/M7310Exchange.h"
 #include "ventora/central/m7310/RelayBoxes.h"
 #include "ventora/central/m7310/VerifiedWrite.h"
-#include "ventora/engine/Common.h"
+#include "ventora/engine/NumberText.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/kit/EditingRule.h"
 #include "ventora/kit/LabelPickers.h"
@@ -921,7 +921,9 @@ void frmM7310Chart::keepWeightLevelInRange(int level, const QString& caption) {
         if (m_simulatedMode) return std::nullopt;
         // Below zero the unit's own rule holds: the cell takes the
         // hysteresis itself and the box shows 0.
-        if (Common::ParseNumber(box->text()) < 0) return std::nullopt;
+        const std::optional<double> typed =
+            TypedNumber(box->text(), m_lblFTolvanunit[level]->text());
+        if (typed && *typed < 0) return std::nullopt;
         // The cell holds the level plus the hysteresis, and a read shows
         // its signed word less the hysteresis.
         const int32_t highest = std::max(0, 32767 - m_settings->WeightHysteresis());

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
@@ -20,6 +21,7 @@
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/central/m7310/snsM7310.h"
 #include "ventora/engine/Common.h"
+#include "ventora/engine/NumberRange.h"
 #include "ventora/engine/snscom.h"
 
 namespace ventora {
@@ -31,12 +33,23 @@ constexpr int32_t kIntervalCodeBits = 0x7F;
 constexpr double kMinutesPerDay = 1440.0;
 const QString kBufferSize = QStringLiteral("eaLoggBufferSize_0");
 
-int16_t minutesOf(const QLineEdit* box) {
-    return vb::CInt(VbVariant(box->text()).toDouble());
-}
-
 void tell(const QString& text) {
     Dialogs::current().messageBox(text);
+}
+
+// The whole minutes typed, from 0 (the shortest interval the unit's codes
+// give) to the longest, 2048; nothing, once the range has been told, for
+// any other text.
+std::optional<int16_t> minutesOf(const QLineEdit* box) {
+    const NumberRange range(QStringLiteral("Logger interval"), 0,
+                            Functions::LoggerIntervalSeconds(kIntervalCodeBits) / 60.0,
+                            QStringLiteral("minute(s)"));
+    const std::optional<double> typed = range.answer(box->text());
+    if (!typed) {
+        tell(range.message());
+        return std::nullopt;
+    }
+    return vb::CInt(*typed);
 }
 
 }  // namespace
@@ -150,10 +163,11 @@ void frmM7310Logger::btnChangeValues_Click() {
 }
 
 void frmM7310Logger::btnChangeInterval_Click() {
+    const std::optional<int16_t> minutes = minutesOf(m_txtMinutes);
+    if (!minutes) return;
     try {
-        const int16_t minutes = minutesOf(m_txtMinutes);
         const int32_t current = cell(m_settings.LogTimerNode());
-        const int32_t value = Functions::LoggerIntervalCode(minutes) * 256 | (current & 0xFF);
+        const int32_t value = Functions::LoggerIntervalCode(*minutes) * 256 | (current & 0xFF);
         if (!VerifiedWrite::WriteToSensor(m_sens, m_settings.LogTimerNode(), value, true))
             throw VbError::invalidArgument();
         // The unit knows only the intervals of its code table: show the one
@@ -167,10 +181,11 @@ void frmM7310Logger::btnChangeInterval_Click() {
 }
 
 void frmM7310Logger::btnEstimate_Click() {
+    const std::optional<int16_t> minutes = minutesOf(m_txtMinutes);
+    if (!minutes) return;
     try {
-        const int16_t minutes = minutesOf(m_txtMinutes);
         const int32_t words = cell(kBufferSize);
-        const int32_t product = vb::ToLong(static_cast<int64_t>(minutes) * words);
+        const int32_t product = vb::ToLong(static_cast<int64_t>(*minutes) * words);
         const double days = vb::Round(product / kMinutesPerDay, 1);
         tell(QStringLiteral("Estimated total logger period = ") + VbVariant(days).toString() +
              QStringLiteral(" days"));

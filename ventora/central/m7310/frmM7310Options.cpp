@@ -6,12 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
-#include "common/VbVariant.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
+#include "ventora/engine/NumberRange.h"
 #include "ventora/engine/ProgramState.h"
 
 namespace ventora {
@@ -45,9 +46,16 @@ frmM7310Options::frmM7310Options(QWidget* parent) : QDialog(parent) {
 }
 
 void frmM7310Options::btnChangeUpdate_Click() {
+    // Whole seconds from 1 up that a 16-bit period holds.
+    const NumberRange range(QStringLiteral("Continious update"), 1, 32767,
+                            QStringLiteral("second(s)"));
+    const std::optional<double> typed = range.answer(m_txtSeconds->text());
+    if (!typed) {
+        Dialogs::current().messageBox(range.message());
+        return;
+    }
     try {
-        const int16_t seconds = vb::CInt(VbVariant(m_txtSeconds->text()).toDouble());
-        if (seconds < 1) throw VbError::typeMismatch();
+        const int16_t seconds = vb::CInt(*typed);
         UserSettings::SaveSetting(UserSettings::applicationName(), QStringLiteral("M7310"),
                                   QStringLiteral("UpdatePeriod"), QString::number(seconds));
         UpdatePeriod = seconds;

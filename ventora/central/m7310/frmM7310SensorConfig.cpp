@@ -13,7 +13,6 @@
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
-#include "common/VbVariant.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
@@ -21,6 +20,7 @@
 #include "ventora/central/m7310/Functions.h"
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/central/m7310/snsM7310.h"
+#include "ventora/engine/NumberText.h"
 #include "ventora/engine/snscom.h"
 
 namespace ventora {
@@ -204,7 +204,8 @@ void frmM7310SensorConfig::btnUpdateTempFormat_Click() {
 void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
     std::optional<int16_t> id;
     try {
-        id = vb::CInt(VbVariant(m_txtNewID->text()).toDouble());
+        if (const std::optional<double> typed = TypedNumber(m_txtNewID->text()))
+            id = vb::CInt(*typed);
     } catch (const VbError&) {
     }
     if (!id || *id < kLowestNetworkID || *id > kHighestNetworkID) {

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "common/Clock.h"
 #include "common/VbError.h"
@@ -26,6 +27,7 @@
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "memlink/objectlevel/clsObjectLevel.h"
+#include "memlink/objectlevel/voObjectNode.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -163,9 +165,8 @@ void frm8Chart::followKit() {
                 .asLevel();
         });
     }
-    kit::EditingRule::Box id;
-    id.left = [this] { idBoxLeft(); };
-    m_editing->follow(m_txbID, std::move(id));
+    m_editing->follow(m_txbID, [this] { idBoxLeft(); });
+    m_editing->keepInRange(m_txbID, [] { return std::optional(kit::NetworkIdRange()); });
 
     for (int i = 0; i < 6; ++i) {
         kit::LabelPickers::Picker picker;
@@ -762,6 +763,34 @@ kit::SettingRange frm8Chart::levelRange(LevelKind kind, const QString& caption,
         });
 }
 
+kit::SettingRange frm8Chart::gasRange(const QString& caption) {
+    if (!m_sens) throw VbError::objectNotSet();
+    const QString unit = QStringLiteral("%");
+    const kit::SettingRange cells = levelRange(LevelKind::CO2, caption, unit).asLevel();
+    // A gas past the table stands for no count of the detector: the
+    // calibration would compute its words from the table's end. A table
+    // without a curve is the calibration's to refuse.
+    const auto objects = m_sens->ObjectLevel();
+    double reached = 0;
+    for (int16_t point = 0; point < 17; ++point)
+        reached = std::max(reached,
+                           objects->CommonNode(memlink2::CO2Table, point)->Value(false).toDouble());
+    const double lowest = LevelShown(LevelKind::CO2, 1, false);
+    const double highest = reached > lowest ? std::min(cells.high(), reached) : cells.high();
+    return {caption, lowest, highest, unit};
+}
+
+std::optional<double> frm8Chart::askGas(const QString& prompt, const QString& caption) {
+    StatusText.clear();
+    const std::optional<QString> answer =
+        Dialogs::current().inputBox(prompt, UserSettings::applicationName());
+    if (!answer || answer->isEmpty()) return std::nullopt;
+    const kit::SettingRange range = gasRange(caption);
+    const std::optional<double> gas = range.answer(*answer);
+    if (!gas) StatusText = range.message();
+    return gas;
+}
+
 bool frm8Chart::runCalibration(const QString& key) {
     if (!m_cal) throw VbError::objectNotSet();
     runProcedure(*m_cal->GetProcedure(key), kCalibrationInterrupted);
@@ -828,18 +857,14 @@ bool frm8Chart::ActionCalCO2Zero(int32_t Caltype) {
                 runCalibration(QStringLiteral("cpCO2BackGround"));
                 break;
             case 2: {
-                const std::optional<QString> answer =
-                    Dialogs::current().inputBox(QStringLiteral("Please enter CO2 concentration"),
-                                                UserSettings::applicationName());
-                if (!answer || answer->isEmpty()) {
-                    StatusText.clear();
-                    return false;
-                }
+                const std::optional<double> gas =
+                    askGas(QStringLiteral("Please enter CO2 concentration"),
+                           QStringLiteral("CO2 concentration"));
+                if (!gas) return false;
                 if (!m_cal) throw VbError::objectNotSet();
                 const auto procedure = m_cal->GetProcedure(QStringLiteral("cpCO2OffsetCal"));
                 const auto inputs = procedure->InputVariables();
-                inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))
-                    ->setValue(VbVariant(static_cast<double>(Common::ParseNumber(*answer))));
+                inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))->setValue(VbVariant(*gas));
                 inputs->Item(QStringLiteral("cvCO2OffsetCalPressure"))->setValue(VbVariant(1012));
                 runProcedure(*procedure, kCalibrationInterrupted);
                 break;
@@ -862,20 +887,17 @@ bool frm8Chart::ActionCalCO2span() {
             StatusText.clear();
             return false;
         }
-        const std::optional<QString> answer = Dialogs::current().inputBox(
-            QStringLiteral("Please enter span gas concentration"), UserSettings::applicationName());
-        if (!answer || answer->isEmpty()) {
-            StatusText.clear();
-            return false;
-        }
+        const std::optional<double> gas =
+            askGas(QStringLiteral("Please enter span gas concentration"),
+                   QStringLiteral("Span gas concentration"));
+        if (!gas) return false;
         Common::ShowMessage(QStringLiteral("Calibrating CO2 span"), false, this, false, true, true);
         if (!m_cal) throw VbError::objectNotSet();
         const auto procedure = m_cal->GetProcedure(QStringLiteral("cpCO2SpanCal"));
         const auto inputs = procedure->InputVariables();
-        // Read as the concentration of "Other" is: the procedure's own
-        // reading of a text follows the desktop's language.
-        inputs->Item(QStringLiteral("cvCO2SpanCalGas"))
-            ->setValue(VbVariant(static_cast<double>(Common::ParseNumber(*answer))));
+        // The number checked, not the text: the procedure's own reading of
+        // a text follows the desktop's language.
+        inputs->Item(QStringLiteral("cvCO2SpanCalGas"))->setValue(VbVariant(*gas));
         inputs->Item(QStringLiteral("cvCO2SpanCalPressure"))->setValue(VbVariant(1012));
         runProcedure(*procedure, kCalibrationInterrupted);
         return true;

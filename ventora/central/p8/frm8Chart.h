@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "ventora/app/SensorWindow.h"
 #include "ventora/central/p8/P8Exchange.h"
@@ -138,6 +139,12 @@ private:
     // shows it, in unit.
     kit::SettingRange levelRange(P8Exchange::LevelKind kind, const QString& caption,
                                  const QString& unit) const;
+    // What a calibration gas takes: a concentration above 0 in the % of the
+    // CO2 levels, up to what the unit's CO2 table reaches.
+    kit::SettingRange gasRange(const QString& caption);
+    // The gas the technician types for a calibration, held to gasRange; none
+    // when given up, and none with the range in StatusText when refused.
+    std::optional<double> askGas(const QString& prompt, const QString& caption);
     bool calibrateWeight(int32_t command);
     bool runCalibration(const QString& key);
     // Runs a calibration procedure. A failure after some of its writes

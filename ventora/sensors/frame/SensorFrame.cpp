@@ -570,8 +570,9 @@ void SensorFrame::MakeChannelBox(QLineEdit* box) {
 void SensorFrame::MakeIdBox(QLineEdit* box) {
     if (!box) return;
     kit::EditingRule::Box rule;
-    rule.left = [box] { box->setText(NumberText(TypedId(box->text()))); };
+    rule.commit = [box] { box->setText(NumberText(TypedId(box->text()))); };
     m_editing->follow(box, std::move(rule));
+    KeepInRange(box, [] { return std::optional(kit::NetworkIdRange()); });
 }
 
 float SensorFrame::TypedId(const QString& text) {

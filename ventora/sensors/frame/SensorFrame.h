@@ -137,8 +137,8 @@ public:
     void FollowEditingConventionEnterOnce(QLineEdit* box, std::function<void()> commit);
     // The channel value box rules (convention only while simulated).
     void MakeChannelBox(QLineEdit* box);
-    // The ID box: convention colours, and on leaving the number of its text,
-    // at most 29; no commit.
+    // The ID box: convention colours; a text that is no number is refused,
+    // and a number shows as itself, at most 29. Nothing more is committed.
     void MakeIdBox(QLineEdit* box);
     // The ID box's number: what ParseNumber makes of its text, at most 29
     // (below 0 it is not limited).

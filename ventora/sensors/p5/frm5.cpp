@@ -748,6 +748,9 @@ void frm5::shapeClicked(int i) {
 }
 
 void frm5::signPictureClicked(bool positive) {
+    // A level still being typed is held to its range first: the sign turns
+    // only a number.
+    if (!AcceptTypedEdits()) return;
     // Only the text changes; the level's sign reaches the image at the next read-back.
     if (positive)
         m_txbDigTlevel->setText(QStringLiteral("-") + m_txbDigTlevel->text());
@@ -851,11 +854,20 @@ void frm5::connectEditing() {
             if (Common::ParseNumber(time->text()) < 2.0f) time->setText(QStringLiteral("2"));
             Commit();
         });
+        // Every number has a code: one below 2 s is raised to 2 s, one past
+        // the byte's last code takes that code.
+        KeepInRange(time, [j] {
+            return std::optional(kit::SettingRange(QStringLiteral("Out %1 Int time").arg(j + 1),
+                                                   IntTimeSeconds(0), IntTimeSeconds(126),
+                                                   QStringLiteral("s"))
+                                     .clamping());
+        });
     }
     // The ID box shows at once the whole number 0..29 the device will hold.
     FollowEditingConvention(m_txbID, [this] {
         m_txbID->setText(NumberText(NetworkId(Common::ParseNumber(m_txbID->text()))));
     });
+    KeepInRange(m_txbID, [] { return std::optional(kit::NetworkIdRange()); });
 
     for (QAction* item : m_mCHannel) MakePickerItem(item);
     for (QAction* item : m_mDisplayMode) MakePickerItem(item);

@@ -43,7 +43,7 @@ void DigitalOutputPanel::connectTo(sensors::SensorFrame& frame) {
     for (QCheckBox* box : m_routing)
         connect(box, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
     connect(m_active, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
-    connectSignPair(m_positive, m_negative, m_level, &TextBoxRules::DigitalLevelPositive);
+    connectSignPair(frame, m_positive, m_negative, m_level);
     frame.KeepInRange(m_level, [] { return std::optional(LevelRange(QStringLiteral("SW2 A"))); });
 }
 

@@ -128,9 +128,9 @@ std::optional<kit::SettingRange> JumperSettingsPanel::rangeOf(JumperPanel::Lette
     JumperPanel::Values others;
     for (const JumperPanel::Letter other : JumperPanel::Letters) {
         if (other == letter) continue;
-        const QString text = boxOf(other)->text();
-        if (!JumperPanel::isNumberText(text)) return std::nullopt;
-        others[other] = Common::ParseNumber(text);
+        const std::optional<double> typed = TypedNumber(boxOf(other)->text(), unitOf(other));
+        if (!typed) return std::nullopt;
+        others[other] = static_cast<float>(*typed);
     }
     std::array<JumperPanel::Ends, 7> pointEnds{};
     for (int k = 0; k < 6; ++k) {
@@ -140,13 +140,16 @@ std::optional<kit::SettingRange> JumperSettingsPanel::rangeOf(JumperPanel::Lette
     const std::optional<JumperPanel::Ends> ends =
         JumperPanel::letterEnds(letter, others, pointEnds);
     if (!ends) return std::nullopt;
+    return kit::SettingRange(QStringLiteral("Jumper value %1").arg(JumperPanel::letterName(letter)),
+                             ends->low, ends->high, unitOf(letter));
+}
+
+QString JumperSettingsPanel::unitOf(JumperPanel::Letter letter) {
     // The letters are values of P1's input, D, E and F of P2's, G of P3's.
     const int function = (letter == L::D || letter == L::E || letter == L::F) ? 1
                          : letter == L::G                                     ? 2
                                                                               : 0;
-    return kit::SettingRange(QStringLiteral("Jumper value %1").arg(JumperPanel::letterName(letter)),
-                             ends->low, ends->high, UnitText(functionChannel(function)))
-        .numbersOnly();
+    return UnitText(functionChannel(function));
 }
 
 QStringList JumperSettingsPanel::letterTexts() const {
@@ -162,7 +165,8 @@ bool JumperSettingsPanel::derivePoints(bool quietly) {
     // it does for every control left unchanged (HeldImageCells).
     const bool asShown = letterTexts() == m_shownLetters;
     const JumperPanel::Reading reading =
-        JumperPanel::read([this](JumperPanel::Letter letter) { return boxOf(letter)->text(); });
+        JumperPanel::read([this](JumperPanel::Letter letter) { return boxOf(letter)->text(); },
+                          &JumperSettingsPanel::unitOf);
     // The points stay as they were; the technician corrects the box.
     const auto refuse = [quietly](const QString& why) {
         if (!quietly) Dialogs::current().messageBox(why);

@@ -54,6 +54,9 @@ public:
 private:
     QLineEdit* boxOf(int letter) const;
     std::optional<kit::SettingRange> rangeOf(JumperPanel::Letter letter) const;
+    // The unit a letter is a value in: that of the input of the function
+    // whose points it gives.
+    static QString unitOf(JumperPanel::Letter letter);
     // The letters' texts, in the order of JumperPanel::Letters.
     QStringList letterTexts() const;
     // The letter whose point or level lies beyond its cell in the derived

@@ -44,19 +44,20 @@ QLabel* pickerLabel(const QString& name, const QString& text, QWidget* parent,
     return label;
 }
 
-void connectSignPair(FunctionShapeWidget* positive, FunctionShapeWidget* negative, QLineEdit* level,
-                     std::function<QString(const QString&)> positiveText) {
-    QObject::connect(negative, &FunctionShapeWidget::clicked, level,
-                     [positive, negative, level, positiveText = std::move(positiveText)] {
-                         level->setText(positiveText(level->text()));
-                         positive->show();
-                         negative->hide();
-                     });
-    QObject::connect(positive, &FunctionShapeWidget::clicked, level, [positive, negative, level] {
-        level->setText(TextBoxRules::LevelNegative(level->text()));
-        negative->show();
-        positive->hide();
-    });
+void connectSignPair(sensors::SensorFrame& frame, FunctionShapeWidget* positive,
+                     FunctionShapeWidget* negative, QLineEdit* level) {
+    const auto flips = [&frame, level](FunctionShapeWidget* shown, FunctionShapeWidget* other,
+                                       QString (*withSign)(const QString&)) {
+        QObject::connect(shown, &FunctionShapeWidget::clicked, level,
+                         [&frame, level, shown, other, withSign] {
+                             if (!frame.AcceptTypedEdits()) return;
+                             level->setText(withSign(level->text()));
+                             other->show();
+                             shown->hide();
+                         });
+    };
+    flips(negative, positive, &TextBoxRules::LevelPositive);
+    flips(positive, negative, &TextBoxRules::LevelNegative);
 }
 
 void whiteCaption(QAbstractButton* button) {

@@ -3,7 +3,6 @@
 #include <QRect>
 #include <QString>
 #include <array>
-#include <functional>
 
 #include "ventora/app/WindowLayout.h"
 #include "ventora/sensors/transmitter/CellEncodings.h"
@@ -15,6 +14,9 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
+namespace ventora::sensors {
+class SensorFrame;
+}
 namespace ventora::transmitter {
 class FunctionShapeWidget;
 }
@@ -61,9 +63,10 @@ void orderRoutingBoxes(const std::array<QCheckBox*, 4>& boxes, bool swapped, boo
 void showChannelValue(QLineEdit* box, float code);
 // A level's pair of sign pictures, one shown at a time: a click on the
 // shown one shows the other and gives the level's text that sign; the next
-// commit takes it.
-void connectSignPair(FunctionShapeWidget* positive, FunctionShapeWidget* negative, QLineEdit* level,
-                     std::function<QString(const QString&)> positiveText);
+// commit takes it. A level still being typed is held to its range first,
+// and a refusal leaves the sign as it was.
+void connectSignPair(sensors::SensorFrame& frame, FunctionShapeWidget* positive,
+                     FunctionShapeWidget* negative, QLineEdit* level);
 
 // ---- The EEPROM image ----
 float& cell(int address);

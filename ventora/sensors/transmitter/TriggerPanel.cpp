@@ -53,7 +53,7 @@ void TriggerPanel::connectTo(sensors::SensorFrame& frame) {
     // A refresh sets these too and must never commit: clicks only.
     for (QCheckBox* box : m_routing)
         connect(box, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
-    connectSignPair(m_positive, m_negative, m_level, &TextBoxRules::TriggerLevelPositive);
+    connectSignPair(frame, m_positive, m_negative, m_level);
     frame.KeepInRange(m_level, [] { return std::optional(LevelRange(QStringLiteral("SW1 A"))); });
     frame.KeepInRange(m_time, [this] {
         return std::optional(TimeRange(QStringLiteral("SW1 time"), m_unit->text()));

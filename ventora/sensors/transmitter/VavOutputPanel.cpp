@@ -32,6 +32,12 @@ int vavModeCell(uint8_t config) {
     return modeCell(config == ConfigVavOnOut2 ? 1 : 0);
 }
 
+// What a limit box holds: a percentage of the output.
+NumberRange limitRange(bool maximum) {
+    return {maximum ? QStringLiteral("Output Max") : QStringLiteral("Output Min"), 0, 100,
+            QStringLiteral("%")};
+}
+
 }  // namespace
 
 VavOutputPanel::VavOutputPanel(QWidget* parent) : QFrame(parent) {
@@ -66,6 +72,10 @@ void VavOutputPanel::connectTo(sensors::SensorFrame& frame) {
     frame.KeepInRange(m_intTime, [this] {
         return std::optional(IntegrationRange(m_name->text() + QStringLiteral(" Int time")));
     });
+    // Leaving a limit brings a number past 0 or 100 to that end itself.
+    for (const bool maximum : {true, false})
+        frame.KeepInRange(maximum ? m_maximum : m_minimum,
+                          [maximum] { return std::optional(limitRange(maximum).clamping()); });
     connect(m_maximumUp, &QPushButton::clicked, this, [this, &frame] { step(frame, true, true); });
     connect(m_maximumDown, &QPushButton::clicked, this,
             [this, &frame] { step(frame, true, false); });
@@ -75,6 +85,9 @@ void VavOutputPanel::connectTo(sensors::SensorFrame& frame) {
 }
 
 void VavOutputPanel::step(sensors::SensorFrame& frame, bool maximum, bool up) {
+    // A step moves the limit from what its box holds, never from a text
+    // still being typed there that is no number.
+    if (!frame.AcceptTypedEdits()) return;
     QLineEdit* box = maximum ? m_maximum : m_minimum;
     box->setText(up ? TextBoxRules::VavStepUp(box->text())
                     : TextBoxRules::VavStepDown(box->text()));
@@ -129,12 +142,12 @@ bool VavOutputPanel::limitsAccepted(int config, bool quietly) const {
         return true;
     // The span the unit computes is defined for a minimum from 0 up to the
     // maximum it comes with.
-    const NumberRange maximum(QStringLiteral("Output Max"), 0, 100, QStringLiteral("%"));
+    const NumberRange maximum = limitRange(true);
     std::optional<NumberRange> refused;
     if (!maximum.takes(m_maximum->text())) {
         refused = maximum;
     } else {
-        const NumberRange minimum(QStringLiteral("Output Min"), 0,
+        const NumberRange minimum(limitRange(false).caption(), 0,
                                   Common::ParseNumber(m_maximum->text()), QStringLiteral("%"));
         if (!minimum.takes(m_minimum->text())) refused = minimum;
     }
@@ -174,7 +187,7 @@ void VavOutputPanel::showLiveValue(int config) {
 void VavOutputPanel::changeOutput(sensors::SensorFrame& frame, bool fromMaximum) {
     frame.ShowWait(QStringLiteral("\u00C4ndrar baseline"));
     QLineEdit* box = fromMaximum ? m_maximum : m_minimum;
-    const auto percent = static_cast<float>(TextBoxRules::LeadingNumber(box->text()));
+    const float percent = Common::ParseNumber(box->text());
     const std::optional<VavDefaults::TestWrite> write =
         VavDefaults::testWrite(static_cast<uint8_t>(ConfigByte()), percent);
     if (!write) {

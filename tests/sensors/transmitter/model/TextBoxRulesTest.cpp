@@ -18,26 +18,6 @@ std::string caseName(const ::testing::TestParamInfo<TextCase>& info) {
     return info.param.name;
 }
 
-struct NumberCase {
-    const char* name;
-    const char* text;
-    double value;
-};
-
-class LeadingNumbers : public ::testing::TestWithParam<NumberCase> {};
-TEST_P(LeadingNumbers, StopAtTheFirstCharacterThatEndsTheNumber) {
-    EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromUtf8(GetParam().text)), GetParam().value);
-}
-INSTANTIATE_TEST_SUITE_P(
-    Rules, LeadingNumbers,
-    ::testing::Values(NumberCase{"Whole", "150", 150}, NumberCase{"Point", "12.5", 12.5},
-                      NumberCase{"CommaEnds", "12,5", 12}, NumberCase{"Letters", "12abc", 12},
-                      NumberCase{"OnlyLetters", "abc", 0}, NumberCase{"Empty", "", 0},
-                      NumberCase{"Negative", "-5", -5}, NumberCase{"LeadingBlanks", "  7", 7},
-                      NumberCase{"Exponent", "1e2", 100}, NumberCase{"BareExponent", "3e", 3},
-                      NumberCase{"SecondMinusEnds", "--5", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 struct VavCase {
     const char* name;
     const char* in;
@@ -55,6 +35,8 @@ TEST_P(VavLimitsLeft, AreCutTo0To100AndPostTheirCode) {
 INSTANTIATE_TEST_SUITE_P(Rules, VavLimitsLeft,
                          ::testing::Values(VavCase{"MaxAbove100", "150", true, "100", 15},
                                            VavCase{"MinBelow0", "-5", false, "0", 16},
+                                           VavCase{"CommaIsThePoint", "100,5", true, "100", 15},
+                                           VavCase{"CommaInRangeStays", "99,5", true, "99,5", 15},
                                            VavCase{"InRangeStays", "12abc", true, "12abc", 15},
                                            VavCase{"LettersStay", "abc", false, "abc", 16}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -66,6 +48,7 @@ TEST_P(VavStepsUp, MoveOneByteStep) {
 INSTANTIATE_TEST_SUITE_P(Rules, VavStepsUp,
                          ::testing::Values(TextCase{"From100IsCut", "100", "100"},
                                            TextCase{"From3", "3", "4"}, TextCase{"From0", "0", "1"},
+                                           TextCase{"FromAFractionWithAComma", "3,5", "4"},
                                            TextCase{"NoNumberReadsAs0", "abc", "1"},
                                            TextCase{"FromBelow0IsCut", "-50", "0"}),
                          caseName);
@@ -85,16 +68,14 @@ class SignFlips : public ::testing::TestWithParam<TextCase> {};
 TEST_P(SignFlips, WriteTheShortestNumber) {
     const QString in = QString::fromUtf8(GetParam().in);
     const std::string name = GetParam().name;
-    const QString out = name.rfind("Digital", 0) == 0   ? DigitalLevelPositive(in)
-                        : name.rfind("Trigger", 0) == 0 ? TriggerLevelPositive(in)
-                                                        : LevelNegative(in);
+    const QString out = name.rfind("Positive", 0) == 0 ? LevelPositive(in) : LevelNegative(in);
     EXPECT_EQ(out, QString::fromUtf8(GetParam().out));
 }
 INSTANTIATE_TEST_SUITE_P(Rules, SignFlips,
-                         ::testing::Values(TextCase{"DigitalDropsTheSign", "-70", "70"},
-                                           TextCase{"DigitalCommaEnds", "-12,5", "12"},
-                                           TextCase{"TriggerKeepsTheFraction", "-12,5", "12.5"},
+                         ::testing::Values(TextCase{"PositiveDropsTheSign", "-70", "70"},
+                                           TextCase{"PositiveKeepsTheFraction", "-12,5", "12.5"},
                                            TextCase{"NegativeGetsAMinus", "70", "-70"},
+                                           TextCase{"NegativeKeepsTheFraction", "12,5", "-12.5"},
                                            TextCase{"NegativeTwiceGetsTwo", "-5", "--5"}),
                          caseName);
 

@@ -7,7 +7,7 @@
 
 #include "common/Clock.h"
 #include "common/VbMath.h"
-#include "ventora/engine/Common.h"
+#include "ventora/engine/NumberText.h"
 
 namespace ventora::transmitter {
 
@@ -106,15 +106,6 @@ ShowBack showBack(const FunctionPoints& p, float triggerLevelPercent) {
 
 }  // namespace
 
-// A typed jumper value: optional blanks, the number, optional blanks.
-bool JumperPanel::isNumberText(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v);
-}
-
 QString JumperPanel::letterName(Letter letter) {
     static const char* const names = "ABCDEFGHIJK";
     return QString(QLatin1Char(names[letter]));
@@ -152,14 +143,16 @@ float JumperPanel::Values::*JumperPanel::Values::member(Letter letter) {
     return &Values::a;
 }
 
-JumperPanel::Reading JumperPanel::read(const std::function<QString(Letter)>& textOf) {
+JumperPanel::Reading JumperPanel::read(const std::function<QString(Letter)>& textOf,
+                                       const std::function<QString(Letter)>& unitOf) {
     Values v;
     for (const Letter letter : Letters) {
-        const QString text = textOf(letter);
-        if (!isNumberText(text))
+        const std::optional<double> typed =
+            TypedNumber(textOf(letter), unitOf ? unitOf(letter) : QString());
+        if (!typed)
             return {std::nullopt,
                     QStringLiteral("Jumper value %1 must be a number.").arg(letterName(letter))};
-        v[letter] = Common::ParseNumber(text);
+        v[letter] = static_cast<float>(*typed);
     }
     if (v.c == 0.0f) return {std::nullopt, QStringLiteral("Jumper value C must not be 0.")};
     return {v, QString()};

@@ -30,17 +30,16 @@ public:
         static float Values::*member(Letter letter);
     };
 
-    // Whether a box's text is a number (comma or point as the decimal point).
-    static bool isNumberText(const QString& text);
-
-    // The texts of the boxes by letter. Each must be a number and C must not
-    // be 0, since the derivation divides by it; otherwise the message that
-    // refuses the commit.
+    // The texts of the boxes by letter, each beside its unit (unitOf; none
+    // when not given). Each must be a number as it stands (TypedNumber) and
+    // C must not be 0, since the derivation divides by it; otherwise the
+    // message that refuses the commit.
     struct Reading {
         std::optional<Values> values;
         QString refusal;
     };
-    static Reading read(const std::function<QString(Letter)>& textOf);
+    static Reading read(const std::function<QString(Letter)>& textOf,
+                        const std::function<QString(Letter)>& unitOf = {});
 
     struct Derived {
         FunctionPoints points;

@@ -13,10 +13,6 @@ namespace {
 using C = Commit;
 using K = Check;
 
-bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
 // A value as the baseline byte holds it.
 double shownBack(double value) {
     return BaselineValue(BaselineByte(static_cast<float>(value)));
@@ -77,62 +73,21 @@ const Rule* RuleOf(const QString& box) {
     return nullptr;
 }
 
-double LeadingNumber(const QString& text) {
-    QString digits;
-    int i = 0;
-    const int n = static_cast<int>(text.size());
-    const auto skipBlanks = [&] {
-        while (i < n && isBlank(text[i])) ++i;
-    };
-    skipBlanks();
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) digits += text[i++];
-    bool point = false;
-    bool any = false;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (isBlank(c)) continue;
-        if (c.isDigit() && c.unicode() < 128) {
-            digits += c;
-            any = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            digits += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any) return 0.0;
-    // An exponent counts only with at least one digit after it.
-    if (i + 1 < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        int j = i + 1;
-        QString exponent = QStringLiteral("e");
-        if (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')) exponent += text[j++];
-        bool expDigits = false;
-        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
-            exponent += text[j++];
-            expDigits = true;
-        }
-        if (expDigits) digits += exponent;
-    }
-    const double v = digits.toDouble();
-    return std::isfinite(v) ? v : 0.0;
-}
-
 VavLeave VavLimitLeft(const QString& text, bool isMaximum) {
     QString t = text;
-    if (LeadingNumber(t) > 100.0) t = QStringLiteral("100");
-    if (LeadingNumber(t) < 0.0) t = QStringLiteral("0");
+    if (Common::ParseNumber(t) > 100.0f) t = QStringLiteral("100");
+    if (Common::ParseNumber(t) < 0.0f) t = QStringLiteral("0");
     return {t, isMaximum ? VavMaximumCode : VavMinimumCode};
 }
 
 QString VavStepUp(const QString& text) {
-    const double v = shownBack(LeadingNumber(text) + 1.0);
+    const double v = shownBack(Common::ParseNumber(text) + 1.0);
     if (v > 100.0) return QStringLiteral("100");
     return v < 0.0 ? QStringLiteral("0") : NumberText(v);
 }
 
 QString VavStepDown(const QString& text) {
-    const double old = LeadingNumber(text);
+    const double old = Common::ParseNumber(text);
     double v = shownBack(old - 1.0);
     // Two steps down always leave the old value: a byte step is 1.5625.
     // Below 0 the box is cut to 0 anyway, where the encoding stops moving.
@@ -140,16 +95,12 @@ QString VavStepDown(const QString& text) {
     return v < 0.0 ? QStringLiteral("0") : NumberText(v);
 }
 
-QString DigitalLevelPositive(const QString& text) {
-    return NumberText(std::fabs(LeadingNumber(text)));
-}
-
-QString TriggerLevelPositive(const QString& text) {
+QString LevelPositive(const QString& text) {
     return NumberText(std::fabs(Common::ParseNumber(text)));
 }
 
 QString LevelNegative(const QString& text) {
-    return QLatin1Char('-') + NumberText(LeadingNumber(text));
+    return QLatin1Char('-') + NumberText(Common::ParseNumber(text));
 }
 
 std::optional<QString> MirrorOf(const QString& box) {

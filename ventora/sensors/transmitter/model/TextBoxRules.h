@@ -39,11 +39,9 @@ const std::vector<Rule>& Rules();
 // The row of a box by its control name; arrays by their base name.
 const Rule* RuleOf(const QString& box);
 
-// The leading number of a text as the older windows read it: blanks skipped,
-// an optional sign, digits with "." as the decimal point, an optional
-// exponent; reading stops at the first character that cannot continue the
-// number; no number gives 0. "12abc" gives 12, "1,5" gives 1.
-double LeadingNumber(const QString& text);
+// Each rule below reads a box's text as every box is read (ParseNumber):
+// "," or "." as the decimal point. The box has refused a typed text that is
+// no number before.
 
 // The VAV maximum or minimum limited to 0..100, and the action code that
 // drives the output to it (15 for the maximum, 16 for the minimum).
@@ -61,11 +59,8 @@ QString VavStepUp(const QString& text);
 QString VavStepDown(const QString& text);
 
 // The sign pictures of the switching levels. A level's sign flips to
-// positive: the digital output level keeps the magnitude of its leading
-// number, the trigger level that of its typed number. To negative: "-" and
-// the leading number.
-QString DigitalLevelPositive(const QString& text);
-QString TriggerLevelPositive(const QString& text);
+// positive: the magnitude of its number. To negative: "-" and its number.
+QString LevelPositive(const QString& text);
 QString LevelNegative(const QString& text);
 
 // The box whose text mirrors this one's (txb6v3A1 and txb6v3A2, D1 and D2,
