@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,9 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CommandLoop.h"
+#include "ventora/engine/Common.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 using namespace ventora;
 
@@ -68,6 +71,64 @@ TEST_F(CommandLoopTest, ACodePostedDuringAnActionIsLost) {
     QCoreApplication::processEvents();
     EXPECT_EQ(window->actions, std::vector<int>{1});
     EXPECT_EQ(ActionCode, 0);
+}
+
+// While an action runs its commands are unavailable, and afterwards each is
+// as the window left it: here the read finds no unit and the window goes
+// simulated, which leaves the device commands off.
+TEST_F(CommandLoopTest, DuringAnActionItsCommandsAreHeldAndComeBackAsTheWindowLeftThem) {
+    const auto states = [this] {
+        std::vector<bool> on;
+        for (QObject* control : std::initializer_list<QObject*>{
+                 window->btnReadFromSensor(), window->btnSendToSensor(), window->mReadfromsensor(),
+                 window->mSendtosensor(), window->mCalibrate(), window->mComSet(),
+                 window->cbxSimulated()})
+            on.push_back(control->property("enabled").toBool());
+        return on;
+    };
+    std::vector<bool> during;
+    bool exitDuring = false;
+    window->onAction = [&](int code) {
+        during = states();
+        exitDuring = window->findChild<QAction*>(QStringLiteral("mExit"))->isEnabled();
+        window->ShowModeCommands(code == ActionCodes::ReadFromSensor);
+    };
+    post(ActionCodes::ReadFromSensor);
+    EXPECT_EQ(during, std::vector<bool>(7, false));
+    EXPECT_TRUE(exitDuring);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false, false, true, true}));
+    post(ActionCodes::SendToSensor);
+    EXPECT_EQ(window->actions, (std::vector<int>{1, 3}));
+    EXPECT_EQ(states(), std::vector<bool>(7, true));
+}
+
+// File > Exit, or a close button with its "Please wait", during an action:
+// the action keeps its wait text and runs to its end, then the window
+// closes, as with the close box.
+TEST_F(CommandLoopTest, ExitDuringAnActionClosesWhenItEndsAndLeavesItsWaitText) {
+    for (const bool withWait : {false, true}) {
+        SCOPED_TRACE(withWait ? "close button" : "File > Exit");
+        closes = 0;
+        QString waitText;
+        int closesDuring = -1;
+        window->onAction = [&](int) {
+            Common::ShowMessage(QStringLiteral("Saving settings"), false, window.get(), false, true,
+                                true);
+            if (withWait)
+                window->PostAction(ActionCodes::Close, true);
+            else
+                window->findChild<QAction*>(QStringLiteral("mExit"))->trigger();
+            QCoreApplication::processEvents();
+            waitText = frmMsg::instance() ? frmMsg::instance()->Label1()->text() : QString();
+            closesDuring = closes;
+        };
+        post(ActionCodes::SaveSettings);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(waitText, QStringLiteral("Saving settings"));
+        EXPECT_EQ(closesDuring, 0);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(ActionCode, 0);
+    }
 }
 
 TEST_F(CommandLoopTest, TheCloseBoxDuringAnActionClosesWhenTheActionEnds) {
