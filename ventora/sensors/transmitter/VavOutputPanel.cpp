@@ -66,6 +66,10 @@ void VavOutputPanel::connectTo(sensors::SensorFrame& frame) {
     frame.KeepInRange(m_intTime, [this] {
         return std::optional(IntegrationRange(m_name->text() + QStringLiteral(" Int time")));
     });
+    // A step drives the output at once: during an action it is unavailable
+    // as Send is.
+    for (QPushButton* b : {m_maximumUp, m_maximumDown, m_minimumUp, m_minimumDown})
+        frame.HoldDuringActions(b);
     connect(m_maximumUp, &QPushButton::clicked, this, [this, &frame] { step(frame, true, true); });
     connect(m_maximumDown, &QPushButton::clicked, this,
             [this, &frame] { step(frame, true, false); });
