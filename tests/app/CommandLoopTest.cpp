@@ -131,6 +131,33 @@ TEST_F(CommandLoopTest, ExitDuringAnActionClosesWhenItEndsAndLeavesItsWaitText) 
     }
 }
 
+// Send and then Exit or the close box, clicked while a poll waits on the
+// line: the send runs once the poll is over, then the window closes.
+TEST_F(CommandLoopTest, ACloseAfterACodeWaitingForAPollFollowsThatCode) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "File > Exit");
+        closes = 0;
+        window->actions.clear();
+        int closesAtSend = -1;
+        window->onAction = [&](int) { closesAtSend = closes; };
+        window->onPoll = [&] {
+            QTest::mouseClick(window->btnSendToSensor(), Qt::LeftButton);
+            if (closeBox)
+                window->close();
+            else
+                window->findChild<QAction*>(QStringLiteral("mExit"))->trigger();
+            QCoreApplication::processEvents();
+        };
+        loop->tick();
+        window->onPoll = nullptr;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(window->actions, std::vector<int>{ActionCodes::SendToSensor});
+        EXPECT_EQ(closesAtSend, 0);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(ActionCode, 0);
+    }
+}
+
 TEST_F(CommandLoopTest, TheCloseBoxDuringAnActionClosesWhenTheActionEnds) {
     int closesDuringRead = -1;
     window->onAction = [&](int) {

@@ -174,6 +174,12 @@ void CommandLoop::closeRequested() {
         m_closePending = true;
         return;
     }
+    if (ActionCode != ActionCodes::None && m_window) {
+        // A code posted before the close runs first; the close follows it.
+        m_closePending = true;
+        QMetaObject::invokeMethod(this, &CommandLoop::runPostedAction, Qt::QueuedConnection);
+        return;
+    }
     m_closePending = false;
     if (!windowReadyToClose()) return;
     m_close();
@@ -212,11 +218,15 @@ void CommandLoop::tick() {
     }
     if (!window || window != m_window) return;
     if (window->CommitQueued()) window->RunQueuedCommits();
+    // A code posted while the poll waited on the line runs now, and a close
+    // asked for after it once it has run.
+    if (ActionCode != ActionCodes::None) {
+        scheduleTick();
+        QMetaObject::invokeMethod(this, &CommandLoop::runPostedAction, Qt::QueuedConnection);
+        return;
+    }
     if (m_closePending) return closeRequested();
     scheduleTick();
-    // A code posted while the poll waited on the line runs now.
-    if (ActionCode != ActionCodes::None)
-        QMetaObject::invokeMethod(this, &CommandLoop::runPostedAction, Qt::QueuedConnection);
 }
 
 }  // namespace ventora

@@ -43,7 +43,8 @@ public:
     // One poll or simulation step.
     void tick();
     // The closing sequence asked for by the window itself; after the running
-    // action, poll or commit when one runs.
+    // action, poll or commit when one runs, and after a posted code that
+    // waits.
     void closeRequested();
 
     static constexpr const char* NoSensorText = "No sensor detected, entering simulated mode.";

@@ -137,6 +137,10 @@ void SensorWindow::PostAction(int code, bool pleaseWait) {
         if (code == ActionCodes::Close) RequestCloseSensorForm();
         return;
     }
+    // A close asked for while another code waits (for a poll or a commit to
+    // end) closes the window after that code has run.
+    if (code == ActionCodes::Close && ActionCode != ActionCodes::None && ActionCode != code)
+        return RequestCloseSensorForm();
     if (pleaseWait) Common::ShowMessage(PleaseWaitText(), false, this, false, true, true);
     // A commit runs ahead of the code the click that ended the edit posted;
     // that code is what the technician asked for and keeps its turn.
