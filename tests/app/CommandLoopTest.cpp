@@ -86,20 +86,33 @@ TEST_F(CommandLoopTest, DuringAnActionItsCommandsAreHeldAndComeBackAsTheWindowLe
             on.push_back(control->property("enabled").toBool());
         return on;
     };
+    // Two step buttons of the window's own, held as the others are (one given
+    // twice), one of them off before the read.
+    auto* up = new QPushButton(window.get());
+    auto* down = new QPushButton(window.get());
+    for (QPushButton* step : {up, up, down}) window->HoldDuringActions(step);
+    down->setEnabled(false);
     std::vector<bool> during;
     bool exitDuring = false;
+    bool stepsDuring = true;
     window->onAction = [&](int code) {
         during = states();
         exitDuring = window->findChild<QAction*>(QStringLiteral("mExit"))->isEnabled();
+        stepsDuring = up->isEnabled() || down->isEnabled();
         window->ShowModeCommands(code == ActionCodes::ReadFromSensor);
     };
     post(ActionCodes::ReadFromSensor);
     EXPECT_EQ(during, std::vector<bool>(7, false));
     EXPECT_TRUE(exitDuring);
+    EXPECT_FALSE(stepsDuring);
     EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false, false, true, true}));
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
     post(ActionCodes::SendToSensor);
     EXPECT_EQ(window->actions, (std::vector<int>{1, 3}));
     EXPECT_EQ(states(), std::vector<bool>(7, true));
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
 }
 
 // File > Exit, or a close button with its "Please wait", during an action:

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
@@ -240,7 +241,12 @@ void SensorWindow::holdCommands() {
     std::vector<QWidget*> controls{btnReadFromSensor(), btnSendToSensor(), cbxSimulated()};
     for (const QPointer<QWidget>& own : m_ownHeld) controls.push_back(own);
     for (QWidget* control : controls) {
-        if (!control) continue;
+        // Each once: a second record would take the first one's disabling
+        // for the window's.
+        const bool held =
+            std::any_of(m_heldControls.begin(), m_heldControls.end(),
+                        [control](const HeldControl& h) { return h.control == control; });
+        if (!control || held) continue;
         m_heldControls.push_back({control, !control->testAttribute(Qt::WA_ForceDisabled)});
         control->setEnabled(false);
     }

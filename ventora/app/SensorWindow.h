@@ -167,7 +167,8 @@ public:
     void setActionRunning(bool running);
     bool ActionRunning() const { return m_actionRunning; }
     // Holds a control of the window's own during actions, as the read and
-    // send buttons are held.
+    // send buttons are held; one the window itself does not enable or
+    // disable while an action runs (it gets back the state it had before).
     void HoldDuringActions(QWidget* control);
 
 signals:
