@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,9 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CommandLoop.h"
+#include "ventora/engine/Common.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/widgets/frmMsg.h"
 
 using namespace ventora;
 
@@ -68,6 +71,104 @@ TEST_F(CommandLoopTest, ACodePostedDuringAnActionIsLost) {
     QCoreApplication::processEvents();
     EXPECT_EQ(window->actions, std::vector<int>{1});
     EXPECT_EQ(ActionCode, 0);
+}
+
+// While an action runs its commands are unavailable, and afterwards each is
+// as the window left it: here the read finds no unit and the window goes
+// simulated, which leaves the device commands off.
+TEST_F(CommandLoopTest, DuringAnActionItsCommandsAreHeldAndComeBackAsTheWindowLeftThem) {
+    const auto states = [this] {
+        std::vector<bool> on;
+        for (QObject* control : std::initializer_list<QObject*>{
+                 window->btnReadFromSensor(), window->btnSendToSensor(), window->mReadfromsensor(),
+                 window->mSendtosensor(), window->mCalibrate(), window->mComSet(),
+                 window->cbxSimulated()})
+            on.push_back(control->property("enabled").toBool());
+        return on;
+    };
+    // Two step buttons of the window's own, held as the others are (one given
+    // twice), one of them off before the read.
+    auto* up = new QPushButton(window.get());
+    auto* down = new QPushButton(window.get());
+    for (QPushButton* step : {up, up, down}) window->HoldDuringActions(step);
+    down->setEnabled(false);
+    std::vector<bool> during;
+    bool exitDuring = false;
+    bool stepsDuring = true;
+    window->onAction = [&](int code) {
+        during = states();
+        exitDuring = window->findChild<QAction*>(QStringLiteral("mExit"))->isEnabled();
+        stepsDuring = up->isEnabled() || down->isEnabled();
+        window->ShowModeCommands(code == ActionCodes::ReadFromSensor);
+    };
+    post(ActionCodes::ReadFromSensor);
+    EXPECT_EQ(during, std::vector<bool>(7, false));
+    EXPECT_TRUE(exitDuring);
+    EXPECT_FALSE(stepsDuring);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false, false, true, true}));
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
+    post(ActionCodes::SendToSensor);
+    EXPECT_EQ(window->actions, (std::vector<int>{1, 3}));
+    EXPECT_EQ(states(), std::vector<bool>(7, true));
+    EXPECT_TRUE(up->isEnabled());
+    EXPECT_FALSE(down->isEnabled());
+}
+
+// File > Exit, or a close button with its "Please wait", during an action:
+// the action keeps its wait text and runs to its end, then the window
+// closes, as with the close box.
+TEST_F(CommandLoopTest, ExitDuringAnActionClosesWhenItEndsAndLeavesItsWaitText) {
+    for (const bool withWait : {false, true}) {
+        SCOPED_TRACE(withWait ? "close button" : "File > Exit");
+        closes = 0;
+        QString waitText;
+        int closesDuring = -1;
+        window->onAction = [&](int) {
+            Common::ShowMessage(QStringLiteral("Saving settings"), false, window.get(), false, true,
+                                true);
+            if (withWait)
+                window->PostAction(ActionCodes::Close, true);
+            else
+                window->findChild<QAction*>(QStringLiteral("mExit"))->trigger();
+            QCoreApplication::processEvents();
+            waitText = frmMsg::instance() ? frmMsg::instance()->Label1()->text() : QString();
+            closesDuring = closes;
+        };
+        post(ActionCodes::SaveSettings);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(waitText, QStringLiteral("Saving settings"));
+        EXPECT_EQ(closesDuring, 0);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(ActionCode, 0);
+    }
+}
+
+// Send and then Exit or the close box, clicked while a poll waits on the
+// line: the send runs once the poll is over, then the window closes.
+TEST_F(CommandLoopTest, ACloseAfterACodeWaitingForAPollFollowsThatCode) {
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "File > Exit");
+        closes = 0;
+        window->actions.clear();
+        int closesAtSend = -1;
+        window->onAction = [&](int) { closesAtSend = closes; };
+        window->onPoll = [&] {
+            QTest::mouseClick(window->btnSendToSensor(), Qt::LeftButton);
+            if (closeBox)
+                window->close();
+            else
+                window->findChild<QAction*>(QStringLiteral("mExit"))->trigger();
+            QCoreApplication::processEvents();
+        };
+        loop->tick();
+        window->onPoll = nullptr;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(window->actions, std::vector<int>{ActionCodes::SendToSensor});
+        EXPECT_EQ(closesAtSend, 0);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(ActionCode, 0);
+    }
 }
 
 TEST_F(CommandLoopTest, TheCloseBoxDuringAnActionClosesWhenTheActionEnds) {

@@ -8,6 +8,7 @@
 
 #include "ClickAfterEdit.h"
 #include "KitWindow.h"
+#include "ScriptedDialogs.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/engine/ProgramState.h"
@@ -207,6 +208,110 @@ TEST(CommitQueueTest, ACommitAskedForDuringAnActionRunsAfterIt) {
     loop.detach();
     EXPECT_EQ(window.log[0], QStringLiteral("action:1:"));
     EXPECT_EQ(window.log[1], QStringLiteral("commit"));
+    ventora::ResetProgramState();
+}
+
+// Enter while an action, a poll or another commit runs: the commit and its
+// range check wait for its end, as leaving's does, so that neither the typed
+// value nor a message gets inside a transfer that waits.
+struct BusyCase {
+    const char* name;
+    bool poll;  // else an action
+    bool refused;
+};
+// clang-format off
+const BusyCase kBusyCases[] = {
+    {"ActionInRange",  false, false},
+    {"ActionRefused",  false, true},
+    {"PollInRange",    true,  false},
+    {"PollRefused",    true,  true},
+};
+// clang-format on
+
+class EnterWhileBusyTest : public ::testing::TestWithParam<BusyCase> {
+protected:
+    EnterWhileBusyTest() { ventora::ResetProgramState(); }
+    ~EnterWhileBusyTest() override { ventora::ResetProgramState(); }
+
+    ScriptedDialogs dialogs;
+    ScopedDialogs scoped{dialogs};
+    KitWindow window;
+};
+
+TEST_P(EnterWhileBusyTest, TheCommitAndItsMessageWaitForTheEnd) {
+    const BusyCase& c = GetParam();
+    EditingRule rule(&window);
+    rule.follow(window.box,
+                [this] { window.log.push_back(QStringLiteral("commit:") + window.box->text()); });
+    rule.keepInRange(window.box, [] {
+        return std::optional(
+            ventora::kit::SettingRange(QStringLiteral("Level"), 0, 100, QStringLiteral("%")));
+    });
+    window.box->setText(QStringLiteral("10"));
+    ventora::CommandLoop loop([] {});
+    loop.attach(&window);
+    bool messageInside = false;
+    const auto typeAndWait = [&] {
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(window.box, &in);
+        window.box->selectAll();
+        QTest::keyClicks(window.box, c.refused ? QStringLiteral("150") : QStringLiteral("50"));
+        QTest::keyClick(window.box, Qt::Key_Return);
+        // The transfer lets events run.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        messageInside = !dialogs.questions().empty();
+        window.log.push_back(QStringLiteral("end"));
+    };
+    if (c.poll) {
+        window.onPoll = typeAndWait;
+        loop.tick();
+    } else {
+        window.onAction = [&](int) { typeAndWait(); };
+        window.PostAction(ventora::ActionCodes::SendToSensor);
+        ASSERT_TRUE(waitUntil([this] { return !window.log.empty(); }));
+    }
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    loop.detach();
+    EXPECT_FALSE(messageInside);
+    const QString before = c.poll ? QString() : QStringLiteral("action:3:10");
+    std::vector<QString> expected;
+    if (!before.isEmpty()) expected.push_back(before);
+    expected.push_back(QStringLiteral("end"));
+    if (!c.refused) expected.push_back(QStringLiteral("commit:50"));
+    EXPECT_EQ(window.log, expected);
+    EXPECT_EQ(dialogs.prompts(),
+              c.refused ? QStringList{QStringLiteral("Level takes 0 to 100 %")} : QStringList{});
+    EXPECT_EQ(window.box->text(), c.refused ? QStringLiteral("10") : QStringLiteral("50"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EnterWhileBusyTest, ::testing::ValuesIn(kBusyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Enter in a box while another box's commit waits on the line: its commit
+// runs after that one, not inside it.
+TEST(CommitQueueTest, EnterDuringACommitCommitsAfterIt) {
+    ventora::ResetProgramState();
+    KitWindow window;
+    EditingRule rule(&window);
+    rule.follow(window.box, [&window] {
+        window.log.push_back(QStringLiteral("box-start"));
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(window.other, &in);
+        window.other->setText(QStringLiteral("7"));
+        QTest::keyClick(window.other, Qt::Key_Return);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        window.log.push_back(QStringLiteral("box-end"));
+    });
+    rule.follow(window.other, [&window] {
+        window.log.push_back(QStringLiteral("other:") + window.other->text());
+    });
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(window.box, &in);
+    QTest::keyClick(window.box, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&window] { return window.log.size() == 3u; }));
+    EXPECT_EQ(window.log,
+              (std::vector<QString>{QStringLiteral("box-start"), QStringLiteral("box-end"),
+                                    QStringLiteral("other:7")}));
     ventora::ResetProgramState();
 }
 

@@ -22,12 +22,17 @@ public:
     void SimMode(bool) override {}
     bool FormRead() override { return true; }
     void RunAction(int code) override;
+    bool Poll() override {
+        if (onPoll) onPoll();
+        return true;
+    }
 
     QLineEdit* box;
     QLineEdit* other;
     QPushButton* send;
     // "commit:<text>" and "action:<code>:<text>", the box's text at the time.
     std::vector<QString> log;
-    // Runs inside each action, after it is logged.
+    // Runs inside each action, after it is logged, and inside each poll.
     std::function<void(int)> onAction;
+    std::function<void()> onPoll;
 };

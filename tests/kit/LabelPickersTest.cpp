@@ -5,7 +5,12 @@
 #include <QMenu>
 #include <QTest>
 
+#include "ClickAfterEdit.h"
+#include "KitWindow.h"
 #include "ScriptedDialogs.h"
+#include "ventora/app/ActionCodes.h"
+#include "ventora/app/CommandLoop.h"
+#include "ventora/engine/ProgramState.h"
 #include "ventora/kit/LabelPickers.h"
 
 using ventora::kit::LabelPickers;
@@ -70,6 +75,43 @@ TEST_F(LabelPickersTest, ALabelThatDoesNotOpenNowOrABeforeStepThatRefusesAsksNot
     dialogs.choose(QStringLiteral("TEMP"));
     EXPECT_TRUE(pickers.open(&label));
     EXPECT_EQ(label.text(), QStringLiteral("TEMP"));
+}
+
+// A label clicked while an action waits on the line: a menu open then would
+// hold the exchange half done, so it opens once the action is over.
+TEST(LabelPickersOnAWindowTest, AClickDuringAnActionOpensTheMenuAfterIt) {
+    ventora::ResetProgramState();
+    ScriptedDialogs dialogs;
+    ScopedDialogs scoped{dialogs};
+    KitWindow window;
+    QLabel label(QStringLiteral("CO2"), &window);
+    QMenu menu;
+    menu.addAction(QStringLiteral("TEMP"));
+    LabelPickers pickers(&window);
+    pickers.add(&label, &menu);
+    for (QAction* item : menu.actions()) pickers.captionItem(item);
+    ventora::CommandLoop loop([] {});
+    loop.attach(&window);
+    bool askedDuringAction = true;
+    window.onAction = [&](int) {
+        dialogs.choose(QStringLiteral("TEMP"));
+        QTest::mouseClick(&label, Qt::LeftButton);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        askedDuringAction = !dialogs.questions().empty();
+    };
+    window.PostAction(ventora::ActionCodes::ReadFromSensor);
+    ASSERT_TRUE(click_after_edit::waitUntil([&] { return !dialogs.questions().empty(); }));
+    loop.detach();
+    EXPECT_FALSE(askedDuringAction);
+    EXPECT_EQ(label.text(), QStringLiteral("TEMP"));
+    // Between actions it opens at once, inside the click.
+    dialogs.clear();
+    dialogs.choose(QStringLiteral("TEMP"));
+    label.setText(QStringLiteral("CO2"));
+    QTest::mouseClick(&label, Qt::LeftButton);
+    EXPECT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(label.text(), QStringLiteral("TEMP"));
+    ventora::ResetProgramState();
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ public:
         if (m_kind == Kind::Action) {
             m_loop.m_tick.stop();
             StatusText.clear();
+            if (m_window) m_window->setActionRunning(true);
         }
     }
     ~Step() {
@@ -62,7 +63,10 @@ public:
             Common::ShowMessage(QString());
         }
         // The closing sequence may have put another window in place, or none.
-        if (m_window) m_window->setLoopBusy(false);
+        if (m_window) {
+            m_window->setLoopBusy(false);
+            if (m_kind == Kind::Action) m_window->setActionRunning(false);
+        }
         const bool attached = m_window && m_window == m_loop.m_window;
         if (m_kind == Kind::Action) {
             if (attached) {
@@ -109,10 +113,12 @@ void CommandLoop::attach(SensorWindow* window) {
     m_closeAsked = connect(window, &SensorWindow::closeSensorFormRequested, this,
                            &CommandLoop::closeRequested);
     // A code posted while a box's commit ran (its transfer lets events run)
-    // waited for it; it runs now.
+    // waited for it; it runs now, and a close asked for meanwhile after it.
     m_commitsEnded = connect(window, &SensorWindow::commitsEnded, this, [this] {
         if (ActionCode != ActionCodes::None)
             QMetaObject::invokeMethod(this, &CommandLoop::runPostedAction, Qt::QueuedConnection);
+        else if (m_closePending)
+            QMetaObject::invokeMethod(this, &CommandLoop::closeRequested, Qt::QueuedConnection);
     });
     scheduleTick();
 }
@@ -157,14 +163,21 @@ void CommandLoop::runPostedAction() {
         ActionCode = ActionCodes::None;
         reportStatus(window);
     }
-    if (m_closePending) return closeRequested();
-    // Edits ended during the action go in now.
+    // Edits ended during the action go in now, before a close asked for
+    // after them.
     if (window && window == m_window && window->CommitQueued()) window->RunQueuedCommits();
+    if (m_closePending) return closeRequested();
 }
 
 void CommandLoop::closeRequested() {
-    if (m_inAction || m_polling) {
+    if (m_inAction || m_polling || (m_window && m_window->CommitRunning())) {
         m_closePending = true;
+        return;
+    }
+    if (ActionCode != ActionCodes::None && m_window) {
+        // A code posted before the close runs first; the close follows it.
+        m_closePending = true;
+        QMetaObject::invokeMethod(this, &CommandLoop::runPostedAction, Qt::QueuedConnection);
         return;
     }
     m_closePending = false;
@@ -205,11 +218,15 @@ void CommandLoop::tick() {
     }
     if (!window || window != m_window) return;
     if (window->CommitQueued()) window->RunQueuedCommits();
+    // A code posted while the poll waited on the line runs now, and a close
+    // asked for after it once it has run.
+    if (ActionCode != ActionCodes::None) {
+        scheduleTick();
+        QMetaObject::invokeMethod(this, &CommandLoop::runPostedAction, Qt::QueuedConnection);
+        return;
+    }
     if (m_closePending) return closeRequested();
     scheduleTick();
-    // A code posted while the poll waited on the line runs now.
-    if (ActionCode != ActionCodes::None)
-        QMetaObject::invokeMethod(this, &CommandLoop::runPostedAction, Qt::QueuedConnection);
 }
 
 }  // namespace ventora

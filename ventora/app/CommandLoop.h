@@ -11,8 +11,9 @@ class SensorWindow;
 
 // The device window's command loop on the Qt event loop: nothing runs while
 // nothing happens. A posted code (ActionCode) runs at once unless an action
-// is running, in which case it is lost, since ActionCode goes back to 0 when
-// the action ends. After each action the status text is shown unless it is
+// is running: then the window's commands are held (SensorWindow::
+// setActionRunning), a close waits for the action's end and any other code
+// is lost. After each action the status text is shown unless it is
 // empty or "Avbryt". Between actions a timer polls the live device every
 // PollPeriodMs, or drives Simulate while the window is simulated; a failed
 // poll switches the window to simulated mode. While a poll's attempts go
@@ -42,7 +43,8 @@ public:
     // One poll or simulation step.
     void tick();
     // The closing sequence asked for by the window itself; after the running
-    // action when one runs.
+    // action, poll or commit when one runs, and after a posted code that
+    // waits.
     void closeRequested();
 
     static constexpr const char* NoSensorText = "No sensor detected, entering simulated mode.";

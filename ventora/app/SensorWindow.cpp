@@ -2,18 +2,46 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/UserSettings.h"
+#include "ventora/app/ActionCodes.h"
 #include "ventora/app/NoAnswerIndicator.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/ProgramState.h"
 
 namespace ventora {
+
+namespace {
+
+// The menu items an action leaves available: Exit closes the window once the
+// action is over, Help opens a page beside the program.
+bool staysAvailable(const QAction* item) {
+    static const QStringList names{QStringLiteral("mExit"), QStringLiteral("m_Exit"),
+                                   QStringLiteral("mHelp"), QStringLiteral("m_Help")};
+    return names.contains(item->objectName());
+}
+
+// The items of a menu bar an action holds, down through the submenus. The
+// bar's own titles stay: the menus under them keep what stays available.
+void collectHeld(const QList<QAction*>& items, bool barTitles, QList<QAction*>& held) {
+    for (QAction* item : items) {
+        if (item->isSeparator() || staysAvailable(item)) continue;
+        QMenu* menu = item->menu();
+        if (!barTitles || !menu) held << item;
+        if (menu) collectHeld(menu->actions(), false, held);
+    }
+}
+
+}  // namespace
 
 SensorWindow::SensorWindow(QWidget* parent)
     : QMainWindow(parent), m_noAnswer(std::make_unique<NoAnswerIndicator>(this)) {}
@@ -75,7 +103,7 @@ void SensorWindow::ShowModeCommands(bool simulated) {
     for (QAction* item : {mReadfromsensor(), mSendtosensor(), mCalibrate()})
         if (item) item->setEnabled(!simulated);
     for (QAbstractButton* button : {btnReadFromSensor(), btnSendToSensor()})
-        if (button) button->setEnabled(!simulated);
+        if (button) setCommandEnabled(button, !simulated);
     setWindowTitle(CaptionFor(simulated));
 }
 
@@ -104,6 +132,16 @@ void SensorWindow::SaveStartDialogSwitch(bool showDialog, const QString& applica
 }
 
 void SensorWindow::PostAction(int code, bool pleaseWait) {
+    if (m_actionRunning) {
+        // The wait window goes on telling what runs. A close waits for the
+        // action's end, as the close box's does.
+        if (code == ActionCodes::Close) RequestCloseSensorForm();
+        return;
+    }
+    // A close asked for while another code waits (for a poll or a commit to
+    // end) closes the window after that code has run.
+    if (code == ActionCodes::Close && ActionCode != ActionCodes::None && ActionCode != code)
+        return RequestCloseSensorForm();
     if (pleaseWait) Common::ShowMessage(PleaseWaitText(), false, this, false, true, true);
     // A commit runs ahead of the code the click that ended the edit posted;
     // that code is what the technician asked for and keeps its turn.
@@ -168,7 +206,67 @@ bool SensorWindow::RunQueuedCommits() {
 
 void SensorWindow::endCommits() {
     m_committing = false;
+    // What a key or a click asked for while the commit ran comes next.
+    if (!m_commits.empty()) QTimer::singleShot(0, this, [this] { RunQueuedCommits(); });
     emit commitsEnded();
+}
+
+void SensorWindow::setActionRunning(bool running) {
+    if (running == m_actionRunning) return;
+    m_actionRunning = running;
+    if (running)
+        holdCommands();
+    else
+        releaseCommands();
+}
+
+void SensorWindow::HoldDuringActions(QWidget* control) {
+    if (control) m_ownHeld.emplace_back(control);
+}
+
+void SensorWindow::holdCommands() {
+    // A group disabled keeps its items disabled whatever the window sets
+    // meanwhile, and gives each back the state the window gave it.
+    if (auto* bar = qobject_cast<QMenuBar*>(menuWidget())) {
+        QList<QAction*> items;
+        collectHeld(bar->actions(), true, items);
+        if (!m_heldItems) {
+            m_heldItems = new QActionGroup(this);
+            m_heldItems->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+        }
+        for (QAction* item : items)
+            if (!item->actionGroup()) m_heldItems->addAction(item);
+        m_heldItems->setEnabled(false);
+    }
+    std::vector<QWidget*> controls{btnReadFromSensor(), btnSendToSensor(), cbxSimulated()};
+    for (const QPointer<QWidget>& own : m_ownHeld) controls.push_back(own);
+    for (QWidget* control : controls) {
+        // Each once: a second record would take the first one's disabling
+        // for the window's.
+        const bool held =
+            std::any_of(m_heldControls.begin(), m_heldControls.end(),
+                        [control](const HeldControl& h) { return h.control == control; });
+        if (!control || held) continue;
+        m_heldControls.push_back({control, !control->testAttribute(Qt::WA_ForceDisabled)});
+        control->setEnabled(false);
+    }
+}
+
+void SensorWindow::releaseCommands() {
+    if (m_heldItems) m_heldItems->setEnabled(true);
+    const std::vector<HeldControl> held = std::move(m_heldControls);
+    m_heldControls.clear();
+    for (const HeldControl& h : held)
+        if (h.control) h.control->setEnabled(h.enabled);
+}
+
+void SensorWindow::setCommandEnabled(QWidget* control, bool enabled) {
+    for (HeldControl& h : m_heldControls)
+        if (h.control == control) {
+            h.enabled = enabled;
+            return;
+        }
+    control->setEnabled(enabled);
 }
 
 void SensorWindow::resizeEvent(QResizeEvent* event) {

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
+class QActionGroup;
 class QCheckBox;
 
 namespace ventora {
@@ -110,8 +113,11 @@ public:
 
     // Posts an action code for the command loop: the one way menus, buttons
     // and boxes start actions, with the wait window "Please wait" over the
-    // window first when pleaseWait. A code posted while an action runs is
-    // lost, and so is one a commit posts while another code waits.
+    // window first when pleaseWait. While an action runs the wait window
+    // keeps the action's text: code 14 (Exit, Close) closes the window once
+    // the action has ended, as the close box does, and any other code is
+    // lost (its commands are held, see setActionRunning). A code a commit
+    // posts while another code waits is lost too.
     void PostAction(int code, bool pleaseWait = false);
     static QString PleaseWaitText() { return QStringLiteral("Please wait"); }
     // Runs the closing sequence without going through ActionCode: at once,
@@ -129,7 +135,7 @@ public:
     // source names the box: a newer commit of the same box replaces its
     // queued one.
     void QueueCommit(const QObject* source, std::function<void()> commit);
-    // Runs a commit now (Enter in a box), marked as running like a queued one.
+    // Runs a commit now, marked as running like a queued one.
     void CommitNow(const std::function<void()>& commit);
     // Runs the queued commits, oldest first; false when they cannot run now
     // (one is running, or the command loop is inside an action or a poll).
@@ -138,15 +144,32 @@ public:
     // Runs step as a commit: at once when the command loop is between its
     // actions and polls and no commit runs, else queued until they are over.
     // For what exchanges with the device outside the loop (a dialog that
-    // reads and writes while it is open): a transfer that lets events run
-    // must never have another one start in the middle of it, and the loop
-    // starts no poll while the step runs.
+    // reads and writes while it is open), and for whatever a key or a click
+    // starts that commits, opens a message, a menu or a dialog (Enter in a
+    // box, a label picker, a tick): a transfer that lets events run must
+    // never have another one start in the middle of it, nor a modal window
+    // hold it half done, and the loop starts no poll while the step runs.
     void RunOutsideLoop(const QObject* source, std::function<void()> step);
     bool CommitRunning() const { return m_committing; }
     // The command loop marks its actions and polls: no commit starts inside
     // them; it runs the queued ones once they are over.
     void setLoopBusy(bool busy) { m_loopBusy = busy; }
     bool loopBusy() const { return m_loopBusy; }
+
+    // ---- Commands during an action ----
+    // The command loop marks its actions (posted codes and the closing
+    // question). While one runs the window's commands are held: every item
+    // of its menu bar but Exit and Help, the read and send buttons,
+    // cbxSimulated and the controls given to HoldDuringActions show as
+    // unavailable and take no click. When the action ends each is as the
+    // window left it meanwhile (ShowModeCommands and the windows' own
+    // enabling keep working under the hold).
+    void setActionRunning(bool running);
+    bool ActionRunning() const { return m_actionRunning; }
+    // Holds a control of the window's own during actions, as the read and
+    // send buttons are held; one the window itself does not enable or
+    // disable while an action runs (it gets back the state it had before).
+    void HoldDuringActions(QWidget* control);
 
 signals:
     void actionPosted();
@@ -166,11 +189,25 @@ private:
     };
     class CommitScope;
     void endCommits();
+    void holdCommands();
+    void releaseCommands();
+    // Enables or disables a command button; while it is held, only what it
+    // is to be once the action is over.
+    void setCommandEnabled(QWidget* control, bool enabled);
+
+    struct HeldControl {
+        QPointer<QWidget> control;
+        bool enabled;
+    };
 
     frmComSet* m_startDialog = nullptr;
     std::deque<QueuedCommit> m_commits;
     bool m_committing = false;
     bool m_loopBusy = false;
+    bool m_actionRunning = false;
+    QActionGroup* m_heldItems = nullptr;
+    std::vector<QPointer<QWidget>> m_ownHeld;
+    std::vector<HeldControl> m_heldControls;
     std::unique_ptr<NoAnswerIndicator> m_noAnswer;
 };
 

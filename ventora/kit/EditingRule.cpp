@@ -152,8 +152,12 @@ void EditingRule::end(QLineEdit* box, State& state, bool byEnter) {
     showResting(box);
     if (!state.rule.commit) return;
     if (byEnter) {
-        // A key is not a click: nothing waits for its release.
-        m_window->CommitNow(checkedCommit(box, state.rule.commit));
+        // A key is not a click: nothing waits for its release, and the commit
+        // runs at once unless an action, a poll or another commit runs. Then
+        // it waits for their end, as leaving's does: no typed value enters
+        // an action under way, and no range message opens inside an
+        // exchange.
+        m_window->RunOutsideLoop(box, checkedCommit(box, state.rule.commit));
         // The commit may have deleted or refilled the box.
         const auto again = m_boxes.find(box);
         if (again == m_boxes.end()) return;

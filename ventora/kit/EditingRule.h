@@ -21,9 +21,10 @@ namespace kit {
 // focus turns white with black text and its text selected; Enter is
 // swallowed and ends the edit; leaving ends it too. Ending an edit gives the
 // box its resting look (yellow text on the panel) and runs the window's
-// commit: at once for Enter, and for leaving queued on the window
-// (SensorWindow::QueueCommit), so that a click that moved the focus always
-// reaches its button and runs its action with the typed value.
+// commit: for Enter at once (SensorWindow::RunOutsideLoop: after the action,
+// poll or commit that runs, if one does), and for leaving queued on the
+// window (SensorWindow::QueueCommit), so that a click that moved the focus
+// always reaches its button and runs its action with the typed value.
 //
 // A focus move caused by another window (the wait window, a message box, a
 // menu or popup) is not the technician entering or leaving the box: it

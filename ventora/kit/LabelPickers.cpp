@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "platform/Dialogs.h"
+#include "ventora/app/SensorWindow.h"
 #include "ventora/kit/EditingRule.h"
 
 namespace ventora::kit {
@@ -68,7 +69,17 @@ bool LabelPickers::open(QLabel* label) {
 
 bool LabelPickers::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && m_pickers.count(watched)) {
-        open(static_cast<QLabel*>(watched));
+        QPointer<QLabel> label = static_cast<QLabel*>(watched);
+        // A menu open while a transfer waits would hold the exchange half
+        // done, and its choice would change what a running action works
+        // on: on a device window the menu opens once they are over.
+        if (auto* window = qobject_cast<SensorWindow*>(parent())) {
+            window->RunOutsideLoop(label, [self = QPointer<LabelPickers>(this), label] {
+                if (self && label) self->open(label);
+            });
+        } else {
+            open(label);
+        }
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -16,9 +16,12 @@ class EditingRule;
 
 // The label pickers of a device window: a click on a label opens its menu
 // through the dialog interface (Dialogs::popupMenu, so tests choose from it),
-// and the chosen item is triggered before the click returns, as the windows'
-// handlers expect of a modal popup. Hidden items and separators are not
-// offered.
+// and the chosen item is triggered before the menu's step returns, as the
+// windows' handlers expect of a modal popup. Hidden items and separators are
+// not offered. With a device window (SensorWindow) as parent the menu opens
+// as the window's step outside its command loop (RunOutsideLoop): at once,
+// or after the action, poll or commit that runs, never while a transfer
+// waits.
 class LabelPickers : public QObject {
     Q_OBJECT
 

@@ -113,7 +113,8 @@ TEST_F(SensorFrameLoopTest, AnExitThatClosesAtOnceWaitsForTheRunningAction) {
     clock().onYield = nullptr;
     EXPECT_EQ(closesDuringAction, 0);
     EXPECT_EQ(closes, 1) << "the window closes once the action has ended";
-    EXPECT_TRUE(messages().isEmpty()) << "Exit cancels the read without a message";
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(window->isSimulated()) << "Exit does not cancel the read: it ran to its end";
 }
 
 TEST_F(SensorFrameLoopTest, UncheckingSimulatedSkipsTheNextPollThenPollsAgain) {

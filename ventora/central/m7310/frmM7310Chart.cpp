@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <optional>
+#include <vector>
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
@@ -572,63 +574,65 @@ bool frmM7310Chart::FormRead(bool Force) {
     Transfer transfer(*this);
     try {
         snsM7310& m = *m_settings;
-        bool allWritten = true;
-        // A level that no 16-bit cell can hold is reported as not written
-        // rather than sent: the cell would keep only its low bytes.
-        auto writeWord = [&](const QString& key, std::optional<int32_t> word) {
-            if (!word || !WriteToSensor(key, static_cast<float>(*word), Force)) allWritten = false;
+        // Every value is taken from the controls before the first write: a
+        // write lets events run, and what the technician types or ticks
+        // meanwhile belongs after this one.
+        struct CellWrite {
+            QString key;
+            // None: a level that no 16-bit cell can hold, reported as not
+            // written rather than sent (the cell would keep its low bytes).
+            std::optional<int32_t> word;
+            // A failure ends the writes with kWriteFailed.
+            bool ends = false;
         };
-        auto writeLevel = [&](int box, const QString& key, int32_t caseValue) {
-            writeWord(key, M7310Exchange::LevelWord(m_txbTolvanLevel[box]->text(), caseValue));
+        std::vector<CellWrite> writes;
+        auto level = [&](int box, const QString& key, int32_t caseValue) {
+            writes.push_back(
+                {key, M7310Exchange::LevelWord(m_txbTolvanLevel[box]->text(), caseValue)});
         };
-        writeLevel(3, m.Temp1HRCOMP_B(), m.Temp1Case());
-        writeLevel(4, m.Temp1HRCOMP_A(), m.Temp1Case());
-        writeLevel(0, m.CO2HRCOMP_B(), m.CO2Case());
-        writeLevel(1, m.CO2HRCOMP_A(), m.CO2Case());
-        writeLevel(2, m.TWAHRCOMP_B(), m.TWACase());
-        writeLevel(2, m.TWAHRCOMP_A(), m.TWACase());
+        level(3, m.Temp1HRCOMP_B(), m.Temp1Case());
+        level(4, m.Temp1HRCOMP_A(), m.Temp1Case());
+        level(0, m.CO2HRCOMP_B(), m.CO2Case());
+        level(1, m.CO2HRCOMP_A(), m.CO2Case());
+        level(2, m.TWAHRCOMP_B(), m.TWACase());
+        level(2, m.TWAHRCOMP_A(), m.TWACase());
         if (m.Temp2Present()) {
-            writeLevel(7, m.Temp2HRCOMP_A(), m.Temp2Case());
-            writeLevel(8, m.Temp2HRCOMP_B(), m.Temp2Case());
+            level(7, m.Temp2HRCOMP_A(), m.Temp2Case());
+            level(8, m.Temp2HRCOMP_B(), m.Temp2Case());
         }
         if (m.WeightPresent()) {
             for (auto [box, key] :
                  {std::pair{5, m.WeightHRCOMP_A()}, std::pair{6, m.WeightHRCOMP_B()}}) {
-                const M7310Exchange::WeightLevel level = M7310Exchange::WeightLevelWord(
+                const M7310Exchange::WeightLevel weight = M7310Exchange::WeightLevelWord(
                     m_txbTolvanLevel[box]->text(), m.WeightHysteresis(), m.WeightCase());
-                if (level.belowZero) m_txbTolvanLevel[box]->setText(QStringLiteral("0"));
-                writeWord(key, level.word);
+                if (weight.belowZero) m_txbTolvanLevel[box]->setText(QStringLiteral("0"));
+                writes.push_back({key, weight.word});
             }
         }
         // A cell that names neither choice stays as it is unless the
         // technician ticks or clears the box.
-        const int32_t p0 = M7310Exchange::P0Cell(m_cbxTWAonP0->isChecked(), m_p0Held);
-        if (!WriteToSensor(snsM7310::P0Algorithm(), static_cast<float>(p0), Force))
-            allWritten = false;
-        if (!WriteToSensor(QStringLiteral("eaCountPar_9"), static_cast<float>(m.GetRelay1()),
-                           Force))
-            allWritten = false;
-        if (!WriteToSensor(QStringLiteral("eaCountPar_10"), static_cast<float>(m.GetRelay1()),
-                           Force))
-            allWritten = false;
-        if (!WriteToSensor(QStringLiteral("eaCountPar_11"), static_cast<float>(m.GetRelay2()),
-                           Force))
-            allWritten = false;
-
+        writes.push_back(
+            {snsM7310::P0Algorithm(), M7310Exchange::P0Cell(m_cbxTWAonP0->isChecked(), m_p0Held)});
+        writes.push_back({QStringLiteral("eaCountPar_9"), m.GetRelay1()});
+        writes.push_back({QStringLiteral("eaCountPar_10"), m.GetRelay1()});
+        writes.push_back({QStringLiteral("eaCountPar_11"), m.GetRelay2()});
         const int set = m_deviceVariant == 7 ? 1 : 0;
-        for (int i = 0; i < 4; ++i) {
-            const int32_t channel = M7310Exchange::DisplayChannel(m_lblDisplayMode[i]->text());
-            if (!WriteToSensor(QStringLiteral("eaMenuItemMPar%1_%2").arg(i + 1).arg(set), channel,
-                               Force)) {
+        for (int i = 0; i < 4; ++i)
+            writes.push_back({QStringLiteral("eaMenuItemMPar%1_%2").arg(i + 1).arg(set),
+                              M7310Exchange::DisplayChannel(m_lblDisplayMode[i]->text()), true});
+        const int32_t unit = M7310Exchange::TemperatureUnit(m.Temp1Case());
+        writes.push_back({snsM7310::Temp1CaseValueFormat(), unit, true});
+        writes.push_back({snsM7310::Temp2CaseValueFormat(), unit, true});
+
+        bool allWritten = true;
+        for (const CellWrite& write : writes) {
+            if (write.word && WriteToSensor(write.key, static_cast<float>(*write.word), Force))
+                continue;
+            if (write.ends) {
                 StatusText = kWriteFailed;
                 return false;
             }
-        }
-        const int32_t unit = M7310Exchange::TemperatureUnit(m.Temp1Case());
-        if (!WriteToSensor(snsM7310::Temp1CaseValueFormat(), static_cast<float>(unit), Force) ||
-            !WriteToSensor(snsM7310::Temp2CaseValueFormat(), static_cast<float>(unit), Force)) {
-            StatusText = kWriteFailed;
-            return false;
+            allWritten = false;
         }
 
         if (!allWritten)
@@ -855,10 +859,13 @@ void frmM7310Chart::relayBoxClicked(int relay, int box) {
     if (clicked->isChecked()) {
         const bool added = relay == 1 ? m_settings->AddRelay1(code) : m_settings->AddRelay2(code);
         if (!added) {
-            Dialogs::current().messageBox(
-                QStringLiteral("Only 3 channels can be chosen at the same time for each relay"),
-                Dialogs::Buttons::Ok, Dialogs::Icon::Information);
             clicked->setChecked(false);
+            // Not inside a transfer that waits: the message waits for it.
+            RunOutsideLoop(clicked, [] {
+                Dialogs::current().messageBox(
+                    QStringLiteral("Only 3 channels can be chosen at the same time for each relay"),
+                    Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+            });
         } else if (partner) {
             partner->setChecked(true);
         }

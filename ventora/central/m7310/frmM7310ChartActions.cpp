@@ -198,7 +198,9 @@ void frmM7310Chart::connectMenus() {
                     [this, item, dialog] { RunOutsideLoop(item, dialog); });
     };
     offTheLoop("m_ConfigureSensor", [this] { configureSensor(); });
-    on("m_OptionsTools", [this] {
+    // So do the other dialogs and messages: one open while a transfer waits
+    // would hold the exchange half done.
+    offTheLoop("m_OptionsTools", [this] {
         frmM7310Options dialog(this);
         dialog.exec();
     });
@@ -212,12 +214,15 @@ void frmM7310Chart::connectMenus() {
         frmM7310Logger dialog(*m_sens, *m_settings, this);
         dialog.exec();
     });
-    on("m_AboutVentora", [this] {
+    offTheLoop("m_AboutVentora", [this] {
         frmM7310About dialog(this);
         dialog.exec();
     });
     on("m_Help", [this] { openHelp(); });
-    on("mComSet", [this](bool checked) { toggleComSet(checked); });
+    if (auto* item = findChild<QAction*>(QStringLiteral("mComSet")))
+        connect(item, &QAction::triggered, this, [this, item](bool checked) {
+            RunOutsideLoop(item, [this, checked] { toggleComSet(checked); });
+        });
 }
 
 void frmM7310Chart::showWait(const QString& text, bool noProgressBar) {
@@ -229,6 +234,9 @@ void frmM7310Chart::post(int code, bool wait) {
 }
 
 void frmM7310Chart::postClose() {
+    // A running action goes on to its end with its own wait text, and the
+    // window closes after it, as with the close box.
+    if (ActionRunning()) return RequestCloseSensorForm();
     showWait(kPleaseWait);
     StatusText = CancelText();
     PostAction(ActionCodes::Close);

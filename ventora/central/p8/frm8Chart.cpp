@@ -250,6 +250,9 @@ void frm8Chart::buildMenus() {
     file->addSeparator();
     connect(poster(file, "mExit", QStringLiteral("Exit"), A::None, false), &QAction::triggered,
             this, [this] {
+                // A running action goes on to its end with its own wait text,
+                // and the window closes after it, as with the close box.
+                if (ActionRunning()) return RequestCloseSensorForm();
                 StatusText = CancelText();
                 post(A::Close, true);
             });
@@ -969,11 +972,15 @@ void frm8Chart::relayBoxClicked(int relay, int box) {
     for (size_t r = 0; r < 5; ++r) {
         if (!boxes[r]->isChecked()) continue;
         if (++ticked > kRowsPerRelay) {
-            Dialogs::current().messageBox(QString::fromLatin1(kRelayLimitText),
-                                          Dialogs::Buttons::Ok, Dialogs::Icon::Information,
-                                          UserSettings::applicationName());
-            boxes[static_cast<size_t>(box)]->setChecked(false);
+            QCheckBox* clicked = boxes[static_cast<size_t>(box)];
+            clicked->setChecked(false);
             --ticked;
+            // Not inside a transfer that waits: the message waits for it.
+            RunOutsideLoop(clicked, [] {
+                Dialogs::current().messageBox(QString::fromLatin1(kRelayLimitText),
+                                              Dialogs::Buttons::Ok, Dialogs::Icon::Information,
+                                              UserSettings::applicationName());
+            });
         }
     }
 }

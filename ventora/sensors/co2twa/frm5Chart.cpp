@@ -185,7 +185,7 @@ void frm5Chart::connectHandlers() {
                 return platformFive() && unit->palette().color(QPalette::WindowText) == yellow();
             });
     // Only the technician's click commits: FormUpdate sets the box as well.
-    connect(m_cbxTWAonP0, &QCheckBox::clicked, this, [this] { Commit(); });
+    connect(m_cbxTWAonP0, &QCheckBox::clicked, this, [this] { CommitOnClick(m_cbxTWAonP0); });
     m_txbTOLVANActTempAenable->installEventFilter(this);
 }
 

@@ -41,6 +41,7 @@
 #include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmSpanCalNote.h"
 #include "ventora/kit/ActionTable.h"
+#include "ventora/kit/ControlsSnapshot.h"
 #include "ventora/kit/EditingRule.h"
 #include "ventora/kit/LabelPickers.h"
 
@@ -313,6 +314,10 @@ bool SensorFrame::ActionSettingsLoad() {
 }
 
 bool SensorFrame::ActionSettingsSave() {
+    // The file holds the settings as the window showed them when the save
+    // was asked for: what the technician types or ticks while the unit is
+    // read goes in after the save.
+    const kit::ControlsSnapshot asked(this);
     const std::optional<QString> file = Dialogs::current().saveFileName(QString(), kSetFilter);
     if (!file) return false;
     ShowWait(QStringLiteral("Saving settings"), false);
@@ -331,7 +336,10 @@ bool SensorFrame::ActionSettingsSave() {
         if (!read) return false;
     }
     if (m_policy.yieldBeforeSave) QCoreApplication::processEvents();
-    if (!FormRead()) return false;
+    {
+        const kit::ControlsSnapshot::Shown shown(asked);
+        if (!FormRead()) return false;
+    }
     if (file->isEmpty()) return false;
     const int32_t mask = m_policy.saveMaskBlock ? m_policy.saveMaskBlock() : 0;
     if (mask < 0) {
@@ -521,6 +529,10 @@ void SensorFrame::Commit() {
     FormUpdate();
 }
 
+void SensorFrame::CommitOnClick(const QObject* source) {
+    RunOutsideLoop(source, [this] { Commit(); });
+}
+
 bool SensorFrame::AcceptTypedEdits() {
     return m_editing->acceptTyped();
 }
@@ -641,6 +653,9 @@ void SensorFrame::mComSet_Click() {
 }
 
 void SensorFrame::mExit_Click() {
+    // A running action goes on to its end with its own wait text, and the
+    // window closes after it, as with the close box.
+    if (ActionRunning()) return RequestCloseSensorForm();
     ShowWait(QStringLiteral("Please wait"));
     StatusText = CancelText();
     if (m_policy.exit == ExitRule::PostsClose)

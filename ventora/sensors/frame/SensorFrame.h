@@ -153,6 +153,10 @@ public:
     static float IdCellToSend(const QString& boxText, float held, float typed);
     // FormRead then FormUpdate.
     void Commit();
+    // Commit for a click on a control of the window's settings (a tick, an
+    // option), as a step outside the command loop (RunOutsideLoop): at
+    // once, or after the action, poll or commit that runs.
+    void CommitOnClick(const QObject* source);
     // Holds a box's typed and not yet committed text against its range, as
     // its commit would (kit::EditingRule::acceptTyped); false when refused.
     // Every FormRead asks it first: a menu, a save, a send or the closing

@@ -314,14 +314,16 @@ void frm5::buildFunction(QWidget* central, int i) {
     check("cbxFout3", i, QStringLiteral("Out 3"), twips(240, kPanelHeight + 120, 900, 255))->hide();
     check("cbxFout4", i, QStringLiteral("Out 4"), twips(1200, kPanelHeight + 120, 900, 255))
         ->hide();
-    connect(m_cbxFout1[i], &QCheckBox::clicked, this, &frm5::Commit);
+    connect(m_cbxFout1[i], &QCheckBox::clicked, this,
+            [this, box = m_cbxFout1[i]] { CommitOnClick(box); });
 
     for (const ShapeRow& shape : kShapes) {
         auto* picture = named(new ShapePicture(shape.code, panel), indexed(shape.picture, i));
         picture->setGeometry(
             twips(kShapeLeft + 60 * shape.code, kShapeTop, kShapeWidth, kShapeHeight));
         picture->setVisible(shape.code == 0);
-        connect(picture, &ShapePicture::clicked, this, [this, i] { shapeClicked(i); });
+        connect(picture, &ShapePicture::clicked, this,
+                [this, i, picture] { RunOutsideLoop(picture, [this, i] { shapeClicked(i); }); });
         m_shapes[i][static_cast<size_t>(shape.code)] = picture;
     }
 }
@@ -350,7 +352,7 @@ void frm5::buildOutput(QWidget* central, int j) {
         auto* o = named(new QRadioButton(caption, modes), indexed(name, j));
         o->setGeometry(twips(60, top, 1500, 255));
         setColours(o, Qt::white, QColor());
-        connect(o, &QRadioButton::clicked, this, &frm5::Commit);
+        connect(o, &QRadioButton::clicked, this, [this, o] { CommitOnClick(o); });
         return o;
     };
     m_optOut5V[j] = option("optOut5V", QStringLiteral("0-100%"), 30);

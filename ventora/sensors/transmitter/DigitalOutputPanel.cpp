@@ -41,8 +41,10 @@ DigitalOutputPanel::DigitalOutputPanel(QWidget* parent) : QFrame(parent) {
 void DigitalOutputPanel::connectTo(sensors::SensorFrame& frame) {
     // A refresh sets these too and must never commit: clicks only.
     for (QCheckBox* box : m_routing)
-        connect(box, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
-    connect(m_active, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
+        connect(box, &QAbstractButton::clicked, &frame,
+                [&frame, box] { frame.CommitOnClick(box); });
+    connect(m_active, &QAbstractButton::clicked, &frame,
+            [this, &frame] { frame.CommitOnClick(m_active); });
     connectSignPair(frame, m_positive, m_negative, m_level);
     frame.KeepInRange(m_level, [] { return std::optional(LevelRange(QStringLiteral("SW2 A"))); });
 }

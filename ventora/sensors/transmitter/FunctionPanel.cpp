@@ -74,11 +74,14 @@ void FunctionPanel::connectTo(sensors::SensorFrame& frame) {
     // Boxes the window's refresh also sets commit only on the technician's
     // click: a refresh must never commit half-filled controls.
     for (QCheckBox* box : m_routing)
-        connect(box, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
+        connect(box, &QAbstractButton::clicked, &frame,
+                [&frame, box] { frame.CommitOnClick(box); });
     for (FunctionShapeWidget* picture : m_shapes) {
-        connect(picture, &FunctionShapeWidget::clicked, &frame, [this, &frame] {
-            FunkTypeUpdate(true, false, false);
-            frame.Commit();
+        connect(picture, &FunctionShapeWidget::clicked, &frame, [this, &frame, picture] {
+            frame.RunOutsideLoop(picture, [this, &frame] {
+                FunkTypeUpdate(true, false, false);
+                frame.Commit();
+            });
         });
     }
     // The window is committed before the picker opens, so the popup's

@@ -53,7 +53,7 @@ void OutputPanel::connectTo(sensors::SensorFrame& frame) {
     for (QAbstractButton* b :
          {static_cast<QAbstractButton*>(m_analog), static_cast<QAbstractButton*>(m_digital),
           static_cast<QAbstractButton*>(m_tmo), static_cast<QAbstractButton*>(m_invert)})
-        connect(b, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
+        connect(b, &QAbstractButton::clicked, &frame, [&frame, b] { frame.CommitOnClick(b); });
 }
 
 void OutputPanel::setCaption(const QString& text) {

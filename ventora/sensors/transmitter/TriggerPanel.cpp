@@ -52,7 +52,8 @@ TriggerPanel::TriggerPanel(const ChannelMenus& menus, QWidget* parent)
 void TriggerPanel::connectTo(sensors::SensorFrame& frame) {
     // A refresh sets these too and must never commit: clicks only.
     for (QCheckBox* box : m_routing)
-        connect(box, &QAbstractButton::clicked, &frame, [&frame] { frame.Commit(); });
+        connect(box, &QAbstractButton::clicked, &frame,
+                [&frame, box] { frame.CommitOnClick(box); });
     connectSignPair(frame, m_positive, m_negative, m_level);
     frame.KeepInRange(m_level, [] { return std::optional(LevelRange(QStringLiteral("SW1 A"))); });
     frame.KeepInRange(m_time, [this] {

@@ -76,6 +76,10 @@ void VavOutputPanel::connectTo(sensors::SensorFrame& frame) {
     for (const bool maximum : {true, false})
         frame.KeepInRange(maximum ? m_maximum : m_minimum,
                           [maximum] { return std::optional(limitRange(maximum).clamping()); });
+    // A step drives the output at once: during an action it is unavailable
+    // as Send is.
+    for (QPushButton* b : {m_maximumUp, m_maximumDown, m_minimumUp, m_minimumDown})
+        frame.HoldDuringActions(b);
     connect(m_maximumUp, &QPushButton::clicked, this, [this, &frame] { step(frame, true, true); });
     connect(m_maximumDown, &QPushButton::clicked, this,
             [this, &frame] { step(frame, true, false); });

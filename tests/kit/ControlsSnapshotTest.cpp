@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include "ventora/kit/ControlsSnapshot.h"
+
+using ventora::kit::ControlsSnapshot;
+
+namespace {
+
+// A window's text box, check box and pair of option buttons, changed after
+// the snapshot as a technician changes them while an action runs.
+class ControlsSnapshotTest : public ::testing::Test {
+protected:
+    ControlsSnapshotTest() {
+        box->setText(QStringLiteral("150"));
+        tick->setChecked(true);
+        first->setChecked(true);
+    }
+
+    QWidget window;
+    QLineEdit* box = new QLineEdit(&window);
+    QLineEdit* untouched = new QLineEdit(QStringLiteral("7"), &window);
+    QCheckBox* tick = new QCheckBox(&window);
+    QRadioButton* first = new QRadioButton(&window);
+    QRadioButton* second = new QRadioButton(&window);
+};
+
+TEST_F(ControlsSnapshotTest, ShownGivesTheRecordedStateQuietlyAndThenWhatWasSetSince) {
+    const ControlsSnapshot asked(&window);
+    box->setText(QStringLiteral("2"));
+    tick->setChecked(false);
+    second->setChecked(true);
+    QSignalSpy edited(box, &QLineEdit::textChanged);
+    QSignalSpy ticked(tick, &QCheckBox::toggled);
+    QSignalSpy switched(first, &QRadioButton::toggled);
+    {
+        const ControlsSnapshot::Shown shown(asked);
+        EXPECT_EQ(box->text(), QStringLiteral("150"));
+        EXPECT_TRUE(tick->isChecked());
+        EXPECT_TRUE(first->isChecked());
+        EXPECT_FALSE(second->isChecked());
+        EXPECT_EQ(untouched->text(), QStringLiteral("7"));
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("2"));
+    EXPECT_FALSE(tick->isChecked());
+    EXPECT_FALSE(first->isChecked());
+    EXPECT_TRUE(second->isChecked());
+    EXPECT_EQ(edited.count() + ticked.count() + switched.count(), 0);
+}
+
+TEST_F(ControlsSnapshotTest, ShownOverUnchangedControlsChangesNothing) {
+    const ControlsSnapshot asked(&window);
+    {
+        const ControlsSnapshot::Shown shown(asked);
+        // What the reading step itself sets stays.
+        untouched->setText(QStringLiteral("8"));
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("150"));
+    EXPECT_EQ(untouched->text(), QStringLiteral("8"));
+    EXPECT_TRUE(first->isChecked());
+}
+
+}  // namespace

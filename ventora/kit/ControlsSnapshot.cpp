@@ -1,0 +1,49 @@
+#include "ventora/kit/ControlsSnapshot.h"
+
+#include <QWidget>
+
+namespace ventora::kit {
+
+ControlsSnapshot::ControlsSnapshot(const QWidget* window) {
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        m_texts.emplace_back(box, box->text());
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->isCheckable()) m_checks.emplace_back(button, button->isChecked());
+}
+
+std::pair<ControlsSnapshot::Texts, ControlsSnapshot::Checks> ControlsSnapshot::show(
+    const Texts& texts, const Checks& checks) {
+    std::pair<Texts, Checks> before;
+    for (const auto& [box, text] : texts) {
+        if (!box || box->text() == text) continue;
+        before.first.emplace_back(box, box->text());
+        const bool quiet = box->blockSignals(true);
+        box->setText(text);
+        box->blockSignals(quiet);
+    }
+    Checks changed;
+    for (const auto& [button, checked] : checks)
+        if (button && button->isChecked() != checked) changed.emplace_back(button, checked);
+    std::vector<std::pair<QAbstractButton*, bool>> quiet;
+    for (const auto& [button, checked] : changed) {
+        before.second.emplace_back(button, !checked);
+        quiet.emplace_back(button, button->blockSignals(true));
+    }
+    // An option button is cleared by ticking another of its group; ticking
+    // first leaves the clearing to the group.
+    for (const bool ticking : {true, false})
+        for (const auto& [button, checked] : changed)
+            if (checked == ticking && button->isChecked() != checked) button->setChecked(checked);
+    for (const auto& [button, wasQuiet] : quiet) button->blockSignals(wasQuiet);
+    return before;
+}
+
+ControlsSnapshot::Shown::Shown(const ControlsSnapshot& snapshot) {
+    std::tie(m_texts, m_checks) = show(snapshot.m_texts, snapshot.m_checks);
+}
+
+ControlsSnapshot::Shown::~Shown() {
+    show(m_texts, m_checks);
+}
+
+}  // namespace ventora::kit

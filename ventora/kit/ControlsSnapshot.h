@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace ventora::kit {
+
+// What a window's controls held at one moment: the text of every text box
+// and the state of every check and option button. An action that reads its
+// window's controls after its first exchange (a save that reads the unit
+// first) reads them through Shown: a transfer lets events run, and what the
+// technician types or ticks meanwhile belongs after the action, not in it.
+class ControlsSnapshot {
+public:
+    explicit ControlsSnapshot(const QWidget* window);
+
+    // For its life the controls show what the snapshot holds; at its end
+    // each control changed since shows again what it showed before. The
+    // controls' signals stay quiet both ways: no handler takes the swap for
+    // an edit.
+    class Shown {
+    public:
+        explicit Shown(const ControlsSnapshot& snapshot);
+        ~Shown();
+        Shown(const Shown&) = delete;
+        Shown& operator=(const Shown&) = delete;
+
+    private:
+        std::vector<std::pair<QPointer<QLineEdit>, QString>> m_texts;
+        std::vector<std::pair<QPointer<QAbstractButton>, bool>> m_checks;
+    };
+
+private:
+    using Texts = std::vector<std::pair<QPointer<QLineEdit>, QString>>;
+    using Checks = std::vector<std::pair<QPointer<QAbstractButton>, bool>>;
+    // Shows texts and checks; returns what the controls it changed showed.
+    static std::pair<Texts, Checks> show(const Texts& texts, const Checks& checks);
+
+    Texts m_texts;
+    Checks m_checks;
+};
+
+}  // namespace ventora::kit
