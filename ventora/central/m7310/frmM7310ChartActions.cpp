@@ -338,7 +338,9 @@ bool frmM7310Chart::ActionSettingsSave() {
         if (!FormRead(false)) return false;
         m_file->SelectFile(QString(), setstore::voFileBoxSave, QString());
         m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink::voEEPROM, memlink::voReadFromSensor);
-        m_file->SaveFile(setstore::voSaveWithMask);
+        // Named as the older windows name theirs, so that the start dialog
+        // lists it.
+        SaveAsSettingsFile(*m_file, setstore::voSaveWithMask);
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();

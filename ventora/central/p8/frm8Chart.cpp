@@ -42,6 +42,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SettingsImage.h"
 #include "ventora/engine/frmCom.h"
 #include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmMsg.h"
@@ -744,7 +745,9 @@ bool frm8Chart::ActionSettingsSave() {
         m_file->SelectFile(QString(), setstore2::voFileBoxSave, QString());
         m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink2::voEEPROM,
                                               memlink2::voAutoReadFromSensor);
-        m_file->SaveFile(setstore2::voSaveWithMask);
+        // Named as the older windows name theirs, so that the start dialog
+        // lists it.
+        SaveAsSettingsFile(*m_file, setstore2::voSaveWithMask);
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();
