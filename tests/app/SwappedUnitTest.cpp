@@ -33,8 +33,8 @@ struct SwappedUnit {
     const char* opened;
     bool modbus;
     const char* swapped;
-    // The other unit as the message names it: its part byte, then its
-    // serial number in five digits.
+    // The other unit, serial number 54321, as the message names it: its part
+    // byte, then the number in five digits.
     const char* serialShown;
     // Whether the poll's read of the part byte tells the units apart.
     bool pollTells;
@@ -46,26 +46,6 @@ void PrintTo(const SwappedUnit& u, std::ostream* os) {
     *os << u.name;
 }
 
-// The serial number every swapped-in unit carries: 54321, where its platform
-// keeps it.
-void giveOtherSerialNumber(emu::DeviceEmulator& device, const emu::DeviceFamily& family) {
-    switch (family.platform) {
-        case 5:
-            device.setRam(66, {0xD4, 0x31});
-            break;
-        case 6:
-        case 61:
-            device.setEeprom(170, {0xD4, 0x31});
-            break;
-        case 7:
-            device.setEeprom(998, {0x31, 0xD4, 0x00});
-            break;
-        default:
-            device.setEeprom(8166, {0x31, 0xD4, 0x00});
-            break;
-    }
-}
-
 class SwappedUnitTest : public ProgramFixtureWithParam<SwappedUnit> {
 protected:
     SwappedUnitTest() {
@@ -74,14 +54,15 @@ protected:
         RegisterProgramWindows(windows);
     }
 
-    // A factory unit of the family, set up on a line of its own.
-    std::unique_ptr<emu::DeviceEmulator> unitOf(const char* name) {
+    // A factory unit of the family, set up on a line of its own, with its
+    // factory serial number or another one.
+    std::unique_ptr<emu::DeviceEmulator> unitOf(const char* name, int serial = 0) {
         const emu::DeviceFamily* family = emu::findDeviceFamily(name);
         EXPECT_NE(family, nullptr) << name;
         emu::DeviceProfile profile = emu::profileOf(*family);
         if (GetParam().modbus) profile.protocol = emu::Protocol::Modbus;
         auto unit = std::make_unique<emu::DeviceEmulator>(profile);
-        emu::KeyedCells::load(*unit, *family);
+        emu::KeyedCells::load(*unit, serial ? emu::withSerialNumber(*family, serial) : *family);
         return unit;
     }
 
@@ -126,8 +107,7 @@ TEST_P(SwappedUnitTest, TheWindowDoesNothingOnAnotherUnit) {
     const SwappedUnit& u = GetParam();
     // Both set up before the program starts: setting a unit up resets the
     // device link's state.
-    std::unique_ptr<emu::DeviceEmulator> other = unitOf(u.swapped);
-    giveOtherSerialNumber(*other, *emu::findDeviceFamily(u.swapped));
+    std::unique_ptr<emu::DeviceEmulator> other = unitOf(u.swapped, 54321);
     std::unique_ptr<emu::DeviceEmulator> own = unitOf(u.opened);
     const emu::DeviceFamily* family = emu::findDeviceFamily(u.opened);
     ASSERT_NE(family, nullptr);
