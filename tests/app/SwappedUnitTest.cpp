@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 #include <cstdint>
@@ -133,6 +134,10 @@ TEST_P(SwappedUnitTest, TheWindowDoesNothingOnAnotherUnit) {
     poll();
     EXPECT_EQ(window->AnotherUnitShown(), u.pollTells);
     if (u.pollTells) {
+        const auto* line = window->findChild<QLabel*>(QStringLiteral("lblNotAnswering"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text().toStdString(),
+                  "Another unit is connected: SN " + std::string(u.serialShown));
         EXPECT_EQ(values().join(QLatin1Char(' ')).toStdString(),
                   shown.join(QLatin1Char(' ')).toStdString());
     }

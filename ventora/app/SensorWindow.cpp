@@ -61,7 +61,7 @@ bool SensorWindow::pollFindsOwnUnit() {
     // The line names the unit: its serial number is read once it is known
     // to be another one.
     if (!answering->serial) answering = UnitOnLine(false).value_or(*answering);
-    m_noAnswer->showAnotherUnit(AnotherUnitText(*answering));
+    m_noAnswer->showAnotherUnit(AnotherUnitLine(*answering));
     return false;
 }
 

@@ -2,12 +2,15 @@
 
 namespace ventora {
 
-QString AnotherUnitText(const UnitIdentity& connected) {
+QString AnotherUnitLine(const UnitIdentity& connected) {
     const QString serial = connected.serial && !connected.serial->isEmpty()
                                ? *connected.serial
                                : QStringLiteral("unknown (part byte %1)").arg(connected.part);
-    return QStringLiteral("Another unit is connected: SN %1; start again from the start dialog")
-        .arg(serial);
+    return QStringLiteral("Another unit is connected: SN %1").arg(serial);
+}
+
+QString AnotherUnitText(const UnitIdentity& connected) {
+    return AnotherUnitLine(connected) + QStringLiteral("; start again from the start dialog");
 }
 
 }  // namespace ventora
