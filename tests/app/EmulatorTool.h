@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -37,6 +38,18 @@ public:
             return {};
         }
         return match.captured(1);
+    }
+
+    // Sends the tool a signal.
+    void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
+    // Whether it prints text within a generous time.
+    bool says(const QString& text) {
+        return QTest::qWaitFor(
+            [&] {
+                m_seen += QString::fromLocal8Bit(m_process.readAllStandardOutput());
+                return m_seen.contains(text);
+            },
+            30000);
     }
 
     // Everything it printed until it gave the device's name.

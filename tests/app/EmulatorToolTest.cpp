@@ -13,6 +13,7 @@
 #include "DeviceFamily.h"
 #include "EmulatorTool.h"
 #include "ProgramWindowsTest.h"
+#include "ventora/app/CommandLoop.h"
 #include "ventora/app/SensorWindow.h"
 
 using namespace ventora;
@@ -50,6 +51,33 @@ TEST_P(EmulatorToolTest, TheProgramOpensTheFamilysWindowOnTheToolsDevice) {
 
 INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolTest, ::testing::ValuesIn(emu::deviceFamilies()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// With --swap-to, a signal moves the tool's cable to a unit of another
+// family while the window holds the line, and the next one moves it back:
+// the window's poll says that another unit answers, then shows its own.
+TEST_F(ProgramWindowsTest, TheToolMovesTheCableToAnotherUnitAndBack) {
+    EmulatorTool tool({QStringLiteral("--family"), QStringLiteral("p6v1"),
+                       QStringLiteral("--swap-to"), QStringLiteral("p61v0"),
+                       QStringLiteral("--quiet")});
+    const QString device = tool.comVariable();
+    ASSERT_FALSE(device.isEmpty());
+    qputenv("VENTORA_COM1", device.toLocal8Bit());
+    startLive();
+    SensorWindow* window = shownWindow();
+    ASSERT_NE(window, nullptr) << prompts().toStdString();
+    // The first poll only clears what going live left.
+    program->commandLoop().tick();
+
+    tool.signal(SIGUSR1);
+    ASSERT_TRUE(tool.says(QStringLiteral("Cable moved to the p61v0 unit.")));
+    program->commandLoop().tick();
+    EXPECT_TRUE(window->AnotherUnitShown());
+    tool.signal(SIGUSR1);
+    ASSERT_TRUE(tool.says(QStringLiteral("Cable moved to the first unit.")));
+    program->commandLoop().tick();
+    EXPECT_FALSE(window->AnotherUnitShown());
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+}
 
 class EmulatorToolModbusTest : public EmulatorToolTest {};
 

@@ -253,5 +253,23 @@ TEST_F(EmulatorLine, UnpluggedDeviceHangsUpAndComesBackUnderTheSameName) {
     EXPECT_EQ(again.exchange({0xC9, 0x04, 0x00, 0xCD}, 3), vobus::readReply(Bytes{0x77}));
 }
 
+// The cable moved to another unit while the port stays open: the line
+// answers as that unit from the next exchange, what is written lands on the
+// line's device, and the other unit keeps what it held.
+TEST_F(EmulatorLine, MovingTheCableAnswersAsTheOtherUnitOnTheOpenLine) {
+    ASSERT_EQ(exchange({0x81, 0x41, 0xC2}, 3), (Bytes{0x06, 160, 0xA6}));
+    DeviceEmulator other{DeviceProfile::ofPart(0xA8)};
+    other.setEeprom(100, Bytes{0x55});
+    device.moveCableTo(other);
+    EXPECT_EQ(device.frameLog().size(), 0u);
+    EXPECT_EQ(exchange({0x81, 0x41, 0xC2}, 3), vobus::readReply(Bytes{0xA8}));
+    EXPECT_EQ(eepromRead(100, 1), vobus::readReply(Bytes{0x55}));
+    EXPECT_TRUE(device.eepromLocked());
+    device.setEepromLocked(false);
+    ASSERT_EQ(eepromWrite(100, Bytes{0x66}), kAck);
+    EXPECT_EQ(device.eeprom(100), 0x66);
+    EXPECT_EQ(other.eeprom(100), 0x55);
+}
+
 }  // namespace
 }  // namespace emu

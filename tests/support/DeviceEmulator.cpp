@@ -104,6 +104,18 @@ bool DeviceEmulator::hangUpDuring(const Transmission& answer) {
     return true;
 }
 
+void DeviceEmulator::moveCableTo(DeviceEmulator& other) {
+    const DeviceProfile profile = other.profile();
+    DeviceState state = other.withState([](DeviceState& s) { return s; });
+    std::lock_guard lock(m_mutex);
+    m_profile = profile;
+    m_state = std::move(state);
+    m_faults.clear();
+    m_log.clear();
+    // Whatever the old device had begun to take in is lost with it.
+    m_responder = makeResponder(m_state, m_profile, m_faults, m_log);
+}
+
 void DeviceEmulator::startStreaming(std::chrono::microseconds interval, std::uint8_t byte) {
     stopStreaming();
     m_streamStop = false;

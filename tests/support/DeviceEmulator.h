@@ -57,6 +57,13 @@ public:
     void unplugDuringAnswer(int answer, std::size_t bytesFirst = 0,
                             std::function<void()> onHangUp = {});
 
+    // The cable is moved to another device: from now on the device `other`
+    // serves, as it is now (its profile, memory and lock), answers on this
+    // one's line, which stays open as it is; the faults queued and the frame
+    // log start afresh, and `other` goes on as it was. A test sets the other
+    // device up on its own line first (KeyedCells::load reads over it).
+    void moveCableTo(DeviceEmulator& other);
+
     // The device sends `byte` every `interval`, unasked, beside its answers,
     // until stopStreaming(); bytes the far side has no room for are lost.
     void startStreaming(std::chrono::microseconds interval, std::uint8_t byte = 0x55);

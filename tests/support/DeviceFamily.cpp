@@ -646,6 +646,26 @@ DeviceFamily withNetworkId(DeviceFamily family, int id) {
     return family;
 }
 
+DeviceFamily withSerialNumber(DeviceFamily family, int serial) {
+    const auto byte = [serial](int shift) { return static_cast<std::uint8_t>(serial >> shift); };
+    switch (family.platform) {
+        case 5:
+            family.identity.push_back({Ram, 66, {byte(8), byte(0)}});
+            break;
+        case 6:
+        case 61:
+            family.identity.push_back({Eeprom, 170, {byte(8), byte(0)}});
+            break;
+        case 7:
+            family.identity.push_back({Eeprom, 998, {byte(0), byte(8), byte(16)}});
+            break;
+        default:
+            family.identity.push_back({Eeprom, 8166, {byte(0), byte(8), byte(16)}});
+            break;
+    }
+    return family;
+}
+
 void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family) {
     const auto store = [&device](const DeviceBytes& b) {
         if (b.memory == DeviceBytes::Ram)

@@ -87,6 +87,9 @@ std::vector<DeviceFamily> modbusFamilies();
 // window shows as ID: a keyed cell of the central units, a byte of the
 // sensors' RAM or EEPROM.
 DeviceFamily withNetworkId(DeviceFamily family, int id);
+// The family's device with another serial number (0 to 99999), where its
+// platform keeps it: a unit of the same family that a window can tell apart.
+DeviceFamily withSerialNumber(DeviceFamily family, int serial);
 // Writes the family's identity and byte settings into a device; the keyed
 // settings need the register map (KeyedCells.h).
 void loadDeviceFamily(DeviceMemory& device, const DeviceFamily& family);

@@ -2,6 +2,7 @@
 // program can be tried against a device without hardware.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,6 +58,10 @@ void usage() {
            "  --ram A=B         the device holds byte B at RAM address A in place of its\n"
            "                    family's (both decimal or 0x..); may be given again\n"
            "  --unlocked        start with the EEPROM unlocked\n"
+           "  --swap-to NAME    at each SIGUSR1 the cable moves: to a factory unit of\n"
+           "                    family NAME with serial number 54321, in the same\n"
+           "                    protocol, and at the next back to the first unit as it\n"
+           "                    was left; the line stays open meanwhile\n"
            "  --pace            send at the line's character time\n"
            "  --quiet           do not print the frames\n"
            "the line, as the program sets it:\n"
@@ -119,6 +125,7 @@ int main(int argc, char** argv) {
     bool quiet = false;
     bool unlocked = false;
     std::vector<std::pair<int, std::uint8_t>> ramBytes;
+    const emu::DeviceFamily* swapTo = nullptr;
     try {
         int eepromSize = 0;
         std::optional<int> busAddress;
@@ -158,6 +165,9 @@ int main(int argc, char** argv) {
                 ramBytes.push_back(ramByte(argv[++i]));
             } else if (option == "--unlocked") {
                 unlocked = true;
+            } else if (option == "--swap-to" && hasValue) {
+                swapTo = emu::findDeviceFamily(argv[++i]);
+                if (!swapTo) throw std::invalid_argument(std::string("no family ") + argv[i]);
             } else {
                 usage();
                 return option == "--help" ? 0 : 2;
@@ -184,6 +194,9 @@ int main(int argc, char** argv) {
         if (eepromSize > 0) profile.eepromSize = eepromSize;
         profile.busAddress = busAddressFor(protocol, busAddress);
         profile.protocol = protocol;
+        if (swapTo && protocol == emu::Protocol::Modbus && !emu::speaksModbus(*swapTo))
+            throw std::invalid_argument(std::string("the family ") + swapTo->name +
+                                        " speaks the own protocol only (VoBus)");
         if (family) {
             served = *family;
             if (profile.busAddress >= 0) served = emu::withNetworkId(*served, profile.busAddress);
@@ -199,6 +212,7 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
@@ -242,11 +256,39 @@ int main(int argc, char** argv) {
                     device.slavePath().c_str());
         std::printf("Use it as COM%d:  export VENTORA_COM%d=%s\n", com, com,
                     device.devicePath().c_str());
+        // The other unit, and the first one's place while the other is on
+        // the line; each set up on a line of its own.
+        std::unique_ptr<emu::DeviceEmulator> other;
+        std::unique_ptr<emu::DeviceEmulator> parked;
+        if (swapTo) {
+            emu::DeviceProfile otherProfile = emu::profileOf(*swapTo);
+            otherProfile.protocol = profile.protocol;
+            otherProfile.busAddress = profile.busAddress;
+            other = std::make_unique<emu::DeviceEmulator>(otherProfile);
+            emu::KeyedCells::load(*other, emu::withSerialNumber(*swapTo, 54321));
+            other->setEepromLocked(true);
+            parked = std::make_unique<emu::DeviceEmulator>(profile);
+            std::printf("kill -USR1 %d moves the cable to the %s unit and back.\n",
+                        static_cast<int>(getpid()), swapTo->name);
+        }
         std::printf("Stop with Ctrl+C.\n");
         std::fflush(stdout);
 
-        int received = 0;
-        sigwait(&stopSignals, &received);
+        bool swapped = false;
+        for (;;) {
+            int received = 0;
+            sigwait(&stopSignals, &received);
+            if (received != SIGUSR1) break;
+            if (!other) continue;
+            // Each unit keeps what it was left holding while the other is on
+            // the line.
+            emu::DeviceEmulator& away = swapped ? *other : *parked;
+            away.moveCableTo(device);
+            device.moveCableTo(swapped ? *parked : *other);
+            swapped = !swapped;
+            std::printf("Cable moved to the %s unit.\n", swapped ? swapTo->name : "first");
+            std::fflush(stdout);
+        }
     } catch (const std::exception& e) {
         std::cerr << "ventora-emulator: " << e.what() << "\n";
         return 1;

@@ -141,6 +141,9 @@ void CommandLoop::scheduleTick() {
 }
 
 void CommandLoop::runPostedAction() {
+    // Exit during a poll: the poll stops waiting for the unit, and the close
+    // runs when it has ended.
+    if (m_polling && ActionCode == ActionCodes::Close && m_window) m_window->StopPoll();
     if (m_inAction || m_polling || ActionCode == ActionCodes::None) return;
     QPointer<SensorWindow> window = m_window;
     if (!window) {
@@ -172,6 +175,7 @@ void CommandLoop::runPostedAction() {
 void CommandLoop::closeRequested() {
     if (m_inAction || m_polling || (m_window && m_window->CommitRunning())) {
         m_closePending = true;
+        if (m_polling && m_window) m_window->StopPoll();
         return;
     }
     if (ActionCode != ActionCodes::None && m_window) {
@@ -183,6 +187,10 @@ void CommandLoop::closeRequested() {
     m_closePending = false;
     if (!windowReadyToClose()) return;
     m_close();
+}
+
+bool CommandLoop::closeAsked() const {
+    return m_closePending || ActionCode == ActionCodes::Close;
 }
 
 bool CommandLoop::windowReadyToClose() {
@@ -207,8 +215,12 @@ void CommandLoop::tick() {
         if (window->isSimulated()) {
             if (window->SimulateDue()) window->Simulate();
         } else if (!window->WatchedPoll() && window == m_window && StatusText != CancelText()) {
-            Dialogs::current().messageBox(QString::fromLatin1(NoSensorText), Dialogs::Buttons::Ok,
-                                          Dialogs::Icon::None, UserSettings::applicationName());
+            // A window about to close says nothing of it; it only stops
+            // talking to the unit, so that its closing does not wait for it.
+            if (!closeAsked())
+                Dialogs::current().messageBox(QString::fromLatin1(NoSensorText),
+                                              Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                              UserSettings::applicationName());
             // The window switches itself over when its check box changes.
             if (QCheckBox* box = window->cbxSimulated()) box->setChecked(true);
         }

@@ -21,7 +21,9 @@ class SensorWindow;
 // action (the closing question included) or a poll ends, also by an
 // exception, which goes on to the caller, the loop is not left busy and polls
 // resume; after an action the window's AfterAction has run and a pending
-// Cancel of the wait window is cleared.
+// Cancel of the wait window is cleared. A close asked for during a poll stops
+// the poll at its next attempt (SensorWindow::StopPoll), and a poll that
+// fails meanwhile is not reported.
 class CommandLoop : public QObject {
     Q_OBJECT
 
@@ -54,6 +56,9 @@ private:
     void scheduleTick();
     // Asks the window whether the closing sequence may run (close box).
     bool windowReadyToClose();
+    // Exit or the close box is waiting for the running step: a poll that
+    // failed meanwhile is not reported.
+    bool closeAsked() const;
 
     std::function<void()> m_close;
     QPointer<SensorWindow> m_window;

@@ -22,11 +22,16 @@ void NoAnswerIndicator::answered() {
 }
 
 void NoAnswerIndicator::show() {
+    m_notAnswering = true;
+    showLine(QString::fromLatin1(Text));
+}
+
+void NoAnswerIndicator::showLine(const QString& text) {
     if (!m_window) return;
     if (!m_line) {
         // Made on first need: a window whose device always answers never
         // carries it.
-        m_line = new QLabel(QString::fromLatin1(Text), m_window);
+        m_line = new QLabel(m_window);
         m_line->setObjectName(QStringLiteral("lblNotAnswering"));
         m_line->setAlignment(Qt::AlignCenter);
         m_line->setAutoFillBackground(true);
@@ -38,6 +43,7 @@ void NoAnswerIndicator::show() {
         bold.setBold(true);
         m_line->setFont(bold);
     }
+    m_line->setText(text);
     place();
     m_line->raise();
     m_line->show();
@@ -50,11 +56,24 @@ void NoAnswerIndicator::place() {
 }
 
 void NoAnswerIndicator::hide() {
-    if (m_line) m_line->hide();
+    m_notAnswering = false;
+    if (!m_anotherUnit.isEmpty())
+        showLine(m_anotherUnit);
+    else if (m_line)
+        m_line->hide();
 }
 
 bool NoAnswerIndicator::isShown() const {
-    return m_line && !m_line->isHidden();
+    return m_notAnswering && m_line && !m_line->isHidden();
+}
+
+void NoAnswerIndicator::showAnotherUnit(const QString& text) {
+    m_anotherUnit = text;
+    if (!m_notAnswering) hide();
+}
+
+bool NoAnswerIndicator::anotherUnitShown() const {
+    return !m_notAnswering && !m_anotherUnit.isEmpty() && m_line && !m_line->isHidden();
 }
 
 }  // namespace ventora

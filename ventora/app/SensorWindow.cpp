@@ -54,9 +54,47 @@ bool SensorWindow::PassesOver(const QString&) const {
 
 bool SensorWindow::WatchedPoll() {
     ScopedAnswerWatch watch(*m_noAnswer);
+    // A status text pending (the "Avbryt" of going live) takes the poll's
+    // turn; the window's Poll drops it.
+    if (StatusText.isEmpty() && !pollFindsOwnUnit()) return true;
     const bool answered = Poll();
     if (answered) m_noAnswer->hide();
     return answered;
+}
+
+void SensorWindow::StopPoll() {
+    StatusText = CancelText();
+}
+
+void SensorWindow::RememberUnit() {
+    m_openedOn = UnitShown();
+}
+
+bool SensorWindow::SameUnitAnswers() {
+    if (!m_openedOn || isSimulated()) return true;
+    const std::optional<UnitIdentity> answering = UnitOnLine(false);
+    if (!answering || answering->sameAs(*m_openedOn)) return true;
+    StatusText = AnotherUnitText(*answering);
+    return false;
+}
+
+bool SensorWindow::pollFindsOwnUnit() {
+    if (!m_openedOn) return true;
+    std::optional<UnitIdentity> answering = UnitOnLine(true);
+    if (!answering) return true;
+    if (answering->sameAs(*m_openedOn)) {
+        m_noAnswer->showAnotherUnit(QString());
+        return true;
+    }
+    // The line names the unit: its serial number is read once it is known
+    // to be another one.
+    if (!answering->serial) answering = UnitOnLine(false).value_or(*answering);
+    m_noAnswer->showAnotherUnit(AnotherUnitLine(*answering));
+    return false;
+}
+
+bool SensorWindow::AnotherUnitShown() const {
+    return m_noAnswer->anotherUnitShown();
 }
 
 void SensorWindow::EndNotAnswering() {

@@ -6,7 +6,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "ventora/engine/UnitIdentity.h"
 
 class QAbstractButton;
 class QAction;
@@ -58,6 +61,11 @@ public:
     // follows from it are over.
     void EndNotAnswering();
     bool NotAnsweringShown() const;
+    // A close was asked for while a poll waits on the unit: the poll ends
+    // at its next attempt, and the command loop reports nothing of it. The
+    // program's own protocol stops at a status text; the central units also
+    // cancel their connection object's transfer.
+    virtual void StopPoll();
     // One step of the simulated measurements.
     virtual void Simulate() {}
     // Whether this simulation tick runs Simulate at all (a window can hold
@@ -77,6 +85,19 @@ public:
     // and the loop is itself again however it ends). False keeps the window
     // open, with the reason in StatusText when there is one.
     virtual bool ReadyToClose() { return true; }
+
+    // ---- The unit the window was opened on ----
+    // The start-up sequence names the unit a live window was opened on (what
+    // identifies it, as the window shows it). A window opened any other way
+    // knows no unit and checks none.
+    void RememberUnit();
+    // Before an action that talks to the unit: true when the unit answering
+    // is the one the window was opened on, or when the window is simulated,
+    // knows no unit or nothing answered (the action then meets the silence
+    // itself); else false with AnotherUnitText in StatusText.
+    bool SameUnitAnswers();
+    // Whether the line at the window's foot says that another unit answers.
+    bool AnotherUnitShown() const;
 
     // The controls the start-up sequence sets; null when a window has none.
     QCheckBox* cbxSimulated() const;
@@ -178,6 +199,17 @@ signals:
     void commitsEnded();
 
 protected:
+    // What identifies the unit the window shows, from what it has read; none
+    // for a window that has no unit.
+    virtual std::optional<UnitIdentity> UnitShown() { return std::nullopt; }
+    // Reads what identifies the unit answering now, in a few short reads that
+    // change nothing the window holds: with partOnly its part byte (and what
+    // comes with it in the same read) only. None when it did not answer.
+    virtual std::optional<UnitIdentity> UnitOnLine(bool /*partOnly*/) { return std::nullopt; }
+    // How many attempts each of those reads gives a unit that does not
+    // answer before the action or the poll goes on without it.
+    static constexpr int UnitCheckAttempts = 3;
+
     // The close box runs the closing sequence (RequestCloseSensorForm).
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -199,6 +231,10 @@ private:
         QPointer<QWidget> control;
         bool enabled;
     };
+    // The poll's look at the unit, by its part byte: false, with the line at
+    // the window's foot saying so, when another unit answers; the poll then
+    // shows no values.
+    bool pollFindsOwnUnit();
 
     frmComSet* m_startDialog = nullptr;
     std::deque<QueuedCommit> m_commits;
@@ -209,6 +245,7 @@ private:
     std::vector<QPointer<QWidget>> m_ownHeld;
     std::vector<HeldControl> m_heldControls;
     std::unique_ptr<NoAnswerIndicator> m_noAnswer;
+    std::optional<UnitIdentity> m_openedOn;
 };
 
 }  // namespace ventora

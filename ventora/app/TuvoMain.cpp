@@ -262,6 +262,7 @@ void TuvoMain::openWindow(SensorWindow* window, bool simulated) {
     try {
         if (!window->FormUpdateInit() || !window->FormUpdate()) return retry();
         window->ApplyStartMode(simulated, startDialog().dontShow());
+        if (!simulated) window->RememberUnit();
     } catch (const VbError& e) {
         StatusText = ErrorText(e);
         return retry();
@@ -292,6 +293,15 @@ void TuvoMain::CloseSensorForm() {
             SettingsSave(blockType, name, 1, false);
         }
         window->hide();
+    }
+    if (window) {
+        // The window gives up the line as after any action: the start
+        // dialog's file sending opens the same device at once.
+        try {
+            window->AfterAction();
+        } catch (const VbError&) {
+            // A port that cannot even be closed is reported by the next open.
+        }
     }
     frmCom::closeComm1();
     m_current = nullptr;

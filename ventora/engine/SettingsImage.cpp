@@ -379,8 +379,8 @@ QByteArray withBlock(const std::optional<QByteArray>& existing, int type, const 
 
 // A failure to write a file also names the file, on the line under it.
 bool saveFailed(const QString& description, const QString& path = QString()) {
-    StatusText += description + QStringLiteral(", ");
-    if (!path.isEmpty()) StatusText += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    StatusText += path.isEmpty() ? description + QStringLiteral(", ")
+                                 : SettingsSaveFailureText(description, path);
     return false;
 }
 
@@ -517,9 +517,8 @@ bool SettingsSave(uint8_t& blockType, QString& fileName, uint8_t kind, bool mask
     // A file without a block would be refused by the reader as damaged.
     if (!data) return false;
 
-    const QString found = existingFile(fileName);
-    const QString path = found.isEmpty() ? fileName : found;
-    const QByteArray bytes = withBlock(existingToKeep(found), blockType, *data, kind);
+    const QString path = SettingsSavePath(fileName);
+    const QByteArray bytes = withBlock(existingToKeep(path), blockType, *data, kind);
     // The reader would refuse a file whose data it cannot check.
     if (bytes.size() - SetImageFile::HeaderSize > SetImageFile::MaxDataCount)
         return saveFailed(QStringLiteral("The settings file would be too large"));
@@ -532,6 +531,17 @@ bool SettingsSave(uint8_t& blockType, QString& fileName, uint8_t kind, bool mask
         return saveFailed(e.text(), path);
     }
     return true;
+}
+
+QString SettingsSavePath(const QString& typed) {
+    QString fileName = typed;
+    if (!endsWith(fileName, ".set")) fileName += QStringLiteral(".Set");
+    const QString found = existingFile(fileName);
+    return found.isEmpty() ? fileName : found;
+}
+
+QString SettingsSaveFailureText(const QString& failure, const QString& path) {
+    return failure + QStringLiteral(", \n") + QDir::toNativeSeparators(path);
 }
 
 QString LastSetPath() {

@@ -4,6 +4,9 @@
 #include <QString>
 #include <cstdint>
 
+#include "common/VbError.h"
+#include "common/clsErrors.h"
+
 // Settings files of the older device families on the memory images: one
 // block of a file into the image, a file merged into a connected device's
 // image under a block mask, and one block of the image into a file. Block
@@ -47,6 +50,28 @@ bool SettingsLoad(const QString& fileName, int32_t block);
 // the file's name on the line under it) and gives false. A type without data (0
 // on other platforms) writes nothing and gives false.
 bool SettingsSave(uint8_t& blockType, QString& fileName, uint8_t kind, bool masksFromImage);
+
+// The file a save writes for the name typed: ".Set" appended to a name that
+// does not end in ".set", and an existing file of that name in other case
+// letters taken as it is.
+QString SettingsSavePath(const QString& typed);
+// What a failed save of the file at path says: the failure, then the file's
+// name on the line under it.
+QString SettingsSaveFailureText(const QString& failure, const QString& path);
+
+// Saves through a settings-file object of either library build into the file
+// its file box chose, named and reported as SettingsSave names and reports
+// its files; a cancel stays the library's.
+template <class SetFile, class SaveOption>
+void SaveAsSettingsFile(SetFile& file, SaveOption option) {
+    file.setFileName(SettingsSavePath(file.FileName()));
+    try {
+        file.SaveFile(option);
+    } catch (const VbError& e) {
+        if (e.number() == MemlinkError::Cancel) throw;
+        throw VbError(e.number(), SettingsSaveFailureText(e.text(), file.FileName()));
+    }
+}
 
 // The platform whose settings the file at path holds (9 for the M7310
 // central unit): by the part byte in its header, else by the configuration

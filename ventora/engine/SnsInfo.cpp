@@ -74,6 +74,68 @@ void setWord(int64_t high, bool eeprom, bool send, bool keepPortOpen, float& val
                          true);
 }
 
+// Where a platform keeps its serial number: RAM image cells or EEPROM
+// addresses.
+struct SerialCells {
+    bool eeprom;
+    int first;
+    int count;
+};
+
+std::optional<SerialCells> serialCells(uint8_t platform) {
+    switch (platform) {
+        case 5:
+            return SerialCells{false, 66, 2};
+        case 6:
+        case 61:
+            return SerialCells{true, 170, 2};
+        case 7:
+            return SerialCells{true, 998, 3};
+        case 8:
+            return SerialCells{true, 8166, 3};
+        default:
+            return std::nullopt;
+    }
+}
+
+// The images and what goes with them, put back when it ends: a look at the
+// unit on the line must not leave its cells in the window's images.
+class KeptImages {
+public:
+    KeptImages()
+        : m_ee(EEImage),
+          m_eeValid(EEValid),
+          m_eeShadow(EEShadow),
+          m_ram(RAMImage),
+          m_ramValid(RAMValid),
+          m_ramShadow(RAMShadow),
+          m_mask(BlockMask),
+          m_status(StatusText) {}
+    ~KeptImages() {
+        EEImage = m_ee;
+        EEValid = m_eeValid;
+        EEShadow = m_eeShadow;
+        RAMImage = m_ram;
+        RAMValid = m_ramValid;
+        RAMShadow = m_ramShadow;
+        BlockMask = m_mask;
+        // A cancel that came meanwhile stands for what follows.
+        if (StatusText != CancelText()) StatusText = m_status;
+    }
+    KeptImages(const KeptImages&) = delete;
+    KeptImages& operator=(const KeptImages&) = delete;
+
+private:
+    const std::array<float, EECells> m_ee;
+    const std::array<bool, EECells> m_eeValid;
+    const std::array<float, EECells> m_eeShadow;
+    const std::array<float, RAMCells> m_ram;
+    const std::array<bool, RAMCells> m_ramValid;
+    const std::array<float, RAMCells> m_ramShadow;
+    const std::array<uint8_t, EECells> m_mask;
+    const QString m_status;
+};
+
 }  // namespace
 
 uint8_t ConfigByte() {
@@ -124,22 +186,22 @@ uint8_t GetProtocol() {
 }
 
 float SerialNumber() {
-    switch (GetPlatform()) {
-        case 5:
-            if (!RAMValid[66] || !RAMValid[67]) readRAM(66, 2);
-            return wordOf(RAMImage[66], RAMImage[67]);
-        case 6:
-        case 61:
-            if (!EEValid[170] || !EEValid[171]) readEEPROM(170, 2);
-            return wordOf(EEImage[170], EEImage[171]);
-        case 7:
-            if (!EEValid[998] || !EEValid[999] || !EEValid[1000]) readEEPROM(998, 3);
-            return EEImage[999] * 256.0f + EEImage[1000] * 65536.0f + EEImage[998];
-        case 8:
-            if (!EEValid[8166] || !EEValid[8167] || !EEValid[8168]) readEEPROM(8166, 3);
-            return EEImage[8167] * 256.0f + EEImage[8168] * 65536.0f + EEImage[8166];
+    const std::optional<SerialCells> cells = serialCells(GetPlatform());
+    if (!cells) return 0.0f;
+    const auto valid = [&](int a) { return cells->eeprom ? EEValid[a] : RAMValid[a]; };
+    bool missing = false;
+    for (int a = cells->first; a < cells->first + cells->count; ++a) missing = missing || !valid(a);
+    if (missing)
+        ReadSensorBlock(0, static_cast<float>(cells->first), static_cast<uint8_t>(cells->count),
+                        cells->eeprom, false, kMaxTries, true);
+    const int a = cells->first;
+    switch (cells->count) {
+        case 2:
+            return cells->eeprom ? wordOf(EEImage[a], EEImage[a + 1])
+                                 : wordOf(RAMImage[a], RAMImage[a + 1]);
         default:
-            return 0.0f;
+            // Least significant byte first.
+            return EEImage[a + 1] * 256.0f + EEImage[a + 2] * 65536.0f + EEImage[a];
     }
 }
 
@@ -148,6 +210,33 @@ QString SerialNumberText() {
     const QString s = QString::number(static_cast<double>(SerialNumber()), 'g', 9);
     if (s.isEmpty() || s.size() > 5) return QString();
     return p + QString(5 - s.size(), QLatin1Char('0')) + s;
+}
+
+UnitIdentity ImageUnit() {
+    return {ConfigByte(), SerialNumberText()};
+}
+
+std::optional<UnitIdentity> UnitOnLine(bool partOnly, uint8_t tries) {
+    const KeptImages kept;
+    // The part byte with the two cells after it, which hold a platform-5
+    // unit's serial number: one read tells that unit whole.
+    for (int cell = ConfigurationCell; cell < ConfigurationCell + 3; ++cell)
+        RAMValid[static_cast<size_t>(cell)] = false;
+    if (!ReadSensorBlock(0, ConfigurationCell, 3, false, false, tries, false)) return std::nullopt;
+    UnitIdentity unit{vb::CByte(RAMImage[ConfigurationCell]), std::nullopt};
+    const uint8_t platform = GetPlatform();
+    if (partOnly && platform != 5) return unit;
+    const std::optional<SerialCells> cells = serialCells(platform);
+    if (!cells) return unit;
+    if (cells->eeprom)
+        for (int a = cells->first; a < cells->first + cells->count; ++a)
+            EEValid[static_cast<size_t>(a)] = false;
+    if (cells->eeprom &&
+        !ReadSensorBlock(0, static_cast<float>(cells->first), static_cast<uint8_t>(cells->count),
+                         true, false, tries, false))
+        return unit;
+    unit.serial = SerialNumberText();
+    return unit;
 }
 
 float GetVariant() {

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+#include "ventora/engine/UnitIdentity.h"
 
 // What the engine asks about a connected older device: configuration byte,
 // platform, protocol variant, serial number, variant, and the cells of its
@@ -21,6 +24,15 @@ float SerialNumber();
 // The configuration byte followed by the serial number padded to five
 // digits ("22101234"); empty for a serial number of more than five digits.
 QString SerialNumberText();
+// The unit the images were read from: the part byte and serial number as
+// the window shows them.
+UnitIdentity ImageUnit();
+// The unit answering on Comm1 now: its part byte (RAM 65, read with the two
+// cells after it) and, unless partOnly, its serial number, each read with
+// at most tries attempts; a platform-5 unit's serial number comes with its
+// part byte. Nothing when the part byte went unanswered. The images and
+// StatusText are left as they were, and the port is closed afterwards.
+std::optional<UnitIdentity> UnitOnLine(bool partOnly, uint8_t tries);
 // The device variant that chooses the window and its layout.
 float GetVariant();
 

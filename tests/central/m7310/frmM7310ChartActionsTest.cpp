@@ -278,6 +278,17 @@ TEST_P(frmM7310ChartActionsTest, ASavedFileHoldsTheUnitsValuesAndLoadsThemBack) 
     EXPECT_EQ(text(QStringLiteral("txbID")), QStringLiteral("12"));
 }
 
+// A name typed without ".set" is saved with ".Set", as the older windows
+// save theirs: the start dialog lists only those.
+TEST_P(frmM7310ChartActionsTest, ANameWithoutExtensionIsSavedAsADotSetFile) {
+    attach();
+    dialogs.choose(path("unit"));
+    trigger("m_SaveSettins");
+    settle();
+    EXPECT_TRUE(messages().isEmpty()) << dialogs.prompts().join('|').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("unit.Set")});
+}
+
 TEST_P(frmM7310ChartActionsTest, CancelledFileDialogsPassSilently) {
     attach();
     for (const char* item : {"m_LoadSettings", "m_SaveSettins"}) {

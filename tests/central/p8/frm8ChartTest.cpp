@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -14,6 +16,7 @@
 #include <set>
 
 #include "ClickAfterEdit.h"
+#include "FileSizeLimit.h"
 #include "P8Testing.h"
 #include "P8Unit.h"
 #include "ProgramSandbox.h"
@@ -855,6 +858,37 @@ TEST_P(frm8ChartVirtualTimeTest, CancelEndsTheWeightCalibrationWait) {
     clock().onYield = nullptr;
     EXPECT_EQ(ventora::StatusText, ventora::CancelText());
     EXPECT_LT(clock().monotonicSeconds() - started, 5.0);
+}
+
+// A name typed without ".set" is saved with ".Set", as the other windows
+// save theirs (the start dialog lists only those); a disk that is full says
+// which file it could not write, and the file keeps what it held.
+TEST_P(frm8ChartVirtualTimeTest, TheSaveNamesItsFileAsTheOtherWindowsDo) {
+    open();
+    const QString typed = folder.filePath(QStringLiteral("unit"));
+    const QString file = typed + QStringLiteral(".Set");
+    dialogs.choose(typed);
+    ASSERT_TRUE(window.ActionSettingsSave()) << ventora::StatusText.toStdString();
+    EXPECT_FALSE(QFile::exists(typed));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+
+    edit(idx("txbTolvanLevel", 0))->setText(QStringLiteral("0.9"));
+    const int code = filelimit::run(16, [&] {
+        ventora::StatusText.clear();
+        dialogs.choose(typed);
+        window.ActionSettingsSave();
+        return ventora::StatusText ==
+                       QStringLiteral("Disk full, \n") + QDir::toNativeSeparators(file)
+                   ? 1
+                   : 0;
+    });
+    EXPECT_EQ(code, 1);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("unit.Set")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, frm8ChartVirtualTimeTest, ::testing::ValuesIn(kSetups), setupName);

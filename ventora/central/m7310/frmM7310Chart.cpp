@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/VbError.h"
@@ -562,6 +563,10 @@ void frmM7310Chart::showRelays() {
     }
 }
 
+bool frmM7310Chart::FormRead() {
+    return m_simulatedMode || m_editing->acceptTyped();
+}
+
 bool frmM7310Chart::FormRead(bool Force) {
     if (m_simulatedMode) return true;
     // A level still being typed (a save or the closing writes the boxes
@@ -805,6 +810,8 @@ void frmM7310Chart::SimMode(bool SimOn) {
         // A unit that cannot be read leaves the window simulated, with the
         // reason shown once, rather than live on values it never read.
         try {
+            // Going live reads the unit as a Read does: only the window's own.
+            if (!SameUnitAnswers()) throw VbError(0, std::exchange(StatusText, CancelText()));
             if (!GetAllStaticValues(true)) throw VbError(0, kTransferRunning);
         } catch (const VbError& e) {
             Dialogs::current().messageBox(e.text(), Dialogs::Buttons::Ok, Dialogs::Icon::None,

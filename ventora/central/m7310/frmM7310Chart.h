@@ -62,12 +62,17 @@ public:
     // Force is accepted for the callers' sake: every read of a poll is forced.
     bool FormUpdate(bool Force);
     void SimMode(bool SimOn) override;
-    bool FormRead() override { return FormRead(false); }
+    // The closing's: a value still being typed is held to its range. The
+    // model and the image go with the window (a start makes them anew), so
+    // nothing is copied into them, and a unit that stopped answering does
+    // not hold the closing up.
+    bool FormRead() override;
     bool FormRead(bool Force);
     bool GetAllStaticValues(bool Force);
 
     void RunAction(int code) override;
     bool Poll() override;
+    void StopPoll() override;
     void Simulate() override;
     int PollPeriodMs() const override;
     bool PassesOver(const QString& status) const override;
@@ -108,6 +113,10 @@ public:
     static QColor errorColour() { return {255, 255, 0}; }
     static QColor panelColour() { return {84, 108, 141}; }
     static QColor idleStatusColour() { return {192, 192, 192}; }
+
+protected:
+    std::optional<UnitIdentity> UnitShown() override;
+    std::optional<UnitIdentity> UnitOnLine(bool partOnly) override;
 
 private:
     class Transfer;

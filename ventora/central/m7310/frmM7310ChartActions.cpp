@@ -29,6 +29,7 @@
 #include "trimkit/voCalProcInputs.h"
 #include "trimkit/voCalProcedure.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/CentralUnitIdentity.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/Functions.h"
@@ -194,8 +195,16 @@ void frmM7310Chart::connectMenus() {
     // and actions, and hold the poll off while they are open.
     auto offTheLoop = [this](const char* name, auto dialog) {
         if (auto* item = findChild<QAction*>(QLatin1String(name)))
-            connect(item, &QAction::triggered, this,
-                    [this, item, dialog] { RunOutsideLoop(item, dialog); });
+            connect(item, &QAction::triggered, this, [this, item, dialog] {
+                RunOutsideLoop(item, [this, dialog] {
+                    // Their exchanges would reach whatever unit answers.
+                    if (SameUnitAnswers()) return dialog();
+                    Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok,
+                                                  Dialogs::Icon::None,
+                                                  UserSettings::applicationName());
+                    StatusText.clear();
+                });
+            });
     };
     offTheLoop("m_ConfigureSensor", [this] { configureSensor(); });
     // So do the other dialogs and messages: one open while a transfer waits
@@ -258,8 +267,21 @@ void frmM7310Chart::fillActionTable() {
 }
 
 void frmM7310Chart::RunAction(int code) {
-    m_actions.run(code);
+    if (SameUnitAnswers()) m_actions.run(code);
     StatusText = WithLockState(StatusText, m_sens && m_sens->EEPROMLeftUnlocked());
+}
+
+std::optional<UnitIdentity> frmM7310Chart::UnitShown() {
+    return m_sens ? memlink::ImageUnit(*m_sens) : std::nullopt;
+}
+
+std::optional<UnitIdentity> frmM7310Chart::UnitOnLine(bool partOnly) {
+    return m_sens ? memlink::UnitOnLine(*m_sens, partOnly, UnitCheckAttempts) : std::nullopt;
+}
+
+void frmM7310Chart::StopPoll() {
+    SensorWindow::StopPoll();
+    if (m_sens) m_sens->Cancel();
 }
 
 void frmM7310Chart::AfterAction() {
@@ -346,7 +368,9 @@ bool frmM7310Chart::ActionSettingsSave() {
         if (!FormRead(false)) return false;
         m_file->SelectFile(QString(), setstore::voFileBoxSave, QString());
         m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink::voEEPROM, memlink::voReadFromSensor);
-        m_file->SaveFile(setstore::voSaveWithMask);
+        // Named as the older windows name theirs, so that the start dialog
+        // lists it.
+        SaveAsSettingsFile(*m_file, setstore::voSaveWithMask);
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();

@@ -22,6 +22,7 @@
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "common/VbVariant.h"
+#include "common/clsErrors.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
@@ -36,6 +37,7 @@
 #include "trimkit/voCalProcInputs.h"
 #include "trimkit/voCalProcedure.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/CentralUnitIdentity.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
@@ -44,6 +46,7 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/NumberText.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SettingsImage.h"
 #include "ventora/engine/frmCom.h"
 #include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmMsg.h"
@@ -582,7 +585,9 @@ bool frm8Chart::FormUpdateM(bool Force) {
         m_txbTOLVANActTempAenable->setText(enabled ? QStringLiteral("Enabled")
                                                    : QStringLiteral("Disabled"));
         return true;
-    } catch (const VbError&) {
+    } catch (const VbError& e) {
+        // A poll stopped for the closing says nothing.
+        if (e.number() == MemlinkError::Cancel) return false;
         Dialogs::current().messageBox(QString::fromLatin1(CommandLoop::NoSensorText),
                                       Dialogs::Buttons::Ok, Dialogs::Icon::None,
                                       UserSettings::applicationName());
@@ -656,8 +661,21 @@ void frm8Chart::SimMode(bool SimOn) {
 }
 
 void frm8Chart::RunAction(int code) {
-    m_actions.run(code);
+    if (SameUnitAnswers()) m_actions.run(code);
     StatusText = WithLockState(StatusText, m_sens && m_sens->EEPROMLeftUnlocked());
+}
+
+std::optional<UnitIdentity> frm8Chart::UnitShown() {
+    return m_sens ? memlink2::ImageUnit(*m_sens) : std::nullopt;
+}
+
+std::optional<UnitIdentity> frm8Chart::UnitOnLine(bool partOnly) {
+    return m_sens ? memlink2::UnitOnLine(*m_sens, partOnly, UnitCheckAttempts) : std::nullopt;
+}
+
+void frm8Chart::StopPoll() {
+    SensorWindow::StopPoll();
+    if (m_sens) m_sens->Cancel();
 }
 
 bool frm8Chart::Poll() {
@@ -748,7 +766,9 @@ bool frm8Chart::ActionSettingsSave() {
         m_file->SelectFile(QString(), setstore2::voFileBoxSave, QString());
         m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink2::voEEPROM,
                                               memlink2::voAutoReadFromSensor);
-        m_file->SaveFile(setstore2::voSaveWithMask);
+        // Named as the older windows name theirs, so that the start dialog
+        // lists it.
+        SaveAsSettingsFile(*m_file, setstore2::voSaveWithMask);
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();

@@ -79,6 +79,7 @@ public:
 
     void RunAction(int code) override;
     bool Poll() override;
+    void StopPoll() override;
     bool PassesOver(const QString& status) const override;
     void AfterAction() override;
 
@@ -118,6 +119,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    std::optional<UnitIdentity> UnitShown() override;
+    std::optional<UnitIdentity> UnitOnLine(bool partOnly) override;
 
 private:
     // The kit's editing rule, pickers and action table for this window's

@@ -163,8 +163,16 @@ void SensorFrame::fillActionTable() {
 }
 
 void SensorFrame::RunAction(int code) {
-    m_actions.run(code);
+    if (SameUnitAnswers()) m_actions.run(code);
     StatusText = WithLockState(StatusText, EEPROMLeftUnlocked());
+}
+
+std::optional<UnitIdentity> SensorFrame::UnitShown() {
+    return ImageUnit();
+}
+
+std::optional<UnitIdentity> SensorFrame::UnitOnLine(bool partOnly) {
+    return ventora::UnitOnLine(partOnly, static_cast<uint8_t>(UnitCheckAttempts));
 }
 
 bool SensorFrame::Poll() {

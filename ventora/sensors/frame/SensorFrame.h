@@ -75,6 +75,7 @@ public:
     // ---- The command loop's side ----
     // Runs the code's action when the policy's codes hold it; else nothing.
     // A simulated window runs only the settings files: no device is spoken to.
+    // A live one runs nothing while another unit answers than its own.
     void RunAction(int code) override;
     // The 2-second poll: a status text left from before is cleared and the
     // poll skipped; a failed ActionSensorReadM gives false with an empty
@@ -209,6 +210,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The unit by its part byte and serial number, through the program's own
+    // protocol.
+    std::optional<UnitIdentity> UnitShown() override;
+    std::optional<UnitIdentity> UnitOnLine(bool partOnly) override;
 
 private:
     void fillActionTable();
