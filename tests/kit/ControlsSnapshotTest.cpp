@@ -65,4 +65,41 @@ TEST_F(ControlsSnapshotTest, ShownOverUnchangedControlsChangesNothing) {
     EXPECT_TRUE(first->isChecked());
 }
 
+// What is set anew while the recorded state is shown (a refresh by the action,
+// the technician typing while a long one runs) is newer than what the swap
+// put aside, and stays.
+TEST_F(ControlsSnapshotTest, ShownKeepsWhatWasSetAnewWhileItLasted) {
+    const ControlsSnapshot asked(&window);
+    box->setText(QStringLiteral("2"));
+    tick->setChecked(false);
+    {
+        const ControlsSnapshot::Shown shown(asked);
+        box->setText(QStringLiteral("160"));
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("160"));
+    EXPECT_FALSE(tick->isChecked());
+}
+
+// A check that lets events run before the action: the action reads the
+// controls as they were when it was asked for, and what was typed during the
+// check shows again after it; a failed check runs nothing.
+TEST_F(ControlsSnapshotTest, RunAsAskedReadsTheControlsAsTheyWereBeforeTheCheck) {
+    QString read;
+    const bool ran = ControlsSnapshot::runAsAsked(
+        &window,
+        [this] {
+            box->setText(QStringLiteral("2"));
+            return true;
+        },
+        [this, &read] { read = box->text(); });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(read, QStringLiteral("150"));
+    EXPECT_EQ(box->text(), QStringLiteral("2"));
+
+    bool actionRan = false;
+    EXPECT_FALSE(ControlsSnapshot::runAsAsked(
+        &window, [] { return false; }, [&actionRan] { actionRan = true; }));
+    EXPECT_FALSE(actionRan);
+}
+
 }  // namespace

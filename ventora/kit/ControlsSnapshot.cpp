@@ -40,10 +40,33 @@ std::pair<ControlsSnapshot::Texts, ControlsSnapshot::Checks> ControlsSnapshot::s
 
 ControlsSnapshot::Shown::Shown(const ControlsSnapshot& snapshot) {
     std::tie(m_texts, m_checks) = show(snapshot.m_texts, snapshot.m_checks);
+    for (const auto& [box, text] : m_texts)
+        if (box) m_textsShown.emplace_back(box, box->text());
+    for (const auto& [button, checked] : m_checks)
+        if (button) m_checksShown.emplace_back(button, button->isChecked());
 }
 
 ControlsSnapshot::Shown::~Shown() {
-    show(m_texts, m_checks);
+    Texts texts;
+    for (std::size_t i = 0; i < m_texts.size() && i < m_textsShown.size(); ++i) {
+        const auto& [box, shown] = m_textsShown[i];
+        if (box && box->text() == shown) texts.push_back(m_texts[i]);
+    }
+    Checks checks;
+    for (std::size_t i = 0; i < m_checks.size() && i < m_checksShown.size(); ++i) {
+        const auto& [button, shown] = m_checksShown[i];
+        if (button && button->isChecked() == shown) checks.push_back(m_checks[i]);
+    }
+    show(texts, checks);
+}
+
+bool ControlsSnapshot::runAsAsked(const QWidget* window, const std::function<bool()>& check,
+                                  const std::function<void()>& action) {
+    const ControlsSnapshot asked(window);
+    if (!check()) return false;
+    const Shown shown(asked);
+    action();
+    return true;
 }
 
 }  // namespace ventora::kit

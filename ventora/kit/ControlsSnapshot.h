@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -21,9 +22,10 @@ public:
     explicit ControlsSnapshot(const QWidget* window);
 
     // For its life the controls show what the snapshot holds; at its end
-    // each control changed since shows again what it showed before. The
-    // controls' signals stay quiet both ways: no handler takes the swap for
-    // an edit.
+    // each control it changed shows again what it showed before, unless the
+    // control was set anew meanwhile (by the action, or by the technician
+    // while a long one ran): that stays. The controls' signals stay quiet
+    // both ways: no handler takes the swap for an edit.
     class Shown {
     public:
         explicit Shown(const ControlsSnapshot& snapshot);
@@ -34,7 +36,16 @@ public:
     private:
         std::vector<std::pair<QPointer<QLineEdit>, QString>> m_texts;
         std::vector<std::pair<QPointer<QAbstractButton>, bool>> m_checks;
+        std::vector<std::pair<QPointer<QLineEdit>, QString>> m_textsShown;
+        std::vector<std::pair<QPointer<QAbstractButton>, bool>> m_checksShown;
     };
+
+    // Runs an action that the window's controls feed once check has passed:
+    // check may talk to the unit and so let events run, and what the
+    // technician types or ticks meanwhile belongs after the action, not in
+    // it. False, running nothing, when check fails.
+    static bool runAsAsked(const QWidget* window, const std::function<bool()>& check,
+                           const std::function<void()>& action);
 
 private:
     using Texts = std::vector<std::pair<QPointer<QLineEdit>, QString>>;

@@ -45,6 +45,7 @@
 #include "ventora/engine/SettingsImage.h"
 #include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmMsg.h"
+#include "ventora/kit/ControlsSnapshot.h"
 
 namespace ventora {
 
@@ -267,7 +268,10 @@ void frmM7310Chart::fillActionTable() {
 }
 
 void frmM7310Chart::RunAction(int code) {
-    if (SameUnitAnswers()) m_actions.run(code);
+    // The unit check talks to the unit: what is typed meanwhile waits for
+    // the action's end, as what is typed during the action does.
+    kit::ControlsSnapshot::runAsAsked(
+        this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
     StatusText = WithLockState(StatusText, m_sens && m_sens->EEPROMLeftUnlocked());
 }
 

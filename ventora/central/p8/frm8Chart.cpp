@@ -51,6 +51,7 @@
 #include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/engine/widgets/frmSpanCalNote.h"
+#include "ventora/kit/ControlsSnapshot.h"
 #include "ventora/kit/EditingRule.h"
 #include "ventora/kit/LabelPickers.h"
 
@@ -661,7 +662,10 @@ void frm8Chart::SimMode(bool SimOn) {
 }
 
 void frm8Chart::RunAction(int code) {
-    if (SameUnitAnswers()) m_actions.run(code);
+    // The unit check talks to the unit: what is typed meanwhile waits for
+    // the action's end, as what is typed during the action does.
+    kit::ControlsSnapshot::runAsAsked(
+        this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
     StatusText = WithLockState(StatusText, m_sens && m_sens->EEPROMLeftUnlocked());
 }
 

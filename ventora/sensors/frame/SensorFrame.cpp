@@ -163,7 +163,10 @@ void SensorFrame::fillActionTable() {
 }
 
 void SensorFrame::RunAction(int code) {
-    if (SameUnitAnswers()) m_actions.run(code);
+    // The unit check talks to the unit: what is typed meanwhile waits for
+    // the action's end, as what is typed during the action does.
+    kit::ControlsSnapshot::runAsAsked(
+        this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
     StatusText = WithLockState(StatusText, EEPROMLeftUnlocked());
 }
 
