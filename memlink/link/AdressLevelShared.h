@@ -27,6 +27,9 @@ inline constexpr int32_t kTransparentOff = 8;
 inline constexpr int32_t kPowerOn = 9;
 inline constexpr int32_t kPowerOff = 10;
 
+// Attempts of a lock that looks whether a unit away answers again.
+inline constexpr int kFewLockAttempts = 3;
+
 inline QString voBusSettings() {
     return QStringLiteral("9600,n,8,1");
 }

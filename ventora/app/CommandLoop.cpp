@@ -192,7 +192,10 @@ void CommandLoop::tick() {
     {
         const Step poll(*this, Step::Kind::Poll);
         if (window->isSimulated()) {
-            if (window->SimulateDue()) window->Simulate();
+            // A unit left unlocked is locked once it answers, whatever mode
+            // the window fell to; nothing but the lock goes to it.
+            window->LockUnitLeftUnlocked();
+            if (window && window->SimulateDue()) window->Simulate();
         } else if (!window->WatchedPoll() && window == m_window && StatusText != CancelText()) {
             Dialogs::current().messageBox(QString::fromLatin1(NoSensorText), Dialogs::Buttons::Ok,
                                           Dialogs::Icon::None, UserSettings::applicationName());

@@ -12,6 +12,7 @@
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/snscom.h"
 
 namespace ventora {
 
@@ -29,6 +30,17 @@ bool SensorWindow::WatchedPoll() {
     const bool answered = Poll();
     if (answered) m_noAnswer->hide();
     return answered;
+}
+
+void SensorWindow::LockUnitLeftUnlocked() {
+    if (!EEPROMLeftUnlocked()) return;
+    // Nothing of it is the technician's business while the unit stays away.
+    const QString status = StatusText;
+    const QString action = ActionText;
+    StatusText.clear();
+    LockIfLeftUnlocked(LockAttempts::Few);
+    StatusText = status;
+    ActionText = action;
 }
 
 void SensorWindow::EndNotAnswering() {

@@ -63,25 +63,6 @@ uint8_t platformOfPart(uint8_t part) {
     }
 }
 
-QString deviceName(uint8_t platform) {
-    switch (platform) {
-        case 5:
-            return QStringLiteral("a platform-5 sensor");
-        case 6:
-            return QStringLiteral("a platform-6 transmitter");
-        case 61:
-            return QStringLiteral("a platform-61 monitor");
-        case 7:
-            return QStringLiteral("a platform-7 sensor");
-        case 8:
-            return QStringLiteral("a platform-8 central unit");
-        case 9:
-            return QStringLiteral("an M7310 central unit");
-        default:
-            return QString();
-    }
-}
-
 // The device a file's settings came from: the part byte the settings-file
 // library keeps in the header, else the configuration byte in its RAM or
 // EEPROM block; 0 when nothing tells.
@@ -386,9 +367,28 @@ bool saveFailed(const QString& description, const QString& path = QString()) {
 
 }  // namespace
 
+QString DeviceName(uint8_t platform) {
+    switch (platform) {
+        case 5:
+            return QStringLiteral("a platform-5 sensor");
+        case 6:
+            return QStringLiteral("a platform-6 transmitter");
+        case 61:
+            return QStringLiteral("a platform-61 monitor");
+        case 7:
+            return QStringLiteral("a platform-7 sensor");
+        case 8:
+            return QStringLiteral("a platform-8 central unit");
+        case 9:
+            return QStringLiteral("an M7310 central unit");
+        default:
+            return QString();
+    }
+}
+
 QString SettingsFileDevicesLine(uint8_t file, uint8_t window) {
-    const QString ours = deviceName(window);
-    const QString theirs = deviceName(file);
+    const QString ours = DeviceName(window);
+    const QString theirs = DeviceName(file);
     if (theirs.isEmpty() || theirs == ours)
         return QStringLiteral("\nThe file holds no settings of the kind this window loads.");
     QString line = QStringLiteral("\nThe file holds the settings of ") + theirs;

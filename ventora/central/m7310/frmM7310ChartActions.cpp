@@ -250,8 +250,45 @@ void frmM7310Chart::fillActionTable() {
 }
 
 void frmM7310Chart::RunAction(int code) {
+    const WriteCount before = written();
     m_actions.run(code);
+    const WriteReach reach = ReachBetween(before, written());
+    namespace A = ActionCodes;
+    switch (code) {
+        case A::SendToSensor:
+            StatusText = FailedWriteText(StatusText, SettingsReachedText(reach),
+                                         m_sens && m_sens->EEPROMLeftUnlocked());
+            return;
+        case A::CalTemperature:
+        case A::CalCO2Zero:
+            // Table or zero words that reached the unit before the
+            // calibration failed: the unit holds part of it. (The weight
+            // calibrations write a command, no part of a calibration.)
+            if (reach != WriteReach::Nothing && !StatusText.isEmpty() && StatusText != CancelText())
+                StatusText =
+                    CalibrationReachedText(reach) + QStringLiteral("\r\n\r\n") + StatusText;
+            break;
+        default:
+            break;
+    }
     StatusText = WithLockState(StatusText, m_sens && m_sens->EEPROMLeftUnlocked());
+}
+
+WriteCount frmM7310Chart::written() {
+    return m_sens ? VerifiedWrite::WritesSoFar(*m_sens) : WriteCount{};
+}
+
+void frmM7310Chart::LockUnitLeftUnlocked() {
+    if (!m_sens || !m_sens->EEPROMLeftUnlocked()) return;
+    try {
+        m_sens->LockIfLeftUnlocked(true);
+    } catch (const VbError&) {
+        // Still away: the next step asks again.
+    }
+    try {
+        m_sens->ClosePort(m_sens->ComPort());
+    } catch (const VbError&) {
+    }
 }
 
 void frmM7310Chart::AfterAction() {

@@ -67,8 +67,6 @@ QColor textColour(const QWidget* w) {
 }
 
 const QString kCancelSelected = QStringLiteral("Cancel was selected");
-const QString kCalibrationInterrupted = QStringLiteral(
-    "The calibration was interrupted: the unit now holds part of it and must be calibrated again.");
 
 // The channel boxes: caption, the designed unit caption, the row they sit
 // in; boxes 3 and 4 are in the design but never filled.
@@ -652,8 +650,23 @@ void frm8Chart::SimMode(bool SimOn) {
 }
 
 void frm8Chart::RunAction(int code) {
+    const WriteCount before = written();
     m_actions.run(code);
-    StatusText = WithLockState(StatusText, m_sens && m_sens->EEPROMLeftUnlocked());
+    // A calibration says itself what of it reached the unit.
+    const QString reached = code == ActionCodes::SendToSensor
+                                ? SettingsReachedText(ReachBetween(before, written()))
+                                : QString();
+    StatusText = FailedWriteText(StatusText, reached, m_sens && m_sens->EEPROMLeftUnlocked());
+}
+
+void frm8Chart::LockUnitLeftUnlocked() {
+    if (!m_sens || !m_sens->EEPROMLeftUnlocked()) return;
+    try {
+        m_sens->LockIfLeftUnlocked(true);
+    } catch (const VbError&) {
+        // Still away: the next step asks again.
+    }
+    closePort();
 }
 
 bool frm8Chart::Poll() {
@@ -764,17 +777,25 @@ kit::SettingRange frm8Chart::levelRange(LevelKind kind, const QString& caption,
 
 bool frm8Chart::runCalibration(const QString& key) {
     if (!m_cal) throw VbError::objectNotSet();
-    runProcedure(*m_cal->GetProcedure(key), kCalibrationInterrupted);
+    runProcedure(*m_cal->GetProcedure(key), CalibrationReachedText);
     return true;
 }
 
-void frm8Chart::runProcedure(trimkit2::voCalProcedure& procedure, const QString& interrupted) {
-    const int32_t before = m_sens ? m_sens->AdressLevel()->AcceptedWrites() : 0;
+WriteCount frm8Chart::written() {
+    if (!m_sens) return {};
+    const auto image = m_sens->AdressLevel();
+    return {image->AcceptedWrites(), image->UnansweredWrites()};
+}
+
+void frm8Chart::runProcedure(trimkit2::voCalProcedure& procedure,
+                             const std::function<QString(WriteReach)>& interrupted) {
+    const WriteCount before = written();
     try {
         procedure.Run();
     } catch (const VbError& e) {
-        if (!m_sens || m_sens->AdressLevel()->AcceptedWrites() == before) throw;
-        throw VbError(e.number(), interrupted + QStringLiteral("\r\n\r\n") + e.text());
+        const WriteReach reach = ReachBetween(before, written());
+        if (reach == WriteReach::Nothing) throw;
+        throw VbError(e.number(), interrupted(reach) + QStringLiteral("\r\n\r\n") + e.text());
     }
 }
 
@@ -807,10 +828,17 @@ bool frm8Chart::ActionCalTempZero() {
             ->setValue(VbVariant(*temperature));
         // The table is shifted word by word from what it holds: a second
         // run shifts the part already shifted once more.
-        runProcedure(*procedure,
-                     QStringLiteral("The calibration was interrupted: the unit's temperature table "
-                                    "now holds part of it, and calibrating again shifts the whole "
-                                    "table once more without mending it."));
+        runProcedure(*procedure, [](WriteReach reach) {
+            return reach == WriteReach::Part
+                       ? QStringLiteral(
+                             "The calibration was interrupted: the unit's temperature "
+                             "table now holds part of it, and calibrating again shifts "
+                             "the whole table once more without mending it.")
+                       : QStringLiteral(
+                             "The calibration was interrupted: the unit's temperature "
+                             "table may now hold part of it, and calibrating again "
+                             "would shift that part once more without mending it.");
+        });
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();
@@ -841,7 +869,7 @@ bool frm8Chart::ActionCalCO2Zero(int32_t Caltype) {
                 inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))
                     ->setValue(VbVariant(static_cast<double>(Common::ParseNumber(*answer))));
                 inputs->Item(QStringLiteral("cvCO2OffsetCalPressure"))->setValue(VbVariant(1012));
-                runProcedure(*procedure, kCalibrationInterrupted);
+                runProcedure(*procedure, CalibrationReachedText);
                 break;
             }
             default:
@@ -877,7 +905,7 @@ bool frm8Chart::ActionCalCO2span() {
         inputs->Item(QStringLiteral("cvCO2SpanCalGas"))
             ->setValue(VbVariant(static_cast<double>(Common::ParseNumber(*answer))));
         inputs->Item(QStringLiteral("cvCO2SpanCalPressure"))->setValue(VbVariant(1012));
-        runProcedure(*procedure, kCalibrationInterrupted);
+        runProcedure(*procedure, CalibrationReachedText);
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();

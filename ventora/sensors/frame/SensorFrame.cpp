@@ -162,8 +162,13 @@ void SensorFrame::fillActionTable() {
 }
 
 void SensorFrame::RunAction(int code) {
+    const WriteCount before = WritesSoFar();
     m_actions.run(code);
-    StatusText = WithLockState(StatusText, EEPROMLeftUnlocked());
+    // A calibration says itself what of it reached the unit.
+    const QString reached = code == ActionCodes::SendToSensor
+                                ? SettingsReachedText(ReachBetween(before, WritesSoFar()))
+                                : QString();
+    StatusText = FailedWriteText(StatusText, reached, EEPROMLeftUnlocked());
 }
 
 bool SensorFrame::Poll() {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/BuildVariant.h"
+
+namespace MEMLINK_NS {
+
+// What the unit made of a request whose exchange ended without an accepted
+// reply, as far as the line tells: whether the request went out and got no
+// answer (the unit may have carried it out), and whether the unit answered
+// it with a refusal.
+struct ExchangeOutcome {
+    bool unanswered = false;
+    bool refused = false;
+};
+
+// A request on its way: unless its answer came, the outcome records it as
+// unanswered when the attempt ends, also when the line fails under it.
+class AwaitedAnswer {
+public:
+    explicit AwaitedAnswer(ExchangeOutcome& outcome) : m_outcome(outcome) {}
+    ~AwaitedAnswer() {
+        if (!m_answered) m_outcome.unanswered = true;
+    }
+    AwaitedAnswer(const AwaitedAnswer&) = delete;
+    AwaitedAnswer& operator=(const AwaitedAnswer&) = delete;
+    void answered() { m_answered = true; }
+
+private:
+    ExchangeOutcome& m_outcome;
+    bool m_answered = false;
+};
+
+}  // namespace MEMLINK_NS
