@@ -795,7 +795,8 @@ void frm8Chart::runProcedure(trimkit2::voCalProcedure& procedure,
     } catch (const VbError& e) {
         const WriteReach reach = ReachBetween(before, written());
         if (reach == WriteReach::Nothing) throw;
-        throw VbError(e.number(), interrupted(reach) + QStringLiteral("\r\n\r\n") + e.text());
+        // What stopped it first, then what the unit holds now.
+        throw VbError(e.number(), FailedWriteText(e.text(), interrupted(reach), false));
     }
 }
 
