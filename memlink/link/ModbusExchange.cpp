@@ -134,10 +134,12 @@ bool ModbusExchange::readBackMatches(SerialLink& link, const QByteArray& request
 }
 
 void ModbusExchange::command(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome,
-                             int attempts) {
+                             ExchangeLimits limits) {
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
-    const int limit = attempts > 0 ? attempts : Attempts;
+    // A request that goes unanswered tells nothing of whether the unit is
+    // there: only the attempts of the limits apply.
+    const int limit = limits.attempts > 0 ? limits.attempts : Attempts;
     bool notAck = false;
     for (int attempt = 0;; ++attempt) {
         link.checkCancel();

@@ -23,9 +23,9 @@ public:
     static void write(SerialLink& link, const QByteArray& request,
                       ExchangeOutcome* outcome = nullptr);
     // Returns when the device has acknowledged the command; outcome as for
-    // write, and attempts, when above 0, in place of Attempts.
+    // write, and limits.attempts, when above 0, in place of Attempts.
     static void command(SerialLink& link, const QByteArray& request,
-                        ExchangeOutcome* outcome = nullptr, int attempts = 0);
+                        ExchangeOutcome* outcome = nullptr, ExchangeLimits limits = {});
 
     static constexpr int Attempts = 10;
 

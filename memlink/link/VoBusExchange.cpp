@@ -24,7 +24,7 @@ VoBusExchange::Parameters VoBusExchange::parameters(Kind kind, int dataCount) {
 }
 
 QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
-                              uint8_t& timing, ExchangeOutcome* outcome, int attempts) {
+                              uint8_t& timing, ExchangeOutcome* outcome, ExchangeLimits limits) {
     const Parameters p = parameters(kind, dataCount);
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
@@ -37,11 +37,14 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
         if (counter > 0) AnswerWatch::reportFailedAttempt();
         link.checkCancel();
         if (p.pauseBeforeFirst || counter > 0) link.sleepMs(20);
-        const int limit =
-            attempts > 0 ? attempts : (timing == SlowTiming ? p.limitSlow : p.limitNormal);
-        if (counter == 5 && counter < limit) {
+        const int limit = limits.attempts > 0
+                              ? limits.attempts
+                              : (timing == SlowTiming ? p.limitSlow : p.limitNormal);
+        const bool unheard =
+            limits.unansweredRequests > 0 && seen.unanswered >= limits.unansweredRequests;
+        if (counter == 5 && counter < limit && !unheard) {
             link.reopen();
-        } else if (counter >= limit) {
+        } else if (counter >= limit || unheard) {
             if (notReady) clsErrors::Raise(clsErrors::CommunicationNotReady);
             if (notAck) clsErrors::Raise(clsErrors::CommunicationNotAcknowledged);
             if (badChecksum) clsErrors::Raise(clsErrors::CommunicationChecksum);

@@ -23,10 +23,10 @@ public:
     // Runs the exchange and returns the accepted reply. `dataCount` is the
     // number of data bytes a read reply carries. A read switches `timing` to
     // slow timing in its late attempts, and the caller keeps it. outcome,
-    // when given, learns what the unit made of the request on the way;
-    // attempts, when above 0, ends the exchange after that many.
+    // when given, learns what the unit made of the request on the way.
     static QByteArray run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
-                          uint8_t& timing, ExchangeOutcome* outcome = nullptr, int attempts = 0);
+                          uint8_t& timing, ExchangeOutcome* outcome = nullptr,
+                          ExchangeLimits limits = {});
 
     struct Parameters {
         bool pauseBeforeFirst;

@@ -150,15 +150,18 @@ private:
     void SendCommandVO(int32_t& lngCommand, uint8_t bteTiming);
     void ReadBlockMB(int32_t& lngAdr, uint8_t& bteCount, voMemTypes& voMemType);
     void WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes voMemType);
-    void SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome = nullptr, int attempts = 0);
+    void SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome = nullptr,
+                       ExchangeLimits limits = {});
     // A command over the protocol given, in the command set given or else
-    // the unit's own; an unlock the unit took, or may have, is recorded with
-    // what its lock takes. attempts above 0 cut the exchange's own.
+    // the unit's own, within the limits; an unlock the unit took, or may
+    // have, is recorded with what its lock takes.
     void sendCommand(int32_t lngCommand, uint8_t bteTiming, bool modbus,
-                     std::optional<uint8_t> commandSet, ExchangeOutcome& outcome, int attempts);
+                     std::optional<uint8_t> commandSet, ExchangeOutcome& outcome,
+                     ExchangeLimits limits);
     // Locks the current unit first when an earlier write left it unlocked
     // (mdlCom.h); the lock's failure ends the exchange that asked for it,
-    // unless the unit refused it.
+    // unless the unit showed it does not take the lock. attempts above 0 cut
+    // the exchange's own.
     void lockIfLeftUnlocked(int attempts = 0);
     // The platform as far as the image knows its part byte; 0 otherwise.
     uint8_t knownPlatform();

@@ -92,12 +92,13 @@ void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes v
         m_link->close();
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {
-        if (outcome.unanswered) ++m_unansweredWrites;
+        if (outcome.unanswered > 0) ++m_unansweredWrites;
         failTransfer(e);
     }
 }
 
-void clsAdressLevel::SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome, int attempts) {
+void clsAdressLevel::SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome,
+                                   ExchangeLimits limits) {
     try {
         if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
         m_link->port().setSettings(modbusSettings());
@@ -113,7 +114,7 @@ void clsAdressLevel::SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome
         const auto request = ModbusFrames::commandRequest(slave, lngCommand, confirmations);
         if (!request) m_errors.Raise(clsErrors::CommandNotSupported);
         m_link->open();
-        ModbusExchange::command(*m_link, *request, outcome, attempts);
+        ModbusExchange::command(*m_link, *request, outcome, limits);
         m_link->close();
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {

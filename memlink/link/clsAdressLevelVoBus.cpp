@@ -26,12 +26,16 @@ void clsAdressLevel::lockIfLeftUnlocked(int attempts) {
     const std::optional<LockRecipe> recipe = lockRecipe();
     ExchangeOutcome outcome;
     try {
-        sendCommand(kLockEEPROM, 0, recipe->modbus, recipe->commandSet, outcome, attempts);
+        sendCommand(kLockEEPROM, 0, recipe->modbus, recipe->commandSet, outcome,
+                    {attempts, kLockRequestsUnheard});
     } catch (const VbError&) {
-        // A unit that answers and refuses the lock refuses EEPROM commands:
-        // it never took the unlock either, and asking again would fail
-        // every exchange with it.
-        if (!outcome.refused) throw;
+        // A unit that refuses the lock, or answers its select and then
+        // never the lock, does not take EEPROM commands as the unlock went
+        // out: it is not the unit that took it, or it never took it. Asking
+        // again would fail every exchange with it. (A Modbus request left
+        // unanswered tells nothing of whether a unit is there.)
+        const bool unheard = !recipe->modbus && outcome.unanswered >= kLockRequestsUnheard;
+        if (!outcome.refused && !unheard) throw;
         noteLocked();
     }
 }
@@ -97,7 +101,7 @@ void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes v
         m_link->close();
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {
-        if (outcome.unanswered) ++m_unansweredWrites;
+        if (outcome.unanswered > 0) ++m_unansweredWrites;
         failTransfer(e);
     }
 }
@@ -105,12 +109,12 @@ void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes v
 void clsAdressLevel::SendCommandVO(int32_t& lngCommand, uint8_t bteTiming) {
     if (lngCommand != kLockEEPROM && lngCommand != kUnlockEEPROM) lockIfLeftUnlocked();
     ExchangeOutcome outcome;
-    sendCommand(lngCommand, bteTiming, gProtokoll == voMB, std::nullopt, outcome, 0);
+    sendCommand(lngCommand, bteTiming, gProtokoll == voMB, std::nullopt, outcome, {});
 }
 
 void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, bool modbus,
                                  std::optional<uint8_t> commandSet, ExchangeOutcome& outcome,
-                                 int attempts) {
+                                 ExchangeLimits limits) {
     LockRecipe recipe{modbus, 0, 0};
     // An unlock may take effect even when its reply is lost; one refused
     // every time it arrived unlocked nothing.
@@ -120,7 +124,7 @@ void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, bool mod
     };
     try {
         if (modbus) {
-            SendCommandMB(lngCommand, &outcome, attempts);
+            SendCommandMB(lngCommand, &outcome, {limits.attempts, 0});
         } else {
             if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
             m_link->port().setSettings(voBusSettings());
@@ -137,12 +141,12 @@ void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, bool mod
             m_link->open();
             uint8_t timing = bteTiming;
             VoBusExchange::run(*m_link, VoBusExchange::Kind::Command, *request, 0, timing, &outcome,
-                               attempts);
+                               limits);
             m_link->close();
             trace(QStringLiteral("OK"));
         }
     } catch (const VbError& e) {
-        if (lngCommand == kUnlockEEPROM && outcome.unanswered) unlockTaken();
+        if (lngCommand == kUnlockEEPROM && outcome.unanswered > 0) unlockTaken();
         failTransfer(e);
     }
     if (lngCommand == kUnlockEEPROM) unlockTaken();

@@ -23,6 +23,9 @@ constexpr int kAttemptsBeforeReopen = 50;
 constexpr int kMaxAttempts = 100;
 // A look whether a unit away answers again: a silent one costs a moment.
 constexpr int kFewAttempts = 3;
+// Selects answered and then the lock refused or unanswered, after which the
+// unit is taken not to take the lock at all.
+constexpr int kLockFramesUnheard = 3;
 constexpr int kLockEEPROM = 2;
 constexpr int kUnlockEEPROM = 3;
 constexpr int kTMOCounterCell = 230;
@@ -49,14 +52,22 @@ uint8_t platformIfKnown() {
 
 // How one command's exchange went.
 struct CommandRun {
-    bool started = false;     // got past what refuses it before any traffic
-    bool unanswered = false;  // its frame went out and no answer came back
-    bool refused = false;     // the device answered its frame with anything but an ack
+    bool started = false;  // got past what refuses it before any traffic
+    int unanswered = 0;    // times its frame went out and no answer came back
+    int refused = 0;       // times the device answered its frame with anything but an ack
+};
+
+// Where a command gives up: after `attempts` attempts, or once the device
+// answered its select and then refused the frame or left it unanswered
+// `unackedFrames` times (0: never for that).
+struct CommandLimits {
+    int attempts = kMaxAttempts;
+    int unackedFrames = 0;
 };
 
 // The frame goes out in the command set given, else in the device's own.
 bool runCommand(DirectLine& line, int32_t command, std::optional<int> commandSet,
-                const QString& actionText, int maxAttempts, CommandRun& run) {
+                const QString& actionText, CommandLimits limits, CommandRun& run) {
     const std::optional<uint8_t> select = DirectAddressing::selectByte(SensorBusID);
     if (!select) return false;
     const int set = commandSet ? *commandSet : GetProtocol();
@@ -80,8 +91,8 @@ bool runCommand(DirectLine& line, int32_t command, std::optional<int> commandSet
     bool acknowledged = false;
     bool inFlight = false;
     auto noteUnlock = [&] {
-        if (inFlight) run.unanswered = true;
-        if (command == kUnlockEEPROM && (acknowledged || run.unanswered))
+        if (inFlight) ++run.unanswered;
+        if (command == kUnlockEEPROM && (acknowledged || run.unanswered > 0))
             g_unlocked.unlockTaken(currentUnit(),
                                    {false, static_cast<uint8_t>(set), platformIfKnown()});
     };
@@ -89,7 +100,8 @@ bool runCommand(DirectLine& line, int32_t command, std::optional<int> commandSet
         line.openIfClosed();
         int attempts = 0;
         bool reopened = false;
-        while (StatusText.isEmpty() && attempts < maxAttempts) {
+        while (StatusText.isEmpty() && attempts < limits.attempts &&
+               (limits.unackedFrames == 0 || run.unanswered + run.refused < limits.unackedFrames)) {
             if (attempts >= kAttemptsBeforeReopen && !reopened) {
                 line.reopen();
                 reopened = true;
@@ -107,7 +119,7 @@ bool runCommand(DirectLine& line, int32_t command, std::optional<int> commandSet
             line.sendBytewise(*frame);
             if (line.waitForBytes(1, kReplyWaitMs) < 1) {
                 inFlight = false;
-                run.unanswered = true;
+                ++run.unanswered;
                 continue;
             }
             inFlight = false;
@@ -116,7 +128,7 @@ bool runCommand(DirectLine& line, int32_t command, std::optional<int> commandSet
                 acknowledged = true;
                 break;
             }
-            run.refused = true;
+            ++run.refused;
         }
     } catch (const VbError&) {
         noteUnlock();
@@ -127,7 +139,7 @@ bool runCommand(DirectLine& line, int32_t command, std::optional<int> commandSet
 }
 
 bool sendCommand(int32_t lngCommand, bool blnKeepOpen, std::optional<int> commandSet,
-                 int maxAttempts, CommandRun& run) {
+                 CommandLimits limits, CommandRun& run) {
     const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(lngCommand);
     if (!texts) throw VbError::invalidArgument();
     if (DirectLine::yielding()) return false;
@@ -138,7 +150,7 @@ bool sendCommand(int32_t lngCommand, bool blnKeepOpen, std::optional<int> comman
         ok = locksItself || LockIfLeftUnlocked();
         if (ok) {
             line.emplace();
-            ok = runCommand(*line, lngCommand, commandSet, texts->actionText, maxAttempts, run);
+            ok = runCommand(*line, lngCommand, commandSet, texts->actionText, limits, run);
         }
     } catch (const VbError& e) {
         if (StatusText.isEmpty()) StatusText = e.text();
@@ -160,7 +172,7 @@ bool sendCommand(int32_t lngCommand, bool blnKeepOpen, std::optional<int> comman
 
 bool SensorCommand(int32_t lngCommand, bool blnKeepOpen) {
     CommandRun run;
-    return sendCommand(lngCommand, blnKeepOpen, std::nullopt, kMaxAttempts, run);
+    return sendCommand(lngCommand, blnKeepOpen, std::nullopt, {}, run);
 }
 
 bool EEPROMLeftUnlocked() {
@@ -188,15 +200,16 @@ bool LockIfLeftUnlocked(LockAttempts attempts) {
     CommandRun run;
     const bool locked = sendCommand(
         kLockEEPROM, false, recipe ? std::optional<int>(recipe->commandSet) : std::nullopt,
-        attempts == LockAttempts::Few ? kFewAttempts : kMaxAttempts, run);
+        {attempts == LockAttempts::Few ? kFewAttempts : kMaxAttempts, kLockFramesUnheard}, run);
     ActionText = action;
     const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(kLockEEPROM);
     const bool ownFailure = texts && StatusText == texts->failureText;
     if (!locked && ownFailure) StatusText.clear();
-    // A unit that answers and refuses the lock refuses EEPROM commands: it
-    // never took the unlock either, and asking again would fail every
-    // exchange with it.
-    if (!locked && run.refused && StatusText.isEmpty()) {
+    // A unit that refuses the lock, or answers its select and then never
+    // the lock, does not take EEPROM commands as the unlock went out: it is
+    // not the unit that took it, or it never took it. Asking again would
+    // fail every exchange with it.
+    if (!locked && StatusText.isEmpty() && run.unanswered + run.refused >= kLockFramesUnheard) {
         g_unlocked.locked(currentUnit());
         return true;
     }
