@@ -12,7 +12,7 @@
 struct LockRecipe {
     bool modbus = false;     // the unlock went out over the Modbus variant
     uint8_t commandSet = 0;  // the own protocol's command set it went out in (1 or 2)
-    uint8_t platform = 0;    // the unit's platform, 0 when it was not known
+    uint8_t part = 0;        // the unit's part byte, 0 when it was not known
 
     bool operator==(const LockRecipe&) const = default;
 };

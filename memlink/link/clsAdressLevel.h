@@ -163,8 +163,8 @@ private:
     // unless the unit showed it does not take the lock. attempts above 0 cut
     // the exchange's own.
     void lockIfLeftUnlocked(int attempts = 0);
-    // The platform as far as the image knows its part byte; 0 otherwise.
-    uint8_t knownPlatform();
+    // The part byte as far as the image knows it; 0 otherwise.
+    uint8_t knownPart() const;
     void SelectNetworkPosition();
     void checkExpressible(voMemTypes voMemType, int32_t first, int32_t last, bool write);
     void checkProtocolCarries(voMemTypes voMemType, bool write);

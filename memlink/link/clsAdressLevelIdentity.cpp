@@ -58,13 +58,6 @@ uint8_t clsAdressLevel::Platform() {
     return row->platform;
 }
 
-uint8_t clsAdressLevel::knownPlatform() {
-    if (!AdressGotValueP(kPartAdress, voRAM)) return 0;
-    const uint8_t part = GetAdress(kPartAdress, voRAM, false, true)->bteValueP;
-    const FamilyRow* row = part == 255 ? nullptr : familyRow((part & 0xF8) / 8);
-    return row ? row->platform : 0;
-}
-
 bool clsAdressLevel::IsFlashProc() {
     // Asks the family alone, not the platform: a family outside the table
     // is no flash processor rather than an error.

@@ -40,6 +40,12 @@ void clsAdressLevel::lockIfLeftUnlocked(int attempts) {
     }
 }
 
+uint8_t clsAdressLevel::knownPart() const {
+    return AdressGotValueP(kPartAdress, voRAM)
+               ? GetAdress(kPartAdress, voRAM, false, true)->bteValueP
+               : 0;
+}
+
 void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes& voMemType,
                                  uint8_t& bteTiming) {
     lockIfLeftUnlocked();
@@ -119,7 +125,7 @@ void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, bool mod
     // An unlock may take effect even when its reply is lost; one refused
     // every time it arrived unlocked nothing.
     auto unlockTaken = [&] {
-        recipe.platform = knownPlatform();
+        recipe.part = knownPart();
         noteUnlockTaken(recipe);
     };
     try {

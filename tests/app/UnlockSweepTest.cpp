@@ -34,6 +34,8 @@
 #include "ProgramSandbox.h"
 #include "SpanNoteNext.h"
 #include "UnitOnVirtualCom.h"
+#include "memlink/link/mdlCom.h"
+#include "platform/UserSettings.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/ProgramWindows.h"
 #include "ventora/app/SensorWindow.h"
@@ -42,8 +44,12 @@
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/WriteOutcome.h"
+#include "ventora/engine/snscom.h"
 
 using namespace ventora;
+
+// In a file of the older build (the program sandbox's).
+void resetOlderLibraryState();
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -527,5 +533,85 @@ const WritePath kPaths[] = {
 
 INSTANTIATE_TEST_SUITE_P(Paths, UnlockSweepTest, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A unit still left unlocked when its window, or the program, is closed:
+// the technician is told once, naming the port and the unit, the per-user
+// settings keep it, and the next Start on its port, in another run of the
+// program, sends it the lock before anything else.
+struct ClosingCase {
+    WritePath path;
+    const char* unit;  // how the message names it
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* os) {
+    *os << c.path.name;
+}
+
+class ClosingWhileUnlockedTest : public ::testing::TestWithParam<ClosingCase> {};
+
+TEST_P(ClosingWhileUnlockedTest, IsToldOnceAndTheNextStartLocksTheUnitFirst) {
+    const WritePath& path = GetParam().path;
+    Sweep sweep(path);
+    sweep.start();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    sweep.program->commandLoop().tick();
+    if (path.prepare) path.prepare(sweep);
+    // The unit takes the unlock and goes away for good.
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (isWriteOrCommand(e)) sweep.unit->setAway(true);
+    });
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_TRUE(sweep.unit->away());
+    ASSERT_FALSE(sweep.device().eepromLocked());
+
+    // Closed: the window, and then the program from the start dialog.
+    sweep.dialogs().clear();
+    if (sweep.window()) sweep.exitWindow();
+    QTest::mouseClick(sweep.startDialog().btnExit(), Qt::LeftButton);
+    const QString told = QStringLiteral(
+                             "%1 is still unlocked: it has not answered since a write to it "
+                             "stopped, and its EEPROM takes any write. It is locked first at the "
+                             "next Start on COM1.")
+                             .arg(QLatin1String(GetParam().unit));
+    // Other messages of the closing are not this one's business.
+    EXPECT_EQ(sweep.messages().filter(QStringLiteral("is still unlocked")), QStringList{told});
+    EXPECT_FALSE(
+        UserSettings::GetSetting(QStringLiteral("Unlocked"), QStringLiteral("COM1")).isEmpty());
+
+    // Another run of the program, with the unit back.
+    sweep.program.reset();
+    ForgetUnlockedUnits();
+    memlink::resetLibraryState();
+    resetOlderLibraryState();
+    sweep.program = std::make_unique<TuvoMain>(sweep.windows);
+    sweep.program->listenSeconds = 0.05f;
+    sweep.unit->setAway(false);
+    sweep.device().frameLog().clear();
+    sweep.dialogs().clear();
+    sweep.start();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    const std::vector<std::string> r = sweep.requests();
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.front().rfind("command LockEEPROM", 0), 0u) << r.front();
+    EXPECT_TRUE(sweep.device().eepromLocked());
+    EXPECT_EQ(sweep.messages(), QStringList());
+    EXPECT_TRUE(
+        UserSettings::GetSetting(QStringLiteral("Unlocked"), QStringLiteral("COM1")).isEmpty());
+}
+
+// clang-format off
+const ClosingCase kClosing[] = {
+    {{"OwnProtocol", "p7v2", false, typeId("12"), menuItem("mSendtosensor")}, "The platform-7 sensor on COM1"},
+    {{"DeviceLink", "m7310", false, nullptr, menuItem("mSendtosensor")}, "The M7310 central unit on COM1"},
+    {{"DeviceLink_Modbus", "m7310", true, nullptr, abcInterval}, "The M7310 central unit on COM1"},
+    {{"OlderDeviceLink", "p8v1", false, typeId("9"), menuItem("mSendtosensor")}, "The platform-8 central unit on COM1"},
+    {{"StartDialog", "p8v1", true, fileForTheStartDialog(nullptr, nullptr, "mSavesettings"), sendFromTheStartDialog, nullptr, true},
+     "The platform-8 central unit on COM1"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Layers, ClosingWhileUnlockedTest, ::testing::ValuesIn(kClosing),
+                         [](const auto& info) { return std::string(info.param.path.name); });
 
 }  // namespace

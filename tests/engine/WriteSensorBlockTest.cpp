@@ -367,7 +367,7 @@ TEST_P(DeviceTakingNoLockTest, IsForgottenAndTheReadGoesOn) {
     profile.guards = GetParam().guards;
     m_line = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(frmCom::ports(), profile);
     // A platform-61 unit, command set 2, was left unlocked here.
-    RecordOwnUnitLeftUnlocked({1, 30, {false, 2, 61}});
+    RecordOwnUnitLeftUnlocked({1, 30, {false, 2, Platform61.part}});
     ASSERT_TRUE(EEPROMLeftUnlocked());
 
     EXPECT_EQ(GetPlatform(), GetParam().platform) << StatusText.toStdString();

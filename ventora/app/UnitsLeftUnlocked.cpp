@@ -155,7 +155,7 @@ void tellAndKeep() {
 }
 
 QString unitName(const UnitLeftUnlocked& unit) {
-    QString kind = DeviceName(unit.recipe.platform);
+    QString kind = DeviceName(PlatformOfPart(unit.recipe.part));
     if (kind.startsWith(QLatin1String("an ")))
         kind = QStringLiteral("the ") + kind.mid(3);
     else if (kind.startsWith(QLatin1String("a ")))
@@ -190,7 +190,7 @@ QString settingsValue(const std::vector<UnitLeftUnlocked>& units) {
                                unit.recipe.modbus ? QStringLiteral("ModBus")
                                                   : QStringLiteral("VoBus"),
                                QString::number(unit.recipe.commandSet),
-                               QString::number(unit.recipe.platform)}
+                               QString::number(unit.recipe.part)}
                        .join(QLatin1Char(' '));
     }
     return entries.join(QStringLiteral("; "));
@@ -207,21 +207,21 @@ std::vector<UnitLeftUnlocked> fromSettingsValue(int16_t port, const QString& val
         const int idx = fields[2].toInt(&ok[1]);
         const int idy = fields[3].toInt(&ok[2]);
         const int set = fields[5].toInt(&ok[3]);
-        const int platform = fields[6].toInt(&ok[4]);
+        const int part = fields[6].toInt(&ok[4]);
         const bool modbus = fields[4] == QLatin1String("ModBus");
         // An entry another version wrote, or a hand edited, is left alone
         // rather than sent a lock it may not take.
         if (!layer || !std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) ||
             (!modbus && fields[4] != QLatin1String("VoBus")) || id < -1 || id > 30 || idx < 0 ||
-            idx > 255 || idy < 0 || idy > 255 || set < 0 || set > 2 || platform < 0 ||
-            platform > 255 || (!modbus && set == 0))
+            idx > 255 || idy < 0 || idy > 255 || set < 0 || set > 2 || part < 0 || part > 255 ||
+            (!modbus && set == 0))
             continue;
         units.push_back({*layer,
                          port,
                          static_cast<int16_t>(id),
                          static_cast<int16_t>(idx),
                          static_cast<int16_t>(idy),
-                         {modbus, static_cast<uint8_t>(set), static_cast<uint8_t>(platform)}});
+                         {modbus, static_cast<uint8_t>(set), static_cast<uint8_t>(part)}});
     }
     return units;
 }

@@ -41,13 +41,10 @@ Unit currentUnit() {
     return {frmCom::CommPort(), static_cast<int>(SensorBusID)};
 }
 
-// The platform as far as the images know it, without asking the device.
-uint8_t platformIfKnown() {
-    if (!RAMValid[kConfigurationCell]) return 0;
-    const QString status = StatusText;
-    const uint8_t platform = GetPlatform();
-    StatusText = status;
-    return platform;
+// The part byte as far as the images know it, without asking the device.
+uint8_t partIfKnown() {
+    const auto cell = static_cast<size_t>(kConfigurationCell);
+    return RAMValid[cell] ? static_cast<uint8_t>(RAMImage[cell]) : 0;
 }
 
 // How one command's exchange went.
@@ -94,7 +91,7 @@ bool runCommand(DirectLine& line, int32_t command, std::optional<int> commandSet
         if (inFlight) ++run.unanswered;
         if (command == kUnlockEEPROM && (acknowledged || run.unanswered > 0))
             g_unlocked.unlockTaken(currentUnit(),
-                                   {false, static_cast<uint8_t>(set), platformIfKnown()});
+                                   {false, static_cast<uint8_t>(set), partIfKnown()});
     };
     try {
         line.openIfClosed();

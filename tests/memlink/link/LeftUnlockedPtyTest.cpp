@@ -148,7 +148,7 @@ TEST_P(RefusingUnitPty, ARefusedUnlockIsNotRecordedAndNoLockFollowsIt) {
 // an earlier run recorded it): its refusal of the lock ends the record, and
 // the exchange that asked for the lock goes on.
 TEST_P(RefusingUnitPty, AUnitThatRefusesTheLockIsForgottenAndTheReadGoesOn) {
-    recordLeftUnlocked({1, -1, 0, 0, {GetParam() == emu::Protocol::Modbus, 2, 8}});
+    recordLeftUnlocked({1, -1, 0, 0, {GetParam() == emu::Protocol::Modbus, 2, 0xA8}});
     ASSERT_TRUE(sensor->EEPROMLeftUnlocked());
     device->frameLog().clear();
     image->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
