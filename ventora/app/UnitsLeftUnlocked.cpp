@@ -7,6 +7,7 @@
 #include "platform/ComPortTable.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
+#include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SettingsImage.h"
@@ -150,6 +151,8 @@ void tellAndKeep() {
     keep(units);
     if (untold.empty()) return;
     known.insert(known.end(), untold.begin(), untold.end());
+    // The closing's wait window does not stand over what the technician reads.
+    Common::ShowMessage(QString());
     Dialogs::current().messageBox(stillUnlockedText(untold), Dialogs::Buttons::Ok,
                                   Dialogs::Icon::None, UserSettings::applicationName());
 }
