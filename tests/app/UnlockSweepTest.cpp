@@ -40,6 +40,7 @@
 #include "ventora/app/ProgramWindows.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/app/TuvoMain.h"
+#include "ventora/app/UnitsLeftUnlocked.h"
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/ProgramState.h"
@@ -613,5 +614,38 @@ const ClosingCase kClosing[] = {
 
 INSTANTIATE_TEST_SUITE_P(Layers, ClosingWhileUnlockedTest, ::testing::ValuesIn(kClosing),
                          [](const auto& info) { return std::string(info.param.path.name); });
+
+// What the per-user settings keep of the units on a port, read back: an
+// entry that another version wrote, or a hand edited, is passed over rather
+// than sent a lock it may not take.
+struct SettingsValueCase {
+    const char* name;
+    const char* value;
+    std::size_t units;
+};
+
+class UnitsInTheSettingsTest : public ::testing::TestWithParam<SettingsValueCase> {};
+
+TEST_P(UnitsInTheSettingsTest, AreReadBackAsWrittenAndNothingElse) {
+    const auto units = UnitsLeftUnlocked::fromSettingsValue(3, QLatin1String(GetParam().value));
+    EXPECT_EQ(units.size(), GetParam().units);
+    for (const UnitLeftUnlocked& unit : units) EXPECT_EQ(unit.port, 3);
+    EXPECT_EQ(UnitsLeftUnlocked::fromSettingsValue(3, UnitsLeftUnlocked::settingsValue(units)),
+              units);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnitsInTheSettingsTest,
+    ::testing::Values(SettingsValueCase{"OneOfTheOwnProtocol", "own 30 0 0 VoBus 2 184", 1},
+                      SettingsValueCase{"TwoOfTheDeviceLink",
+                                        "link -1 0 0 ModBus 0 154; link2 5 2 3 VoBus 2 168", 2},
+                      SettingsValueCase{"AnOwnProtocolUnitWithoutCommandSet",
+                                        "own 30 0 0 VoBus 0 184", 0},
+                      SettingsValueCase{"ABusIdPastTheLine", "own 99 0 0 VoBus 2 184", 0},
+                      SettingsValueCase{"AnUnknownLayer", "other 30 0 0 VoBus 2 184", 0},
+                      SettingsValueCase{"NotNumbers", "own a b c VoBus 2 184", 0},
+                      SettingsValueCase{"TooFewFields", "own 30 0 0 VoBus", 0},
+                      SettingsValueCase{"Empty", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -176,10 +176,6 @@ bool EEPROMLeftUnlocked() {
     return g_unlocked.leftUnlocked(currentUnit());
 }
 
-bool EEPROMMayBeUnlocked() {
-    return g_unlocked.mayBeUnlocked(currentUnit());
-}
-
 void EEPROMTransferFailed() {
     g_unlocked.transferFailed(currentUnit());
 }
@@ -200,8 +196,7 @@ bool LockIfLeftUnlocked(LockAttempts attempts) {
         {attempts == LockAttempts::Few ? kFewAttempts : kMaxAttempts, kLockFramesUnheard}, run);
     ActionText = action;
     const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(kLockEEPROM);
-    const bool ownFailure = texts && StatusText == texts->failureText;
-    if (!locked && ownFailure) StatusText.clear();
+    if (!locked && texts && StatusText == texts->failureText) StatusText.clear();
     // A unit that refuses the lock, or answers its select and then never
     // the lock, does not take EEPROM commands as the unlock went out: it is
     // not the unit that took it, or it never took it. Asking again would

@@ -56,8 +56,6 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
 // caller holds on purpose across several writes (between successful
 // transfers) is not left unlocked.
 bool EEPROMLeftUnlocked();
-// Held or left unlocked: the device may take EEPROM writes now.
-bool EEPROMMayBeUnlocked();
 // A transfer with the current device failed: an EEPROM held unlocked is from
 // now on left unlocked.
 void EEPROMTransferFailed();
