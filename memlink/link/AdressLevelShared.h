@@ -27,6 +27,12 @@ inline constexpr int32_t kTransparentOff = 8;
 inline constexpr int32_t kPowerOn = 9;
 inline constexpr int32_t kPowerOff = 10;
 
+// Attempts of a lock that looks whether a unit away answers again.
+inline constexpr int kFewLockAttempts = 3;
+// Selects answered and then not the lock, after which the unit is taken
+// not to take the lock at all.
+inline constexpr int kLockRequestsUnheard = 3;
+
 inline QString voBusSettings() {
     return QStringLiteral("9600,n,8,1");
 }

@@ -21,6 +21,11 @@ bool ISensMem::EEPROMLeftUnlocked() const {
     return leftUnlocked(m_comPort, m_comID, m_comIDx, m_comIDy);
 }
 
+void ISensMem::LockIfLeftUnlocked(bool fewAttempts) {
+    if (!EEPROMLeftUnlocked()) return;
+    AdressLevel()->LockIfLeftUnlocked(fewAttempts);
+}
+
 void ISensMem::install() const {
     gOnLine = m_onLine;
     gComPort = m_comPort;

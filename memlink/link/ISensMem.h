@@ -59,6 +59,10 @@ public:
     // write unlocked it and failed before its lock went through. The next
     // exchange with the unit locks it first, through any connection object.
     bool EEPROMLeftUnlocked() const;
+    // Sends this connection's unit the lock when it was left unlocked, and
+    // nothing else; with fewAttempts a unit still away costs only a moment.
+    // The lock's failure is raised.
+    void LockIfLeftUnlocked(bool fewAttempts = false);
 
 signals:
     void ComLogg(QString strLoggText);

@@ -12,6 +12,11 @@ namespace MEMLINK_NS {
 
 namespace {
 
+// An exception reply refuses the request.
+bool isException(const QByteArray& reply) {
+    return reply.size() >= 2 && (static_cast<uint8_t>(reply[1]) & 0x80) != 0;
+}
+
 QString bytesText(const QByteArray& bytes) {
     QStringList parts;
     for (char c : bytes) parts << QString::number(static_cast<uint8_t>(c));
@@ -60,7 +65,9 @@ QByteArray ModbusExchange::read(SerialLink& link, const QByteArray& request, int
     }
 }
 
-void ModbusExchange::write(SerialLink& link, const QByteArray& request) {
+void ModbusExchange::write(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome) {
+    ExchangeOutcome ignored;
+    ExchangeOutcome& seen = outcome ? *outcome : ignored;
     bool refused = false;
     for (int attempt = 0;; ++attempt) {
         link.checkCancel();
@@ -72,6 +79,7 @@ void ModbusExchange::write(SerialLink& link, const QByteArray& request) {
         if (attempt == 5) link.reopen();
         // A reply left from an earlier attempt says nothing about this one.
         link.takeAll();
+        AwaitedAnswer awaited(seen);
         link.send(request);
         int waiting = link.waitFor(4, 0.5);
         // A standard device answers a single-register write with the echo of
@@ -80,7 +88,12 @@ void ModbusExchange::write(SerialLink& link, const QByteArray& request) {
             waiting = link.waitFor(8, 0.5);
         }
         const QByteArray reply = link.takeAll();
-        switch (ModbusFrames::judgeWrite(reply, request)) {
+        const ModbusFrames::WriteVerdict verdict = ModbusFrames::judgeWrite(reply, request);
+        // Until its bytes are read back, a write answered otherwise may be held.
+        if (verdict != ModbusFrames::WriteVerdict::NoReply &&
+            verdict != ModbusFrames::WriteVerdict::Unproven)
+            awaited.answered();
+        switch (verdict) {
             case ModbusFrames::WriteVerdict::Acknowledged:
             case ModbusFrames::WriteVerdict::Echoed:
                 return;
@@ -88,18 +101,24 @@ void ModbusExchange::write(SerialLink& link, const QByteArray& request) {
                 link.trace(QStringLiteral("No ACK"));
                 break;
             case ModbusFrames::WriteVerdict::Refused:
+                seen.refused = true;
                 refused = true;
                 link.trace(QStringLiteral("MB function error, NotAck"));
                 break;
             case ModbusFrames::WriteVerdict::WrongAck:
+                seen.refused = true;
                 refused = true;
                 link.trace(QStringLiteral("MB function error"));
                 break;
-            case ModbusFrames::WriteVerdict::Unproven:
-                if (readBackMatches(link, request)) return;
+            case ModbusFrames::WriteVerdict::Unproven: {
+                // A read-back that fails leaves the write unanswered.
+                const bool matches = readBackMatches(link, request);
+                awaited.answered();
+                if (matches) return;
                 refused = true;
                 link.trace(QStringLiteral("MB write not confirmed"));
                 break;
+            }
         }
     }
 }
@@ -114,21 +133,34 @@ bool ModbusExchange::readBackMatches(SerialLink& link, const QByteArray& request
     return reply.mid(3, data.size()) == data;
 }
 
-void ModbusExchange::command(SerialLink& link, const QByteArray& request) {
+void ModbusExchange::command(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome,
+                             ExchangeLimits limits) {
+    ExchangeOutcome ignored;
+    ExchangeOutcome& seen = outcome ? *outcome : ignored;
+    // A request that goes unanswered tells nothing of whether the unit is
+    // there: only the attempts of the limits apply.
+    const int limit = limits.attempts > 0 ? limits.attempts : Attempts;
     bool notAck = false;
     for (int attempt = 0;; ++attempt) {
         link.checkCancel();
         if (attempt > 0) link.sleepMs(20);
-        if (attempt == Attempts) {
+        if (attempt == limit) {
             clsErrors::Raise(notAck ? clsErrors::CommunicationNotAcknowledged
                                     : clsErrors::CommunicationNoReply);
         }
         if (attempt == 5) link.reopen();
         link.takeAll();
+        AwaitedAnswer awaited(seen);
         link.send(request);
         link.waitFor(4, 0.18);
         const QByteArray reply = link.takeAll();
-        switch (ModbusFrames::judgeCommand(reply)) {
+        const ModbusFrames::CommandVerdict verdict = ModbusFrames::judgeCommand(reply);
+        // A lost or damaged answer may have been the acknowledgement.
+        if (verdict != ModbusFrames::CommandVerdict::NoReply &&
+            verdict != ModbusFrames::CommandVerdict::BadCrc &&
+            !(verdict == ModbusFrames::CommandVerdict::Other && !isException(reply)))
+            awaited.answered();
+        switch (verdict) {
             case ModbusFrames::CommandVerdict::Acknowledged:
                 link.trace(bytesText(reply));
                 return;
@@ -136,14 +168,17 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request) {
                 link.trace(QStringLiteral("No ACK"));
                 break;
             case ModbusFrames::CommandVerdict::FunctionError:
+                seen.refused = true;
                 link.trace(bytesText(reply));
                 link.trace(QStringLiteral("MB function error"));
                 break;
             case ModbusFrames::CommandVerdict::ErrorCode:
+                seen.refused = true;
                 link.trace(bytesText(reply));
                 link.trace(QStringLiteral("MB error %1").arg(static_cast<uint8_t>(reply[1])));
                 break;
             case ModbusFrames::CommandVerdict::NotAck:
+                seen.refused = true;
                 notAck = true;
                 link.trace(bytesText(reply));
                 link.trace(QStringLiteral("Not ACK"));
@@ -152,6 +187,7 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request) {
                 link.trace(bytesText(reply));
                 break;
             case ModbusFrames::CommandVerdict::Other:
+                if (isException(reply)) seen.refused = true;
                 link.trace(QStringLiteral("MB error"));
                 break;
         }

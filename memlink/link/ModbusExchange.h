@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/BuildVariant.h"
+#include "memlink/link/ExchangeOutcome.h"
 
 namespace MEMLINK_NS {
 
@@ -17,10 +18,14 @@ public:
     static QByteArray read(SerialLink& link, const QByteArray& request, int count);
     // Returns when the device has proved the write: by its acknowledgement,
     // by the echo of a standard device, or, when it answered otherwise, by
-    // the written bytes read back once.
-    static void write(SerialLink& link, const QByteArray& request);
-    // Returns when the device has acknowledged the command.
-    static void command(SerialLink& link, const QByteArray& request);
+    // the written bytes read back once. outcome, when given, learns what the
+    // device made of the request on the way.
+    static void write(SerialLink& link, const QByteArray& request,
+                      ExchangeOutcome* outcome = nullptr);
+    // Returns when the device has acknowledged the command; outcome as for
+    // write, and limits.attempts, when above 0, in place of Attempts.
+    static void command(SerialLink& link, const QByteArray& request,
+                        ExchangeOutcome* outcome = nullptr, ExchangeLimits limits = {});
 
     static constexpr int Attempts = 10;
 

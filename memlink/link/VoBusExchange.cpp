@@ -4,8 +4,8 @@
 
 #include "common/AnswerWatch.h"
 #include "common/clsErrors.h"
-#include "memlink/link/SerialLink.h"
 #include "memlink/frames/VoBusFrames.h"
+#include "memlink/link/SerialLink.h"
 #include "memlink/link/VoBusAddressing.h"
 #include "memlink/link/mdlCom.h"
 
@@ -24,8 +24,10 @@ VoBusExchange::Parameters VoBusExchange::parameters(Kind kind, int dataCount) {
 }
 
 QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
-                              uint8_t& timing) {
+                              uint8_t& timing, ExchangeOutcome* outcome, ExchangeLimits limits) {
     const Parameters p = parameters(kind, dataCount);
+    ExchangeOutcome ignored;
+    ExchangeOutcome& seen = outcome ? *outcome : ignored;
     bool notReady = false;
     bool notAck = false;
     bool badChecksum = false;
@@ -35,10 +37,14 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
         if (counter > 0) AnswerWatch::reportFailedAttempt();
         link.checkCancel();
         if (p.pauseBeforeFirst || counter > 0) link.sleepMs(20);
-        const int limit = timing == SlowTiming ? p.limitSlow : p.limitNormal;
-        if (counter == 5) {
+        const int limit = limits.attempts > 0
+                              ? limits.attempts
+                              : (timing == SlowTiming ? p.limitSlow : p.limitNormal);
+        const bool unheard =
+            limits.unansweredRequests > 0 && seen.unanswered >= limits.unansweredRequests;
+        if (counter == 5 && counter < limit && !unheard) {
             link.reopen();
-        } else if (counter >= limit) {
+        } else if (counter >= limit || unheard) {
             if (notReady) clsErrors::Raise(clsErrors::CommunicationNotReady);
             if (notAck) clsErrors::Raise(clsErrors::CommunicationNotAcknowledged);
             if (badChecksum) clsErrors::Raise(clsErrors::CommunicationChecksum);
@@ -67,6 +73,7 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
         }
 
         link.sleepMs(30);
+        AwaitedAnswer awaited(seen);
         link.send(request);
         if (link.waitFor(p.replyLength, p.replyWait) < p.replyLength) {
             link.trace(QStringLiteral("No ACK"));
@@ -77,7 +84,9 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
             link.trace(QStringLiteral("No ACK"));
             continue;
         }
+        awaited.answered();
         if (!VoBusFrames::isAck(static_cast<uint8_t>(reply[0]))) {
+            seen.refused = true;
             notAck = true;
             link.trace(QStringLiteral("Not ACK"));
             continue;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/BuildVariant.h"
+#include "memlink/link/ExchangeOutcome.h"
 
 namespace MEMLINK_NS {
 
@@ -21,9 +22,11 @@ public:
 
     // Runs the exchange and returns the accepted reply. `dataCount` is the
     // number of data bytes a read reply carries. A read switches `timing` to
-    // slow timing in its late attempts, and the caller keeps it.
+    // slow timing in its late attempts, and the caller keeps it. outcome,
+    // when given, learns what the unit made of the request on the way.
     static QByteArray run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
-                          uint8_t& timing);
+                          uint8_t& timing, ExchangeOutcome* outcome = nullptr,
+                          ExchangeLimits limits = {});
 
     struct Parameters {
         bool pauseBeforeFirst;

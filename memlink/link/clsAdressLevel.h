@@ -12,6 +12,7 @@
 #include "common/BuildVariant.h"
 #include "common/VbVariant.h"
 #include "common/clsErrors.h"
+#include "memlink/link/ExchangeOutcome.h"
 #include "memlink/link/MemlinkTypes.h"
 
 namespace MEMLINK_NS {
@@ -108,6 +109,15 @@ public:
     int32_t AcceptedWrites() const {
         return m_acceptedWrites;
     }
+    // How many write frames went out through this image and failed with an
+    // answer lost on the way: the device may have taken them.
+    int32_t UnansweredWrites() const {
+        return m_unansweredWrites;
+    }
+    // Locks the current unit when an earlier write left it unlocked, and
+    // nothing else; with fewAttempts a unit still away costs only a moment.
+    // The lock's failure is raised.
+    void LockIfLeftUnlocked(bool fewAttempts);
     // The cell key of a memory type and address ("e170"; empty for coils and
     // discrete inputs).
     static QString AdressKey(int32_t lngAdr, voMemTypes voMemType);
@@ -140,10 +150,21 @@ private:
     void SendCommandVO(int32_t& lngCommand, uint8_t bteTiming);
     void ReadBlockMB(int32_t& lngAdr, uint8_t& bteCount, voMemTypes& voMemType);
     void WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes voMemType);
-    void SendCommandMB(int32_t& lngCommand);
+    void SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome = nullptr,
+                       ExchangeLimits limits = {});
+    // A command over the protocol given, in the command set given or else
+    // the unit's own, within the limits; an unlock the unit took, or may
+    // have, is recorded with what its lock takes.
+    void sendCommand(int32_t lngCommand, uint8_t bteTiming, bool modbus,
+                     std::optional<uint8_t> commandSet, ExchangeOutcome& outcome,
+                     ExchangeLimits limits);
     // Locks the current unit first when an earlier write left it unlocked
-    // (mdlCom.h); the lock's failure ends the exchange that asked for it.
-    void lockIfLeftUnlocked();
+    // (mdlCom.h); the lock's failure ends the exchange that asked for it,
+    // unless the unit showed it does not take the lock. attempts above 0 cut
+    // the exchange's own.
+    void lockIfLeftUnlocked(int attempts = 0);
+    // The part byte as far as the image knows it; 0 otherwise.
+    uint8_t knownPart() const;
     void SelectNetworkPosition();
     void checkExpressible(voMemTypes voMemType, int32_t first, int32_t last, bool write);
     void checkProtocolCarries(voMemTypes voMemType, bool write);
@@ -162,6 +183,7 @@ private:
     std::optional<std::pair<int32_t, int32_t>> m_selected{std::pair<int32_t, int32_t>{0, 0}};
     std::unique_ptr<SerialLink> m_link;
     int32_t m_acceptedWrites = 0;
+    int32_t m_unansweredWrites = 0;
     // A lock for a unit left unlocked is under way.
     bool m_locking = false;
 };

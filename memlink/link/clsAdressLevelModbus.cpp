@@ -70,6 +70,7 @@ void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes v
     if (voMemType == voMBIR) m_errors.Raise(clsErrors::MemTypeReadOnly);
     // FLASH has no write frame: refused before the port is touched.
     if (voMemType == voFLASH) m_errors.Raise(clsErrors::MemTypeNotSupported);
+    ExchangeOutcome outcome;
     try {
         if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
         m_link->port().setSettings(modbusSettings());
@@ -86,16 +87,18 @@ void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes v
         const auto request = ModbusFrames::writeRequest(slave, voMemType, lngAdr, data);
         if (!request) m_errors.Raise(clsErrors::MemTypeNotSupported);
         m_link->open();
-        ModbusExchange::write(*m_link, *request);
+        ModbusExchange::write(*m_link, *request, &outcome);
         commitWrite(lngAdr, lngCount, voMemType);
         m_link->close();
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {
+        if (outcome.unanswered > 0) ++m_unansweredWrites;
         failTransfer(e);
     }
 }
 
-void clsAdressLevel::SendCommandMB(int32_t& lngCommand) {
+void clsAdressLevel::SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome,
+                                   ExchangeLimits limits) {
     try {
         if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
         m_link->port().setSettings(modbusSettings());
@@ -111,7 +114,7 @@ void clsAdressLevel::SendCommandMB(int32_t& lngCommand) {
         const auto request = ModbusFrames::commandRequest(slave, lngCommand, confirmations);
         if (!request) m_errors.Raise(clsErrors::CommandNotSupported);
         m_link->open();
-        ModbusExchange::command(*m_link, *request);
+        ModbusExchange::command(*m_link, *request, outcome, limits);
         m_link->close();
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {

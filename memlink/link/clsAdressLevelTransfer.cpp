@@ -326,7 +326,8 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
     } catch (const VbError& e) {
         // An EEPROM left unlocked would take any stray frame as a write, so
         // a failed write locks it again before it reports, as well as it can.
-        if (call.unlockSent && !call.lockTried) {
+        // An unlock the unit refused unlocked nothing: no lock follows it.
+        if (call.unlockSent && !call.lockTried && mayBeUnlocked()) {
             emit Action(QStringLiteral("Locking EEPROM"));
             try {
                 int32_t command = kLockEEPROM;

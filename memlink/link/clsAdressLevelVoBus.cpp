@@ -1,4 +1,5 @@
 #include <QScopedValueRollback>
+#include <optional>
 
 #include "memlink/frames/VoBusFrames.h"
 #include "memlink/link/AdressLevelShared.h"
@@ -16,14 +17,33 @@ namespace MEMLINK_NS {
 
 using namespace adresslevel;
 
-void clsAdressLevel::lockIfLeftUnlocked() {
-    // The lock's frame depends on the unit's protocol variant: an image that
-    // lacks the part byte reads it first, and that read must not ask for
-    // the lock again.
+void clsAdressLevel::lockIfLeftUnlocked(int attempts) {
+    // The lock goes out as the unlock did, in its protocol and command set,
+    // so that it reads nothing first: a read the lock led to could only ask
+    // for the lock again.
     if (m_locking || !leftUnlocked()) return;
     const QScopedValueRollback locking(m_locking, true);
-    int32_t command = kLockEEPROM;
-    SendCommandVO(command, 0);
+    const std::optional<LockRecipe> recipe = lockRecipe();
+    ExchangeOutcome outcome;
+    try {
+        sendCommand(kLockEEPROM, 0, recipe->modbus, recipe->commandSet, outcome,
+                    {attempts, kLockRequestsUnheard});
+    } catch (const VbError&) {
+        // A unit that refuses the lock, or answers its select and then
+        // never the lock, does not take EEPROM commands as the unlock went
+        // out: it is not the unit that took it, or it never took it. Asking
+        // again would fail every exchange with it. (A Modbus request left
+        // unanswered tells nothing of whether a unit is there.)
+        const bool unheard = !recipe->modbus && outcome.unanswered >= kLockRequestsUnheard;
+        if (!outcome.refused && !unheard) throw;
+        noteLocked();
+    }
+}
+
+uint8_t clsAdressLevel::knownPart() const {
+    return AdressGotValueP(kPartAdress, voRAM)
+               ? GetAdress(kPartAdress, voRAM, false, true)->bteValueP
+               : 0;
 }
 
 void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes& voMemType,
@@ -62,6 +82,7 @@ void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes&
 void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes voMemType,
                                   uint8_t bteTiming) {
     lockIfLeftUnlocked();
+    ExchangeOutcome outcome;
     try {
         if (gProtokoll == voMB) {
             WriteBlockMB(lngAdr, bteCount, voMemType);
@@ -81,48 +102,65 @@ void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes v
                   .arg(memName(voMemType)));
         m_link->open();
         uint8_t timing = bteTiming;
-        VoBusExchange::run(*m_link, VoBusExchange::Kind::Write, *request, 0, timing);
+        VoBusExchange::run(*m_link, VoBusExchange::Kind::Write, *request, 0, timing, &outcome);
         commitWrite(lngAdr, bteCount, voMemType);
         m_link->close();
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {
+        if (outcome.unanswered > 0) ++m_unansweredWrites;
         failTransfer(e);
     }
 }
 
 void clsAdressLevel::SendCommandVO(int32_t& lngCommand, uint8_t bteTiming) {
     if (lngCommand != kLockEEPROM && lngCommand != kUnlockEEPROM) lockIfLeftUnlocked();
+    ExchangeOutcome outcome;
+    sendCommand(lngCommand, bteTiming, gProtokoll == voMB, std::nullopt, outcome, {});
+}
+
+void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, bool modbus,
+                                 std::optional<uint8_t> commandSet, ExchangeOutcome& outcome,
+                                 ExchangeLimits limits) {
+    LockRecipe recipe{modbus, 0, 0};
+    // An unlock may take effect even when its reply is lost; one refused
+    // every time it arrived unlocked nothing.
+    auto unlockTaken = [&] {
+        recipe.part = knownPart();
+        noteUnlockTaken(recipe);
+    };
     try {
-        if (gProtokoll == voMB) {
-            // An unlock may take effect even when its reply is lost.
-            if (lngCommand == kUnlockEEPROM) noteUnlockSent();
-            SendCommandMB(lngCommand);
-            if (lngCommand == kLockEEPROM) noteLocked();
+        if (modbus) {
+            SendCommandMB(lngCommand, &outcome, {limits.attempts, 0});
+        } else {
+            if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
+            m_link->port().setSettings(voBusSettings());
+            const QString name = VoBusFrames::commandName(lngCommand);
+            if (name.isEmpty()) m_errors.Raise(clsErrors::CommandNotSupported);
+            trace(name);
+            recipe.commandSet = commandSet ? *commandSet : ProtocolVariant();
+            const auto request = VoBusFrames::commandRequest(lngCommand, recipe.commandSet,
+                                                             DeviceConstants::voBusGuards());
+            if (!request) m_errors.Raise(clsErrors::CommandNotSupported);
+            if (lngCommand == kUnlockEEPROM && Platform() == 6) {
+                setValue(230, 1, voRAM, true, 0, voLSByteAtHighAdress, 1);
+            }
+            m_link->open();
+            uint8_t timing = bteTiming;
+            VoBusExchange::run(*m_link, VoBusExchange::Kind::Command, *request, 0, timing, &outcome,
+                               limits);
             m_link->close();
             trace(QStringLiteral("OK"));
-            return;
         }
-        if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
-        m_link->port().setSettings(voBusSettings());
-        const QString name = VoBusFrames::commandName(lngCommand);
-        if (name.isEmpty()) m_errors.Raise(clsErrors::CommandNotSupported);
-        trace(name);
-        const auto request = VoBusFrames::commandRequest(lngCommand, ProtocolVariant(),
-                                                         DeviceConstants::voBusGuards());
-        if (!request) m_errors.Raise(clsErrors::CommandNotSupported);
-        if (lngCommand == kUnlockEEPROM && Platform() == 6) {
-            setValue(230, 1, voRAM, true, 0, voLSByteAtHighAdress, 1);
-        }
-        m_link->open();
-        uint8_t timing = bteTiming;
-        if (lngCommand == kUnlockEEPROM) noteUnlockSent();
-        VoBusExchange::run(*m_link, VoBusExchange::Kind::Command, *request, 0, timing);
-        if (lngCommand == kLockEEPROM) noteLocked();
-        m_link->close();
-        trace(QStringLiteral("OK"));
     } catch (const VbError& e) {
+        if (lngCommand == kUnlockEEPROM && outcome.unanswered > 0) unlockTaken();
         failTransfer(e);
     }
+    if (lngCommand == kUnlockEEPROM) unlockTaken();
+    if (lngCommand == kLockEEPROM) noteLocked();
+}
+
+void clsAdressLevel::LockIfLeftUnlocked(bool fewAttempts) {
+    lockIfLeftUnlocked(fewAttempts ? kFewLockAttempts : 0);
 }
 
 void clsAdressLevel::SensorReset() {

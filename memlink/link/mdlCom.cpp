@@ -36,8 +36,8 @@ Unit currentUnit() {
 
 }  // namespace
 
-void noteUnlockSent() {
-    unlockedUnits().unlockSent(currentUnit());
+void noteUnlockTaken(const LockRecipe& recipe) {
+    unlockedUnits().unlockTaken(currentUnit(), recipe);
 }
 
 void noteLocked() {
@@ -54,6 +54,27 @@ bool leftUnlocked() {
 
 bool leftUnlocked(int16_t comPort, int16_t comID, int16_t comIDx, int16_t comIDy) {
     return unlockedUnits().leftUnlocked({comPort, comID, comIDx, comIDy});
+}
+
+bool mayBeUnlocked() {
+    return unlockedUnits().mayBeUnlocked(currentUnit());
+}
+
+std::optional<LockRecipe> lockRecipe() {
+    return unlockedUnits().recipe(currentUnit());
+}
+
+std::vector<UnitLeftUnlocked> unitsLeftUnlocked() {
+    std::vector<UnitLeftUnlocked> units;
+    for (const auto& [unit, recipe] : unlockedUnits().left()) {
+        const auto& [port, id, x, y] = unit;
+        units.push_back({port, id, x, y, recipe});
+    }
+    return units;
+}
+
+void recordLeftUnlocked(const UnitLeftUnlocked& unit) {
+    unlockedUnits().leftBefore({unit.comPort, unit.comID, unit.comIDx, unit.comIDy}, unit.recipe);
 }
 
 ComPortTable& frmCom() {

@@ -329,4 +329,61 @@ TEST_F(LeftUnlockedPtyTest, ADeviceThatNeverComesBackStaysLeftUnlocked) {
     EXPECT_TRUE(device().eepromLocked());
 }
 
+// A read that has to learn the unit's kind first, after a Read cleared the
+// images, meets the unit left unlocked: the lock goes out as the unlock did,
+// without asking the unit anything, and the read follows.
+TEST_F(LeftUnlockedPtyTest, AReadAfterTheImagesWereClearedLocksTheDeviceAsItsUnlockWent) {
+    writeUntilTheDeviceGoes();
+    ASSERT_TRUE(EEPROMLeftUnlocked());
+    device().plugBack();
+    device().frameLog().clear();
+    ClearImages(30);
+
+    EXPECT_EQ(GetPlatform(), 61) << StatusText.toStdString();
+    EXPECT_EQ(StatusText, QString());
+    const std::vector<QByteArray> sent = requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent.front(), kLockV2);
+    EXPECT_FALSE(EEPROMLeftUnlocked());
+    EXPECT_TRUE(device().eepromLocked());
+}
+
+// A device on the line where a unit was left unlocked that does not take
+// the lock as that unit's unlock went out (another device, or one that
+// refuses EEPROM commands): it is asked a few times, forgotten, and the
+// read goes on.
+struct NoLockCase {
+    const char* name;
+    FrameDevice device;
+    emu::vobus::GuardBytes guards;
+    uint8_t platform;
+};
+
+class DeviceTakingNoLockTest : public VirtualLineTest,
+                               public ::testing::WithParamInterface<NoLockCase> {};
+
+TEST_P(DeviceTakingNoLockTest, IsForgottenAndTheReadGoesOn) {
+    emu::DeviceProfile profile = profileOf(GetParam().device);
+    profile.guards = GetParam().guards;
+    m_line = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(frmCom::ports(), profile);
+    // A platform-61 unit, command set 2, was left unlocked here.
+    RecordOwnUnitLeftUnlocked({1, 30, {false, 2, Platform61.part}});
+    ASSERT_TRUE(EEPROMLeftUnlocked());
+
+    EXPECT_EQ(GetPlatform(), GetParam().platform) << StatusText.toStdString();
+    EXPECT_EQ(StatusText, QString());
+    EXPECT_FALSE(EEPROMLeftUnlocked());
+
+    device().frameLog().clear();
+    EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
+    EXPECT_EQ(requests().size(), 1u) << "no lock any more";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DeviceTakingNoLockTest,
+    ::testing::Values(NoLockCase{"APlatform5UnitInItsPlace", Platform5V1, {}, 5},
+                      NoLockCase{
+                          "AUnitRefusingEEPROMCommands", Platform61, {0x11, 0x22, 0x33}, 61}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

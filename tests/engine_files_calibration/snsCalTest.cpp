@@ -484,7 +484,7 @@ TEST_F(snsCalInterruptedTest, AUnitSilentMidTableIsToldOfTheHalfTableAndTheOpenL
     silentAfterThirdWrite(line, 100000);
     EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
     expectHalfNewTable(line);
-    EXPECT_EQ(StatusText, kInterrupted + QLatin1Char(' ') + LeftUnlockedText());
+    EXPECT_EQ(StatusText, kInterrupted + QStringLiteral("\r\n\r\n") + LeftUnlockedText());
     EXPECT_FALSE(line.state().eepromLocked());
     EXPECT_TRUE(EEPROMLeftUnlocked());
 
@@ -499,7 +499,7 @@ TEST_F(snsCalInterruptedTest, AUnitThatAnswersOnlyLaterIsLockedByTheNextExchange
     auto& line = plugTemperatureUnit();
     silentAfterThirdWrite(line, 100000);
     EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
-    EXPECT_EQ(StatusText, kInterrupted + QLatin1Char(' ') + LeftUnlockedText());
+    EXPECT_EQ(StatusText, kInterrupted + QStringLiteral("\r\n\r\n") + LeftUnlockedText());
 
     line.faults().clear();
     line.frameLog().clear();
@@ -518,7 +518,7 @@ TEST_F(snsCalInterruptedTest, AnUnlockLeftOpenBeforeTheFirstPointIsToldToo) {
     line.faults().push(emu::Fault{emu::FaultKind::None}, kBeforeWrites);
     line.faults().push(emu::Fault{emu::FaultKind::NoReady}, 100000);
     EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
-    EXPECT_EQ(StatusText, QStringLiteral("Can't save to sensor ") + LeftUnlockedText());
+    EXPECT_EQ(StatusText, QStringLiteral("Can't save to sensor\r\n\r\n") + LeftUnlockedText());
     EXPECT_EQ(deviceWord(line.state().readEeprom(308, 2), 0), 7000);
     EXPECT_FALSE(line.state().eepromLocked());
 }

@@ -109,9 +109,13 @@ void InProcessPort::Output(const QByteArray& bytes) {
         return;
     }
     for (const char c : bytes) {
+        // A device that stops while it takes a frame carries it out and
+        // answers nothing more.
+        if (m_silent) return;
         const auto byte = static_cast<std::uint8_t>(c);
         if (m_responder) {
-            if (const auto t = m_responder->receive(byte)) {
+            const auto t = m_responder->receive(byte);
+            if (t && !m_silent) {
                 double at = m_clock.monotonicSeconds() + t->before.count() / 1000.0;
                 for (const std::uint8_t b : t->bytes) {
                     arrive(static_cast<char>(b), at);

@@ -40,6 +40,8 @@ public:
     // The device side; null makes the line silent.
     void setResponder(emu::LineResponder* responder) { m_responder = responder; }
     // A device that answers nothing at all, whatever its responder or script.
+    // Made silent while it takes a frame (from the frame log's observer), it
+    // carries the frame out and its answer is lost.
     void setSilent(bool silent) { m_silent = silent; }
     // A scripted device side (beside the responder, if any), asked for every
     // byte sent; it returns what it sends back at once.

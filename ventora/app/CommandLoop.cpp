@@ -213,7 +213,10 @@ void CommandLoop::tick() {
     {
         const Step poll(*this, Step::Kind::Poll);
         if (window->isSimulated()) {
-            if (window->SimulateDue()) window->Simulate();
+            // A unit left unlocked is locked once it answers, whatever mode
+            // the window fell to; nothing but the lock goes to it.
+            window->LockUnitLeftUnlocked();
+            if (window && window->SimulateDue()) window->Simulate();
         } else if (!window->WatchedPoll() && window == m_window && StatusText != CancelText()) {
             // A window about to close says nothing of it; it only stops
             // talking to the unit, so that its closing does not wait for it.

@@ -12,8 +12,9 @@
 namespace SETSTORE_NS {
 
 void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, bool modbus,
-                      const ventora::LibrarySendHooks& hooks, bool& leftUnlocked) {
-    leftUnlocked = false;
+                      const ventora::LibrarySendHooks& hooks,
+                      ventora::LibrarySendOutcome& outcome) {
+    outcome = {};
     auto file = std::make_unique<ISetFile>();
     auto sensor = std::make_unique<MEMLINK_NS::ISensMem>();
     bool cancelSent = false;
@@ -42,13 +43,19 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
     // The protocol is library-wide and stays as the last user of this build
     // left it.
     sensor->setProtokoll(modbus ? MEMLINK_NS::voMB : MEMLINK_NS::voVO);
+    auto written = [&sensor] {
+        const auto image = sensor->AdressLevel();
+        return ventora::WriteCount{image->AcceptedWrites(), image->UnansweredWrites()};
+    };
+    const ventora::WriteCount before = written();
     try {
         file->setSensor(sensor.get());
         file->LoadFile(voLoadMasked, voUseFileLock, voUseFileWarning, false);
         sensor->AdressLevel()->WriteToSensor(0, 0, MEMLINK_NS::voEEPROM,
                                              MEMLINK_NS::voAutoWriteMaskedAdressesToSensor);
     } catch (const VbError&) {
-        leftUnlocked = sensor->EEPROMLeftUnlocked();
+        outcome.reach = ventora::ReachBetween(before, written());
+        outcome.leftUnlocked = sensor->EEPROMLeftUnlocked();
         try {
             sensor->ClosePort(sensor->ComPort());
         } catch (const VbError&) {

@@ -4,13 +4,20 @@
 #include <cstdint>
 #include <functional>
 
+#include "ventora/engine/WriteOutcome.h"
+
 // Sending a settings file through the settings-file library into a central
 // unit: the file is loaded masked into a connection object's image and the
 // masked EEPROM cells that differ are written. One implementation, compiled
 // for both library builds, in the protocol the start dialog chose. Library
-// errors are thrown (VbError); leftUnlocked then says whether the failure left
-// the unit's EEPROM unlocked.
+// errors are thrown (VbError); the outcome then says what of the file reached
+// the unit and whether the failure left its EEPROM unlocked.
 namespace ventora {
+
+struct LibrarySendOutcome {
+    WriteReach reach = WriteReach::Nothing;
+    bool leftUnlocked = false;
+};
 
 struct LibrarySendHooks {
     std::function<void(const QString&)> action;  // status texts of the libraries
@@ -23,9 +30,9 @@ struct LibrarySendHooks {
 
 namespace setstore {
 void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, bool modbus,
-                      const ventora::LibrarySendHooks& hooks, bool& leftUnlocked);
+                      const ventora::LibrarySendHooks& hooks, ventora::LibrarySendOutcome& outcome);
 }
 namespace setstore2 {
 void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, bool modbus,
-                      const ventora::LibrarySendHooks& hooks, bool& leftUnlocked);
+                      const ventora::LibrarySendHooks& hooks, ventora::LibrarySendOutcome& outcome);
 }

@@ -64,10 +64,12 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
     }
     if (!SettingsLoad(fileName, 0)) return false;
     Common::ShowMessage(QStringLiteral("Saving to sensor"), false, &dialog, false, true, true);
+    const WriteCount before = WritesSoFar();
     const bool sent = platform == 5
                           ? WriteSensorBlock(6, 0, 0, false, true, false, true, true, true)
                           : WriteSensorBlock(30, 0, 0, true, true, false, true, true, false);
-    StatusText = WithLockState(StatusText, EEPROMLeftUnlocked());
+    StatusText = FailedWriteText(
+        StatusText, SettingsReachedText(ReachBetween(before, WritesSoFar())), EEPROMLeftUnlocked());
     return sent;
 }
 
@@ -81,17 +83,17 @@ void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialo
     hooks.progress = &frmMsg::ShowLibraryProgress;
     hooks.cancelled = [] { return CancelFlag; };
     const bool modbus = dialog.protocol() == 1;
-    bool leftUnlocked = false;
+    LibrarySendOutcome outcome;
     try {
         if (platform == 9)
-            setstore::SendSettingsFile(fileName, frmCom::CommPort(), id, modbus, hooks,
-                                       leftUnlocked);
+            setstore::SendSettingsFile(fileName, frmCom::CommPort(), id, modbus, hooks, outcome);
         else
-            setstore2::SendSettingsFile(fileName, frmCom::CommPort(), id, modbus, hooks,
-                                        leftUnlocked);
+            setstore2::SendSettingsFile(fileName, frmCom::CommPort(), id, modbus, hooks, outcome);
     } catch (const VbError& e) {
         // A cancel from the wait window already says "Avbryt".
-        if (StatusText != CancelText()) StatusText = WithLockState(ErrorText(e), leftUnlocked);
+        if (StatusText != CancelText())
+            StatusText = FailedWriteText(ErrorText(e), SettingsReachedText(outcome.reach),
+                                         outcome.leftUnlocked);
     }
 }
 

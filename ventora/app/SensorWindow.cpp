@@ -17,6 +17,7 @@
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/snscom.h"
 
 namespace ventora {
 
@@ -95,6 +96,17 @@ bool SensorWindow::pollFindsOwnUnit() {
 
 bool SensorWindow::AnotherUnitShown() const {
     return m_noAnswer->anotherUnitShown();
+}
+
+void SensorWindow::LockUnitLeftUnlocked() {
+    if (!EEPROMLeftUnlocked()) return;
+    // Nothing of it is the technician's business while the unit stays away.
+    const QString status = StatusText;
+    const QString action = ActionText;
+    StatusText.clear();
+    LockIfLeftUnlocked(LockAttempts::Few);
+    StatusText = status;
+    ActionText = action;
 }
 
 void SensorWindow::EndNotAnswering() {

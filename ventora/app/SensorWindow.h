@@ -68,6 +68,13 @@ public:
     virtual void StopPoll();
     // One step of the simulated measurements.
     virtual void Simulate() {}
+    // Sends the window's unit the lock, and nothing else, when a failed
+    // write left it unlocked, with few attempts: the command loop asks for it
+    // at each step while the window is simulated, so a unit that answers
+    // again is locked whatever mode the window fell to. The window's unit is
+    // the one of the program's own protocol (COM port and bus ID); windows
+    // on a connection object of the device link lock theirs.
+    virtual void LockUnitLeftUnlocked();
     // Whether this simulation tick runs Simulate at all (a window can hold
     // it back, for example while a value is being typed).
     virtual bool SimulateDue() const { return true; }

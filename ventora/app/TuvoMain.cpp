@@ -15,6 +15,7 @@
 #include "ventora/app/ErrorText.h"
 #include "ventora/app/PortProblem.h"
 #include "ventora/app/SensorWindow.h"
+#include "ventora/app/UnitsLeftUnlocked.h"
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/app/frmSim.h"
@@ -63,6 +64,7 @@ TuvoMain::TuvoMain(WindowTable& windows, QObject* parent)
       m_windows(windows),
       m_loop(std::make_unique<CommandLoop>([this] { CloseSensorForm(); })) {
     showSimDialog = [](frmSim& dialog) { dialog.exec(); };
+    UnitsLeftUnlocked::load();
 }
 
 TuvoMain::~TuvoMain() {
@@ -160,6 +162,9 @@ bool TuvoMain::identifyLive() {
             StatusText += QLatin1Char('\n') + ReportPortProblem(frmCom::CommPort());
         return false;
     }
+    // A unit an earlier window or run left unlocked gets its lock before
+    // anything else goes out on its port.
+    UnitsLeftUnlocked::lockOnPort(frmCom::CommPort());
     switch (dialog.protocol()) {
         case 0:
             return ReadSensorBlock(0, kConfigCell, 1, false, false, kTries, true);
@@ -306,6 +311,7 @@ void TuvoMain::CloseSensorForm() {
     frmCom::closeComm1();
     m_current = nullptr;
     CurrentForm = nullptr;
+    UnitsLeftUnlocked::tellAndKeep();
     if (!startDialog().dontShow())
         Main();
     else
@@ -316,6 +322,7 @@ void TuvoMain::endProgram() {
     if (m_ended) return;
     m_ended = true;
     m_loop->detach();
+    UnitsLeftUnlocked::tellAndKeep();
     emit programEnded();
 }
 

@@ -48,47 +48,13 @@ QString existingFile(const QString& fileName) {
 
 // --- What a refused file holds ----------------------------------------------
 
-// The platform a part byte (the configuration byte) names, decoded as
-// GetPlatform does; 0 for none.
-uint8_t platformOfPart(uint8_t part) {
-    switch ((part & 0x60) / 32) {
-        case 3:
-            return 5;
-        case 2:
-            return (part & 0x18) / 8 == 3 ? 6 : (part & 0x18) / 8 == 2 ? 61 : 0;
-        case 1:
-            return (part & 0x18) / 8 == 1 ? 8 : 7;
-        default:
-            return part == 0x9A ? 9 : 0;
-    }
-}
-
-QString deviceName(uint8_t platform) {
-    switch (platform) {
-        case 5:
-            return QStringLiteral("a platform-5 sensor");
-        case 6:
-            return QStringLiteral("a platform-6 transmitter");
-        case 61:
-            return QStringLiteral("a platform-61 monitor");
-        case 7:
-            return QStringLiteral("a platform-7 sensor");
-        case 8:
-            return QStringLiteral("a platform-8 central unit");
-        case 9:
-            return QStringLiteral("an M7310 central unit");
-        default:
-            return QString();
-    }
-}
-
 // The device a file's settings came from: the part byte the settings-file
 // library keeps in the header, else the configuration byte in its RAM or
 // EEPROM block; 0 when nothing tells.
 uint8_t fileDevice(const QByteArray& bytes) {
     if (bytes.size() <= SetImageFile::HeaderSize) return 0;
     if (const auto part = static_cast<uint8_t>(bytes[setfile::layout::kPartByte]))
-        return platformOfPart(part);
+        return PlatformOfPart(part);
     int offset = SetImageFile::HeaderSize;
     for (int b = 0; b < SetImageFile::blockCount(bytes); ++b) {
         const std::optional<SetImageFile::Block> block = SetImageFile::blockAt(bytes, offset);
@@ -99,7 +65,7 @@ uint8_t fileDevice(const QByteArray& bytes) {
                          : block->type == kEEPROMBlock ? kConfigCopyCell
                                                        : -1;
         if (cell >= 0)
-            return platformOfPart(static_cast<uint8_t>(bytes[block->dataOffset() + cell]));
+            return PlatformOfPart(static_cast<uint8_t>(bytes[block->dataOffset() + cell]));
     }
     return 0;
 }
@@ -107,7 +73,7 @@ uint8_t fileDevice(const QByteArray& bytes) {
 // The device of the open window, from the image alone: asking the device
 // here could start a transfer in the middle of reporting a failure.
 uint8_t windowDevice() {
-    return RAMValid[ConfigurationCell] ? platformOfPart(vb::CByte(RAMImage[ConfigurationCell])) : 0;
+    return RAMValid[ConfigurationCell] ? PlatformOfPart(vb::CByte(RAMImage[ConfigurationCell])) : 0;
 }
 
 QString devicesLine(uint8_t file) {
@@ -120,7 +86,7 @@ QString devicesLine(uint8_t file) {
 // than this window's).
 bool anotherWindowsFile(const QString& path, const QByteArray& bytes) {
     if (bytes.size() <= SetImageFile::HeaderSize ||
-        platformOfPart(static_cast<uint8_t>(bytes[setfile::layout::kPartByte])) == 0)
+        PlatformOfPart(static_cast<uint8_t>(bytes[setfile::layout::kPartByte])) == 0)
         return false;
     try {
         setfile::SetFileReader::read(path);
@@ -386,9 +352,43 @@ bool saveFailed(const QString& description, const QString& path = QString()) {
 
 }  // namespace
 
+// The platform a part byte (the configuration byte) names, decoded as
+// GetPlatform does; 0 for none.
+uint8_t PlatformOfPart(uint8_t part) {
+    switch ((part & 0x60) / 32) {
+        case 3:
+            return 5;
+        case 2:
+            return (part & 0x18) / 8 == 3 ? 6 : (part & 0x18) / 8 == 2 ? 61 : 0;
+        case 1:
+            return (part & 0x18) / 8 == 1 ? 8 : 7;
+        default:
+            return part == 0x9A ? 9 : 0;
+    }
+}
+
+QString DeviceName(uint8_t platform) {
+    switch (platform) {
+        case 5:
+            return QStringLiteral("a platform-5 sensor");
+        case 6:
+            return QStringLiteral("a platform-6 transmitter");
+        case 61:
+            return QStringLiteral("a platform-61 monitor");
+        case 7:
+            return QStringLiteral("a platform-7 sensor");
+        case 8:
+            return QStringLiteral("a platform-8 central unit");
+        case 9:
+            return QStringLiteral("an M7310 central unit");
+        default:
+            return QString();
+    }
+}
+
 QString SettingsFileDevicesLine(uint8_t file, uint8_t window) {
-    const QString ours = deviceName(window);
-    const QString theirs = deviceName(file);
+    const QString ours = DeviceName(window);
+    const QString theirs = DeviceName(file);
     if (theirs.isEmpty() || theirs == ours)
         return QStringLiteral("\nThe file holds no settings of the kind this window loads.");
     QString line = QStringLiteral("\nThe file holds the settings of ") + theirs;

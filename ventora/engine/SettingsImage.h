@@ -82,6 +82,12 @@ uint8_t SettingsFileDevice(const QString& path);
 // which device the window is for (platforms as SettingsFileDevice gives
 // them), or says that the file holds none of the kind the window loads.
 QString SettingsFileDevicesLine(uint8_t file, uint8_t window);
+// The platform a part byte (the configuration byte) names, decoded as
+// GetPlatform does; 0 for none.
+uint8_t PlatformOfPart(uint8_t part);
+// A device of a platform as messages name it ("a platform-7 sensor", "an
+// M7310 central unit"); empty for a platform the program does not know.
+QString DeviceName(uint8_t platform);
 
 // "last.set" in the per-user data folder, where a closing device window
 // saves the image and a simulated start can take it from.

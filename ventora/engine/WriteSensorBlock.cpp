@@ -1,3 +1,4 @@
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -32,6 +33,11 @@ constexpr int kMaxAttempts = 10;
 
 enum Command { SaveToRAM = 0, SaveToEEPROM = 1, LockEEPROM = 2, UnlockEEPROM = 3 };
 
+// The writes of the outermost transfer only: the time-out counter an unlock
+// resets on the way is no part of what the caller sent.
+WriteCount g_writes;
+int g_writeDepth = 0;
+
 void message(const QString& text, Dialogs::Icon icon) {
     Dialogs::current().messageBox(text, Dialogs::Buttons::Ok, icon,
                                   UserSettings::applicationName());
@@ -48,7 +54,8 @@ std::optional<uint8_t> byteOf(float value) {
 // leaves the device unlocked.
 class SensorWrite {
 public:
-    SensorWrite(DirectLine& line, bool eeprom) : m_line(line), m_eeprom(eeprom) {}
+    SensorWrite(DirectLine& line, bool eeprom, bool counted)
+        : m_line(line), m_eeprom(eeprom), m_counted(counted) {}
 
     bool prepare(int32_t block, float start, uint8_t count, bool sendAll) {
         const std::optional<uint8_t> select = DirectAddressing::selectByte(SensorBusID);
@@ -151,16 +158,31 @@ private:
 
         int attempts = 0;
         bool reopened = false;
+        bool unanswered = false;
         for (;;) {
             m_line.pause(kAttemptPauseMs);
-            if (attempts >= kMaxAttempts) return false;
+            if (attempts >= kMaxAttempts) {
+                // The device may have taken a frame whose answer was lost.
+                if (unanswered && m_counted) ++g_writes.unanswered;
+                return false;
+            }
             if (attempts >= kAttemptsBeforeReopen && !reopened) {
                 m_line.reopen();
                 reopened = true;
             }
             ++attempts;
-            if (attempt(frame)) break;
+            Answer answer = Answer::NotSent;
+            try {
+                answer = attempt(frame);
+            } catch (const VbError&) {
+                // The line failed under a frame that may have gone out.
+                if (m_counted && (unanswered || m_frameOut)) ++g_writes.unanswered;
+                throw;
+            }
+            if (answer == Answer::Ack) break;
+            unanswered = unanswered || answer == Answer::None;
         }
+        if (m_counted) ++g_writes.accepted;
         for (int i = 0; i < span.count; ++i) {
             const auto cell = static_cast<size_t>(span.start + i);
             const auto value = static_cast<float>(static_cast<uint8_t>(data.at(i)));
@@ -172,22 +194,34 @@ private:
         return true;
     }
 
-    bool attempt(const QByteArray& frame) {
+    // What came back for one attempt: no ready byte (NotSent), nothing after
+    // the frame went out (None), an ack, or anything else.
+    enum class Answer { NotSent, None, Ack, Other };
+
+    Answer attempt(const QByteArray& frame) {
         m_line.discardInput();
         m_line.send(QByteArray(1, static_cast<char>(m_select)));
-        if (m_line.waitForBytes(1, kReadyWaitMs) < 1) return false;
-        if (m_line.takeFirstByte() != VoBusFrames::Ready) return false;
+        if (m_line.waitForBytes(1, kReadyWaitMs) < 1) return Answer::NotSent;
+        if (m_line.takeFirstByte() != VoBusFrames::Ready) return Answer::NotSent;
         const double readyAt = m_line.now();
         m_line.discardInput();
         m_line.pauseUntil(readyAt + kFrameDelayMs / 1000.0);
+        m_frameOut = true;
         m_line.send(frame);
-        if (m_line.waitForBytes(1, kReplyWaitMs) < 1) return false;
+        if (m_line.waitForBytes(1, kReplyWaitMs) < 1) {
+            m_frameOut = false;
+            return Answer::None;
+        }
+        m_frameOut = false;
         const std::optional<uint8_t> reply = m_line.takeFirstByte();
-        return reply && VoBusFrames::isAck(*reply);
+        if (!reply) return Answer::None;
+        return VoBusFrames::isAck(*reply) ? Answer::Ack : Answer::Other;
     }
 
     DirectLine& m_line;
     bool m_eeprom;
+    bool m_counted;
+    bool m_frameOut = false;  // the frame went out and its answer is awaited
     uint8_t m_select = 0;
     MemoryForm m_form = MemoryForm::RAM;
     std::vector<bool> m_selected;
@@ -205,6 +239,7 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
                       bool blnSave, bool blnKeepOpen, bool blnUnlock, bool blnLock,
                       bool blnSendAll) {
     if (DirectLine::yielding()) return false;
+    const QScopedValueRollback depth(g_writeDepth, g_writeDepth + 1);
     std::optional<DirectLine> line;
     bool ok = false;
     bool unlocked = false;
@@ -213,7 +248,7 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
     try {
         ok = LockIfLeftUnlocked();
         line.emplace();
-        SensorWrite write(*line, blnEEPROM);
+        SensorWrite write(*line, blnEEPROM, g_writeDepth == 1);
         ok = ok && write.prepare(lngBlock, sngStartAdr, bteNrOfBytes, blnSendAll);
         started = ok;
         if (ok && blnEEPROM && blnUnlock) {
@@ -254,6 +289,10 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
     ActionText.clear();
     if (!blnKeepOpen && line) line->closeQuietly();
     return ok;
+}
+
+WriteCount WritesSoFar() {
+    return g_writes;
 }
 
 }  // namespace ventora

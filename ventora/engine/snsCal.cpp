@@ -293,20 +293,25 @@ private:
         }
         bool partly = m_stored;
         for (int i = 0; i < count && !partly; ++i) partly = shadow(start + i) != before[i];
-        if (partly) {
-            StatusText = QStringLiteral("The calibration was interrupted: the sensor's ") + m_what +
-                         (m_plural ? QStringLiteral(" now hold") : QStringLiteral(" now holds")) +
-                         QStringLiteral(" part of it and must be calibrated again.");
+        // A write whose answer was lost may have reached the device too.
+        const bool perhaps = !partly && ReachBetween(m_start, WritesSoFar()) != WriteReach::Nothing;
+        if (partly || perhaps) {
+            const QString hold = m_plural ? QStringLiteral("hold") : QStringLiteral("holds");
+            StatusText =
+                QStringLiteral("The calibration was interrupted: the sensor's ") + m_what +
+                (partly ? QStringLiteral(" now ") + hold : QStringLiteral(" may now hold")) +
+                QStringLiteral(" part of it and must be calibrated again.");
         }
         // Whatever reached the device, an unlock that did is told too: any
         // of this calibration's writes may have been the one that left it.
-        if (EEPROMLeftUnlocked()) StatusText += QLatin1Char(' ') + LeftUnlockedText();
+        StatusText = WithLockState(StatusText, EEPROMLeftUnlocked());
         return false;
     }
 
     QString m_what;
     bool m_plural;
     bool m_stored = false;
+    WriteCount m_start = WritesSoFar();
 };
 
 bool writeZeroWord(const WordPlace& place, bool keepOpen) {

@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
+
+#include "common/UnlockedUnits.h"
+#include "ventora/engine/WriteOutcome.h"
 
 // The program's own serial protocol for the older device families: reading
 // and writing the memory images (MemoryImages.h) through Comm1 (frmCom.h),
@@ -41,28 +45,44 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
                       bool blnSendAll);
 
 // Whether the device of SensorBusID on Comm1 was left with its EEPROM
-// unlocked: an unlock went out to it, a transfer then failed and no lock has
-// been acknowledged since. Every later transfer with the device (read, write
-// or command) first sends it the lock; when that works nothing is said, and
-// when the device still does not answer the transfer fails with its own text.
-// An unlock that a caller holds on purpose across several writes (between
-// successful transfers) is not left unlocked.
+// unlocked: it took an unlock (acknowledged it, or was sent it and its
+// answer was lost), a transfer then failed and no lock has been
+// acknowledged since. Every later transfer with the device (read, write or
+// command) first sends it the lock, in the command set its unlock went out
+// in, so the lock reads nothing first; when that works nothing is said, and
+// when the device still does not answer the transfer fails with its own
+// text. A device that answers the lock with a refusal refuses EEPROM
+// commands: it is forgotten and the transfer goes on. An unlock that a
+// caller holds on purpose across several writes (between successful
+// transfers) is not left unlocked.
 bool EEPROMLeftUnlocked();
 // A transfer with the current device failed: an EEPROM held unlocked is from
 // now on left unlocked.
 void EEPROMTransferFailed();
+// How many attempts a lock of a device left unlocked makes: all of a
+// command's, or a few, for a look between other work whether a device that
+// went away answers again.
+enum class LockAttempts { All, Few };
 // Locks a device left unlocked (see EEPROMLeftUnlocked); true when the
 // device is not left unlocked afterwards.
-bool LockIfLeftUnlocked();
-// The sentence that tells the technician a failure left the device's EEPROM
-// unlocked.
-QString LeftUnlockedText();
-// A failure's message, with LeftUnlockedText in a paragraph of its own when
-// the failure left the device unlocked. No message (nothing failed), a
-// cancel and a message that says it already stay as they are.
-QString WithLockState(const QString& failure, bool leftUnlocked);
+bool LockIfLeftUnlocked(LockAttempts attempts = LockAttempts::All);
+
+// The devices this protocol left unlocked, by COM number and bus ID, with
+// what their lock takes; and one known from elsewhere to be left so.
+struct OwnUnitLeftUnlocked {
+    int16_t port;
+    int busId;
+    LockRecipe recipe;
+};
+std::vector<OwnUnitLeftUnlocked> OwnUnitsLeftUnlocked();
+void RecordOwnUnitLeftUnlocked(const OwnUnitLeftUnlocked& unit);
 // Forgets every unlock (a new program state).
 void ForgetUnlockedUnits();
+
+// Write frames this protocol has sent so far: those the device acknowledged,
+// and those that went out and got no answer (the device may have taken
+// them). Running totals: a caller compares them before and after its writes.
+WriteCount WritesSoFar();
 
 // Device command 0 save to RAM, 1 save to EEPROM, 2 lock EEPROM, 3 unlock
 // EEPROM, 4 save ID, 5 TWA reset, in the device's protocol variant. Success

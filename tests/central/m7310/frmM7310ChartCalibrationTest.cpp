@@ -234,10 +234,12 @@ TEST_P(frmM7310ChartCalibrationTest, AnInterruptedTemp2TableSaysWhatItLeft) {
     unit.clock().onYield = nullptr;
     unit.device().clearFaults();
     ASSERT_EQ(dialogs.prompts().size(), 2);
-    EXPECT_TRUE(dialogs.prompts()[1].startsWith(QStringLiteral(
+    // What stopped it, then what the table holds.
+    EXPECT_EQ(
+        dialogs.prompts()[1].toStdString(),
+        "Error writing to EEPROM\r\n\r\n"
         "Calibration of temperature 2 was interrupted at table word 4 of 17: the TEMP 2 table "
-        "now holds part of the new calibration and must be calibrated again.")))
-        << dialogs.prompts()[1].toStdString();
+        "now holds part of the new calibration and must be calibrated again.");
     const QList<int> words = table(3);
     EXPECT_EQ(words.mid(0, 3), (QList<int>{10, 110, 210}));
     EXPECT_EQ(words[16], 1600);
@@ -299,9 +301,10 @@ TEST_P(frmM7310ChartUnplugTest, ATemp2TableCutOffAfterAnUnlockSaysTheUnitIsLeftU
     runUnplugged("m_Temp2");
     ASSERT_EQ(dialogs.prompts().size(), 2);
     const QString message = dialogs.prompts()[1];
-    EXPECT_TRUE(message.startsWith(QStringLiteral(
-        "Calibration of temperature 2 was interrupted at table word 2 of 17: the TEMP 2 table "
-        "now holds part of the new calibration and must be calibrated again.")))
+    // What stopped it, then what the table holds, then the lock state.
+    EXPECT_TRUE(message.contains(QStringLiteral(
+        "\r\n\r\nCalibration of temperature 2 was interrupted at table word 2 of 17: the TEMP 2 "
+        "table now holds part of the new calibration and must be calibrated again.\r\n\r\n")))
         << message.toStdString();
     EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText()))
         << message.toStdString();

@@ -703,9 +703,11 @@ TEST_P(frm8ChartUnplugTest, ATemperatureCalibrationCutOffMidTableSaysWhatItLeft)
     // the second and is gone.
     unplugAt("write EEPROM", 2);
     runUnplugged(ventora::ActionCodes::CalTemperature);
-    EXPECT_TRUE(ventora::StatusText.startsWith(QStringLiteral(
-        "The calibration was interrupted: the unit's temperature table now holds part of it, and "
-        "calibrating again shifts the whole table once more without mending it.\r\n\r\n")))
+    // What stopped it, then what the table holds, then the lock state.
+    EXPECT_TRUE(ventora::StatusText.contains(QStringLiteral(
+        "\r\n\r\nThe calibration was interrupted: the unit's temperature table now holds part "
+        "of it, and calibrating again shifts the whole table once more without mending "
+        "it.\r\n\r\n")))
         << ventora::StatusText.toStdString();
     EXPECT_TRUE(
         ventora::StatusText.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText()))

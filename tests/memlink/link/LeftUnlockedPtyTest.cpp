@@ -94,8 +94,8 @@ TEST_P(LeftUnlockedPty, AUnitThatNeverComesBackStaysLeftUnlocked) {
 }
 
 // A connection object of its own (as each identification and file sending
-// makes) knows nothing of the unit yet: the part byte its lock needs comes
-// first, and then the lock, once.
+// makes) knows nothing of the unit yet: the lock goes out as the unlock did,
+// first and once, without reading the unit's part byte for it.
 TEST_P(LeftUnlockedPty, AFreshConnectionObjectLocksTheUnitToo) {
     writeUntilTheUnitGoes();
     device->plugBack();
@@ -107,12 +107,56 @@ TEST_P(LeftUnlockedPty, AFreshConnectionObjectLocksTheUnitToo) {
     const auto r = requests();
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(std::count(r.begin(), r.end(), "command LockEEPROM"), 1);
-    const auto lock = std::find(r.begin(), r.end(), "command LockEEPROM");
-    for (auto it = r.begin(); it != lock; ++it) EXPECT_EQ(*it, "read RAM 65 x1");
+    EXPECT_EQ(r.front(), "command LockEEPROM");
     EXPECT_EQ(r.back(), "read EEPROM 0 x4");
     EXPECT_TRUE(device->eepromLocked());
     EXPECT_FALSE(fresh.EEPROMLeftUnlocked());
     fresh.ClosePort(1);
+}
+
+// A unit that refuses EEPROM commands (its guards are not the program's):
+// its unlock unlocked nothing, so nothing is recorded and no lock follows,
+// and the next exchange goes out as it is.
+class RefusingUnitPty : public PtyLink, public ::testing::WithParamInterface<emu::Protocol> {
+protected:
+    void SetUp() override {
+        PtyLink::SetUp();
+        start(8, 8192, GetParam(), [](emu::DeviceProfile& p) {
+            p.guards.lockEeprom = p.guards.unlockEeprom = 0x11;
+            p.confirmations.lockEeprom = p.confirmations.unlockEeprom = 0x11;
+        });
+        image->ReadFromSensor(300, 4, voEEPROM, voReadFromSensor);
+    }
+};
+
+TEST_P(RefusingUnitPty, ARefusedUnlockIsNotRecordedAndNoLockFollowsIt) {
+    image->setValue(300, 4, voEEPROM, false, 0, voLSByteAtHighAdress, 0x01020304);
+    device->frameLog().clear();
+    EXPECT_THROW(image->WriteToSensor(300, 4, voEEPROM, voAutoWriteToSensor), VbError);
+    const auto r = requests();
+    ASSERT_FALSE(r.empty());
+    EXPECT_THAT(r, ::testing::Each(::testing::StartsWith("command UnlockEEPROM")))
+        << device->frameLog().dump();
+    EXPECT_FALSE(sensor->EEPROMLeftUnlocked());
+
+    device->frameLog().clear();
+    image->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
+    EXPECT_THAT(requests(), ::testing::ElementsAre("read EEPROM 0 x4"));
+}
+
+// Recorded as left unlocked all the same (its unlock's answer was lost, or
+// an earlier run recorded it): its refusal of the lock ends the record, and
+// the exchange that asked for the lock goes on.
+TEST_P(RefusingUnitPty, AUnitThatRefusesTheLockIsForgottenAndTheReadGoesOn) {
+    recordLeftUnlocked({1, -1, 0, 0, {GetParam() == emu::Protocol::Modbus, 2, 0xA8}});
+    ASSERT_TRUE(sensor->EEPROMLeftUnlocked());
+    device->frameLog().clear();
+    image->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
+    const auto r = requests();
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.front().rfind("command LockEEPROM", 0), 0u) << r.front();
+    EXPECT_EQ(r.back(), "read EEPROM 0 x4");
+    EXPECT_FALSE(sensor->EEPROMLeftUnlocked());
 }
 
 std::string protocolName(const ::testing::TestParamInfo<emu::Protocol>& info) {
@@ -120,6 +164,10 @@ std::string protocolName(const ::testing::TestParamInfo<emu::Protocol>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProtocols, LeftUnlockedPty,
+                         ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),
+                         protocolName);
+
+INSTANTIATE_TEST_SUITE_P(BothProtocols, RefusingUnitPty,
                          ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),
                          protocolName);
 

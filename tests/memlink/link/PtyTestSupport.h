@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -17,10 +18,13 @@ namespace MEMLINK_NS::test {
 // serial port the program uses.
 class PtyLink : public LinkTestBase {
 protected:
-    void start(int platform, int eepromSize = 8192, emu::Protocol protocol = emu::Protocol::VoBus) {
+    // unit: what sets this unit apart from its platform's, if anything.
+    void start(int platform, int eepromSize = 8192, emu::Protocol protocol = emu::Protocol::VoBus,
+               const std::function<void(emu::DeviceProfile&)>& unit = {}) {
         auto p = emu::DeviceProfile::ofPlatform(platform);
         p.eepromSize = eepromSize;
         p.protocol = protocol;
+        if (unit) unit(p);
         // The protocol's fixed pauses pass at once, so that a few thousand
         // exchanges take seconds; every time-out stays real. The line before
         // goes first, taking its port and clock with it.

@@ -10,6 +10,7 @@
 #include "SensorFrameTest.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/WriteOutcome.h"
 #include "ventora/engine/frmCom.h"
 
 using namespace ventora;
@@ -164,8 +165,9 @@ TEST_F(SensorFrameLoopTest, ASendFailingAfterTheUnlockLocksAgainAndClosesThePort
     post(ActionCodes::SendToSensor);
     clock().onYield = nullptr;
     ASSERT_TRUE(quiet);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Can't save to sensor")})
-        << "the send's own failure, not the lock's";
+    // The send's own failure, not the lock's, and the range that reached the unit.
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Can't save to sensor\r\n\r\n") +
+                                      SettingsReachedText(WriteReach::Part)});
     EXPECT_EQ(d.commandCount(emu::DeviceCommand::UnlockEeprom), 1);
     EXPECT_GE(d.commandCount(emu::DeviceCommand::LockEeprom), 1);
     EXPECT_TRUE(d.eepromLocked()) << "the device is not left writable";

@@ -1,8 +1,10 @@
 #include "ventora/central/m7310/VerifiedWrite.h"
 
 #include "common/VbMath.h"
+#include "common/clsErrors.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
+#include "memlink/link/clsAdressLevel.h"
 
 namespace ventora::VerifiedWrite {
 
@@ -17,6 +19,25 @@ bool WriteToSensor(memlink::ISensMem& sens, const QString& key, float value, boo
         if (sens.ArrayLevel()->GetNode(key)->Value(force) == v) return true;
     }
     return false;
+}
+
+WriteCount WritesSoFar(memlink::ISensMem& sens) {
+    const auto image = sens.AdressLevel();
+    return {image->AcceptedWrites(), image->UnansweredWrites()};
+}
+
+bool LostOnTheLine(const VbError& failure) {
+    for (const int id : {clsErrors::CommunicationNotAcknowledged, clsErrors::CommunicationNotReady,
+                         clsErrors::CommunicationChecksum, clsErrors::CommunicationNoReply})
+        if (failure.number() == clsErrors::error(id).number()) return true;
+    return false;
+}
+
+QString FailedChangeText(memlink::ISensMem& sens, const WriteCount& before, const QString& text,
+                         bool lostOnTheLine) {
+    const WriteReach reach =
+        lostOnTheLine ? ReachBetween(before, WritesSoFar(sens)) : WriteReach::Nothing;
+    return FailedWriteText(text, ValueReachedText(reach), sens.EEPROMLeftUnlocked());
 }
 
 }  // namespace ventora::VerifiedWrite

@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include "common/VbError.h"
 #include "memlink/link/ISensMem.h"
+#include "ventora/engine/WriteOutcome.h"
 
 namespace ventora::VerifiedWrite {
 
@@ -13,5 +15,16 @@ namespace ventora::VerifiedWrite {
 // bytes of a value too wide for it, so such a value ends with false. Map and
 // transfer failures are raised.
 bool WriteToSensor(memlink::ISensMem& sens, const QString& key, float value, bool force);
+
+// The write frames sent through the connection object so far.
+WriteCount WritesSoFar(memlink::ISensMem& sens);
+// Whether a transfer failed because the unit's answers were lost (or it
+// refused), rather than because what it holds proved other than written.
+bool LostOnTheLine(const VbError& failure);
+// A change that could not be made: its text, then, when the unit's answers
+// were lost on the way, what of it may have reached the unit since
+// `before`, then whether the unit was left unlocked.
+QString FailedChangeText(memlink::ISensMem& sens, const WriteCount& before, const QString& text,
+                         bool lostOnTheLine);
 
 }  // namespace ventora::VerifiedWrite

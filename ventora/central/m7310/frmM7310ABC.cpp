@@ -13,6 +13,7 @@
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "platform/Dialogs.h"
+#include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/engine/NumberRange.h"
 #include "ventora/engine/snscom.h"
 
@@ -89,6 +90,7 @@ void frmM7310ABC::showCurrentInterval() {
 }
 
 void frmM7310ABC::btnChangeInterval_Click() {
+    const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
     try {
         if (m_baseAddress < 0) throw VbError::objectNotSet();
         const double tick = word(m_baseAddress + kTickOffset);
@@ -106,8 +108,9 @@ void frmM7310ABC::btnChangeInterval_Click() {
         m_sens.AdressLevel()->setValue(m_baseAddress + kPeriodOffset, 2, memlink::voEEPROM, true, 0,
                                        memlink::voLSByteAtHighAdress, static_cast<int32_t>(period));
         showCurrentInterval();
-    } catch (const VbError&) {
-        Dialogs::current().messageBox(WithLockState(kChangeFailed, m_sens.EEPROMLeftUnlocked()));
+    } catch (const VbError& e) {
+        Dialogs::current().messageBox(VerifiedWrite::FailedChangeText(
+            m_sens, before, kChangeFailed, VerifiedWrite::LostOnTheLine(e)));
     }
 }
 

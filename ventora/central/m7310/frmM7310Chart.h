@@ -9,6 +9,7 @@
 #include "ventora/app/SensorWindow.h"
 #include "ventora/central/m7310/snsM7310.h"
 #include "ventora/engine/WaitWindow.h"
+#include "ventora/engine/WriteOutcome.h"
 #include "ventora/kit/ActionTable.h"
 
 class QCheckBox;
@@ -71,6 +72,7 @@ public:
     bool GetAllStaticValues(bool Force);
 
     void RunAction(int code) override;
+    void LockUnitLeftUnlocked() override;
     bool Poll() override;
     void StopPoll() override;
     void Simulate() override;
@@ -119,6 +121,8 @@ protected:
     std::optional<UnitIdentity> UnitOnLine(bool partOnly) override;
 
 private:
+    // The write frames sent through the connection object so far.
+    WriteCount written();
     class Transfer;
 
     // The kit's editing rule, pickers and action table for this window's

@@ -156,20 +156,18 @@ constexpr int kProcedureNotFound = 1000;
 // A TEMP 2 table whose writes stopped at word `reached` (1-based): the words
 // before it are new, the rest old. Words whose new value is the one held
 // change nothing.
-QString interruptedTemp2Table(int reached, bool changed, const QString& cause) {
+QString interruptedTemp2Table(int reached, bool changed) {
     const QString what = changed
                              ? QStringLiteral(
                                    "now holds part of the new calibration and must be calibrated "
                                    "again.")
                              : QStringLiteral("still holds its old calibration.");
-    QString text = QStringLiteral(
-                       "Calibration of temperature 2 was interrupted at table word %1 of %2: the "
-                       "TEMP 2 table %3")
-                       .arg(reached)
-                       .arg(Functions::Temp2TableWords)
-                       .arg(what);
-    if (!cause.isEmpty()) text += QStringLiteral("\r\n\r\n") + cause;
-    return text;
+    return QStringLiteral(
+               "Calibration of temperature 2 was interrupted at table word %1 of %2: the TEMP 2 "
+               "table %3")
+        .arg(reached)
+        .arg(Functions::Temp2TableWords)
+        .arg(what);
 }
 
 bool yes(const QString& question) {
@@ -268,11 +266,37 @@ void frmM7310Chart::fillActionTable() {
 }
 
 void frmM7310Chart::RunAction(int code) {
+    const WriteCount before = written();
     // The unit check talks to the unit: what is typed meanwhile waits for
     // the action's end, as what is typed during the action does.
     kit::ControlsSnapshot::runAsAsked(
         this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
-    StatusText = WithLockState(StatusText, m_sens && m_sens->EEPROMLeftUnlocked());
+    const WriteReach reach = ReachBetween(before, written());
+    QString reached;
+    if (code == ActionCodes::SendToSensor) reached = SettingsReachedText(reach);
+    // Table or zero words that reached the unit before a calibration failed:
+    // the unit holds part of it. (TEMP 2 says so itself, and the weight
+    // calibrations write a command, no part of a calibration.)
+    else if (code == ActionCodes::CalTemperature || code == ActionCodes::CalCO2Zero)
+        reached = CalibrationReachedText(reach);
+    StatusText = FailedWriteText(StatusText, reached, m_sens && m_sens->EEPROMLeftUnlocked());
+}
+
+WriteCount frmM7310Chart::written() {
+    return m_sens ? VerifiedWrite::WritesSoFar(*m_sens) : WriteCount{};
+}
+
+void frmM7310Chart::LockUnitLeftUnlocked() {
+    if (!m_sens || !m_sens->EEPROMLeftUnlocked()) return;
+    try {
+        m_sens->LockIfLeftUnlocked(true);
+    } catch (const VbError&) {
+        // Still away: the next step asks again.
+    }
+    try {
+        m_sens->ClosePort(m_sens->ComPort());
+    } catch (const VbError&) {
+    }
 }
 
 std::optional<UnitIdentity> frmM7310Chart::UnitShown() {
@@ -434,11 +458,12 @@ bool frmM7310Chart::ActionCalTemp2Zero() {
                 *m_sens, *m_settings, temperature, m_settings->Temp2Case(), &reached, &changed);
         } catch (const VbError& e) {
             if (reached == 0) throw;
-            StatusText = interruptedTemp2Table(reached, changed, e.text());
+            // What stopped it first, then what the table holds now.
+            StatusText = FailedWriteText(e.text(), interruptedTemp2Table(reached, changed), false);
             return false;
         }
         if (!calibrated && reached > 0) {
-            StatusText = interruptedTemp2Table(reached, changed, QString());
+            StatusText = interruptedTemp2Table(reached, changed);
             return false;
         }
         if (!calibrated)

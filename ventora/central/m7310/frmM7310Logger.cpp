@@ -152,19 +152,23 @@ bool frmM7310Logger::changeValues() {
 }
 
 void frmM7310Logger::btnChangeValues_Click() {
+    const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
     bool done = false;
+    bool lost = false;
     try {
         done = changeValues();
-    } catch (const VbError&) {
+    } catch (const VbError& e) {
+        lost = VerifiedWrite::LostOnTheLine(e);
     }
     tell(done ? QStringLiteral("Logger values changed")
-              : WithLockState(QStringLiteral("Could not change logger values"),
-                              m_sens.EEPROMLeftUnlocked()));
+              : VerifiedWrite::FailedChangeText(
+                    m_sens, before, QStringLiteral("Could not change logger values"), lost));
 }
 
 void frmM7310Logger::btnChangeInterval_Click() {
     const std::optional<int16_t> minutes = minutesOf(m_txtMinutes);
     if (!minutes) return;
+    const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
     try {
         const int32_t current = cell(m_settings.LogTimerNode());
         const int32_t value = Functions::LoggerIntervalCode(*minutes) * 256 | (current & 0xFF);
@@ -174,9 +178,10 @@ void frmM7310Logger::btnChangeInterval_Click() {
         // it took.
         showInterval();
         tell(QStringLiteral("Log interval changed"));
-    } catch (const VbError&) {
-        tell(WithLockState(QStringLiteral("Could not change logger period"),
-                           m_sens.EEPROMLeftUnlocked()));
+    } catch (const VbError& e) {
+        tell(VerifiedWrite::FailedChangeText(m_sens, before,
+                                             QStringLiteral("Could not change logger period"),
+                                             VerifiedWrite::LostOnTheLine(e)));
     }
 }
 

@@ -150,14 +150,17 @@ bool frmM7310SensorConfig::updateDisplaySequence() {
 }
 
 void frmM7310SensorConfig::btnUpdateDisplaySequence_Click() {
+    const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
     bool done = false;
+    bool lost = false;
     try {
         done = updateDisplaySequence();
-    } catch (const VbError&) {
+    } catch (const VbError& e) {
+        lost = VerifiedWrite::LostOnTheLine(e);
     }
     tell(done ? QStringLiteral("Display sequence changed")
-              : WithLockState(QStringLiteral("Could not change display sequence"),
-                              m_sens.EEPROMLeftUnlocked()));
+              : VerifiedWrite::FailedChangeText(
+                    m_sens, before, QStringLiteral("Could not change display sequence"), lost));
 }
 
 bool frmM7310SensorConfig::updateTempFormat() {
@@ -191,14 +194,17 @@ bool frmM7310SensorConfig::updateTempFormat() {
 }
 
 void frmM7310SensorConfig::btnUpdateTempFormat_Click() {
+    const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
     bool done = false;
+    bool lost = false;
     try {
         done = updateTempFormat();
-    } catch (const VbError&) {
+    } catch (const VbError& e) {
+        lost = VerifiedWrite::LostOnTheLine(e);
     }
     tell(done ? QStringLiteral("Temperature format changed")
-              : WithLockState(QStringLiteral("Could not change temperature format"),
-                              m_sens.EEPROMLeftUnlocked()));
+              : VerifiedWrite::FailedChangeText(
+                    m_sens, before, QStringLiteral("Could not change temperature format"), lost));
 }
 
 void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
@@ -216,11 +222,13 @@ void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
     }
     // A valid ID the unit did not take (a refused unlock, a failed
     // transfer) is a change that was not made, not an invalid ID.
+    const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
     try {
         m_sens.ArrayLevel()->GetNode(QStringLiteral("eaSensorID_0"))->setValue(*id, true);
-    } catch (const VbError&) {
-        tell(WithLockState(QStringLiteral("Could not change network ID"),
-                           m_sens.EEPROMLeftUnlocked()));
+    } catch (const VbError& e) {
+        tell(VerifiedWrite::FailedChangeText(m_sens, before,
+                                             QStringLiteral("Could not change network ID"),
+                                             VerifiedWrite::LostOnTheLine(e)));
         return;
     }
     m_settings.setSensorID(*id);

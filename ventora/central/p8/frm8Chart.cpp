@@ -73,8 +73,6 @@ QColor textColour(const QWidget* w) {
 }
 
 const QString kCancelSelected = QStringLiteral("Cancel was selected");
-const QString kCalibrationInterrupted = QStringLiteral(
-    "The calibration was interrupted: the unit now holds part of it and must be calibrated again.");
 
 // The channel boxes: caption, the designed unit caption, the row they sit
 // in; boxes 3 and 4 are in the design but never filled.
@@ -662,11 +660,26 @@ void frm8Chart::SimMode(bool SimOn) {
 }
 
 void frm8Chart::RunAction(int code) {
+    const WriteCount before = written();
     // The unit check talks to the unit: what is typed meanwhile waits for
     // the action's end, as what is typed during the action does.
     kit::ControlsSnapshot::runAsAsked(
         this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
-    StatusText = WithLockState(StatusText, m_sens && m_sens->EEPROMLeftUnlocked());
+    // A calibration says itself what of it reached the unit.
+    const QString reached = code == ActionCodes::SendToSensor
+                                ? SettingsReachedText(ReachBetween(before, written()))
+                                : QString();
+    StatusText = FailedWriteText(StatusText, reached, m_sens && m_sens->EEPROMLeftUnlocked());
+}
+
+void frm8Chart::LockUnitLeftUnlocked() {
+    if (!m_sens || !m_sens->EEPROMLeftUnlocked()) return;
+    try {
+        m_sens->LockIfLeftUnlocked(true);
+    } catch (const VbError&) {
+        // Still away: the next step asks again.
+    }
+    closePort();
 }
 
 std::optional<UnitIdentity> frm8Chart::UnitShown() {
@@ -820,17 +833,26 @@ std::optional<double> frm8Chart::askGas(const QString& prompt, const QString& ca
 
 bool frm8Chart::runCalibration(const QString& key) {
     if (!m_cal) throw VbError::objectNotSet();
-    runProcedure(*m_cal->GetProcedure(key), kCalibrationInterrupted);
+    runProcedure(*m_cal->GetProcedure(key), CalibrationReachedText);
     return true;
 }
 
-void frm8Chart::runProcedure(trimkit2::voCalProcedure& procedure, const QString& interrupted) {
-    const int32_t before = m_sens ? m_sens->AdressLevel()->AcceptedWrites() : 0;
+WriteCount frm8Chart::written() {
+    if (!m_sens) return {};
+    const auto image = m_sens->AdressLevel();
+    return {image->AcceptedWrites(), image->UnansweredWrites()};
+}
+
+void frm8Chart::runProcedure(trimkit2::voCalProcedure& procedure,
+                             const std::function<QString(WriteReach)>& interrupted) {
+    const WriteCount before = written();
     try {
         procedure.Run();
     } catch (const VbError& e) {
-        if (!m_sens || m_sens->AdressLevel()->AcceptedWrites() == before) throw;
-        throw VbError(e.number(), interrupted + QStringLiteral("\r\n\r\n") + e.text());
+        const WriteReach reach = ReachBetween(before, written());
+        if (reach == WriteReach::Nothing) throw;
+        // What stopped it first, then what the unit holds now.
+        throw VbError(e.number(), FailedWriteText(e.text(), interrupted(reach), false));
     }
 }
 
@@ -863,10 +885,17 @@ bool frm8Chart::ActionCalTempZero() {
             ->setValue(VbVariant(*temperature));
         // The table is shifted word by word from what it holds: a second
         // run shifts the part already shifted once more.
-        runProcedure(*procedure,
-                     QStringLiteral("The calibration was interrupted: the unit's temperature table "
-                                    "now holds part of it, and calibrating again shifts the whole "
-                                    "table once more without mending it."));
+        runProcedure(*procedure, [](WriteReach reach) {
+            return reach == WriteReach::Part
+                       ? QStringLiteral(
+                             "The calibration was interrupted: the unit's temperature "
+                             "table now holds part of it, and calibrating again shifts "
+                             "the whole table once more without mending it.")
+                       : QStringLiteral(
+                             "The calibration was interrupted: the unit's temperature "
+                             "table may now hold part of it, and calibrating again "
+                             "would shift that part once more without mending it.");
+        });
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();
@@ -893,7 +922,7 @@ bool frm8Chart::ActionCalCO2Zero(int32_t Caltype) {
                 const auto inputs = procedure->InputVariables();
                 inputs->Item(QStringLiteral("cvCO2OffsetCalGas"))->setValue(VbVariant(*gas));
                 inputs->Item(QStringLiteral("cvCO2OffsetCalPressure"))->setValue(VbVariant(1012));
-                runProcedure(*procedure, kCalibrationInterrupted);
+                runProcedure(*procedure, CalibrationReachedText);
                 break;
             }
             default:
@@ -926,7 +955,7 @@ bool frm8Chart::ActionCalCO2span() {
         // a text follows the desktop's language.
         inputs->Item(QStringLiteral("cvCO2SpanCalGas"))->setValue(VbVariant(*gas));
         inputs->Item(QStringLiteral("cvCO2SpanCalPressure"))->setValue(VbVariant(1012));
-        runProcedure(*procedure, kCalibrationInterrupted);
+        runProcedure(*procedure, CalibrationReachedText);
         return true;
     } catch (const VbError& e) {
         StatusText = e.text();

@@ -4,12 +4,14 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "ventora/app/SensorWindow.h"
 #include "ventora/central/p8/P8Exchange.h"
 #include "ventora/engine/WaitWindow.h"
+#include "ventora/engine/WriteOutcome.h"
 #include "ventora/kit/ActionTable.h"
 #include "ventora/kit/SettingRange.h"
 
@@ -78,6 +80,7 @@ public:
     void Simulate() override;
 
     void RunAction(int code) override;
+    void LockUnitLeftUnlocked() override;
     bool Poll() override;
     void StopPoll() override;
     bool PassesOver(const QString& status) const override;
@@ -152,7 +155,12 @@ private:
     bool runCalibration(const QString& key);
     // Runs a calibration procedure. A failure after some of its writes
     // reached the unit is told with the text interrupted first.
-    void runProcedure(trimkit2::voCalProcedure& procedure, const QString& interrupted);
+    // Runs a calibration; when it fails after some of its writes may have
+    // reached the unit, the failure says so in interrupted's words.
+    void runProcedure(trimkit2::voCalProcedure& procedure,
+                      const std::function<QString(WriteReach)>& interrupted);
+    // The write frames sent through the connection object so far.
+    WriteCount written();
     void showAlarm(int row, bool alarm);
 
     void relayBoxClicked(int relay, int box);

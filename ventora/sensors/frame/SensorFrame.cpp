@@ -163,11 +163,16 @@ void SensorFrame::fillActionTable() {
 }
 
 void SensorFrame::RunAction(int code) {
+    const WriteCount before = WritesSoFar();
     // The unit check talks to the unit: what is typed meanwhile waits for
     // the action's end, as what is typed during the action does.
     kit::ControlsSnapshot::runAsAsked(
         this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
-    StatusText = WithLockState(StatusText, EEPROMLeftUnlocked());
+    // A calibration says itself what of it reached the unit.
+    const QString reached = code == ActionCodes::SendToSensor
+                                ? SettingsReachedText(ReachBetween(before, WritesSoFar()))
+                                : QString();
+    StatusText = FailedWriteText(StatusText, reached, EEPROMLeftUnlocked());
 }
 
 std::optional<UnitIdentity> SensorFrame::UnitShown() {

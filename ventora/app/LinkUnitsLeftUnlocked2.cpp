@@ -1,0 +1,2 @@
+#define VENTORA_LEGACY_BUILD
+#include "ventora/app/LinkUnitsLeftUnlocked.cpp"
