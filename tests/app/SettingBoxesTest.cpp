@@ -292,10 +292,10 @@ const SettingBox kMoreBoxes[] = {
      "TEMP ALARM HIGH takes -49 to 277 C", "30.4"},
     // Another ID would take the unit off the address the window reaches it
     // at before the send ends; these windows show a fraction as typed.
-    {"P5v1Id",        "p5v1", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "1"},
+    {"P5v1Id",        "p5v1", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
     {"P6v0PointA",    "p6v0", "txbFa(1)", "-50", "277.67", "-50.01", "277.68",
      "P2 A takes -50 to 277.67 C"},
-    {"P6v0Id",        "p6v0", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "1"},
+    {"P6v0Id",        "p6v0", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
     {"P6v1SetPTemp",  "p6v1", "txbSetPV1Temp", "-50", "605.35", "-50.01", "605.36",
      "Set point Temp takes -50 to 605.35 C", "21.5"},
     {"P6v1VavMax",    "p6v1", "txbUseMax", "0", "100", nullptr, nullptr,

@@ -160,7 +160,9 @@ const IdCase kIds[] = {
     {"AboveLimit",    "35",  29},
     {"NotANumber",    "abc", 0},
     {"Empty",         "",    0},
-    {"NegativeKept",  "-3",  -3},
+    {"Negative",      "-3",  0},
+    {"Fraction",      "1.4", 1},
+    {"HalfToEven",    "2,5", 2},
 };
 // clang-format on
 

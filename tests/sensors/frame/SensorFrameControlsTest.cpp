@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(IdCase{"Above29", "35", "29"}, IdCase{"Exactly29", "29", "29"},
                       IdCase{"DecimalComma", "7,0", "7"},
                       IdCase{"TrailingLetterIsRefused", "7x", "5", "ID takes 0 to 29"},
-                      IdCase{"NegativeStays", "-3", "-3"},
+                      IdCase{"NegativeIsZero", "-3", "0"}, IdCase{"FractionIsWhole", "7.4", "7"},
                       IdCase{"NoDigitsIsRefused", "abc", "5", "ID takes 0 to 29"},
                       IdCase{"EmptyIsRefused", "", "5", "ID takes 0 to 29"}),
     [](const auto& info) { return std::string(info.param.name); });

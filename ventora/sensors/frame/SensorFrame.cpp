@@ -604,8 +604,9 @@ void SensorFrame::MakeIdBox(QLineEdit* box) {
 }
 
 float SensorFrame::TypedId(const QString& text) {
-    const float id = Common::ParseNumber(text);
-    return id > kMaxId ? kMaxId : id;
+    // The box shows the ID the unit will hold: a fraction or a number below
+    // 0 is no byte to write, and a send would refuse it without a word.
+    return static_cast<float>(NetworkId(Common::ParseNumber(text)));
 }
 
 int SensorFrame::NetworkId(double typed) {

@@ -141,8 +141,8 @@ public:
     // The ID box: convention colours; a text that is no number is refused,
     // and a number shows as itself, at most 29. Nothing more is committed.
     void MakeIdBox(QLineEdit* box);
-    // The ID box's number: what ParseNumber makes of its text, at most 29
-    // (below 0 it is not limited).
+    // The ID box's number: what ParseNumber makes of its text, as the
+    // device holds it (NetworkId).
     static float TypedId(const QString& text);
     // A network ID as the device holds it: a whole number 0..29 (halves to
     // even).
