@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "ClickAfterEdit.h"
 #include "ProgramSandbox.h"
 #include "SpanNoteNext.h"
 #include "UnitOnVirtualCom.h"
@@ -136,12 +136,9 @@ public:
     }
     // Runs events until the command loop is idle.
     void settle() {
-        QElapsedTimer bound;
-        bound.start();
-        do {
-            QCoreApplication::processEvents();
-        } while ((program->commandLoop().actionRunning() || ActionCode != 0) &&
-                 bound.elapsed() < 30000);
+        QCoreApplication::processEvents();
+        click_after_edit::waitUntil(
+            [this] { return !program->commandLoop().actionRunning() && ActionCode == 0; });
     }
     // Clicks a menu item of the window on screen and lets the action run.
     void menu(const char* item) {

@@ -43,10 +43,7 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
     // The protocol is library-wide and stays as the last user of this build
     // left it.
     sensor->setProtokoll(modbus ? MEMLINK_NS::voMB : MEMLINK_NS::voVO);
-    auto written = [&sensor] {
-        const auto image = sensor->AdressLevel();
-        return ventora::WriteCount{image->AcceptedWrites(), image->UnansweredWrites()};
-    };
+    auto written = [&sensor] { return ventora::WritesOf(*sensor->AdressLevel()); };
     const ventora::WriteCount before = written();
     try {
         file->setSensor(sensor.get());

@@ -28,13 +28,18 @@ void KeepLinkUnitLeftUnlocked(const ventora::UnitLeftUnlocked& unit) {
 bool LockLinkUnit(const ventora::UnitLeftUnlocked& unit) {
     ISensMem sensor;
     sensor.Connect(unit.port, unit.id, unit.idx, unit.idy);
+    return LockAndClosePort(sensor, false);
+}
+
+bool LockAndClosePort(ISensMem& sensor, bool fewAttempts) {
+    if (!sensor.EEPROMLeftUnlocked()) return true;
     try {
-        sensor.LockIfLeftUnlocked();
+        sensor.LockIfLeftUnlocked(fewAttempts);
     } catch (const VbError&) {
         // Still away: it stays recorded, and the next exchange tries again.
     }
     try {
-        sensor.ClosePort(unit.port);
+        sensor.ClosePort(sensor.ComPort());
     } catch (const VbError&) {
     }
     return !sensor.EEPROMLeftUnlocked();

@@ -58,15 +58,21 @@ std::vector<UnitLeftUnlocked> fromSettingsValue(int16_t port, const QString& val
 
 // Each device-link build's part, compiled once for each
 // (LinkUnitsLeftUnlocked.cpp): its units left unlocked, one kept from
-// elsewhere, and the lock of one sent through a connection object of its
-// own (true when the unit is no longer left unlocked).
+// elsewhere, the lock of one sent through a connection object of its own,
+// and the lock of a connection object's unit, with few attempts or all, its
+// port closed afterwards (both true when the unit is no longer left
+// unlocked; a unit still away stays recorded).
 namespace memlink {
+class ISensMem;
 std::vector<ventora::UnitLeftUnlocked> LinkUnitsLeftUnlocked();
 void KeepLinkUnitLeftUnlocked(const ventora::UnitLeftUnlocked& unit);
 bool LockLinkUnit(const ventora::UnitLeftUnlocked& unit);
+bool LockAndClosePort(ISensMem& sensor, bool fewAttempts);
 }  // namespace memlink
 namespace memlink2 {
+class ISensMem;
 std::vector<ventora::UnitLeftUnlocked> LinkUnitsLeftUnlocked();
 void KeepLinkUnitLeftUnlocked(const ventora::UnitLeftUnlocked& unit);
 bool LockLinkUnit(const ventora::UnitLeftUnlocked& unit);
+bool LockAndClosePort(ISensMem& sensor, bool fewAttempts);
 }  // namespace memlink2

@@ -14,6 +14,12 @@ struct WriteCount {
     int32_t accepted = 0;
     int32_t unanswered = 0;
 };
+// The write frames a device-link image (clsAdressLevel of either build) has
+// sent so far.
+template <class Image>
+WriteCount WritesOf(const Image& image) {
+    return {image.AcceptedWrites(), image.UnansweredWrites()};
+}
 
 // What the writes between two counts reached: nothing, perhaps something
 // (a frame whose answer was lost), or part of what was sent for certain.

@@ -22,8 +22,7 @@ bool WriteToSensor(memlink::ISensMem& sens, const QString& key, float value, boo
 }
 
 WriteCount WritesSoFar(memlink::ISensMem& sens) {
-    const auto image = sens.AdressLevel();
-    return {image->AcceptedWrites(), image->UnansweredWrites()};
+    return WritesOf(*sens.AdressLevel());
 }
 
 bool LostOnTheLine(const VbError& failure) {

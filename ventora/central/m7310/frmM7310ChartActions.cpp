@@ -30,6 +30,7 @@
 #include "trimkit/voCalProcedure.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CentralUnitIdentity.h"
+#include "ventora/app/UnitsLeftUnlocked.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/m7310/Functions.h"
@@ -287,16 +288,7 @@ WriteCount frmM7310Chart::written() {
 }
 
 void frmM7310Chart::LockUnitLeftUnlocked() {
-    if (!m_sens || !m_sens->EEPROMLeftUnlocked()) return;
-    try {
-        m_sens->LockIfLeftUnlocked(true);
-    } catch (const VbError&) {
-        // Still away: the next step asks again.
-    }
-    try {
-        m_sens->ClosePort(m_sens->ComPort());
-    } catch (const VbError&) {
-    }
+    if (m_sens) memlink::LockAndClosePort(*m_sens, true);
 }
 
 std::optional<UnitIdentity> frmM7310Chart::UnitShown() {

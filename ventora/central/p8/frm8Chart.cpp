@@ -39,6 +39,7 @@
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CentralUnitIdentity.h"
 #include "ventora/app/CommandLoop.h"
+#include "ventora/app/UnitsLeftUnlocked.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/central/p8/P8Exchange.h"
@@ -673,13 +674,7 @@ void frm8Chart::RunAction(int code) {
 }
 
 void frm8Chart::LockUnitLeftUnlocked() {
-    if (!m_sens || !m_sens->EEPROMLeftUnlocked()) return;
-    try {
-        m_sens->LockIfLeftUnlocked(true);
-    } catch (const VbError&) {
-        // Still away: the next step asks again.
-    }
-    closePort();
+    if (m_sens) memlink2::LockAndClosePort(*m_sens, true);
 }
 
 std::optional<UnitIdentity> frm8Chart::UnitShown() {
@@ -838,9 +833,7 @@ bool frm8Chart::runCalibration(const QString& key) {
 }
 
 WriteCount frm8Chart::written() {
-    if (!m_sens) return {};
-    const auto image = m_sens->AdressLevel();
-    return {image->AcceptedWrites(), image->UnansweredWrites()};
+    return m_sens ? WritesOf(*m_sens->AdressLevel()) : WriteCount{};
 }
 
 void frm8Chart::runProcedure(trimkit2::voCalProcedure& procedure,
