@@ -1,73 +1,125 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
-// What locking a unit again takes, kept from the unlock so that the lock
-// never has to ask the unit anything first, and what names the unit to the
-// technician.
-struct LockRecipe {
-    bool modbus = false;     // the unlock went out over the Modbus variant
-    uint8_t commandSet = 0;  // the own protocol's command set it went out in (1 or 2)
-    uint8_t part = 0;        // the unit's part byte, 0 when it was not known
+#include "common/UnitIdentity.h"
 
-    bool operator==(const LockRecipe&) const = default;
+// The units whose EEPROM may take writes now, one record for the whole
+// program, whichever protocol layer unlocked them (the program's own
+// protocol, either build of the device link).
+//
+// A record's life:
+// - Born when a write's unlock was acknowledged, or went out and its answer
+//   was lost (the unit may have taken it). An unlock the unit refused every
+//   time unlocked nothing and is not recorded. The keeper (the program's
+//   per-user settings) holds it from that moment, so that a program killed
+//   mid-write still knows it at its next start.
+// - Named by the unit's part byte and serial number as the writing layer's
+//   image holds them from the unit. A record whose serial number was never
+//   read names no unit: nothing is ever locked on its account.
+// - Ended by the write's own lock, acknowledged before anything in the write
+//   failed (any acknowledged lock, for a record that names no unit); or,
+//   once the write failed, only by `relock`, which reads the
+//   part byte and serial number of the unit that answers, sends the lock
+//   only to the unit the record names, in the protocol it answers in, and
+//   ends the record when the unit acknowledges it. Every other unit on the
+//   line is left alone.
+// - A unit that refuses that lock keeps its record, marked as refusing;
+//   it is asked again only when asked for (a window newly opened on it).
+// - Ended elsewhere when another run of the program locked the unit: the
+//   keeper no longer holds it, and this run forgets it.
+namespace UnlockedUnits {
+
+// Where a layer talked to the unit, for the technician's benefit.
+struct Place {
+    enum class Layer { Own, Link, OlderLink };
+    Layer layer = Layer::Own;
+    int16_t port = 0;
+    // The network ID it was addressed by; none for the one unit on the line.
+    std::optional<int16_t> networkId;
+    // The device link's production-network position.
+    int16_t idx = 0;
+    int16_t idy = 0;
+
+    bool operator==(const Place&) const = default;
 };
 
-// Which units may take EEPROM writes now. A unit is held unlocked from the
-// moment it took an unlock (acknowledged it, or was sent it and its answer
-// was lost, so it may have) until a lock is acknowledged; a held unit whose
-// transfer then fails is left unlocked, and the next exchange with it sends
-// the lock before anything else. An unlock the unit refused every time
-// unlocked nothing and is not recorded. Each layer that unlocks units (the
-// program's own protocol, each build of the device link) keeps one record,
-// with its own idea of what names a unit.
-template <class Unit>
-class UnlockedUnits {
+// What a unit's EEPROM may be, as far as the program knows.
+enum class State {
+    Locked,         // nothing recorded
+    MayBeUnlocked,  // its unlock went out and the answer was lost
+    Unlocked,       // it acknowledged the unlock, and no lock since
+    RefusesLock,    // it refused the lock sent to it since
+};
+
+struct Record {
+    UnitIdentity unit;
+    Place place;
+    bool acknowledged = false;  // the unit acknowledged the unlock
+    bool refuses = false;       // it refused the lock sent to it since
+    bool writing = false;       // the write that unlocked it is still under way
+    bool told = false;          // the technician has been told at a closing
+
+    State state() const;
+    // Names a unit: its serial number was read.
+    bool named() const { return unit.serial.has_value(); }
+};
+
+// Where the records outlive the run. Every birth and change of a record is
+// handed to it at once, and every end.
+class Keeper {
 public:
-    enum class State { Held, Left };
-
-    void unlockTaken(const Unit& unit, const LockRecipe& recipe) {
-        m_units[unit] = {State::Held, recipe};
-    }
-    void locked(const Unit& unit) { m_units.erase(unit); }
-    void transferFailed(const Unit& unit) {
-        const auto it = m_units.find(unit);
-        if (it != m_units.end()) it->second.state = State::Left;
-    }
-    bool leftUnlocked(const Unit& unit) const {
-        const auto it = m_units.find(unit);
-        return it != m_units.end() && it->second.state == State::Left;
-    }
-    // Held or left: the unit may take EEPROM writes.
-    bool mayBeUnlocked(const Unit& unit) const { return m_units.count(unit) != 0; }
-    std::optional<LockRecipe> recipe(const Unit& unit) const {
-        const auto it = m_units.find(unit);
-        if (it == m_units.end()) return std::nullopt;
-        return it->second.recipe;
-    }
-
-    // A unit known from elsewhere (an earlier run of the program) to be left
-    // unlocked.
-    void leftBefore(const Unit& unit, const LockRecipe& recipe) {
-        m_units[unit] = {State::Left, recipe};
-    }
-    std::vector<std::pair<Unit, LockRecipe>> left() const {
-        std::vector<std::pair<Unit, LockRecipe>> units;
-        for (const auto& [unit, entry] : m_units)
-            if (entry.state == State::Left) units.emplace_back(unit, entry.recipe);
-        return units;
-    }
-
-    void clear() { m_units.clear(); }
-
-private:
-    struct Entry {
-        State state;
-        LockRecipe recipe;
-    };
-    std::map<Unit, Entry> m_units;
+    virtual ~Keeper() = default;
+    virtual void keep(const Record& record) = 0;
+    virtual void drop(const Record& record) = 0;
+    // The record was kept and is no longer: another run has ended it.
+    virtual bool endedElsewhere(const Record& record) = 0;
 };
+void setKeeper(Keeper* keeper);
+
+// What the protocol layers report of the unit they write to, named as
+// their image knows it (no traffic).
+void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged);
+// The write's own lock was acknowledged.
+void writeLocked(const UnitIdentity& unit, const Place& place);
+// An exchange of the write failed: its lock may not follow.
+void writeFailed(const UnitIdentity& unit, const Place& place);
+State stateOf(const UnitIdentity& unit, const Place& place);
+// A write under way has unlocked the unit and not locked it yet.
+bool writing(const UnitIdentity& unit, const Place& place);
+
+enum class LockAnswer { Acknowledged, Refused, Unanswered };
+enum class Relock {
+    NothingToLock,  // no record names the unit asked for (or any unit)
+    Locked,
+    Refused,
+    Away,         // nothing answered
+    AnotherUnit,  // another unit than the one asked for answers
+};
+enum class Asking { Once, EvenRefusing };
+
+// Locks a unit that a record names, and nothing else. `expected`: the unit
+// the caller talks to (a window's unit); none: whichever unit answers, when
+// a record names it. `unitOnLine` reads the part byte and serial number of
+// the unit that answers now; `sendLock` sends it the lock.
+Relock relock(const std::optional<UnitIdentity>& expected,
+              const std::function<std::optional<UnitIdentity>()>& unitOnLine,
+              const std::function<LockAnswer()>& sendLock, Asking asking = Asking::Once);
+
+// A record names the unit (and it is not ended elsewhere).
+std::optional<Record> recordOf(const UnitIdentity& unit);
+
+// Every record; records of an earlier run put back; the technician told.
+std::vector<Record> all();
+void restore(const Record& record);
+void markTold(const Record& record);
+// Forgets the records that another run has ended.
+void forgetEndedElsewhere();
+
+// Back to an empty record, without telling the keeper (tests, a new run).
+void clear();
+
+}  // namespace UnlockedUnits

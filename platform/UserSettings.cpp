@@ -68,6 +68,15 @@ void UserSettings::DeleteSetting(const QString& section, const QString& key) {
     commit(*settings);
 }
 
+QList<QPair<QString, QString>> UserSettings::GetAllSettings(const QString& section) {
+    const auto settings = open(g_application);
+    settings->beginGroup(section);
+    QList<QPair<QString, QString>> all;
+    for (const QString& key : settings->childKeys())
+        all.append({key, settings->value(key).toString()});
+    return all;
+}
+
 std::optional<QString> UserSettings::takeWriteFailure() {
     return std::exchange(g_writeFailure, std::nullopt);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -21,6 +23,8 @@ public:
     static void SaveSetting(const QString& app, const QString& section, const QString& key,
                             const QString& value);
     static void DeleteSetting(const QString& section, const QString& key);
+    // Every key of a section with its value, in the store's order.
+    static QList<QPair<QString, QString>> GetAllSettings(const QString& section);
 
     // Where the first write since the last call failed to reach the store
     // (a settings folder the user may not write, a full disk): the store's

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "common/Clock.h"
+#include "common/UnitIdentity.h"
 #include "common/VbError.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/clsAdressLevel.h"
@@ -35,7 +36,6 @@ using MEMLINK_NS::voRAM;
 
 namespace {
 
-constexpr int32_t kPartAddress = 65;            // RAM
 constexpr int32_t kSizeCodeAddress = 0xFFE9;    // EEPROM, in the image
 constexpr int32_t kPlatform6PartAddress = 164;  // EEPROM
 constexpr int32_t kPartFromTop = 0xFFE3;        // EEPROM address of the part byte, by size
@@ -438,7 +438,7 @@ void ISetFile::completeFileImage(const LoadState& state) {
         return byteOf(*m_fileSensor->AdressLevel(), adr, voEEPROM);
     };
     const auto setPart = [this](int32_t value) {
-        setByteOf(*m_fileSensor->AdressLevel(), kPartAddress, voRAM, value);
+        setByteOf(*m_fileSensor->AdressLevel(), PartByteAddress, voRAM, value);
     };
     const int32_t partFromTop = (state.length - 1) & kPartFromTop;
     if (m_partByte != 0) {
@@ -520,8 +520,8 @@ void ISetFile::copyAll(const LoadState& state) {
     if (platform == 7 || platform == 8)
         setByteOf(*sensor().AdressLevel(), kSizeCodeAddress, voEEPROM,
                   byteOf(*m_fileSensor->AdressLevel(), kSizeCodeAddress, voEEPROM));
-    setByteOf(*sensor().AdressLevel(), kPartAddress, voRAM,
-              byteOf(*m_fileSensor->AdressLevel(), kPartAddress, voRAM));
+    setByteOf(*sensor().AdressLevel(), PartByteAddress, voRAM,
+              byteOf(*m_fileSensor->AdressLevel(), PartByteAddress, voRAM));
 }
 
 void ISetFile::copyMasked(voLoadFileOptions option, const LoadState& state) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/BuildVariant.h"
+#include "common/UnitIdentity.h"
 #include "common/VbMath.h"
 #include "memlink/link/MemlinkTypes.h"
 
@@ -14,7 +15,6 @@ namespace MEMLINK_NS::adresslevel {
 
 // Where the image keeps the EEPROM size code, whatever the EEPROM's size.
 inline constexpr int32_t kSizeCodeAdress = 65513;  // &HFFE9
-inline constexpr int32_t kPartAdress = 65;
 
 // Device commands by number.
 inline constexpr int32_t kEEPROMtoRAM = 0;

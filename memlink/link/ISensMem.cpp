@@ -2,6 +2,8 @@
 
 #include "common/Clock.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
+#include "memlink/link/AdressLevelShared.h"
+#include "memlink/link/UnitOnLine.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "memlink/link/mdlCom.h"
 #include "memlink/objectlevel/clsObjectLevel.h"
@@ -17,13 +19,19 @@ ISensMem::ISensMem(QObject* parent) : QObject(parent) {
 
 ISensMem::~ISensMem() = default;
 
-bool ISensMem::EEPROMLeftUnlocked() const {
-    return leftUnlocked(m_comPort, m_comID, m_comIDx, m_comIDy);
+UnlockedUnits::State ISensMem::EEPROMUnlockState() {
+    return UnlockedUnits::stateOf(image().KnownUnit(),
+                                  placeOf(m_comPort, m_comID, m_comIDx, m_comIDy));
 }
 
-void ISensMem::LockIfLeftUnlocked(bool fewAttempts) {
-    if (!EEPROMLeftUnlocked()) return;
-    AdressLevel()->LockIfLeftUnlocked(fewAttempts);
+bool ISensMem::EEPROMLeftUnlocked() {
+    return EEPROMUnlockState() != UnlockedUnits::State::Locked;
+}
+
+UnlockedUnits::Relock ISensMem::LockIfLeftUnlocked() {
+    return UnlockedUnits::relock(
+        std::nullopt, [this] { return UnitOnLine(*this, false, adresslevel::kFewLockAttempts); },
+        [this] { return AdressLevel()->SendLock(); });
 }
 
 void ISensMem::install() const {
@@ -153,29 +161,30 @@ void ISensMem::DisConnect() {
     m_onLine = false;
 }
 
-QString ISensMem::SerialNr(bool Force) {
+std::optional<uint32_t> ISensMem::SerialNumber(bool Force) {
     install();
     clsAdressLevel& level = image();
-    int32_t number = 0;
     switch (level.Platform()) {
         case 5:
-            number = level.Value(66, 2, voRAM, Force, 0, voLSByteAtHighAdress);
-            break;
+            return level.Value(66, 2, voRAM, Force, 0, voLSByteAtHighAdress);
         case 6:
-            number = level.Value(170, 2, voEEPROM, Force, 0, voLSByteAtHighAdress);
-            break;
+            return level.Value(170, 2, voEEPROM, Force, 0, voLSByteAtHighAdress);
         case 7:
         case 8: {
             const int32_t adr = (level.MemSize(voEEPROM) - 1) & 0xFFE6;
-            number = level.Value(adr, 3, voEEPROM, Force, 0, voLSByteAtLowAdress);
-            break;
+            return level.Value(adr, 3, voEEPROM, Force, 0, voLSByteAtLowAdress);
         }
         default:
-            return QString();
+            return std::nullopt;
     }
-    const QString digits = QString::number(number);
+}
+
+QString ISensMem::SerialNr(bool Force) {
+    const std::optional<uint32_t> number = SerialNumber(Force);
+    if (!number) return QString();
+    const QString digits = QString::number(*number);
     if (digits.size() > 5) return QString();
-    return QString::number(level.Part(false)) + QString(5 - digits.size(), QLatin1Char('0')) +
+    return QString::number(image().Part(false)) + QString(5 - digits.size(), QLatin1Char('0')) +
            digits;
 }
 

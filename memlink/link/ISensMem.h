@@ -4,8 +4,10 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "common/BuildVariant.h"
+#include "common/UnlockedUnits.h"
 #include "common/VbVariant.h"
 #include "memlink/link/MemlinkTypes.h"
 
@@ -55,14 +57,19 @@ public:
     voProtokoll Protokoll() const;
     void setProtokoll(voProtokoll value);
     uint8_t PartNr();
-    // Whether this connection's unit was left with its EEPROM unlocked: a
-    // write unlocked it and failed before its lock went through. The next
-    // exchange with the unit locks it first, through any connection object.
-    bool EEPROMLeftUnlocked() const;
-    // Sends this connection's unit the lock when it was left unlocked, and
-    // nothing else; with fewAttempts a unit still away costs only a moment.
-    // The lock's failure is raised.
-    void LockIfLeftUnlocked(bool fewAttempts = false);
+    // The serial number as a number (SerialNr's, of any size); none where
+    // the platform keeps none. A failed read is raised.
+    std::optional<uint32_t> SerialNumber(bool Force = false);
+    // What the writes through this connection left of its unit's EEPROM
+    // (common/UnlockedUnits.h): a write unlocked it and failed before its
+    // lock went through.
+    UnlockedUnits::State EEPROMUnlockState();
+    bool EEPROMLeftUnlocked();
+    // Reads the part byte and serial number of the unit that answers where
+    // this connection talks and, when a write left that very unit unlocked,
+    // sends it the lock, in the protocol in force; nothing goes to any other
+    // unit. A few attempts each: a unit still away costs only a moment.
+    UnlockedUnits::Relock LockIfLeftUnlocked();
 
 signals:
     void ComLogg(QString strLoggText);

@@ -182,12 +182,12 @@ void clsAdressLevel::setValue(int32_t lngAdr, int32_t lngNrOfBytes, voMemTypes v
 }
 
 uint8_t clsAdressLevel::Part(bool blnForce) {
-    return static_cast<uint8_t>(Value(kPartAdress, 1, voRAM, blnForce, 0, voLSByteAtHighAdress));
+    return static_cast<uint8_t>(Value(PartByteAddress, 1, voRAM, blnForce, 0, voLSByteAtHighAdress));
 }
 
 void clsAdressLevel::setPart(bool blnForce, uint8_t value) {
-    GetAdress(kPartAdress, voRAM, true, true);
-    setValue(kPartAdress, 1, voRAM, blnForce, 0, voLSByteAtHighAdress, value);
+    GetAdress(PartByteAddress, voRAM, true, true);
+    setValue(PartByteAddress, 1, voRAM, blnForce, 0, voLSByteAtHighAdress, value);
 }
 
 // ---------------------------------------------------------------- blocks in and out

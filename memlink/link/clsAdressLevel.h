@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "common/BuildVariant.h"
+#include "common/UnitIdentity.h"
+#include "common/UnlockedUnits.h"
 #include "common/VbVariant.h"
 #include "common/clsErrors.h"
 #include "memlink/link/ExchangeOutcome.h"
@@ -114,10 +116,14 @@ public:
     int32_t UnansweredWrites() const {
         return m_unansweredWrites;
     }
-    // Locks the current unit when an earlier write left it unlocked, and
-    // nothing else; with fewAttempts a unit still away costs only a moment.
-    // The lock's failure is raised.
-    void LockIfLeftUnlocked(bool fewAttempts);
+    // The unit the image was read from, as far as it holds the unit's own
+    // part byte and serial number (common/UnlockedUnits.h names units so);
+    // nothing is read.
+    UnitIdentity KnownUnit() const;
+    // Sends the current unit the lock, in the protocol in force, with a few
+    // attempts, so that a unit still away costs only a moment; what it
+    // answered. Nothing else is sent, and nothing raised.
+    UnlockedUnits::LockAnswer SendLock();
     // The cell key of a memory type and address ("e170"; empty for coils and
     // discrete inputs).
     static QString AdressKey(int32_t lngAdr, voMemTypes voMemType);
@@ -144,6 +150,9 @@ private:
                             voWriteSensOptions voWriteSensOption);
     struct WriteCall;
     void writeBlockVerified(WriteCall& call, int32_t start, int32_t count);
+    // The lock a write that failed after its unlock sends, to the unit that
+    // took the unlock only.
+    void lockAfterFailedWrite();
 
     void ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes& voMemType, uint8_t& bteTiming);
     void WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes voMemType, uint8_t bteTiming);
@@ -152,17 +161,10 @@ private:
     void WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes voMemType);
     void SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome = nullptr,
                        ExchangeLimits limits = {});
-    // A command over the protocol given, in the command set given or else
-    // the unit's own, within the limits; an unlock the unit took, or may
-    // have, is recorded with what its lock takes.
-    void sendCommand(int32_t lngCommand, uint8_t bteTiming, bool modbus,
-                     std::optional<uint8_t> commandSet, ExchangeOutcome& outcome,
+    // A command over the protocol in force, in the unit's command set,
+    // within the limits; an unlock the unit took, or may have, is recorded.
+    void sendCommand(int32_t lngCommand, uint8_t bteTiming, ExchangeOutcome& outcome,
                      ExchangeLimits limits);
-    // Locks the current unit first when an earlier write left it unlocked
-    // (mdlCom.h); the lock's failure ends the exchange that asked for it,
-    // unless the unit showed it does not take the lock. attempts above 0 cut
-    // the exchange's own.
-    void lockIfLeftUnlocked(int attempts = 0);
     // The part byte as far as the image knows it; 0 otherwise.
     uint8_t knownPart() const;
     void SelectNetworkPosition();
@@ -184,8 +186,6 @@ private:
     std::unique_ptr<SerialLink> m_link;
     int32_t m_acceptedWrites = 0;
     int32_t m_unansweredWrites = 0;
-    // A lock for a unit left unlocked is under way.
-    bool m_locking = false;
 };
 
 }  // namespace MEMLINK_NS

@@ -120,6 +120,51 @@ void clsAdressLevel::setMemSize(voMemTypes voMemType, bool blnForce, int32_t val
     setValue(kSizeCodeAdress, 1, voEEPROM, false, 0, voLSByteAtHighAdress, value);
 }
 
+UnitIdentity clsAdressLevel::KnownUnit() const {
+    // What the unit said of itself, not what a file put in its place.
+    auto unitByte = [this](int32_t adr, voMemTypes type) -> std::optional<uint32_t> {
+        const auto cell = GetAdress(adr, type, false, false);
+        if (!cell || !cell->blnGotValueS) return std::nullopt;
+        return cell->bteValueS;
+    };
+    const std::optional<uint32_t> part = unitByte(PartByteAddress, voRAM);
+    if (!part) return {};
+    UnitIdentity unit{static_cast<uint8_t>(*part), std::nullopt};
+    const FamilyRow* row = familyRow((unit.part & 0xF8) / 8);
+    if (!row || unit.part == 255) return unit;
+    // Where SerialNr reads it: more significant byte first on platforms 5
+    // and 6, three bytes less significant first on platforms 7 and 8.
+    auto number = [&](voMemTypes type, int32_t first, int count, bool lowFirst) {
+        uint32_t value = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::optional<uint32_t> byte = unitByte(first + i, type);
+            if (!byte) return;
+            const int shift = 8 * (lowFirst ? i : count - 1 - i);
+            value |= *byte << shift;
+        }
+        unit.serial = value;
+    };
+    switch (row->platform) {
+        case 5:
+            number(voRAM, 66, 2, false);
+            break;
+        case 6:
+            number(voEEPROM, 170, 2, false);
+            break;
+        case 7:
+        case 8: {
+            const std::optional<uint32_t> code = unitByte(kSizeCodeAdress, voEEPROM);
+            if (!code) break;
+            const int64_t size = int64_t{1024} << (*code & 15);
+            number(voEEPROM, static_cast<int32_t>((size - 1) & 0xFFE6), 3, true);
+            break;
+        }
+        default:
+            break;
+    }
+    return unit;
+}
+
 uint8_t clsAdressLevel::ProcessorVersion() {
     if (Platform() != 7) return 0;
     const int32_t size = EEPROMsize();

@@ -123,13 +123,11 @@ void clsAdressLevel::SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome
 }
 
 void clsAdressLevel::Transparent(bool Value) {
-    lockIfLeftUnlocked();
     int32_t command = Value ? kTransparentOn : kTransparentOff;
     SendCommandMB(command);
 }
 
 void clsAdressLevel::Power(bool Value) {
-    lockIfLeftUnlocked();
     int32_t command = Value ? kPowerOn : kPowerOff;
     SendCommandMB(command);
 }

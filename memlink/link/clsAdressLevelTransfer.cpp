@@ -6,6 +6,7 @@
 #include "memlink/link/NetworkSelect.h"
 #include "memlink/link/SerialLink.h"
 #include "memlink/link/clsAdress.h"
+#include "memlink/link/UnitOnLine.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/ComPort.h"
@@ -155,8 +156,8 @@ VbVariant clsAdressLevel::readFromSensor(int32_t& lngStartAdr, int32_t& lngNrOfB
 
         SelectNetworkPosition();
         emit Action(QStringLiteral("Reading from sensor"));
-        if (!AdressGotValueP(kPartAdress, voRAM)) {
-            int32_t adr = kPartAdress;
+        if (!AdressGotValueP(PartByteAddress, voRAM)) {
+            int32_t adr = PartByteAddress;
             uint8_t one = 1;
             voMemTypes ram = voRAM;
             uint8_t timing = 0;
@@ -228,9 +229,6 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
     call.memType = voMemType;
     try {
         checkProtocolCarries(voMemType, true);
-        // A unit left unlocked is locked before this write unlocks it again,
-        // whatever comes first on the line.
-        lockIfLeftUnlocked();
         if (voMemType == voEEPROM) lngStartAdr = lngStartAdr & (EEPROMsize() - 1);
         if (lngNrOfBytes == 0) {
             lngStartAdr = 0;
@@ -240,9 +238,9 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
         const int32_t count = lngNrOfBytes;
         const int32_t last = start + count - 1;
 
-        if (!AdressGotValueP(kPartAdress, voRAM)) {
+        if (!AdressGotValueP(PartByteAddress, voRAM)) {
             emit Action(QStringLiteral("Reading Part"));
-            int32_t adr = kPartAdress;
+            int32_t adr = PartByteAddress;
             uint8_t one = 1;
             voMemTypes ram = voRAM;
             uint8_t timing = 0;
@@ -327,16 +325,12 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
         // An EEPROM left unlocked would take any stray frame as a write, so
         // a failed write locks it again before it reports, as well as it can.
         // An unlock the unit refused unlocked nothing: no lock follows it.
-        if (call.unlockSent && !call.lockTried && mayBeUnlocked()) {
+        UnlockedUnits::writeFailed(KnownUnit(), currentPlace());
+        if (call.unlockSent && !call.lockTried &&
+            UnlockedUnits::stateOf(KnownUnit(), currentPlace()) != UnlockedUnits::State::Locked) {
             emit Action(QStringLiteral("Locking EEPROM"));
-            try {
-                int32_t command = kLockEEPROM;
-                SendCommandVO(command, 0);
-            } catch (const VbError&) {
-                // The write's error is the one the caller needs, not the lock's.
-            }
+            lockAfterFailedWrite();
         }
-        noteTransferFailed();
         emit Action(QString());
         emit ComLogg(e.text());
         emit Progress(0);
@@ -401,8 +395,32 @@ void clsAdressLevel::writeBlockVerified(WriteCall& call, int32_t start, int32_t 
     }
 }
 
+void clsAdressLevel::lockAfterFailedWrite() {
+    const UnitIdentity unit = KnownUnit();
+    if (unit.serial) {
+        // The unit that answers now may be another one than the unit that
+        // took the unlock: who answers is read first.
+        const UnlockedUnits::Place place = currentPlace();
+        UnlockedUnits::relock(
+            unit,
+            [&place] {
+                return UnitOnLine(place.port, place.networkId.value_or(-1), place.idx, place.idy,
+                                  false, kFewLockAttempts);
+            },
+            [this] { return SendLock(); }, UnlockedUnits::Asking::EvenRefusing);
+        return;
+    }
+    // A unit the image cannot name is sent the lock all the same.
+    try {
+        int32_t command = kLockEEPROM;
+        SendCommandVO(command, 0);
+    } catch (const VbError&) {
+        // The write's error is the one the caller needs, not the lock's.
+    }
+}
+
 void clsAdressLevel::failTransfer(const VbError& error) {
-    noteTransferFailed();
+    UnlockedUnits::writeFailed(KnownUnit(), currentPlace());
     try {
         m_link->close();
     } catch (const VbError&) {

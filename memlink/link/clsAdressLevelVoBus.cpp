@@ -1,4 +1,3 @@
-#include <QScopedValueRollback>
 #include <optional>
 
 #include "memlink/frames/VoBusFrames.h"
@@ -17,38 +16,14 @@ namespace MEMLINK_NS {
 
 using namespace adresslevel;
 
-void clsAdressLevel::lockIfLeftUnlocked(int attempts) {
-    // The lock goes out as the unlock did, in its protocol and command set,
-    // so that it reads nothing first: a read the lock led to could only ask
-    // for the lock again.
-    if (m_locking || !leftUnlocked()) return;
-    const QScopedValueRollback locking(m_locking, true);
-    const std::optional<LockRecipe> recipe = lockRecipe();
-    ExchangeOutcome outcome;
-    try {
-        sendCommand(kLockEEPROM, 0, recipe->modbus, recipe->commandSet, outcome,
-                    {attempts, kLockRequestsUnheard});
-    } catch (const VbError&) {
-        // A unit that refuses the lock, or answers its select and then
-        // never the lock, does not take EEPROM commands as the unlock went
-        // out: it is not the unit that took it, or it never took it. Asking
-        // again would fail every exchange with it. (A Modbus request left
-        // unanswered tells nothing of whether a unit is there.)
-        const bool unheard = !recipe->modbus && outcome.unanswered >= kLockRequestsUnheard;
-        if (!outcome.refused && !unheard) throw;
-        noteLocked();
-    }
-}
-
 uint8_t clsAdressLevel::knownPart() const {
-    return AdressGotValueP(kPartAdress, voRAM)
-               ? GetAdress(kPartAdress, voRAM, false, true)->bteValueP
+    return AdressGotValueP(PartByteAddress, voRAM)
+               ? GetAdress(PartByteAddress, voRAM, false, true)->bteValueP
                : 0;
 }
 
 void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes& voMemType,
                                  uint8_t& bteTiming) {
-    lockIfLeftUnlocked();
     try {
         if (gProtokoll == voMB) {
             ReadBlockMB(lngAdr, bteCount, voMemType);
@@ -60,7 +35,7 @@ void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes&
         m_link->port().setSettings(voBusSettings());
         // The part byte is read before the platform is known, and RAM below
         // 512 takes the short form everywhere.
-        const bool partByte = voMemType == voRAM && lngAdr == kPartAdress && bteCount == 1;
+        const bool partByte = voMemType == voRAM && lngAdr == PartByteAddress && bteCount == 1;
         const bool longAdress = !partByte && HasLongAdress();
         const auto request = VoBusAddressing::readRequest(voMemType, lngAdr, bteCount, longAdress);
         if (!request) m_errors.Raise(clsErrors::MemTypeNotSupported);
@@ -81,7 +56,6 @@ void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes&
 
 void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes voMemType,
                                   uint8_t bteTiming) {
-    lockIfLeftUnlocked();
     ExchangeOutcome outcome;
     try {
         if (gProtokoll == voMB) {
@@ -113,23 +87,19 @@ void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes v
 }
 
 void clsAdressLevel::SendCommandVO(int32_t& lngCommand, uint8_t bteTiming) {
-    if (lngCommand != kLockEEPROM && lngCommand != kUnlockEEPROM) lockIfLeftUnlocked();
     ExchangeOutcome outcome;
-    sendCommand(lngCommand, bteTiming, gProtokoll == voMB, std::nullopt, outcome, {});
+    sendCommand(lngCommand, bteTiming, outcome, {});
 }
 
-void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, bool modbus,
-                                 std::optional<uint8_t> commandSet, ExchangeOutcome& outcome,
+void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, ExchangeOutcome& outcome,
                                  ExchangeLimits limits) {
-    LockRecipe recipe{modbus, 0, 0};
     // An unlock may take effect even when its reply is lost; one refused
     // every time it arrived unlocked nothing.
-    auto unlockTaken = [&] {
-        recipe.part = knownPart();
-        noteUnlockTaken(recipe);
+    auto unlockTaken = [&](bool acknowledged) {
+        UnlockedUnits::unlockTaken(KnownUnit(), currentPlace(), acknowledged);
     };
     try {
-        if (modbus) {
+        if (gProtokoll == voMB) {
             SendCommandMB(lngCommand, &outcome, {limits.attempts, 0});
         } else {
             if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
@@ -137,8 +107,7 @@ void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, bool mod
             const QString name = VoBusFrames::commandName(lngCommand);
             if (name.isEmpty()) m_errors.Raise(clsErrors::CommandNotSupported);
             trace(name);
-            recipe.commandSet = commandSet ? *commandSet : ProtocolVariant();
-            const auto request = VoBusFrames::commandRequest(lngCommand, recipe.commandSet,
+            const auto request = VoBusFrames::commandRequest(lngCommand, ProtocolVariant(),
                                                              DeviceConstants::voBusGuards());
             if (!request) m_errors.Raise(clsErrors::CommandNotSupported);
             if (lngCommand == kUnlockEEPROM && Platform() == 6) {
@@ -152,15 +121,26 @@ void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, bool mod
             trace(QStringLiteral("OK"));
         }
     } catch (const VbError& e) {
-        if (lngCommand == kUnlockEEPROM && outcome.unanswered > 0) unlockTaken();
+        if (lngCommand == kUnlockEEPROM && outcome.unanswered > 0) unlockTaken(false);
         failTransfer(e);
     }
-    if (lngCommand == kUnlockEEPROM) unlockTaken();
-    if (lngCommand == kLockEEPROM) noteLocked();
+    if (lngCommand == kUnlockEEPROM) unlockTaken(true);
+    if (lngCommand == kLockEEPROM) UnlockedUnits::writeLocked(KnownUnit(), currentPlace());
 }
 
-void clsAdressLevel::LockIfLeftUnlocked(bool fewAttempts) {
-    lockIfLeftUnlocked(fewAttempts ? kFewLockAttempts : 0);
+UnlockedUnits::LockAnswer clsAdressLevel::SendLock() {
+    ExchangeOutcome outcome;
+    try {
+        sendCommand(kLockEEPROM, 0, outcome, {kFewLockAttempts, kLockRequestsUnheard});
+        return UnlockedUnits::LockAnswer::Acknowledged;
+    } catch (const VbError&) {
+        // A unit that answers its select and then never the lock does not
+        // take it either. (A Modbus request left unanswered tells nothing of
+        // whether a unit is there.)
+        const bool unheard = gProtokoll != voMB && outcome.unanswered >= kLockRequestsUnheard;
+        return outcome.refused || unheard ? UnlockedUnits::LockAnswer::Refused
+                                          : UnlockedUnits::LockAnswer::Unanswered;
+    }
 }
 
 void clsAdressLevel::SensorReset() {

@@ -1,7 +1,5 @@
 #include "memlink/link/mdlCom.h"
 
-#include <tuple>
-
 #include "common/Clock.h"
 #include "common/UnlockedUnits.h"
 #include "common/VbError.h"
@@ -21,60 +19,19 @@ voProtokoll gProtokoll = voVO;
 std::shared_ptr<clsAdressLevel> gAdressLevel;
 std::shared_ptr<clsArrayLevel> gArrayLevel;
 
-namespace {
-
-using Unit = std::tuple<int16_t, int16_t, int16_t, int16_t>;
-
-UnlockedUnits<Unit>& unlockedUnits() {
-    static UnlockedUnits<Unit> units;
-    return units;
+UnlockedUnits::Place placeOf(int16_t comPort, int16_t comID, int16_t comIDx, int16_t comIDy) {
+    UnlockedUnits::Place place;
+    place.layer = VENTORA_IS_LEGACY_BUILD ? UnlockedUnits::Place::Layer::OlderLink
+                                          : UnlockedUnits::Place::Layer::Link;
+    place.port = comPort;
+    if (comID >= 0) place.networkId = comID;
+    place.idx = comIDx;
+    place.idy = comIDy;
+    return place;
 }
 
-Unit currentUnit() {
-    return {gComPort, gComID, gComIDx, gComIDy};
-}
-
-}  // namespace
-
-void noteUnlockTaken(const LockRecipe& recipe) {
-    unlockedUnits().unlockTaken(currentUnit(), recipe);
-}
-
-void noteLocked() {
-    unlockedUnits().locked(currentUnit());
-}
-
-void noteTransferFailed() {
-    unlockedUnits().transferFailed(currentUnit());
-}
-
-bool leftUnlocked() {
-    return leftUnlocked(gComPort, gComID, gComIDx, gComIDy);
-}
-
-bool leftUnlocked(int16_t comPort, int16_t comID, int16_t comIDx, int16_t comIDy) {
-    return unlockedUnits().leftUnlocked({comPort, comID, comIDx, comIDy});
-}
-
-bool mayBeUnlocked() {
-    return unlockedUnits().mayBeUnlocked(currentUnit());
-}
-
-std::optional<LockRecipe> lockRecipe() {
-    return unlockedUnits().recipe(currentUnit());
-}
-
-std::vector<UnitLeftUnlocked> unitsLeftUnlocked() {
-    std::vector<UnitLeftUnlocked> units;
-    for (const auto& [unit, recipe] : unlockedUnits().left()) {
-        const auto& [port, id, x, y] = unit;
-        units.push_back({port, id, x, y, recipe});
-    }
-    return units;
-}
-
-void recordLeftUnlocked(const UnitLeftUnlocked& unit) {
-    unlockedUnits().leftBefore({unit.comPort, unit.comID, unit.comIDx, unit.comIDy}, unit.recipe);
+UnlockedUnits::Place currentPlace() {
+    return placeOf(gComPort, gComID, gComIDx, gComIDy);
 }
 
 ComPortTable& frmCom() {
@@ -102,7 +59,7 @@ void resetLibraryState() {
     gProtokoll = voVO;
     gAdressLevel.reset();
     gArrayLevel.reset();
-    unlockedUnits().clear();
+    UnlockedUnits::clear();
 }
 
 }  // namespace MEMLINK_NS

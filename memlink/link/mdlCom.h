@@ -45,30 +45,11 @@ ComPortTable& frmCom();
 // The seconds clock of this library build's trace of time.
 TimerSeconds& timerSeconds();
 
-// This build's record of units left unlocked (common/UnlockedUnits.h), a
-// unit being the four connection values gComPort .. gComIDy: the current
-// unit took an unlock (or may have) that its lock repeats as the recipe
-// says, a lock was acknowledged, a transfer failed; whether the current (or
-// the given) unit was left unlocked, or may take EEPROM writes now.
-void noteUnlockTaken(const LockRecipe& recipe);
-void noteLocked();
-void noteTransferFailed();
-bool leftUnlocked();
-bool leftUnlocked(int16_t comPort, int16_t comID, int16_t comIDx, int16_t comIDy);
-bool mayBeUnlocked();
-std::optional<LockRecipe> lockRecipe();
-
-// The units this build left unlocked, and one known from elsewhere to be
-// left so.
-struct UnitLeftUnlocked {
-    int16_t comPort;
-    int16_t comID;
-    int16_t comIDx;
-    int16_t comIDy;
-    LockRecipe recipe;
-};
-std::vector<UnitLeftUnlocked> unitsLeftUnlocked();
-void recordLeftUnlocked(const UnitLeftUnlocked& unit);
+// Where this build talks to a unit, as the record of units that may be
+// unlocked (common/UnlockedUnits.h) names places: by connection values, and
+// the current unit's.
+UnlockedUnits::Place placeOf(int16_t comPort, int16_t comID, int16_t comIDx, int16_t comIDy);
+UnlockedUnits::Place currentPlace();
 
 // Returns the whole state to what it is when the library is loaded (tests).
 void resetLibraryState();

@@ -266,7 +266,7 @@ protected:
     }
 };
 
-TEST_P(CentralUnitCutOffTest, TheMessageSaysTheUnitIsLeftUnlockedAndTheNextStartLocksIt) {
+TEST_P(CentralUnitCutOffTest, TheMessageSaysTheUnitIsLeftUnlockedAndWhoLocksIt) {
     emu::DeviceEmulator& d = plugUnit();
     const QString file = unitFile(d);
     d.setEeprom(100, {0, 0, 0, 0});
@@ -287,24 +287,18 @@ TEST_P(CentralUnitCutOffTest, TheMessageSaysTheUnitIsLeftUnlockedAndTheNextStart
     ASSERT_FALSE(d.eepromLocked()) << d.frameLog().dump();
     ASSERT_EQ(messages().size(), 1) << messages().join(QLatin1Char('|')).toStdString();
     const QString message = messages().front();
-    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n\r\n") + LeftUnlockedText()))
+    const QString lockSentence =
+        LeftUnlockedText(UnlockedUnits::State::Unlocked, LockedBy::NextWindow);
+    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n\r\n") + lockSentence))
         << message.toStdString();
-    EXPECT_FALSE(message.startsWith(LeftUnlockedText())) << message.toStdString();
+    EXPECT_FALSE(message.startsWith(lockSentence)) << message.toStdString();
 
-    // The unit answers again: starting on it locks it, once, before anything
-    // but its part byte is read, and says nothing of it.
-    d.plugBack();
-    d.frameLog().clear();
-    clickStart();
-    ASSERT_NE(shownWindow(), nullptr) << messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(messages().size(), 1) << messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(d.eepromLocked()) << d.frameLog().dump();
-    const std::vector<std::string> r = requests();
-    const auto lock = std::find(r.begin(), r.end(), "command LockEEPROM");
-    ASSERT_NE(lock, r.end()) << d.frameLog().dump();
-    EXPECT_EQ(std::count(r.begin(), r.end(), "command LockEEPROM"), 1);
-    // Before the lock only reads of the part byte.
-    for (auto it = r.begin(); it != lock; ++it) EXPECT_EQ(it->rfind("read RAM", 0), 0u) << *it;
+    // The record names the unit by its serial number, read before the file
+    // went out, for the first window opened on it to lock it
+    // (UnlockSweepTest runs the program's windows).
+    const std::vector<UnlockedUnits::Record> records = UnlockedUnits::all();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records[0].named());
 }
 
 INSTANTIATE_TEST_SUITE_P(

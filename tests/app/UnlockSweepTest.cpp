@@ -52,10 +52,6 @@ using namespace ventora;
 // In a file of the older build (the program sandbox's).
 void resetOlderLibraryState();
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -89,6 +85,21 @@ bool isWriteOrCommand(const emu::FrameLogEntry& e) {
 
 bool isRequest(const emu::FrameLogEntry& e) {
     return e.direction == emu::Direction::Received && e.note != "select" && e.note != "ignored";
+}
+
+// The sentences a failed write ends with when it left the unit unlocked, or
+// may have.
+QStringList lockSentences() {
+    QStringList all;
+    for (const auto state : {UnlockedUnits::State::Unlocked, UnlockedUnits::State::MayBeUnlocked})
+        for (const auto by : {LockedBy::ThisWindow, LockedBy::NextWindow})
+            all << LeftUnlockedText(state, by);
+    return all;
+}
+bool saysLeftUnlocked(const QString& text) {
+    const QStringList sentences = lockSentences();
+    return std::any_of(sentences.begin(), sentences.end(),
+                       [&text](const QString& s) { return text.contains(s); });
 }
 
 // The kind of a frame: "command LockEEPROM", "write EEPROM".
@@ -306,7 +317,7 @@ protected:
         const QString all = told.join(QStringLiteral("\r\n\r\n"));
         EXPECT_FALSE(told.isEmpty()) << "the failure is reported";
         if (!sweep.device().eepromLocked()) {
-            EXPECT_TRUE(all.contains(LeftUnlockedText())) << all.toStdString();
+            EXPECT_TRUE(saysLeftUnlocked(all)) << all.toStdString();
         }
         if (sweep.memory() != before) {
             EXPECT_TRUE(all.contains(QLatin1String("reached the unit")) ||
@@ -322,8 +333,8 @@ protected:
                 EXPECT_TRUE(paragraphs[i].endsWith(QLatin1Char('.')))
                     << "no fragment between sentences: " << message.toStdString();
             }
-            if (message.contains(LeftUnlockedText())) {
-                EXPECT_EQ(paragraphs.back(), LeftUnlockedText()) << message.toStdString();
+            if (saysLeftUnlocked(message)) {
+                EXPECT_TRUE(lockSentences().contains(paragraphs.back())) << message.toStdString();
             }
         }
 
@@ -344,6 +355,8 @@ protected:
         if (GetParam().fromStartDialog) {
             sweep.clickStart();
             ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+            sweep.program->commandLoop().tick();
+            sweep.settle();
         } else if (backAfterAWhile) {
             ASSERT_NE(sweep.window(), nullptr);
             sweep.program->commandLoop().tick();
@@ -360,15 +373,19 @@ protected:
             }
             EXPECT_NE(r.rfind("write ", 0), 0u) << "nothing but the lock is written: " << r;
             if (backAfterAWhile && !GetParam().fromStartDialog) {
-                EXPECT_EQ(r.rfind("command LockEEPROM", 0), 0u)
-                    << "a simulated window sends nothing but the lock: " << r;
+                EXPECT_TRUE(r.rfind("command LockEEPROM", 0) == 0 || r.rfind("read ", 0) == 0)
+                    << "a simulated window reads who answers and sends it the lock, nothing "
+                       "else: "
+                    << r;
             }
         }
         const auto lock = std::find_if(after.begin(), after.end(), [](const std::string& r) {
             return r.rfind("command LockEEPROM", 0) == 0;
         });
-        if (lock != after.end() && !backAfterAWhile) {
-            EXPECT_EQ(lock, after.begin()) << "the lock comes first";
+        if (lock != after.end() && !backAfterAWhile && !GetParam().fromStartDialog) {
+            // Who answers is read first; nothing else comes before the lock.
+            for (auto r = after.begin(); r != lock; ++r)
+                EXPECT_EQ(r->rfind("read ", 0), 0u) << "the lock comes first: " << *r;
         }
     }
 };
@@ -533,21 +550,28 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnlockSweepTest, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A unit still left unlocked when its window, or the program, is closed:
-// the technician is told once, naming the port and the unit, the per-user
-// settings keep it, and the next Start on its port, in another run of the
-// program, sends it the lock before anything else.
+// the per-user settings keep it from the moment it may be unlocked, the
+// technician is told once, naming the unit and its port, and the first
+// window of another run that opens on it locks it.
 struct ClosingCase {
     WritePath path;
-    const char* unit;  // how the message names it
+    const char* unit;  // how the message names it, before its serial number
 };
 
 void PrintTo(const ClosingCase& c, std::ostream* os) {
     *os << c.path.name;
 }
 
+QStringList keptUnits() {
+    QStringList keys;
+    for (const auto& [key, value] : UserSettings::GetAllSettings(QStringLiteral("Unlocked")))
+        keys << key;
+    return keys;
+}
+
 class ClosingWhileUnlockedTest : public ::testing::TestWithParam<ClosingCase> {};
 
-TEST_P(ClosingWhileUnlockedTest, IsToldOnceAndTheNextStartLocksTheUnitFirst) {
+TEST_P(ClosingWhileUnlockedTest, IsKeptAtOnceToldOnceAndLockedByTheNextRun) {
     const WritePath& path = GetParam().path;
     Sweep sweep(path);
     sweep.start();
@@ -562,24 +586,25 @@ TEST_P(ClosingWhileUnlockedTest, IsToldOnceAndTheNextStartLocksTheUnitFirst) {
     sweep.device().frameLog().setObserver(nullptr);
     ASSERT_TRUE(sweep.unit->away());
     ASSERT_FALSE(sweep.device().eepromLocked());
+    // Kept before anything is closed: a program killed now knows it next time.
+    EXPECT_EQ(keptUnits().size(), 1) << keptUnits().join(' ').toStdString();
 
     // Closed: the window, and then the program from the start dialog.
     sweep.dialogs().clear();
     if (sweep.window()) sweep.exitWindow();
     QTest::mouseClick(sweep.startDialog().btnExit(), Qt::LeftButton);
-    const QString told = QStringLiteral(
-                             "%1 is still unlocked: it has not answered since a write to it "
-                             "stopped, and its EEPROM takes any write. It is locked first at the "
-                             "next Start on COM1.")
-                             .arg(QLatin1String(GetParam().unit));
-    // Other messages of the closing are not this one's business.
-    EXPECT_EQ(sweep.messages().filter(QStringLiteral("is still unlocked")), QStringList{told});
-    EXPECT_FALSE(
-        UserSettings::GetSetting(QStringLiteral("Unlocked"), QStringLiteral("COM1")).isEmpty());
+    const QStringList told = sweep.messages().filter(QStringLiteral("unlocked"));
+    ASSERT_EQ(told.size(), 1) << sweep.messages().join('|').toStdString();
+    EXPECT_TRUE(told[0].startsWith(QLatin1String(GetParam().unit))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QLatin1String(" on COM1 "))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith(QLatin1String(
+        "It is locked as soon as a window of this program opens on it again.")))
+        << told[0].toStdString();
+    EXPECT_EQ(keptUnits().size(), 1);
 
     // Another run of the program, with the unit back.
     sweep.program.reset();
-    ForgetUnlockedUnits();
+    UnlockedUnits::clear();
     memlink::resetLibraryState();
     resetOlderLibraryState();
     sweep.program = std::make_unique<TuvoMain>(sweep.windows);
@@ -589,60 +614,68 @@ TEST_P(ClosingWhileUnlockedTest, IsToldOnceAndTheNextStartLocksTheUnitFirst) {
     sweep.dialogs().clear();
     sweep.start();
     ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    sweep.program->commandLoop().tick();
+    sweep.settle();
     const std::vector<std::string> r = sweep.requests();
-    ASSERT_FALSE(r.empty());
-    EXPECT_EQ(r.front().rfind("command LockEEPROM", 0), 0u) << r.front();
+    const auto command = std::find_if(r.begin(), r.end(), [](const std::string& q) {
+        return q.rfind("command ", 0) == 0 || q.rfind("write ", 0) == 0;
+    });
+    ASSERT_NE(command, r.end());
+    EXPECT_EQ(command->rfind("command LockEEPROM", 0), 0u) << *command;
     EXPECT_TRUE(sweep.device().eepromLocked());
     EXPECT_EQ(sweep.messages(), QStringList());
-    EXPECT_TRUE(
-        UserSettings::GetSetting(QStringLiteral("Unlocked"), QStringLiteral("COM1")).isEmpty());
+    EXPECT_EQ(keptUnits(), QStringList());
 }
 
 // clang-format off
 const ClosingCase kClosing[] = {
-    {{"OwnProtocol", "p7v2", false, typeId("12"), menuItem("mSendtosensor")}, "The platform-7 sensor on COM1"},
-    {{"DeviceLink", "m7310", false, nullptr, menuItem("mSendtosensor")}, "The M7310 central unit on COM1"},
-    {{"DeviceLink_Modbus", "m7310", true, nullptr, abcInterval}, "The M7310 central unit on COM1"},
-    {{"OlderDeviceLink", "p8v1", false, typeId("9"), menuItem("mSendtosensor")}, "The platform-8 central unit on COM1"},
+    {{"OwnProtocol", "p7v2", false, typeId("12"), menuItem("mSendtosensor")}, "The platform-7 sensor SN "},
+    {{"DeviceLink", "m7310", false, nullptr, menuItem("mSendtosensor")}, "The M7310 central unit SN "},
+    {{"DeviceLink_Modbus", "m7310", true, nullptr, abcInterval}, "The M7310 central unit SN "},
+    {{"OlderDeviceLink", "p8v1", false, typeId("9"), menuItem("mSendtosensor")}, "The platform-8 central unit SN "},
     {{"StartDialog", "p8v1", true, fileForTheStartDialog(nullptr, nullptr, "mSavesettings"), sendFromTheStartDialog, nullptr, true},
-     "The platform-8 central unit on COM1"},
+     "The platform-8 central unit SN "},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Layers, ClosingWhileUnlockedTest, ::testing::ValuesIn(kClosing),
                          [](const auto& info) { return std::string(info.param.path.name); });
 
-// What the per-user settings keep of the units on a port, read back: an
-// entry that another version wrote, or a hand edited, is passed over rather
-// than sent a lock it may not take.
-struct SettingsValueCase {
+// What the per-user settings keep of a unit, read back: a key or value this
+// version does not write (an older version's, a hand edit) is no record.
+struct SettingsCase {
     const char* name;
+    const char* key;
     const char* value;
-    std::size_t units;
+    bool record;
 };
 
-class UnitsInTheSettingsTest : public ::testing::TestWithParam<SettingsValueCase> {};
+class UnitsInTheSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(UnitsInTheSettingsTest, AreReadBackAsWrittenAndNothingElse) {
-    const auto units = UnitsLeftUnlocked::fromSettingsValue(3, QLatin1String(GetParam().value));
-    EXPECT_EQ(units.size(), GetParam().units);
-    for (const UnitLeftUnlocked& unit : units) EXPECT_EQ(unit.port, 3);
-    EXPECT_EQ(UnitsLeftUnlocked::fromSettingsValue(3, UnitsLeftUnlocked::settingsValue(units)),
-              units);
+    const auto record = UnitsLeftUnlocked::fromSettings(QLatin1String(GetParam().key),
+                                                        QLatin1String(GetParam().value));
+    ASSERT_EQ(record.has_value(), GetParam().record);
+    if (!record) return;
+    EXPECT_EQ(UnitsLeftUnlocked::settingsKey(*record), QLatin1String(GetParam().key));
+    EXPECT_EQ(UnitsLeftUnlocked::settingsValue(*record), QLatin1String(GetParam().value));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, UnitsInTheSettingsTest,
-    ::testing::Values(SettingsValueCase{"OneOfTheOwnProtocol", "own 30 0 0 VoBus 2 184", 1},
-                      SettingsValueCase{"TwoOfTheDeviceLink",
-                                        "link -1 0 0 ModBus 0 154; link2 5 2 3 VoBus 2 168", 2},
-                      SettingsValueCase{"AnOwnProtocolUnitWithoutCommandSet",
-                                        "own 30 0 0 VoBus 0 184", 0},
-                      SettingsValueCase{"ABusIdPastTheLine", "own 99 0 0 VoBus 2 184", 0},
-                      SettingsValueCase{"AnUnknownLayer", "other 30 0 0 VoBus 2 184", 0},
-                      SettingsValueCase{"NotNumbers", "own a b c VoBus 2 184", 0},
-                      SettingsValueCase{"TooFewFields", "own 30 0 0 VoBus", 0},
-                      SettingsValueCase{"Empty", "", 0}),
+    ::testing::Values(
+        SettingsCase{"OneOfTheOwnProtocol", "184-12345", "own COM1 single 0 0 unlocked told", true},
+        SettingsCase{"ANetworkUnitOfTheOlderLink", "168-654321", "link2 COM2 5 2 3 maybe untold",
+                     true},
+        SettingsCase{"ARefusingUnit", "154-1", "link COM8 single 0 0 refuses told", true},
+        SettingsCase{"AnOlderVersionsKey", "COM1", "own 30 0 0 VoBus 2 184", false},
+        SettingsCase{"APortPastEight", "184-12345", "own COM9 single 0 0 unlocked told", false},
+        SettingsCase{"AnIdPastTheNetwork", "184-12345", "own COM1 30 0 0 unlocked told", false},
+        SettingsCase{"APartPastAByte", "300-12345", "own COM1 single 0 0 unlocked told", false},
+        SettingsCase{"AKeyWithoutSerial", "184-", "own COM1 single 0 0 unlocked told", false},
+        SettingsCase{"AnUnknownLayer", "184-12345", "other COM1 single 0 0 unlocked told", false},
+        SettingsCase{"AnUnknownState", "184-12345", "own COM1 single 0 0 locked told", false},
+        SettingsCase{"Empty", "184-12345", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

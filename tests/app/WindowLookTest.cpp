@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "QtPrinting.h"
 #include "ValueBoxes.h"
 #include "WindowGallery.h"
 #include "platform/UserSettings.h"
@@ -24,11 +25,6 @@
 // program's font: each caption inside its control, each value box wide
 // enough for the widest value its cell can give, each disabled control drawn
 // unlike an enabled one.
-
-// Row names in failure messages.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
 
 namespace {
 

@@ -7,6 +7,9 @@
 #include "ventora/engine/RequestPlanner.h"
 #include "ventora/engine/frmCom.h"
 #include "ventora/engine/snscom.h"
+#include "ventora/engine/SnsInfo.h"
+
+#include <algorithm>
 
 using namespace ventora;
 
@@ -269,17 +272,20 @@ TEST_F(WriteSensorBlockRetryTest, ACancelledWriteStillLocksTheEEPROMAndStaysCanc
 }
 
 // The device goes away after taking the unlock and the first frame, over the
-// pseudo-terminal: the program knows the device is left unlocked, and the
-// next exchange with it, once it answers again, locks it before anything
-// else and says nothing.
+// pseudo-terminal: the record names the device by its part byte and serial
+// number; nothing the protocol sends by itself locks it, and a relock reads
+// who answers and locks that device only.
 class LeftUnlockedPtyTest : public EmulatorTest {
 protected:
     void writeUntilTheDeviceGoes() {
         auto& d = startDevice(Platform61);
         identify(Platform61);
+        d.setEeprom(170, {0x30, 0x39});
+        ASSERT_TRUE(ReadSensorBlock(0, 170, 2, true, false, 100, true));
         for (int a = 0; a < 8; ++a) EEImage[static_cast<size_t>(a)] = static_cast<float>(a + 1);
         // Own protocol: every exchange answers its select first; the fourth
         // answer is the first frame's acknowledgement.
+        d.frameLog().clear();
         d.unplugDuringAnswer(4);
         EXPECT_FALSE(WriteSensorBlock(0, 0, 8, true, true, false, true, true, true));
         ASSERT_FALSE(d.isPlugged());
@@ -287,103 +293,129 @@ protected:
         EXPECT_EQ(d.eeprom(0, 2), (std::vector<uint8_t>{1, 2})) << "the first frame was taken";
         StatusText.clear();
     }
+    static UnlockedUnits::Relock relock() {
+        return UnlockedUnits::relock(
+            kUnit, [] { return UnitOnLine(false, 3); }, [] { return SendLock(); });
+    }
+    static constexpr UnitIdentity kUnit{Platform61.part, 12345};
 };
 
-TEST_F(LeftUnlockedPtyTest, TheNextExchangeLocksTheDeviceFirstAndSilently) {
+TEST_F(LeftUnlockedPtyTest, TheRecordNamesTheDeviceAndNoExchangeLocksItByItself) {
     writeUntilTheDeviceGoes();
-    EXPECT_TRUE(EEPROMLeftUnlocked());
+    EXPECT_EQ(EEPROMUnlockState(), UnlockedUnits::State::Unlocked);
+    ASSERT_TRUE(UnlockedUnits::recordOf(kUnit));
 
     device().plugBack();
     device().frameLog().clear();
     EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
-    const std::vector<QByteArray> sent = requests();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0], kLockV2);
-    EXPECT_TRUE(device().eepromLocked());
-    EXPECT_FALSE(EEPROMLeftUnlocked());
-    EXPECT_EQ(StatusText, QString());
-
-    device().frameLog().clear();
-    EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
-    EXPECT_EQ(requests().size(), 1u) << "locked once";
-}
-
-TEST_F(LeftUnlockedPtyTest, ADeviceThatNeverComesBackStaysLeftUnlocked) {
-    writeUntilTheDeviceGoes();
-    EXPECT_FALSE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
-    EXPECT_FALSE(StatusText.isEmpty());
-    EXPECT_TRUE(EEPROMLeftUnlocked());
+    EXPECT_EQ(requests().size(), 1u) << "a read is a read";
     EXPECT_FALSE(device().eepromLocked());
-    // Another device on the line was never unlocked.
-    SensorBusID = 4;
-    EXPECT_FALSE(EEPROMLeftUnlocked());
-    SensorBusID = 30;
-
-    // The lock the failed read could not send goes out once the device is back.
-    device().plugBack();
-    device().frameLog().clear();
-    StatusText.clear();
-    EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
-    ASSERT_FALSE(requests().empty());
-    EXPECT_EQ(requests().front(), kLockV2);
-    EXPECT_TRUE(device().eepromLocked());
+    EXPECT_TRUE(EEPROMLeftUnlocked());
 }
 
-// A read that has to learn the unit's kind first, after a Read cleared the
-// images, meets the unit left unlocked: the lock goes out as the unlock did,
-// without asking the unit anything, and the read follows.
-TEST_F(LeftUnlockedPtyTest, AReadAfterTheImagesWereClearedLocksTheDeviceAsItsUnlockWent) {
+TEST_F(LeftUnlockedPtyTest, ARelockReadsWhoAnswersThenLocksItSilently) {
     writeUntilTheDeviceGoes();
-    ASSERT_TRUE(EEPROMLeftUnlocked());
     device().plugBack();
     device().frameLog().clear();
     ClearImages(30);
-
-    EXPECT_EQ(GetPlatform(), 61) << StatusText.toStdString();
-    EXPECT_EQ(StatusText, QString());
+    EXPECT_EQ(relock(), UnlockedUnits::Relock::Locked);
     const std::vector<QByteArray> sent = requests();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent.front(), kLockV2);
-    EXPECT_FALSE(EEPROMLeftUnlocked());
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), kLockV2);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), kLockV2), 1);
+    EXPECT_EQ(sent.front(), bytes({131, 65, 196})) << "who answers is read first";
+    EXPECT_TRUE(device().eepromLocked());
+    EXPECT_FALSE(UnlockedUnits::recordOf(kUnit));
+    EXPECT_EQ(StatusText, QString());
+
+    device().frameLog().clear();
+    EXPECT_EQ(relock(), UnlockedUnits::Relock::NothingToLock);
+    EXPECT_TRUE(requests().empty()) << "locked once";
+}
+
+TEST_F(LeftUnlockedPtyTest, ADeviceThatNeverComesBackStaysRecorded) {
+    writeUntilTheDeviceGoes();
+    EXPECT_EQ(relock(), UnlockedUnits::Relock::Away);
+    EXPECT_EQ(StatusText, QString());
+    EXPECT_TRUE(EEPROMLeftUnlocked());
+
+    device().plugBack();
+    EXPECT_EQ(relock(), UnlockedUnits::Relock::Locked);
     EXPECT_TRUE(device().eepromLocked());
 }
 
-// A device on the line where a unit was left unlocked that does not take
-// the lock as that unit's unlock went out (another device, or one that
-// refuses EEPROM commands): it is asked a few times, forgotten, and the
-// read goes on.
-struct NoLockCase {
+// The device goes away with the unlock's answer: it may have taken it.
+TEST_F(LeftUnlockedPtyTest, AnUnlockWhoseAnswerWasLostMayHaveBeenTaken) {
+    auto& d = startDevice(Platform61);
+    identify(Platform61);
+    ASSERT_TRUE(ReadSensorBlock(0, 170, 2, true, false, 100, true));
+    for (int a = 0; a < 2; ++a) EEImage[static_cast<size_t>(a)] = static_cast<float>(a + 1);
+    d.frameLog().clear();
+    d.unplugDuringAnswer(2);
+    EXPECT_FALSE(WriteSensorBlock(0, 0, 2, true, true, false, true, true, true));
+    ASSERT_FALSE(d.eepromLocked());
+    EXPECT_EQ(EEPROMUnlockState(), UnlockedUnits::State::MayBeUnlocked);
+}
+
+// A unit recorded as left unlocked, and what answers on its line: the lock
+// goes to that unit only, and a unit that refuses it is asked again only
+// when asked for.
+struct RelockCase {
     const char* name;
     FrameDevice device;
+    int serial;  // of the device on the line
     emu::vobus::GuardBytes guards;
-    uint8_t platform;
+    UnlockedUnits::Relock outcome;
+    bool lockSent;
 };
 
-class DeviceTakingNoLockTest : public VirtualLineTest,
-                               public ::testing::WithParamInterface<NoLockCase> {};
+class RelockTest : public VirtualLineTest, public ::testing::WithParamInterface<RelockCase> {};
 
-TEST_P(DeviceTakingNoLockTest, IsForgottenAndTheReadGoesOn) {
+TEST_P(RelockTest, LocksTheUnitTheRecordNamesAndNoOther) {
     emu::DeviceProfile profile = profileOf(GetParam().device);
     profile.guards = GetParam().guards;
     m_line = std::make_unique<emu::DeviceOnCom<emu::VirtualTime>>(frmCom::ports(), profile);
-    // A platform-61 unit, command set 2, was left unlocked here.
-    RecordOwnUnitLeftUnlocked({1, 30, {false, 2, Platform61.part}});
-    ASSERT_TRUE(EEPROMLeftUnlocked());
+    const int serial = GetParam().serial;
+    const std::vector<uint8_t> bytes{static_cast<uint8_t>(serial >> 8),
+                                     static_cast<uint8_t>(serial)};
+    if (GetParam().device.platform == 5) device().setRam(66, bytes);
+    if (GetParam().device.platform == 61) device().setEeprom(170, bytes);
+    device().setEepromLocked(false);
+    // A platform-61 unit, SN 21812345, was left unlocked here.
+    const UnitIdentity unit{Platform61.part, 12345};
+    UnlockedUnits::restore({unit, {}, true, false, false, true});
 
-    EXPECT_EQ(GetPlatform(), GetParam().platform) << StatusText.toStdString();
+    const auto relock = [&unit](UnlockedUnits::Asking asking) {
+        return UnlockedUnits::relock(
+            unit, [] { return UnitOnLine(false, 3); }, [] { return SendLock(); }, asking);
+    };
+    EXPECT_EQ(relock(UnlockedUnits::Asking::Once), GetParam().outcome);
+    const std::vector<QByteArray> sent = requests();
+    const bool lockSent = std::count(sent.begin(), sent.end(), kLockV2) > 0;
+    EXPECT_EQ(lockSent, GetParam().lockSent);
     EXPECT_EQ(StatusText, QString());
-    EXPECT_FALSE(EEPROMLeftUnlocked());
+    const bool locked = GetParam().outcome == UnlockedUnits::Relock::Locked;
+    EXPECT_EQ(device().eepromLocked(), locked);
+    EXPECT_EQ(UnlockedUnits::recordOf(unit).has_value(), !locked);
 
+    if (GetParam().outcome != UnlockedUnits::Relock::Refused) return;
+    EXPECT_EQ(UnlockedUnits::recordOf(unit)->state(), UnlockedUnits::State::RefusesLock);
     device().frameLog().clear();
-    EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
-    EXPECT_EQ(requests().size(), 1u) << "no lock any more";
+    EXPECT_EQ(relock(UnlockedUnits::Asking::Once), UnlockedUnits::Relock::NothingToLock);
+    EXPECT_TRUE(requests().empty()) << "a refusing unit is not asked at every step";
+    EXPECT_EQ(relock(UnlockedUnits::Asking::EvenRefusing), UnlockedUnits::Relock::Refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Devices, DeviceTakingNoLockTest,
-    ::testing::Values(NoLockCase{"APlatform5UnitInItsPlace", Platform5V1, {}, 5},
-                      NoLockCase{
-                          "AUnitRefusingEEPROMCommands", Platform61, {0x11, 0x22, 0x33}, 61}),
+    Units, RelockTest,
+    ::testing::Values(
+        RelockCase{"TheUnitItNames", Platform61, 12345, {}, UnlockedUnits::Relock::Locked, true},
+        RelockCase{"TheSameFamilyWithAnotherSerial", Platform61, 12346, {},
+                   UnlockedUnits::Relock::AnotherUnit, false},
+        RelockCase{"AnotherFamily", Platform5V1, 12345, {}, UnlockedUnits::Relock::AnotherUnit,
+                   false},
+        RelockCase{"TheUnitRefusingTheLock", Platform61, 12345, {0x11, 0x22, 0x33},
+                   UnlockedUnits::Relock::Refused, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

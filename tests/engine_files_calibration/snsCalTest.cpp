@@ -5,6 +5,7 @@
 #include "ventora/engine/ProductDefinition.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
+#include "ventora/engine/SnsInfo.h"
 #include "ventora/engine/snsCal.h"
 #include "ventora/engine/snscom.h"
 
@@ -448,6 +449,9 @@ protected:
         setEE(90, 0);
         setEE(91, 0);
         setEE(222, 0x07);  // code 4 in tenths of C
+        // Its serial number, as a window reads it, names it.
+        setEEWord(170, 12345);
+        line.state().writeEeprom(170, word(12345));
         for (int i = 0; i < 17; ++i) setEEWord(308 + 2 * i, 7000 - 100 * i);
         for (int a = 308; a < 342; ++a) EEShadow[static_cast<size_t>(a)] = EEImage[a];
         std::vector<uint8_t> table;
@@ -495,7 +499,7 @@ TEST_F(snsCalInterruptedTest, AUnitSilentMidTableIsToldOfTheHalfTableAndTheOpenL
     EXPECT_FALSE(line.state().eepromLocked());
 }
 
-TEST_F(snsCalInterruptedTest, AUnitThatAnswersOnlyLaterIsLockedByTheNextExchange) {
+TEST_F(snsCalInterruptedTest, AUnitThatAnswersOnlyLaterIsLockedByTheNextLookForIt) {
     auto& line = plugTemperatureUnit();
     silentAfterThirdWrite(line, 100000);
     EXPECT_FALSE(CalTempZero(21.5f, DefaultChannel, false));
@@ -505,7 +509,12 @@ TEST_F(snsCalInterruptedTest, AUnitThatAnswersOnlyLaterIsLockedByTheNextExchange
     line.frameLog().clear();
     StatusText.clear();
     EXPECT_TRUE(ReadSensorBlock(0, 20, 2, false, false, 100, true));
-    EXPECT_EQ(requests(), (std::vector<QByteArray>{kLockV2, frame({130, 20})}));
+    EXPECT_EQ(requests(), (std::vector<QByteArray>{frame({130, 20})})) << "a read is a read";
+    const UnitIdentity unit{Platform61.part, 12345};
+    EXPECT_EQ(UnlockedUnits::relock(
+                  unit, [] { return UnitOnLine(false, 3); }, [] { return SendLock(); }),
+              UnlockedUnits::Relock::Locked);
+    EXPECT_EQ(requests().back(), kLockV2);
     EXPECT_TRUE(line.state().eepromLocked());
     EXPECT_FALSE(EEPROMLeftUnlocked());
     EXPECT_EQ(StatusText, QString());

@@ -24,6 +24,11 @@ InProcessDevice::InProcessDevice(DeviceProfile profile)
     m_responder = makeResponder(m_state, m_profile, m_faults, m_log);
 }
 
+void InProcessDevice::setProfile(const DeviceProfile& profile) {
+    m_profile = profile;
+    m_responder = makeResponder(m_state, m_profile, m_faults, m_log);
+}
+
 std::vector<std::uint8_t> InProcessDevice::ram(int address, int count) const {
     return m_state.readRam(address, count);
 }

@@ -25,6 +25,10 @@ public:
     FaultQueue& faults() { return m_faults; }
 
     DeviceProfile profile() const override { return m_profile; }
+    // The same unit answering from now on as the profile says (another
+    // protocol, other guard bytes): its memory and lock state stay. The
+    // responder is a new one: a port that holds the old one must take it.
+    void setProfile(const DeviceProfile& profile);
     void setBusAddress(int busAddress) override { m_profile.busAddress = busAddress; }
     std::uint8_t ram(int address) const override { return m_state.ram(address); }
     std::vector<std::uint8_t> ram(int address, int count) const override;

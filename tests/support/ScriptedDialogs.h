@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "QtPrinting.h"
 #include "platform/Dialogs.h"
 
 // Answers from a script, in order, and records every question. With the

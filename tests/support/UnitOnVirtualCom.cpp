@@ -39,16 +39,30 @@ std::array<ComPortTable*, 3> tables() {
     return {&ventora::frmCom::ports(), &memlink::frmCom(), &olderLibraryPorts()};
 }
 
-}  // namespace
-
-UnitOnVirtualCom::UnitOnVirtualCom(const std::string& family, bool modbus) {
+std::unique_ptr<InProcessDevice> factoryUnit(const std::string& family, std::optional<int> serial,
+                                             bool modbus) {
     const DeviceFamily* found = findDeviceFamily(family);
     if (!found) throw std::invalid_argument("no family " + family);
     DeviceProfile profile = profileOf(*found);
     if (modbus) profile.protocol = Protocol::Modbus;
-    const DeviceState& state = factoryState(*found, profile);
-    m_device = std::make_unique<InProcessDevice>(profile);
-    m_device->state() = state;
+    auto unit = std::make_unique<InProcessDevice>(profile);
+    unit->state() = factoryState(*found, profile);
+    if (serial) {
+        const DeviceFamily numbered = withSerialNumber(*found, *serial);
+        for (const DeviceBytes& b : numbered.identity) {
+            if (b.memory == DeviceBytes::Ram)
+                unit->setRam(b.address, b.bytes);
+            else
+                unit->setEeprom(b.address, b.bytes);
+        }
+    }
+    return unit;
+}
+
+}  // namespace
+
+UnitOnVirtualCom::UnitOnVirtualCom(const std::string& family, bool modbus) {
+    m_device = factoryUnit(family, std::nullopt, modbus);
     const auto all = tables();
     for (std::size_t i = 0; i < all.size(); ++i) {
         auto port = std::make_unique<InProcessPort>(m_clock, &m_device->responder());
@@ -59,6 +73,23 @@ UnitOnVirtualCom::UnitOnVirtualCom(const std::string& family, bool modbus) {
 
 UnitOnVirtualCom::~UnitOnVirtualCom() {
     for (ComPortTable* table : tables()) table->install(kCom, nullptr);
+}
+
+void UnitOnVirtualCom::setProfile(const DeviceProfile& profile) {
+    device().setProfile(profile);
+    for (InProcessPort* port : m_ports) port->setResponder(&device().responder());
+}
+
+InProcessDevice& UnitOnVirtualCom::moveCableTo(const std::string& family,
+                                               std::optional<int> serial, bool modbus) {
+    m_other = factoryUnit(family, serial, modbus);
+    for (InProcessPort* port : m_ports) port->setResponder(&m_other->responder());
+    return *m_other;
+}
+
+void UnitOnVirtualCom::moveCableBack() {
+    for (InProcessPort* port : m_ports) port->setResponder(&m_device->responder());
+    m_other.reset();
 }
 
 void UnitOnVirtualCom::setAway(bool away) {

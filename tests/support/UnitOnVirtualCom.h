@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "InProcessDevice.h"
@@ -24,7 +25,19 @@ public:
     UnitOnVirtualCom& operator=(const UnitOnVirtualCom&) = delete;
 
     VirtualClock& clock() { return m_clock; }
-    InProcessDevice& device() { return *m_device; }
+    // The unit on the cable now.
+    InProcessDevice& device() { return m_other ? *m_other : *m_device; }
+    // The unit the line was made with, wherever the cable is.
+    InProcessDevice& firstUnit() { return *m_device; }
+
+    // The unit on the cable answers as the profile says from now on (another
+    // protocol, guard bytes it refuses a command with), memory kept.
+    void setProfile(const DeviceProfile& profile);
+    // The cable moves to a factory unit of a family, with its own serial
+    // number when one is given, that speaks the protocol given; and back to
+    // the first unit.
+    InProcessDevice& moveCableTo(const std::string& family, std::optional<int> serial, bool modbus);
+    void moveCableBack();
 
     // The unit stops answering, or answers again. Stopped while it takes a
     // frame (from its frame log's observer), it carries the frame out and
@@ -36,6 +49,7 @@ private:
     VirtualClock m_clock;
     ScopedClock m_scoped{m_clock};
     std::unique_ptr<InProcessDevice> m_device;
+    std::unique_ptr<InProcessDevice> m_other;
     // COM 1 of the program's own protocol, the device link and its older build.
     std::array<InProcessPort*, 3> m_ports{};
     bool m_away = false;

@@ -161,8 +161,10 @@ void CommandLoop::runPostedAction() {
         const Step action(*this, Step::Kind::Action);
         if (code == ActionCodes::Close) {
             if (window->ReadyToClose()) m_close();
-        } else
-            window->RunAction(code);
+        } else {
+            window->LockUnitLeftUnlocked();
+            if (window) window->RunAction(code);
+        }
         ActionCode = ActionCodes::None;
         reportStatus(window);
     }
@@ -212,11 +214,12 @@ void CommandLoop::tick() {
     if (!window || window != m_window) return;
     {
         const Step poll(*this, Step::Kind::Poll);
+        // A unit a write left unlocked is locked once it answers, whatever
+        // mode the window fell to; nothing but the lock goes to it.
+        window->LockUnitLeftUnlocked();
+        if (!window || window != m_window) return;
         if (window->isSimulated()) {
-            // A unit left unlocked is locked once it answers, whatever mode
-            // the window fell to; nothing but the lock goes to it.
-            window->LockUnitLeftUnlocked();
-            if (window && window->SimulateDue()) window->Simulate();
+            if (window->SimulateDue()) window->Simulate();
         } else if (!window->WatchedPoll() && window == m_window && StatusText != CancelText()) {
             // A window about to close says nothing of it; it only stops
             // talking to the unit, so that its closing does not wait for it.

@@ -46,13 +46,16 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
     auto written = [&sensor] { return ventora::WritesOf(*sensor->AdressLevel()); };
     const ventora::WriteCount before = written();
     try {
+        // The unit is named first, so that a write that stops leaves a record
+        // of the unit it may have left unlocked, and of no other.
+        sensor->SerialNumber(true);
         file->setSensor(sensor.get());
         file->LoadFile(voLoadMasked, voUseFileLock, voUseFileWarning, false);
         sensor->AdressLevel()->WriteToSensor(0, 0, MEMLINK_NS::voEEPROM,
                                              MEMLINK_NS::voAutoWriteMaskedAdressesToSensor);
     } catch (const VbError&) {
         outcome.reach = ventora::ReachBetween(before, written());
-        outcome.leftUnlocked = sensor->EEPROMLeftUnlocked();
+        outcome.lockState = sensor->EEPROMUnlockState();
         try {
             sensor->ClosePort(sensor->ComPort());
         } catch (const VbError&) {

@@ -16,7 +16,7 @@ namespace ventora {
 
 struct LibrarySendOutcome {
     WriteReach reach = WriteReach::Nothing;
-    bool leftUnlocked = false;
+    UnlockedUnits::State lockState = UnlockedUnits::State::Locked;
 };
 
 struct LibrarySendHooks {

@@ -68,8 +68,9 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
     const bool sent = platform == 5
                           ? WriteSensorBlock(6, 0, 0, false, true, false, true, true, true)
                           : WriteSensorBlock(30, 0, 0, true, true, false, true, true, false);
-    StatusText = FailedWriteText(
-        StatusText, SettingsReachedText(ReachBetween(before, WritesSoFar())), EEPROMLeftUnlocked());
+    StatusText = FailedWriteText(StatusText,
+                                 SettingsReachedText(ReachBetween(before, WritesSoFar())),
+                                 EEPROMUnlockState(), LockedBy::NextWindow);
     return sent;
 }
 
@@ -93,7 +94,7 @@ void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialo
         // A cancel from the wait window already says "Avbryt".
         if (StatusText != CancelText())
             StatusText = FailedWriteText(ErrorText(e), SettingsReachedText(outcome.reach),
-                                         outcome.leftUnlocked);
+                                         outcome.lockState, LockedBy::NextWindow);
     }
 }
 

@@ -10,7 +10,9 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
+#include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/NoAnswerIndicator.h"
@@ -42,6 +44,15 @@ void collectHeld(const QList<QAction*>& items, bool barTitles, QList<QAction*>& 
     }
 }
 
+// Whether what was read of the unit on the line can be the window's own: the
+// same part byte, and the same serial number unless the look did not get as
+// far as reading one (a part byte alone, or a unit that stopped answering
+// half way, which the action then meets itself).
+bool canBe(const UnitIdentity& answering, const UnitIdentity& own) {
+    if (answering.part != own.part) return false;
+    return !answering.serial || answering.sameAs(own);
+}
+
 }  // namespace
 
 SensorWindow::SensorWindow(QWidget* parent)
@@ -67,14 +78,27 @@ void SensorWindow::StopPoll() {
     StatusText = CancelText();
 }
 
+void SensorWindow::setUnitLine(std::unique_ptr<UnitLine> line) {
+    m_line = std::move(line);
+}
+
+std::optional<UnitIdentity> SensorWindow::UnitShown() {
+    return m_line ? m_line->shown() : std::nullopt;
+}
+
+std::optional<UnitIdentity> SensorWindow::UnitOnLine(bool partOnly) {
+    return m_line ? m_line->onLine(partOnly, UnitCheckAttempts) : std::nullopt;
+}
+
 void SensorWindow::RememberUnit() {
     m_openedOn = UnitShown();
+    m_askedRefusing = false;
 }
 
 bool SensorWindow::SameUnitAnswers() {
     if (!m_openedOn || isSimulated()) return true;
     const std::optional<UnitIdentity> answering = UnitOnLine(false);
-    if (!answering || answering->sameAs(*m_openedOn)) return true;
+    if (!answering || canBe(*answering, *m_openedOn)) return true;
     StatusText = AnotherUnitText(*answering);
     return false;
 }
@@ -83,7 +107,7 @@ bool SensorWindow::pollFindsOwnUnit() {
     if (!m_openedOn) return true;
     std::optional<UnitIdentity> answering = UnitOnLine(true);
     if (!answering) return true;
-    if (answering->sameAs(*m_openedOn)) {
+    if (canBe(*answering, *m_openedOn)) {
         m_noAnswer->showAnotherUnit(QString());
         return true;
     }
@@ -98,15 +122,23 @@ bool SensorWindow::AnotherUnitShown() const {
     return m_noAnswer->anotherUnitShown();
 }
 
-void SensorWindow::LockUnitLeftUnlocked() {
-    if (!EEPROMLeftUnlocked()) return;
+void SensorWindow::LockUnitLeftUnlocked(bool closing) {
+    if (!m_openedOn || !m_line || !UnlockedUnits::recordOf(*m_openedOn)) return;
     // Nothing of it is the technician's business while the unit stays away.
-    const QString status = StatusText;
+    const QString status = std::exchange(StatusText, QString());
     const QString action = ActionText;
-    StatusText.clear();
-    LockIfLeftUnlocked(LockAttempts::Few);
+    const UnlockedUnits::Asking asking =
+        m_askedRefusing ? UnlockedUnits::Asking::Once : UnlockedUnits::Asking::EvenRefusing;
+    m_askedRefusing = true;
+    const UnlockedUnits::Relock look = UnlockedUnits::relock(
+        *m_openedOn, [this] { return m_line->onLine(false, UnitCheckAttempts); },
+        [this] { return m_line->sendLock(); }, asking);
     StatusText = status;
     ActionText = action;
+    if (look != UnlockedUnits::Relock::NothingToLock) m_lastLook = look;
+    if (look == UnlockedUnits::Relock::Refused && !closing)
+        Dialogs::current().messageBox(UnitRefusesLockText(), Dialogs::Buttons::Ok,
+                                      Dialogs::Icon::None, UserSettings::applicationName());
 }
 
 void SensorWindow::EndNotAnswering() {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/UnlockedUnits.h"
+#include "ventora/app/UnitLine.h"
 #include "ventora/engine/UnitIdentity.h"
 
 class QAbstractButton;
@@ -68,13 +70,20 @@ public:
     virtual void StopPoll();
     // One step of the simulated measurements.
     virtual void Simulate() {}
-    // Sends the window's unit the lock, and nothing else, when a failed
-    // write left it unlocked, with few attempts: the command loop asks for it
-    // at each step while the window is simulated, so a unit that answers
-    // again is locked whatever mode the window fell to. The window's unit is
-    // the one of the program's own protocol (COM port and bus ID); windows
-    // on a connection object of the device link lock theirs.
-    virtual void LockUnitLeftUnlocked();
+    // Sends the window's unit the lock, and nothing else, when a write left
+    // it unlocked (common/UnlockedUnits.h): the part byte and serial number
+    // of the unit that answers are read first, and the lock goes only to the
+    // unit the window was opened on, in a few attempts. The command loop asks
+    // for it before each of its steps, live or simulated, and the closing
+    // once more; a unit that answers again is locked whatever mode the
+    // window fell to. A window that knows no unit (opened simulated) sends
+    // nothing. A unit that refuses the lock is told of at once (the closing
+    // tells of it itself), and asked again only by the next window opened
+    // on it.
+    void LockUnitLeftUnlocked(bool closing = false);
+    // What the last look for the window's unit found (the closing's message).
+    std::optional<UnlockedUnits::Relock> LastLockLook() const { return m_lastLook; }
+    std::optional<UnitIdentity> UnitOpenedOn() const { return m_openedOn; }
     // Whether this simulation tick runs Simulate at all (a window can hold
     // it back, for example while a value is being typed).
     virtual bool SimulateDue() const { return true; }
@@ -206,13 +215,15 @@ signals:
     void commitsEnded();
 
 protected:
+    // How the window reaches its unit; a window without one has no unit.
+    void setUnitLine(std::unique_ptr<UnitLine> line);
     // What identifies the unit the window shows, from what it has read; none
     // for a window that has no unit.
-    virtual std::optional<UnitIdentity> UnitShown() { return std::nullopt; }
+    std::optional<UnitIdentity> UnitShown();
     // Reads what identifies the unit answering now, in a few short reads that
     // change nothing the window holds: with partOnly its part byte (and what
     // comes with it in the same read) only. None when it did not answer.
-    virtual std::optional<UnitIdentity> UnitOnLine(bool /*partOnly*/) { return std::nullopt; }
+    std::optional<UnitIdentity> UnitOnLine(bool partOnly);
     // How many attempts each of those reads gives a unit that does not
     // answer before the action or the poll goes on without it.
     static constexpr int UnitCheckAttempts = 3;
@@ -253,6 +264,10 @@ private:
     std::vector<HeldControl> m_heldControls;
     std::unique_ptr<NoAnswerIndicator> m_noAnswer;
     std::optional<UnitIdentity> m_openedOn;
+    std::unique_ptr<UnitLine> m_line;
+    std::optional<UnlockedUnits::Relock> m_lastLook;
+    // The unit was asked for the lock once even if it refused it before.
+    bool m_askedRefusing = false;
 };
 
 }  // namespace ventora

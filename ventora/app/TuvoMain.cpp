@@ -33,7 +33,6 @@ namespace ventora {
 namespace {
 
 constexpr uint8_t kTries = 100;
-constexpr int kConfigCell = 65;
 constexpr int kProductCode = 117;
 
 void showStatus() {
@@ -64,7 +63,7 @@ TuvoMain::TuvoMain(WindowTable& windows, QObject* parent)
       m_windows(windows),
       m_loop(std::make_unique<CommandLoop>([this] { CloseSensorForm(); })) {
     showSimDialog = [](frmSim& dialog) { dialog.exec(); };
-    UnitsLeftUnlocked::load();
+    UnitsLeftUnlocked::install();
 }
 
 TuvoMain::~TuvoMain() {
@@ -114,6 +113,8 @@ void TuvoMain::retry() {
 void TuvoMain::startFromDialog() {
     frmComSet& dialog = startDialog();
     frmCom::setCommPort(dialog.comPortNumber());
+    // Units another run has left unlocked since, or locked.
+    UnitsLeftUnlocked::load();
     const bool simulated = dialog.simulatedMode();
     if (simulated) {
         if (!chooseSimulationImage()) return retry();
@@ -137,8 +138,8 @@ bool TuvoMain::chooseSimulationImage() {
         return ReadSetFile(LastSetPath(), blockType, true, true);
     if (entry.compare(QLatin1String("Zelvan"), Qt::CaseInsensitive) == 0) {
         // The built-in M7310 central unit.
-        RAMImage[kConfigCell] = 154;
-        RAMValid[kConfigCell] = true;
+        RAMImage[ConfigurationCell] = 154;
+        RAMValid[ConfigurationCell] = true;
         EEImage[4124] = kProductCode;
         EEValid[4124] = true;
         EEImage[4125] = 3;
@@ -162,12 +163,9 @@ bool TuvoMain::identifyLive() {
             StatusText += QLatin1Char('\n') + ReportPortProblem(frmCom::CommPort());
         return false;
     }
-    // A unit an earlier window or run left unlocked gets its lock before
-    // anything else goes out on its port.
-    UnitsLeftUnlocked::lockOnPort(frmCom::CommPort());
     switch (dialog.protocol()) {
         case 0:
-            return ReadSensorBlock(0, kConfigCell, 1, false, false, kTries, true);
+            return ReadSensorBlock(0, ConfigurationCell, 1, false, false, kTries, true);
         case 1:
             return ReadModbusPart(frmCom::CommPort(), true);
         default:
@@ -299,7 +297,13 @@ void TuvoMain::CloseSensorForm() {
         }
         window->hide();
     }
+    std::optional<UnitsLeftUnlocked::LastLook> look;
     if (window) {
+        // One more look for a unit the window's writes left unlocked, while
+        // it may answer.
+        window->LockUnitLeftUnlocked(true);
+        if (window->UnitOpenedOn() && window->LastLockLook())
+            look = UnitsLeftUnlocked::LastLook{*window->UnitOpenedOn(), *window->LastLockLook()};
         // The window gives up the line as after any action: the start
         // dialog's file sending opens the same device at once.
         try {
@@ -311,7 +315,7 @@ void TuvoMain::CloseSensorForm() {
     frmCom::closeComm1();
     m_current = nullptr;
     CurrentForm = nullptr;
-    UnitsLeftUnlocked::tellAndKeep();
+    UnitsLeftUnlocked::tell(look);
     if (!startDialog().dontShow())
         Main();
     else
@@ -322,7 +326,7 @@ void TuvoMain::endProgram() {
     if (m_ended) return;
     m_ended = true;
     m_loop->detach();
-    UnitsLeftUnlocked::tellAndKeep();
+    UnitsLeftUnlocked::tell(std::nullopt);
     emit programEnded();
 }
 

@@ -1,232 +1,228 @@
 #include "ventora/app/UnitsLeftUnlocked.h"
 
+#include <QRegularExpression>
 #include <QStringList>
-#include <algorithm>
-#include <optional>
+#include <set>
 
-#include "platform/ComPortTable.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/engine/Common.h"
-#include "ventora/engine/MemoryImages.h"
-#include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SettingsImage.h"
-#include "ventora/engine/snscom.h"
 
 namespace ventora::UnitsLeftUnlocked {
 
 namespace {
 
-using Layer = UnitLeftUnlocked::Layer;
+using UnlockedUnits::Place;
+using UnlockedUnits::Record;
+using UnlockedUnits::Relock;
+using UnlockedUnits::State;
 
 const QString kSection = QStringLiteral("Unlocked");
-constexpr int16_t kSingleOwnId = 30;
 
-QString keyOf(int16_t port) {
-    return QStringLiteral("COM%1").arg(port);
-}
-
-// The units the technician has been told of and that are still left unlocked.
-std::vector<UnitLeftUnlocked>& told() {
-    static std::vector<UnitLeftUnlocked> units;
-    return units;
-}
-
-QString layerName(Layer layer) {
+QString layerName(Place::Layer layer) {
     switch (layer) {
-        case Layer::Own:
+        case Place::Layer::Own:
             return QStringLiteral("own");
-        case Layer::Link:
+        case Place::Layer::Link:
             return QStringLiteral("link");
-        case Layer::OlderLink:
+        case Place::Layer::OlderLink:
             return QStringLiteral("link2");
     }
     return QString();
 }
 
-std::optional<Layer> layerOf(const QString& name) {
-    for (const Layer layer : {Layer::Own, Layer::Link, Layer::OlderLink})
-        if (layerName(layer) == name) return layer;
-    return std::nullopt;
-}
-
-bool networked(const UnitLeftUnlocked& unit) {
-    return unit.layer == Layer::Own ? unit.id != kSingleOwnId : unit.id >= 0;
-}
-
-// Locks one unit through its layer; true when it is no longer left unlocked.
-bool lock(const UnitLeftUnlocked& unit) {
-    switch (unit.layer) {
-        case Layer::Own: {
-            const float busId = SensorBusID;
-            SensorBusID = unit.id;
-            const QString status = StatusText;
-            StatusText.clear();
-            LockIfLeftUnlocked();
-            const bool left = EEPROMLeftUnlocked();
-            StatusText = status;
-            SensorBusID = busId;
-            return !left;
-        }
-        case Layer::Link:
-            return memlink::LockLinkUnit(unit);
-        case Layer::OlderLink:
-            return memlink2::LockLinkUnit(unit);
+QString stateName(State state) {
+    switch (state) {
+        case State::MayBeUnlocked:
+            return QStringLiteral("maybe");
+        case State::RefusesLock:
+            return QStringLiteral("refuses");
+        case State::Unlocked:
+        case State::Locked:
+            break;
     }
-    return false;
+    return QStringLiteral("unlocked");
 }
 
-void keep(const std::vector<UnitLeftUnlocked>& units) {
-    for (int16_t port = 1; port <= ComPortTable::Size; ++port) {
-        std::vector<UnitLeftUnlocked> onPort;
-        for (const UnitLeftUnlocked& unit : units)
-            if (unit.port == port) onPort.push_back(unit);
-        if (onPort.empty()) {
-            if (!UserSettings::GetSetting(kSection, keyOf(port)).isEmpty())
-                UserSettings::DeleteSetting(kSection, keyOf(port));
-        } else {
-            UserSettings::SaveSetting(kSection, keyOf(port), settingsValue(onPort));
-        }
+// The settings as the records' keeper. It remembers which keys it wrote
+// and read back, so that a key that has gone since was ended by another run.
+class SettingsKeeper : public UnlockedUnits::Keeper {
+public:
+    void keep(const Record& record) override {
+        const QString key = settingsKey(record);
+        const QString value = settingsValue(record);
+        UserSettings::SaveSetting(kSection, key, value);
+        if (UserSettings::GetSetting(kSection, key) == value) m_kept.insert(key);
     }
+    void drop(const Record& record) override {
+        const QString key = settingsKey(record);
+        m_kept.erase(key);
+        UserSettings::DeleteSetting(kSection, key);
+    }
+    bool endedElsewhere(const Record& record) override {
+        const QString key = settingsKey(record);
+        return m_kept.count(key) != 0 && UserSettings::GetSetting(kSection, key).isEmpty();
+    }
+    void known(const QString& key) { m_kept.insert(key); }
+    void reset() { m_kept.clear(); }
+
+private:
+    std::set<QString> m_kept;
+};
+
+SettingsKeeper& keeper() {
+    static SettingsKeeper settings;
+    return settings;
+}
+
+bool sameUnit(const Record& record, const std::optional<LastLook>& look) {
+    return look && record.unit.sameAs(look->unit);
+}
+
+// Why the record still stands, as far as the closing knows.
+QString reason(const Record& record, const std::optional<LastLook>& closing) {
+    if (!record.named())
+        return QStringLiteral(
+            "a write to it stopped before it was locked again, and its serial number was never "
+            "read, so the program cannot tell it from another unit and does not lock it by "
+            "itself");
+    if (record.state() == State::RefusesLock) return QStringLiteral("it refuses the lock");
+    if (sameUnit(record, closing) && closing->outcome == Relock::AnotherUnit)
+        return QStringLiteral("another unit answers on COM%1 in its place").arg(record.place.port);
+    if (sameUnit(record, closing) && closing->outcome == Relock::Away)
+        return QStringLiteral("it has not answered since a write to it stopped");
+    return QStringLiteral("a write to it stopped before it was locked again");
 }
 
 }  // namespace
 
-std::vector<UnitLeftUnlocked> all() {
-    std::vector<UnitLeftUnlocked> units;
-    for (const OwnUnitLeftUnlocked& unit : OwnUnitsLeftUnlocked())
-        units.push_back(
-            {Layer::Own, unit.port, static_cast<int16_t>(unit.busId), 0, 0, unit.recipe});
-    for (auto&& part : {memlink::LinkUnitsLeftUnlocked(), memlink2::LinkUnitsLeftUnlocked()})
-        units.insert(units.end(), part.begin(), part.end());
-    return units;
+void install() {
+    keeper().reset();
+    UnlockedUnits::setKeeper(&keeper());
+    load();
 }
 
 void load() {
-    told().clear();
-    for (int16_t port = 1; port <= ComPortTable::Size; ++port) {
-        for (const UnitLeftUnlocked& unit :
-             fromSettingsValue(port, UserSettings::GetSetting(kSection, keyOf(port)))) {
-            switch (unit.layer) {
-                case Layer::Own:
-                    RecordOwnUnitLeftUnlocked({unit.port, unit.id, unit.recipe});
-                    break;
-                case Layer::Link:
-                    memlink::KeepLinkUnitLeftUnlocked(unit);
-                    break;
-                case Layer::OlderLink:
-                    memlink2::KeepLinkUnitLeftUnlocked(unit);
-                    break;
-            }
-            // Told in the run that left it so.
-            told().push_back(unit);
+    for (const auto& [key, value] : UserSettings::GetAllSettings(kSection)) {
+        const std::optional<Record> record = fromSettings(key, value);
+        // A key this version does not write (an older one's, a hand edit)
+        // names no unit it could ever lock.
+        if (!record) {
+            UserSettings::DeleteSetting(kSection, key);
+            continue;
+        }
+        keeper().known(key);
+        UnlockedUnits::restore(*record);
+    }
+    UnlockedUnits::forgetEndedElsewhere();
+}
+
+void tell(const std::optional<LastLook>& closing) {
+    load();
+    std::vector<Record> untold;
+    for (const Record& record : UnlockedUnits::all())
+        if (!record.told) untold.push_back(record);
+    if (untold.empty()) return;
+    for (const Record& record : untold) {
+        UnlockedUnits::markTold(record);
+        if (record.named()) {
+            Record told = record;
+            told.told = true;
+            keeper().keep(told);
         }
     }
-}
-
-void lockOnPort(int16_t port) {
-    const std::vector<UnitLeftUnlocked> units = all();
-    bool any = false;
-    for (const UnitLeftUnlocked& unit : units) {
-        if (unit.port != port) continue;
-        any = true;
-        lock(unit);
-    }
-    if (any) keep(all());
-}
-
-void tellAndKeep() {
-    const std::vector<UnitLeftUnlocked> units = all();
-    std::vector<UnitLeftUnlocked>& known = told();
-    // A unit locked since it was told is told again should it be left so again.
-    known.erase(std::remove_if(known.begin(), known.end(),
-                               [&units](const UnitLeftUnlocked& unit) {
-                                   return std::find(units.begin(), units.end(), unit) ==
-                                          units.end();
-                               }),
-                known.end());
-    std::vector<UnitLeftUnlocked> untold;
-    for (const UnitLeftUnlocked& unit : units)
-        if (std::find(known.begin(), known.end(), unit) == known.end()) untold.push_back(unit);
-    keep(units);
-    if (untold.empty()) return;
-    known.insert(known.end(), untold.begin(), untold.end());
     // The closing's wait window does not stand over what the technician reads.
     Common::ShowMessage(QString());
-    Dialogs::current().messageBox(stillUnlockedText(untold), Dialogs::Buttons::Ok,
+    Dialogs::current().messageBox(stillUnlockedText(untold, closing), Dialogs::Buttons::Ok,
                                   Dialogs::Icon::None, UserSettings::applicationName());
 }
 
-QString unitName(const UnitLeftUnlocked& unit) {
-    QString kind = DeviceName(PlatformOfPart(unit.recipe.part));
+QString unitName(const Record& record) {
+    QString kind = DeviceName(PlatformOfPart(record.unit.part));
     if (kind.startsWith(QLatin1String("an ")))
         kind = QStringLiteral("the ") + kind.mid(3);
     else if (kind.startsWith(QLatin1String("a ")))
         kind = QStringLiteral("the ") + kind.mid(2);
     else
         kind = QStringLiteral("the unit");
-    if (networked(unit)) kind += QStringLiteral(" with ID %1").arg(unit.id);
-    return kind + QStringLiteral(" on COM%1").arg(unit.port);
+    if (record.named()) kind += QStringLiteral(" SN ") + record.unit.serialText();
+    if (record.place.networkId) kind += QStringLiteral(" with ID %1").arg(*record.place.networkId);
+    return kind + QStringLiteral(" on COM%1").arg(record.place.port);
 }
 
-QString stillUnlockedText(const std::vector<UnitLeftUnlocked>& units) {
+QString stillUnlockedText(const std::vector<Record>& records,
+                          const std::optional<LastLook>& closing) {
     QStringList paragraphs;
-    for (const UnitLeftUnlocked& unit : units) {
-        QString name = unitName(unit);
+    for (const Record& record : records) {
+        QString name = unitName(record);
         name[0] = name[0].toUpper();
-        paragraphs << name + QStringLiteral(
-                                 " is still unlocked: it has not answered since a write to it "
-                                 "stopped, and its EEPROM takes any write. It is locked first at "
-                                 "the next Start on COM%1.")
-                                 .arg(unit.port);
+        const bool maybe = record.state() == State::MayBeUnlocked;
+        QString text = name + (maybe ? QStringLiteral(" may still be unlocked: ")
+                                     : QStringLiteral(" is still unlocked: "));
+        if (maybe && record.named())
+            text += QStringLiteral(
+                "it stopped answering when it was sent the unlock, so it may have taken it");
+        else
+            text += reason(record, closing);
+        text += maybe ? QStringLiteral(", and its EEPROM would then take any write.")
+                      : QStringLiteral(", and its EEPROM takes any write.");
+        if (record.state() == State::RefusesLock)
+            text += QStringLiteral(" It is asked again when a window of this program opens on it.");
+        else if (record.named())
+            text += QStringLiteral(
+                " It is locked as soon as a window of this program opens on it again.");
+        paragraphs << text;
     }
     return paragraphs.join(QStringLiteral("\r\n\r\n"));
 }
 
-QString settingsValue(const std::vector<UnitLeftUnlocked>& units) {
-    QStringList entries;
-    for (const UnitLeftUnlocked& unit : units) {
-        entries << QStringList{layerName(unit.layer),
-                               QString::number(unit.id),
-                               QString::number(unit.idx),
-                               QString::number(unit.idy),
-                               unit.recipe.modbus ? QStringLiteral("ModBus")
-                                                  : QStringLiteral("VoBus"),
-                               QString::number(unit.recipe.commandSet),
-                               QString::number(unit.recipe.part)}
-                       .join(QLatin1Char(' '));
-    }
-    return entries.join(QStringLiteral("; "));
+QString settingsKey(const Record& record) {
+    return QStringLiteral("%1-%2").arg(record.unit.part).arg(record.unit.serial.value_or(0));
 }
 
-std::vector<UnitLeftUnlocked> fromSettingsValue(int16_t port, const QString& value) {
-    std::vector<UnitLeftUnlocked> units;
-    for (const QString& entry : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList fields = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() != 7) continue;
-        const std::optional<Layer> layer = layerOf(fields[0]);
-        bool ok[5] = {};
-        const int id = fields[1].toInt(&ok[0]);
-        const int idx = fields[2].toInt(&ok[1]);
-        const int idy = fields[3].toInt(&ok[2]);
-        const int set = fields[5].toInt(&ok[3]);
-        const int part = fields[6].toInt(&ok[4]);
-        const bool modbus = fields[4] == QLatin1String("ModBus");
-        // An entry another version wrote, or a hand edited, is left alone
-        // rather than sent a lock it may not take.
-        if (!layer || !std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) ||
-            (!modbus && fields[4] != QLatin1String("VoBus")) || id < -1 || id > 30 || idx < 0 ||
-            idx > 255 || idy < 0 || idy > 255 || set < 0 || set > 2 || part < 0 || part > 255 ||
-            (!modbus && set == 0))
-            continue;
-        units.push_back({*layer,
-                         port,
-                         static_cast<int16_t>(id),
-                         static_cast<int16_t>(idx),
-                         static_cast<int16_t>(idy),
-                         {modbus, static_cast<uint8_t>(set), static_cast<uint8_t>(part)}});
-    }
-    return units;
+QString settingsValue(const Record& record) {
+    return QStringList{layerName(record.place.layer),
+                       QStringLiteral("COM%1").arg(record.place.port),
+                       record.place.networkId ? QString::number(*record.place.networkId)
+                                              : QStringLiteral("single"),
+                       QString::number(record.place.idx),
+                       QString::number(record.place.idy),
+                       stateName(record.state()),
+                       record.told ? QStringLiteral("told") : QStringLiteral("untold")}
+        .join(QLatin1Char(' '));
+}
+
+std::optional<Record> fromSettings(const QString& key, const QString& value) {
+    static const QRegularExpression keyForm(QStringLiteral("^(\\d{1,3})-(\\d{1,8})$"));
+    static const QRegularExpression valueForm(QStringLiteral(
+        "^(own|link|link2) COM([1-8]) (single|\\d{1,2}) (\\d{1,3}) (\\d{1,3}) "
+        "(unlocked|maybe|refuses) (told|untold)$"));
+    const QRegularExpressionMatch k = keyForm.match(key);
+    const QRegularExpressionMatch v = valueForm.match(value);
+    if (!k.hasMatch() || !v.hasMatch()) return std::nullopt;
+    const int part = k.captured(1).toInt();
+    const int idx = v.captured(4).toInt();
+    const int idy = v.captured(5).toInt();
+    const bool single = v.captured(3) == QLatin1String("single");
+    const int id = single ? 0 : v.captured(3).toInt();
+    if (part > 255 || idx > 255 || idy > 255 || id > 29) return std::nullopt;
+
+    Record record;
+    record.unit = {static_cast<uint8_t>(part), k.captured(2).toUInt()};
+    const QString layer = v.captured(1);
+    record.place.layer = layer == QLatin1String("own")    ? Place::Layer::Own
+                         : layer == QLatin1String("link") ? Place::Layer::Link
+                                                          : Place::Layer::OlderLink;
+    record.place.port = static_cast<int16_t>(v.captured(2).toInt());
+    if (!single) record.place.networkId = static_cast<int16_t>(id);
+    record.place.idx = static_cast<int16_t>(idx);
+    record.place.idy = static_cast<int16_t>(idy);
+    const QString state = v.captured(6);
+    record.acknowledged = state != QLatin1String("maybe");
+    record.refuses = state == QLatin1String("refuses");
+    record.told = v.captured(7) == QLatin1String("told");
+    return record;
 }
 
 }  // namespace ventora::UnitsLeftUnlocked

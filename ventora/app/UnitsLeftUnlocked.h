@@ -1,78 +1,53 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/UnlockedUnits.h"
 
-namespace ventora {
+// What the program does about units that a write may have left unlocked
+// (common/UnlockedUnits.h) beyond one window and one run.
+//
+// The per-user settings keep every record that names a unit, from its birth
+// to its end, one key per unit in the section "Unlocked", so that a program
+// killed mid-write, or another run of the program, knows of it. Each run
+// writes and deletes only the keys of the records it changes; a record whose
+// key another run deleted (it locked the unit) is forgotten here too.
+//
+// Nothing is sent on a record's account before a window has identified its
+// unit: the window that opens on the unit a record names locks it
+// (SensorWindow::LockUnitLeftUnlocked), wherever and in whichever protocol
+// it answers now. When a window or the program closes, each record not yet
+// told of is told to the technician, once, naming the unit and its port.
+namespace ventora::UnitsLeftUnlocked {
 
-// A unit that one of the program's protocol layers left with its EEPROM
-// unlocked: the layer, how it names the unit, and what its lock takes.
-struct UnitLeftUnlocked {
-    // The program's own protocol, the device link, the device link's older build.
-    enum class Layer { Own, Link, OlderLink };
-    Layer layer = Layer::Own;
-    int16_t port = 0;
-    // The own protocol's bus ID (30 for the one device on the line); the
-    // device link's ID (-1 for the one device) and production-network place.
-    int16_t id = 0;
-    int16_t idx = 0;
-    int16_t idy = 0;
-    LockRecipe recipe;
-
-    bool operator==(const UnitLeftUnlocked&) const = default;
-};
-
-// What the program does about units left unlocked beyond one window: when a
-// window or the program closes while a unit is still left unlocked, the
-// technician is told once, naming the port and the unit, and the unit is
-// kept in the per-user settings; the program reads them back when it starts,
-// and a Start on their port sends them the lock before anything else.
-namespace UnitsLeftUnlocked {
-
-// Every layer's units left unlocked now.
-std::vector<UnitLeftUnlocked> all();
-// The units the settings keep, into their layers' records.
+// Installs the settings as the records' keeper and reads back what they
+// keep (the program's start).
+void install();
+// Reads back records that another run has written since, and forgets those
+// another run has ended (each Start, and before telling).
 void load();
-// Sends each unit left unlocked on the port its lock, through its own layer,
-// and keeps the settings up to date.
-void lockOnPort(int16_t port);
-// A window or the program closes: each unit still left unlocked and not yet
-// told is told, and the settings keep them all.
-void tellAndKeep();
 
-// "the platform-7 sensor with ID 5 on COM1".
-QString unitName(const UnitLeftUnlocked& unit);
-// What the technician is told of the units on closing.
-QString stillUnlockedText(const std::vector<UnitLeftUnlocked>& units);
+// A window or the program closes: each record not yet told of is told,
+// naming the unit. `closing` is the window's own unit and what its last
+// look for it found, when it had one.
+struct LastLook {
+    UnitIdentity unit;
+    UnlockedUnits::Relock outcome = UnlockedUnits::Relock::Away;
+};
+void tell(const std::optional<LastLook>& closing);
 
-// The per-user settings' form of the units of one port, and back.
-QString settingsValue(const std::vector<UnitLeftUnlocked>& units);
-std::vector<UnitLeftUnlocked> fromSettingsValue(int16_t port, const QString& value);
+// "the platform-7 sensor SN 18412345 on COM1".
+QString unitName(const UnlockedUnits::Record& record);
+// What the technician is told of the records on closing.
+QString stillUnlockedText(const std::vector<UnlockedUnits::Record>& records,
+                          const std::optional<LastLook>& closing);
 
-}  // namespace UnitsLeftUnlocked
+// The settings' key and value of a record, and back; none for a key or value
+// this version does not write.
+QString settingsKey(const UnlockedUnits::Record& record);
+QString settingsValue(const UnlockedUnits::Record& record);
+std::optional<UnlockedUnits::Record> fromSettings(const QString& key, const QString& value);
 
-}  // namespace ventora
-
-// Each device-link build's part, compiled once for each
-// (LinkUnitsLeftUnlocked.cpp): its units left unlocked, one kept from
-// elsewhere, the lock of one sent through a connection object of its own,
-// and the lock of a connection object's unit, with few attempts or all, its
-// port closed afterwards (both true when the unit is no longer left
-// unlocked; a unit still away stays recorded).
-namespace memlink {
-class ISensMem;
-std::vector<ventora::UnitLeftUnlocked> LinkUnitsLeftUnlocked();
-void KeepLinkUnitLeftUnlocked(const ventora::UnitLeftUnlocked& unit);
-bool LockLinkUnit(const ventora::UnitLeftUnlocked& unit);
-bool LockAndClosePort(ISensMem& sensor, bool fewAttempts);
-}  // namespace memlink
-namespace memlink2 {
-class ISensMem;
-std::vector<ventora::UnitLeftUnlocked> LinkUnitsLeftUnlocked();
-void KeepLinkUnitLeftUnlocked(const ventora::UnitLeftUnlocked& unit);
-bool LockLinkUnit(const ventora::UnitLeftUnlocked& unit);
-bool LockAndClosePort(ISensMem& sensor, bool fewAttempts);
-}  // namespace memlink2
+}  // namespace ventora::UnitsLeftUnlocked

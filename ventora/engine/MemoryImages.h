@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/UnitIdentity.h"
+
 // The memory images of the older device families: one cell per EEPROM byte
 // address and one per RAM cell, each with a valid flag and a shadow holding the
 // value last exchanged with the device, and BlockMask, the address selection
@@ -14,8 +16,9 @@ inline constexpr int RAMCells = 258;         // cells 0..257, see RAMCellOfAddre
 inline constexpr int RAMClearedCells = 256;  // cells 256 and 257 are spare
 inline constexpr int SettingsBufferSize = 551;
 
-// RAM image cell of the configuration (part) byte.
-inline constexpr int ConfigurationCell = 65;
+// RAM image cell of the configuration (part) byte: the cells below 128 are
+// their RAM addresses.
+inline constexpr int ConfigurationCell = PartByteAddress;
 
 // Cells 0..127 hold device RAM 0..127, cells 128..255 device RAM 256..383.
 inline constexpr int RAMAddressOfCell(int cell) {

@@ -26,7 +26,7 @@ void ResetProgramState() {
     AppPath.clear();
     UpdatePeriod = 0;
     CurrentForm = nullptr;
-    ForgetUnlockedUnits();
+    UnlockedUnits::clear();
 }
 
 QString HelpPagePath(const QString& page) {

@@ -199,13 +199,11 @@ bool ReadSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes, 
     std::optional<DirectLine> line;
     bool ok = false;
     try {
-        if (LockIfLeftUnlocked()) {
-            line.emplace();
-            ActionText = QStringLiteral("Reading from sensor");
-            line->yield();
-            ok = SensorRead(*line, trace, blnEEPROM, bteMaxTries)
-                     .run(lngBlock, sngStartAdr, bteNrOfBytes);
-        }
+        line.emplace();
+        ActionText = QStringLiteral("Reading from sensor");
+        line->yield();
+        ok = SensorRead(*line, trace, blnEEPROM, bteMaxTries)
+                 .run(lngBlock, sngStartAdr, bteNrOfBytes);
     } catch (const VbError& e) {
         if (StatusText.isEmpty()) StatusText = e.text();
         ok = false;

@@ -1,8 +1,8 @@
-#include <QScopedValueRollback>
 #include <optional>
 #include <utility>
 
 #include "common/UnlockedUnits.h"
+#include "common/UnitIdentity.h"
 #include "common/VbError.h"
 #include "ventora/engine/DirectAddressing.h"
 #include "ventora/engine/DirectLine.h"
@@ -21,30 +21,19 @@ constexpr int kCommandDelayMs = 8;
 constexpr int kReplyWaitMs = 3000;
 constexpr int kAttemptsBeforeReopen = 50;
 constexpr int kMaxAttempts = 100;
-// A look whether a unit away answers again: a silent one costs a moment.
+// A look whether a unit answers the lock: one still away costs a moment.
 constexpr int kFewAttempts = 3;
-// Selects answered and then the lock refused or unanswered, after which the
-// unit is taken not to take the lock at all.
-constexpr int kLockFramesUnheard = 3;
 constexpr int kLockEEPROM = 2;
 constexpr int kUnlockEEPROM = 3;
 constexpr int kTMOCounterCell = 230;
-constexpr int kConfigurationCell = 65;
 
-// The units this protocol left unlocked, a unit being its COM port and bus ID.
-using Unit = std::pair<int16_t, int>;
-UnlockedUnits<Unit> g_unlocked;
-// A lock for a unit left unlocked is under way.
-bool g_locking = false;
-
-Unit currentUnit() {
-    return {frmCom::CommPort(), static_cast<int>(SensorBusID)};
-}
-
-// The part byte as far as the images know it, without asking the device.
-uint8_t partIfKnown() {
-    const auto cell = static_cast<size_t>(kConfigurationCell);
-    return RAMValid[cell] ? static_cast<uint8_t>(RAMImage[cell]) : 0;
+// Where this protocol talks to the unit.
+UnlockedUnits::Place currentPlace() {
+    UnlockedUnits::Place place;
+    place.layer = UnlockedUnits::Place::Layer::Own;
+    place.port = frmCom::CommPort();
+    if (SensorBusID != SingleSensorID) place.networkId = static_cast<int16_t>(SensorBusID);
+    return place;
 }
 
 // How one command's exchange went.
@@ -54,20 +43,12 @@ struct CommandRun {
     int refused = 0;       // times the device answered its frame with anything but an ack
 };
 
-// Where a command gives up: after `attempts` attempts, or once the device
-// answered its select and then refused the frame or left it unanswered
-// `unackedFrames` times (0: never for that).
-struct CommandLimits {
-    int attempts = kMaxAttempts;
-    int unackedFrames = 0;
-};
-
-// The frame goes out in the command set given, else in the device's own.
-bool runCommand(DirectLine& line, int32_t command, std::optional<int> commandSet,
-                const QString& actionText, CommandLimits limits, CommandRun& run) {
+// The frame goes out in the device's command set.
+bool runCommand(DirectLine& line, int32_t command, const QString& actionText, int maxAttempts,
+                CommandRun& run) {
     const std::optional<uint8_t> select = DirectAddressing::selectByte(SensorBusID);
     if (!select) return false;
-    const int set = commandSet ? *commandSet : GetProtocol();
+    const int set = GetProtocol();
     // A command the device's command set cannot express is refused before
     // any traffic (an unknown set has put its own text into StatusText).
     const std::optional<QByteArray> frame = DirectAddressing::commandFrame(command, set);
@@ -90,15 +71,13 @@ bool runCommand(DirectLine& line, int32_t command, std::optional<int> commandSet
     auto noteUnlock = [&] {
         if (inFlight) ++run.unanswered;
         if (command == kUnlockEEPROM && (acknowledged || run.unanswered > 0))
-            g_unlocked.unlockTaken(currentUnit(),
-                                   {false, static_cast<uint8_t>(set), partIfKnown()});
+            UnlockedUnits::unlockTaken(KnownUnit(), currentPlace(), acknowledged);
     };
     try {
         line.openIfClosed();
         int attempts = 0;
         bool reopened = false;
-        while (StatusText.isEmpty() && attempts < limits.attempts &&
-               (limits.unackedFrames == 0 || run.unanswered + run.refused < limits.unackedFrames)) {
+        while (StatusText.isEmpty() && attempts < maxAttempts) {
             if (attempts >= kAttemptsBeforeReopen && !reopened) {
                 line.reopen();
                 reopened = true;
@@ -135,26 +114,21 @@ bool runCommand(DirectLine& line, int32_t command, std::optional<int> commandSet
     return acknowledged;
 }
 
-bool sendCommand(int32_t lngCommand, bool blnKeepOpen, std::optional<int> commandSet,
-                 CommandLimits limits, CommandRun& run) {
+bool sendCommand(int32_t lngCommand, bool blnKeepOpen, int maxAttempts, CommandRun& run) {
     const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(lngCommand);
     if (!texts) throw VbError::invalidArgument();
     if (DirectLine::yielding()) return false;
-    const bool locksItself = lngCommand == kLockEEPROM || lngCommand == kUnlockEEPROM;
     std::optional<DirectLine> line;
     bool ok = false;
     try {
-        ok = locksItself || LockIfLeftUnlocked();
-        if (ok) {
-            line.emplace();
-            ok = runCommand(*line, lngCommand, commandSet, texts->actionText, limits, run);
-        }
+        line.emplace();
+        ok = runCommand(*line, lngCommand, texts->actionText, maxAttempts, run);
     } catch (const VbError& e) {
         if (StatusText.isEmpty()) StatusText = e.text();
         ok = false;
     }
     if (ok) {
-        if (lngCommand == kLockEEPROM) g_unlocked.locked(currentUnit());
+        if (lngCommand == kLockEEPROM) UnlockedUnits::writeLocked(KnownUnit(), currentPlace());
         line->closeQuietly();
         return true;
     }
@@ -169,58 +143,49 @@ bool sendCommand(int32_t lngCommand, bool blnKeepOpen, std::optional<int> comman
 
 bool SensorCommand(int32_t lngCommand, bool blnKeepOpen) {
     CommandRun run;
-    return sendCommand(lngCommand, blnKeepOpen, std::nullopt, {}, run);
+    return sendCommand(lngCommand, blnKeepOpen, kMaxAttempts, run);
+}
+
+UnlockedUnits::State EEPROMUnlockState() {
+    return UnlockedUnits::stateOf(KnownUnit(), currentPlace());
 }
 
 bool EEPROMLeftUnlocked() {
-    return g_unlocked.leftUnlocked(currentUnit());
+    return EEPROMUnlockState() != UnlockedUnits::State::Locked;
 }
 
 void EEPROMTransferFailed() {
-    g_unlocked.transferFailed(currentUnit());
+    UnlockedUnits::writeFailed(KnownUnit(), currentPlace());
 }
 
-bool LockIfLeftUnlocked(LockAttempts attempts) {
-    // The lock goes out as the unlock did, so it reads nothing first; a read
-    // that the lock still led to could only ask for the lock again.
-    if (g_locking || !EEPROMLeftUnlocked()) return true;
-    const QScopedValueRollback locking(g_locking, true);
-    const std::optional<LockRecipe> recipe = g_unlocked.recipe(currentUnit());
-    // Silent when it works: the lock is no step of the exchange that asked
-    // for it, and a unit that still does not answer fails that exchange
-    // with the exchange's own text.
+void LockAfterFailedWrite() {
+    const UnitIdentity unit = KnownUnit();
+    if (unit.serial) {
+        // The unit that answers now may be another one than the unit that
+        // took the unlock: who answers is read first.
+        UnlockedUnits::relock(
+            unit, [] { return UnitOnLine(false, kFewAttempts); }, [] { return SendLock(); },
+            UnlockedUnits::Asking::EvenRefusing);
+        return;
+    }
+    // A unit the images cannot name is sent the lock all the same.
+    SensorCommand(kLockEEPROM, true);
+}
+
+UnlockedUnits::LockAnswer SendLock() {
+    // Silent: the lock is no step of what the window is doing, and a unit
+    // that still does not answer is the business of what follows.
+    const QString status = std::exchange(StatusText, QString());
     const QString action = ActionText;
     CommandRun run;
-    const bool locked = sendCommand(
-        kLockEEPROM, false, recipe ? std::optional<int>(recipe->commandSet) : std::nullopt,
-        {attempts == LockAttempts::Few ? kFewAttempts : kMaxAttempts, kLockFramesUnheard}, run);
+    const bool locked = sendCommand(kLockEEPROM, false, kFewAttempts, run);
+    StatusText = status;
     ActionText = action;
-    const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(kLockEEPROM);
-    if (!locked && texts && StatusText == texts->failureText) StatusText.clear();
-    // A unit that refuses the lock, or answers its select and then never
-    // the lock, does not take EEPROM commands as the unlock went out: it is
-    // not the unit that took it, or it never took it. Asking again would
-    // fail every exchange with it.
-    if (!locked && StatusText.isEmpty() && run.unanswered + run.refused >= kLockFramesUnheard) {
-        g_unlocked.locked(currentUnit());
-        return true;
-    }
-    return locked;
-}
-
-std::vector<OwnUnitLeftUnlocked> OwnUnitsLeftUnlocked() {
-    std::vector<OwnUnitLeftUnlocked> units;
-    for (const auto& [unit, recipe] : g_unlocked.left())
-        units.push_back({unit.first, unit.second, recipe});
-    return units;
-}
-
-void RecordOwnUnitLeftUnlocked(const OwnUnitLeftUnlocked& unit) {
-    g_unlocked.leftBefore({unit.port, unit.busId}, unit.recipe);
-}
-
-void ForgetUnlockedUnits() {
-    g_unlocked.clear();
+    if (locked) return UnlockedUnits::LockAnswer::Acknowledged;
+    // A unit that answers its select and then refuses the lock, or never
+    // answers it, does not take the lock.
+    if (run.refused > 0 || run.unanswered > 0) return UnlockedUnits::LockAnswer::Refused;
+    return UnlockedUnits::LockAnswer::Unanswered;
 }
 
 }  // namespace ventora

@@ -6,6 +6,7 @@
 #include "ventora/engine/ImageCells.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/SettingsImage.h"
 #include "ventora/engine/snscom.h"
 
 namespace ventora {
@@ -185,6 +186,22 @@ uint8_t GetProtocol() {
     }
 }
 
+// The serial number as the images hold it, from its cells; none when a
+// cell is missing or the platform keeps none.
+std::optional<uint32_t> imageSerial(uint8_t platform) {
+    const std::optional<SerialCells> cells = serialCells(platform);
+    if (!cells) return std::nullopt;
+    const int a = cells->first;
+    for (int i = a; i < a + cells->count; ++i)
+        if (cells->eeprom ? !EEValid[i] : !RAMValid[i]) return std::nullopt;
+    const auto byte = [&](int i) {
+        return static_cast<uint32_t>(vb::CByte(cells->eeprom ? EEImage[i] : RAMImage[i]));
+    };
+    if (cells->count == 2) return byte(a) * 256 + byte(a + 1);
+    // Least significant byte first.
+    return byte(a) + byte(a + 1) * 256 + byte(a + 2) * 65536;
+}
+
 float SerialNumber() {
     const std::optional<SerialCells> cells = serialCells(GetPlatform());
     if (!cells) return 0.0f;
@@ -213,7 +230,16 @@ QString SerialNumberText() {
 }
 
 UnitIdentity ImageUnit() {
-    return {ConfigByte(), SerialNumberText()};
+    const uint8_t part = ConfigByte();
+    // Read when missing.
+    SerialNumber();
+    return {part, imageSerial(GetPlatform())};
+}
+
+UnitIdentity KnownUnit() {
+    if (!RAMValid[ConfigurationCell]) return {};
+    const uint8_t part = vb::CByte(RAMImage[ConfigurationCell]);
+    return {part, imageSerial(PlatformOfPart(part))};
 }
 
 std::optional<UnitIdentity> UnitOnLine(bool partOnly, uint8_t tries) {
@@ -235,7 +261,7 @@ std::optional<UnitIdentity> UnitOnLine(bool partOnly, uint8_t tries) {
         !ReadSensorBlock(0, static_cast<float>(cells->first), static_cast<uint8_t>(cells->count),
                          true, false, tries, false))
         return unit;
-    unit.serial = SerialNumberText();
+    unit.serial = imageSerial(platform);
     return unit;
 }
 

@@ -24,9 +24,13 @@ float SerialNumber();
 // The configuration byte followed by the serial number padded to five
 // digits ("22101234"); empty for a serial number of more than five digits.
 QString SerialNumberText();
-// The unit the images were read from: the part byte and serial number as
-// the window shows them.
+// The unit the images were read from: its part byte and serial number (read
+// first when missing).
 UnitIdentity ImageUnit();
+// The same as far as the images hold it, without asking the device: no
+// part byte when it was never read, no serial number when a cell of it is
+// missing.
+UnitIdentity KnownUnit();
 // The unit answering on Comm1 now: its part byte (RAM 65, read with the two
 // cells after it) and, unless partOnly, its serial number, each read with
 // at most tries attempts; a platform-5 unit's serial number comes with its

@@ -3,8 +3,8 @@
 namespace ventora {
 
 QString AnotherUnitLine(const UnitIdentity& connected) {
-    const QString serial = connected.serial && !connected.serial->isEmpty()
-                               ? *connected.serial
+    const QString serial = connected.serial
+                               ? connected.serialText()
                                : QStringLiteral("unknown (part byte %1)").arg(connected.part);
     return QStringLiteral("Another unit is connected: SN %1").arg(serial);
 }

@@ -53,24 +53,47 @@ QString CalibrationReachedText(WriteReach reach) {
     return QString();
 }
 
-QString LeftUnlockedText() {
-    return QStringLiteral(
-        "The unit's EEPROM could not be locked again: it is locked as soon as the unit answers.");
+QString LeftUnlockedText(UnlockedUnits::State state, LockedBy lockedBy) {
+    const QString when = lockedBy == LockedBy::ThisWindow
+                             ? QStringLiteral("it is locked once this message is closed, as soon "
+                                              "as the unit answers.")
+                             : QStringLiteral("it is locked as soon as a window of this program "
+                                              "opens on it.");
+    switch (state) {
+        case UnlockedUnits::State::Unlocked:
+            return QStringLiteral("The unit's EEPROM could not be locked again: ") + when;
+        case UnlockedUnits::State::MayBeUnlocked:
+            return QStringLiteral(
+                       "The unit may have taken the unlock before it stopped answering: ") +
+                   when;
+        case UnlockedUnits::State::RefusesLock:
+            return UnitRefusesLockText();
+        case UnlockedUnits::State::Locked:
+            break;
+    }
+    return QString();
 }
 
-QString FailedWriteText(const QString& failure, const QString& reached, bool leftUnlocked) {
+QString UnitRefusesLockText() {
+    return QStringLiteral(
+        "The unit refuses the lock: its EEPROM stays unlocked and takes any write. It is asked "
+        "again when a window of this program opens on it.");
+}
+
+QString FailedWriteText(const QString& failure, const QString& reached,
+                        UnlockedUnits::State state, LockedBy lockedBy) {
     if (failure.isEmpty() || failure == CancelText()) return failure;
     QString text = failure;
     auto add = [&text](const QString& paragraph) {
         if (!paragraph.isEmpty() && !text.contains(paragraph)) text += kParagraph + paragraph;
     };
     add(reached);
-    if (leftUnlocked) add(LeftUnlockedText());
+    add(LeftUnlockedText(state, lockedBy));
     return text;
 }
 
-QString WithLockState(const QString& failure, bool leftUnlocked) {
-    return FailedWriteText(failure, QString(), leftUnlocked);
+QString WithLockState(const QString& failure, UnlockedUnits::State state) {
+    return FailedWriteText(failure, QString(), state);
 }
 
 }  // namespace ventora

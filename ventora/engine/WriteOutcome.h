@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "common/UnlockedUnits.h"
+
 // What a failed write tells the technician about the unit: what of the
 // write reached it, and whether its EEPROM was left unlocked. Every window,
 // dialog and file send words it alike, whichever protocol layer wrote.
@@ -34,16 +36,25 @@ QString ValueReachedText(WriteReach reach);
 // the words of the central units' windows.
 QString CalibrationReachedText(WriteReach reach);
 
+// Who locks a unit a failure left unlocked: the window the message stands
+// over, once the message is closed and the unit answers; or, after the
+// start dialog's file send, the next window opened on the unit.
+enum class LockedBy { ThisWindow, NextWindow };
+
 // The sentence that tells the technician a failure left the unit's EEPROM
-// unlocked.
-QString LeftUnlockedText();
+// unlocked, or may have (UnlockedUnits::State); empty for a locked unit.
+QString LeftUnlockedText(UnlockedUnits::State state = UnlockedUnits::State::Unlocked,
+                         LockedBy lockedBy = LockedBy::ThisWindow);
+// What a window says when its unit refuses the lock sent to it.
+QString UnitRefusesLockText();
 
 // A failed write's message: the failure, then what reached the unit, then
-// LeftUnlockedText when the failure left the unit unlocked, each in a
-// paragraph of its own. No message (nothing failed), a cancel and a
-// sentence the failure already holds are left as they are.
-QString FailedWriteText(const QString& failure, const QString& reached, bool leftUnlocked);
+// LeftUnlockedText for the state the failure left the unit's EEPROM in,
+// each in a paragraph of its own. No message (nothing failed), a cancel and
+// a sentence the failure already holds are left as they are.
+QString FailedWriteText(const QString& failure, const QString& reached,
+                        UnlockedUnits::State state, LockedBy lockedBy = LockedBy::ThisWindow);
 // FailedWriteText with nothing to say of what reached the unit.
-QString WithLockState(const QString& failure, bool leftUnlocked);
+QString WithLockState(const QString& failure, UnlockedUnits::State state);
 
 }  // namespace ventora

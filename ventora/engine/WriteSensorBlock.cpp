@@ -246,10 +246,9 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
     bool lockTried = false;
     bool started = false;  // past everything that refuses the write before traffic
     try {
-        ok = LockIfLeftUnlocked();
         line.emplace();
         SensorWrite write(*line, blnEEPROM, g_writeDepth == 1);
-        ok = ok && write.prepare(lngBlock, sngStartAdr, bteNrOfBytes, blnSendAll);
+        ok = write.prepare(lngBlock, sngStartAdr, bteNrOfBytes, blnSendAll);
         started = ok;
         if (ok && blnEEPROM && blnUnlock) {
             ok = command(UnlockEEPROM, "Unlocking EEPROM");
@@ -273,19 +272,22 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
         ok = false;
     }
     if (!ok && StatusText.isEmpty()) StatusText = QStringLiteral("Can't save to sensor");
+    // Failed first: the unit that answers the lock below may be another one
+    // than the unit that took the unlock.
+    if (!ok && started) EEPROMTransferFailed();
     if (!ok && unlocked && !lockTried) {
         // The EEPROM must not stay writable after a failed write. The lock
         // runs even after a cancel (a second Cancel stops it), and the
         // write's own failure text is what the technician sees.
         const QString failure = StatusText;
         StatusText.clear();
+        ActionText = QStringLiteral("Locking EEPROM");
         try {
-            command(LockEEPROM, "Locking EEPROM");
+            LockAfterFailedWrite();
         } catch (const VbError&) {
         }
         StatusText = failure;
     }
-    if (!ok && started) EEPROMTransferFailed();
     ActionText.clear();
     if (!blnKeepOpen && line) line->closeQuietly();
     return ok;

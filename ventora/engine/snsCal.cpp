@@ -304,7 +304,7 @@ private:
         }
         // Whatever reached the device, an unlock that did is told too: any
         // of this calibration's writes may have been the one that left it.
-        StatusText = WithLockState(StatusText, EEPROMLeftUnlocked());
+        StatusText = WithLockState(StatusText, EEPROMUnlockState());
         return false;
     }
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <vector>
 
 #include "common/UnlockedUnits.h"
 #include "ventora/engine/WriteOutcome.h"
@@ -44,40 +43,26 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
                       bool blnSave, bool blnKeepOpen, bool blnUnlock, bool blnLock,
                       bool blnSendAll);
 
-// Whether the device of SensorBusID on Comm1 was left with its EEPROM
-// unlocked: it took an unlock (acknowledged it, or was sent it and its
-// answer was lost), a transfer then failed and no lock has been
-// acknowledged since. Every later transfer with the device (read, write or
-// command) first sends it the lock, in the command set its unlock went out
-// in, so the lock reads nothing first; when that works nothing is said, and
-// when the device still does not answer the transfer fails with its own
-// text. A device that answers the lock with a refusal refuses EEPROM
-// commands: it is forgotten and the transfer goes on. An unlock that a
-// caller holds on purpose across several writes (between successful
-// transfers) is not left unlocked.
+// What the writes of this protocol left of the EEPROM of the device of
+// SensorBusID on Comm1, as the images name it (common/UnlockedUnits.h): a
+// device that took an unlock (acknowledged it, or was sent it and its answer
+// was lost) may take EEPROM writes until its lock is acknowledged. Nothing
+// here sends that lock by itself: the window that works the device does,
+// once it has read who answers (SendLock).
+UnlockedUnits::State EEPROMUnlockState();
 bool EEPROMLeftUnlocked();
-// A transfer with the current device failed: an EEPROM held unlocked is from
-// now on left unlocked.
+// A transfer with the current device failed: the lock its write would have
+// sent may not follow.
 void EEPROMTransferFailed();
-// How many attempts a lock of a device left unlocked makes: all of a
-// command's, or a few, for a look between other work whether a device that
-// went away answers again.
-enum class LockAttempts { All, Few };
-// Locks a device left unlocked (see EEPROMLeftUnlocked); true when the
-// device is not left unlocked afterwards.
-bool LockIfLeftUnlocked(LockAttempts attempts = LockAttempts::All);
-
-// The devices this protocol left unlocked, by COM number and bus ID, with
-// what their lock takes; and one known from elsewhere to be left so.
-struct OwnUnitLeftUnlocked {
-    int16_t port;
-    int busId;
-    LockRecipe recipe;
-};
-std::vector<OwnUnitLeftUnlocked> OwnUnitsLeftUnlocked();
-void RecordOwnUnitLeftUnlocked(const OwnUnitLeftUnlocked& unit);
-// Forgets every unlock (a new program state).
-void ForgetUnlockedUnits();
+// The lock a write that failed after its unlock sends: to the device that
+// took the unlock only, when the images name it (its part byte and serial
+// number are read first), else to whatever answers.
+void LockAfterFailedWrite();
+// Sends the device of SensorBusID the lock, in its command set, with a few
+// attempts: a device still away costs a moment. StatusText and ActionText
+// are left as they were. A device that answers its select and then refuses
+// the lock, or never answers it, refuses it.
+UnlockedUnits::LockAnswer SendLock();
 
 // Write frames this protocol has sent so far: those the device acknowledged,
 // and those that went out and got no answer (the device may have taken

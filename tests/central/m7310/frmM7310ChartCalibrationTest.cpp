@@ -268,20 +268,33 @@ protected:
         unit.clock().onYield = nullptr;
         ASSERT_FALSE(unit.device().isPlugged());
     }
-    // Of the requests the unit received since its log was cleared, the first
-    // (past the select bytes) is the lock.
+    // Of the requests the unit received since its log was cleared, only
+    // reads (of who answers) come before the lock.
     void expectTheLockFirst() {
         std::vector<std::string> requests;
         for (const emu::FrameLogEntry& e : unit.device().frameLog().entries())
             if (e.direction == emu::Direction::Received && e.note.rfind("select", 0) != 0)
                 requests.push_back(e.note);
-        ASSERT_FALSE(requests.empty());
-        EXPECT_EQ(requests.front().rfind("command LockEEPROM", 0), 0u) << requests.front();
+        const auto lock = std::find_if(requests.begin(), requests.end(), [](const std::string& r) {
+            return r.rfind("command LockEEPROM", 0) == 0;
+        });
+        ASSERT_NE(lock, requests.end());
+        for (auto r = requests.begin(); r != lock; ++r)
+            EXPECT_EQ(r->rfind("read ", 0), 0u) << "the lock comes first: " << *r;
     }
-    // The unit answers again: the next poll locks it first, and nothing is
-    // said.
+    static bool endsWithALockSentence(const QString& message) {
+        for (const auto state :
+             {UnlockedUnits::State::Unlocked, UnlockedUnits::State::MayBeUnlocked})
+            if (message.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText(state)))
+                return true;
+        return false;
+    }
+    // The unit answers again: the next step of the window locks it before
+    // its poll, and nothing is said.
     void expectThePollLocksTheUnit() {
         unit.device().plugBack();
+        // Opened live on the unit, as the start-up does.
+        window.RememberUnit();
         unit.device().frameLog().clear();
         dialogs.clear();
         loop.tick();
@@ -306,8 +319,7 @@ TEST_P(frmM7310ChartUnplugTest, ATemp2TableCutOffAfterAnUnlockSaysTheUnitIsLeftU
         "\r\n\r\nCalibration of temperature 2 was interrupted at table word 2 of 17: the TEMP 2 "
         "table now holds part of the new calibration and must be calibrated again.\r\n\r\n")))
         << message.toStdString();
-    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText()))
-        << message.toStdString();
+    EXPECT_TRUE(endsWithALockSentence(message)) << message.toStdString();
     EXPECT_FALSE(unit.device().eepromLocked());
     EXPECT_EQ(table(3)[0], 20);
     expectThePollLocksTheUnit();
@@ -336,9 +348,8 @@ TEST_P(frmM7310ChartUnplugTest, ACO2ZeroCutOffAfterItsUnlockSaysTheUnitIsLeftUnl
     runUnplugged("m_Zero");
     ASSERT_EQ(dialogs.prompts().size(), 2);
     const QString message = dialogs.prompts()[1];
-    EXPECT_TRUE(message.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText()))
-        << message.toStdString();
-    EXPECT_FALSE(message.startsWith(ventora::LeftUnlockedText()));
+    EXPECT_TRUE(endsWithALockSentence(message)) << message.toStdString();
+    EXPECT_FALSE(message.startsWith(QStringLiteral("The unit")));
     EXPECT_FALSE(unit.device().eepromLocked());
     expectThePollLocksTheUnit();
     EXPECT_EQ(unit.cell(QStringLiteral("eawPar_7")), kZeroBefore);
@@ -353,15 +364,17 @@ TEST_P(frmM7310ChartUnplugTest, AUnitThatNeverComesBackIsNotToldItIsLocked) {
     dialogs.clear();
     loop.tick();
     ASSERT_TRUE(window.SimulatedMode());
-    EXPECT_FALSE(dialogs.prompts().join('|').contains(ventora::LeftUnlockedText()));
+    EXPECT_FALSE(dialogs.prompts().join('|').contains(QStringLiteral("locked")));
 
-    // Back live once the unit is back: its first exchange is the lock.
+    // Once the unit is back, the window's next step locks it, simulated as
+    // it is, with nothing but the lock written.
     unit.device().plugBack();
+    window.RememberUnit();
     unit.device().frameLog().clear();
     dialogs.clear();
-    window.findChild<QCheckBox*>(QStringLiteral("cbxSimulated"))->setChecked(false);
-    ASSERT_FALSE(window.SimulatedMode()) << dialogs.prompts().join('|').toStdString();
+    loop.tick();
     expectTheLockFirst();
+    EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join('|').toStdString();
     EXPECT_TRUE(unit.device().eepromLocked());
 }
 

@@ -669,22 +669,30 @@ protected:
         };
     }
     void runUnplugged(int code) {
+        // Opened live on the unit, as the start-up does.
+        window.RememberUnit();
         ventora::StatusText.clear();
         window.RunAction(code);
         unit.lineClock()->onYield = nullptr;
         ASSERT_FALSE(unit.emulator()->isPlugged());
         ASSERT_FALSE(unit.device().eepromLocked());
     }
-    // The unit answers again: a Read locks it before anything else, once,
-    // and says nothing.
+    // The unit answers again: the window's look for it before the next
+    // action (a Read) locks it, once, after reading who answers and before
+    // anything else, and says nothing.
     void expectAReadLocksTheUnit() {
         unit.emulator()->plugBack();
         unit.device().frameLog().clear();
         ventora::StatusText.clear();
+        window.LockUnitLeftUnlocked();
         ASSERT_TRUE(window.ActionSensorRead()) << ventora::StatusText.toStdString();
         const std::vector<std::string> r = requests();
-        ASSERT_FALSE(r.empty());
-        EXPECT_EQ(r.front().rfind("command LockEEPROM", 0), 0u) << r.front();
+        const auto lock = std::find_if(r.begin(), r.end(), [](const std::string& q) {
+            return q.rfind("command LockEEPROM", 0) == 0;
+        });
+        ASSERT_NE(lock, r.end());
+        for (auto q = r.begin(); q != lock; ++q)
+            EXPECT_EQ(q->rfind("read ", 0), 0u) << "the lock comes first: " << *q;
         EXPECT_EQ(received("command LockEEPROM"), 1);
         EXPECT_TRUE(unit.device().eepromLocked());
         // Going live leaves the loop its "Avbryt" to pass over, and nothing else.
@@ -709,8 +717,8 @@ TEST_P(frm8ChartUnplugTest, ATemperatureCalibrationCutOffMidTableSaysWhatItLeft)
         "of it, and calibrating again shifts the whole table once more without mending "
         "it.\r\n\r\n")))
         << ventora::StatusText.toStdString();
-    EXPECT_TRUE(
-        ventora::StatusText.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText()))
+    EXPECT_TRUE(ventora::StatusText.endsWith(
+        QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText(UnlockedUnits::State::Unlocked)))
         << ventora::StatusText.toStdString();
     EXPECT_EQ(unit.cell(QStringLiteral("eaTable0_0")), 200);
     EXPECT_EQ(unit.cell(QStringLiteral("eaTable0_16")), 1600);
@@ -723,10 +731,10 @@ TEST_P(frm8ChartUnplugTest, ASendCutOffAfterItsFirstWriteSaysTheUnitIsLeftUnlock
     type(edit(QStringLiteral("txbID")), QStringLiteral("7"));
     unplugAt("write EEPROM", 1);
     runUnplugged(ventora::ActionCodes::SendToSensor);
-    EXPECT_TRUE(
-        ventora::StatusText.endsWith(QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText()))
+    EXPECT_TRUE(ventora::StatusText.endsWith(
+        QStringLiteral("\r\n\r\n") + ventora::LeftUnlockedText(UnlockedUnits::State::Unlocked)))
         << ventora::StatusText.toStdString();
-    EXPECT_FALSE(ventora::StatusText.startsWith(ventora::LeftUnlockedText()));
+    EXPECT_FALSE(ventora::StatusText.startsWith(QStringLiteral("The unit")));
     expectAReadLocksTheUnit();
 }
 

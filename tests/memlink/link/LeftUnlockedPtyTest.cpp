@@ -1,10 +1,12 @@
 // A unit that goes away in the middle of an EEPROM write, after the unlock:
-// the link knows the unit is left unlocked, and the next exchange with it
-// locks it before anything else, in both protocols.
+// the link records the unit by its part byte and serial number as the image
+// holds them. Nothing it sends by itself locks the unit; LockIfLeftUnlocked
+// reads who answers and locks that unit only, in the protocol in force.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "PtyTestSupport.h"
+#include "memlink/link/mdlCom.h"
 
 namespace MEMLINK_NS::test {
 namespace {
@@ -14,6 +16,9 @@ protected:
     void SetUp() override {
         PtyLink::SetUp();
         start(8, 8192, GetParam());
+        // The unit as a window knows it: its serial number read.
+        unit = UnitIdentity{image->Part(true), sensor->SerialNumber(true)};
+        ASSERT_TRUE(unit.serial);
         image->ReadFromSensor(300, 4, voEEPROM, voReadFromSensor);
         image->setValue(300, 4, voEEPROM, false, 0, voLSByteAtHighAdress, 0x01020304);
     }
@@ -33,85 +38,88 @@ protected:
         ASSERT_FALSE(device->isPlugged());
         ASSERT_FALSE(device->eepromLocked()) << device->frameLog().dump();
     }
+
+    UnitIdentity unit;
 };
 
-TEST_P(LeftUnlockedPty, TheNextExchangeLocksTheUnitFirstAndSilently) {
+TEST_P(LeftUnlockedPty, TheRecordNamesTheUnitAndNoExchangeLocksItByItself) {
     writeUntilTheUnitGoes();
-    EXPECT_TRUE(sensor->EEPROMLeftUnlocked());
+    EXPECT_EQ(sensor->EEPROMUnlockState(), UnlockedUnits::State::Unlocked);
+    ASSERT_TRUE(UnlockedUnits::recordOf(unit));
 
     device->plugBack();
     device->frameLog().clear();
-    actions.clear();
     image->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
+    EXPECT_THAT(requests(), ::testing::ElementsAre("read EEPROM 0 x4"));
+    EXPECT_FALSE(device->eepromLocked());
+    expectPortAfterTransfer();
+}
+
+TEST_P(LeftUnlockedPty, LockIfLeftUnlockedReadsWhoAnswersAndLocksItSilently) {
+    writeUntilTheUnitGoes();
+    device->plugBack();
+    device->frameLog().clear();
+    actions.clear();
+    EXPECT_EQ(sensor->LockIfLeftUnlocked(), UnlockedUnits::Relock::Locked);
     const auto r = requests();
     ASSERT_FALSE(r.empty());
-    EXPECT_EQ(r.front(), "command LockEEPROM");
-    EXPECT_EQ(r.back(), "read EEPROM 0 x4");
-    EXPECT_EQ(std::count(r.begin(), r.end(), "command LockEEPROM"), 1);
+    EXPECT_EQ(r.back().rfind("command LockEEPROM", 0), 0u) << r.back();
+    EXPECT_EQ(std::count_if(r.begin(), r.end(),
+                            [](const std::string& q) { return q.rfind("command", 0) == 0; }),
+              1);
     EXPECT_TRUE(device->eepromLocked());
     EXPECT_FALSE(sensor->EEPROMLeftUnlocked());
     EXPECT_THAT(actions, ::testing::Not(::testing::Contains("Locking EEPROM")));
 
-    // Locked once: the exchanges after it send no lock.
     device->frameLog().clear();
-    image->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
-    EXPECT_THAT(requests(), ::testing::ElementsAre("read EEPROM 0 x4"));
-    expectPortAfterTransfer();
+    EXPECT_EQ(sensor->LockIfLeftUnlocked(), UnlockedUnits::Relock::NothingToLock);
+    EXPECT_TRUE(requests().empty()) << "locked once";
 }
 
-TEST_P(LeftUnlockedPty, AWriteLocksTheUnitBeforeItUnlocksItAgain) {
+TEST_P(LeftUnlockedPty, AUnitThatNeverComesBackStaysRecorded) {
     writeUntilTheUnitGoes();
-    device->plugBack();
-    device->frameLog().clear();
-    // A value of its own: the unit may or may not have acknowledged the
-    // first write before it went, so the first value may need no writing.
-    image->setValue(300, 4, voEEPROM, false, 0, voLSByteAtHighAdress, 0x05060708);
-    image->WriteToSensor(300, 4, voEEPROM, voAutoWriteToSensor);
-    const auto r = requests();
-    ASSERT_GE(r.size(), 2u) << device->frameLog().dump();
-    EXPECT_EQ(r[0], "command LockEEPROM");
-    EXPECT_EQ(r[1], "command UnlockEEPROM");
-    EXPECT_EQ(r.back(), "command LockEEPROM");
-    EXPECT_EQ(device->eeprom(300, 4), (std::vector<uint8_t>{5, 6, 7, 8}));
-    EXPECT_TRUE(device->eepromLocked());
-    EXPECT_FALSE(sensor->EEPROMLeftUnlocked());
-}
-
-TEST_P(LeftUnlockedPty, AUnitThatNeverComesBackStaysLeftUnlocked) {
-    writeUntilTheUnitGoes();
-    EXPECT_THROW(image->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor), VbError);
+    EXPECT_EQ(sensor->LockIfLeftUnlocked(), UnlockedUnits::Relock::Away);
     EXPECT_TRUE(sensor->EEPROMLeftUnlocked());
     // Another unit on the same port was never unlocked.
-    EXPECT_FALSE(leftUnlocked(sensor->ComPort(), 5, 0, 0));
+    ISensMem other;
+    other.Connect(1, 5);
+    EXPECT_FALSE(other.EEPROMLeftUnlocked());
 
-    // The lock the failed read could not send goes out once the unit is back.
     device->plugBack();
-    device->frameLog().clear();
-    image->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
-    ASSERT_FALSE(requests().empty());
-    EXPECT_EQ(requests().front(), "command LockEEPROM");
+    EXPECT_EQ(sensor->LockIfLeftUnlocked(), UnlockedUnits::Relock::Locked);
     EXPECT_TRUE(device->eepromLocked());
 }
 
-// A connection object of its own (as each identification and file sending
-// makes) knows nothing of the unit yet: the lock goes out as the unlock did,
-// first and once, without reading the unit's part byte for it.
+// A connection object of its own (as a library user makes for each job)
+// knows nothing of the unit yet: it reads who answers, and the record names
+// that unit.
 TEST_P(LeftUnlockedPty, AFreshConnectionObjectLocksTheUnitToo) {
     writeUntilTheUnitGoes();
     device->plugBack();
-    device->frameLog().clear();
     ISensMem fresh;
     fresh.Connect(1, -1);
-    auto freshImage = fresh.AdressLevel();
-    freshImage->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
-    const auto r = requests();
-    ASSERT_FALSE(r.empty());
-    EXPECT_EQ(std::count(r.begin(), r.end(), "command LockEEPROM"), 1);
-    EXPECT_EQ(r.front(), "command LockEEPROM");
-    EXPECT_EQ(r.back(), "read EEPROM 0 x4");
+    EXPECT_EQ(fresh.LockIfLeftUnlocked(), UnlockedUnits::Relock::Locked);
     EXPECT_TRUE(device->eepromLocked());
-    EXPECT_FALSE(fresh.EEPROMLeftUnlocked());
+    EXPECT_FALSE(UnlockedUnits::recordOf(unit));
     fresh.ClosePort(1);
+}
+
+// The record's unit has another serial number than the unit on the line
+// (the cable was moved, or another run left a unit of the same kind
+// unlocked): nothing but the identity reads goes to it.
+TEST_P(LeftUnlockedPty, AnotherUnitOnTheLineGetsNoLock) {
+    writeUntilTheUnitGoes();
+    device->plugBack();
+    const std::vector<uint8_t> serial = device->eeprom(8166, 3);
+    device->setEeprom(8166, {static_cast<uint8_t>(serial[0] ^ 0x5A), serial[1], serial[2]});
+    device->frameLog().clear();
+    EXPECT_EQ(sensor->LockIfLeftUnlocked(), UnlockedUnits::Relock::NothingToLock);
+    const auto r = requests();
+    EXPECT_EQ(std::count_if(r.begin(), r.end(),
+                            [](const std::string& q) { return q.rfind("command", 0) == 0; }),
+              0);
+    EXPECT_FALSE(device->eepromLocked());
+    EXPECT_TRUE(UnlockedUnits::recordOf(unit));
 }
 
 // A unit that refuses EEPROM commands (its guards are not the program's):
@@ -145,18 +153,23 @@ TEST_P(RefusingUnitPty, ARefusedUnlockIsNotRecordedAndNoLockFollowsIt) {
 }
 
 // Recorded as left unlocked all the same (its unlock's answer was lost, or
-// an earlier run recorded it): its refusal of the lock ends the record, and
-// the exchange that asked for the lock goes on.
-TEST_P(RefusingUnitPty, AUnitThatRefusesTheLockIsForgottenAndTheReadGoesOn) {
-    recordLeftUnlocked({1, -1, 0, 0, {GetParam() == emu::Protocol::Modbus, 2, 0xA8}});
+// an earlier run recorded it): its refusal of the lock keeps the record, as
+// a unit that refuses the lock, and nothing else goes to it for it.
+TEST_P(RefusingUnitPty, AUnitThatRefusesTheLockIsRecordedAsRefusingIt) {
+    const UnitIdentity unit{image->Part(true), sensor->SerialNumber(true)};
+    UnlockedUnits::restore({unit, currentPlace(), true, false, false, true});
     ASSERT_TRUE(sensor->EEPROMLeftUnlocked());
     device->frameLog().clear();
-    image->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
+    EXPECT_EQ(sensor->LockIfLeftUnlocked(), UnlockedUnits::Relock::Refused);
     const auto r = requests();
     ASSERT_FALSE(r.empty());
-    EXPECT_EQ(r.front().rfind("command LockEEPROM", 0), 0u) << r.front();
-    EXPECT_EQ(r.back(), "read EEPROM 0 x4");
-    EXPECT_FALSE(sensor->EEPROMLeftUnlocked());
+    EXPECT_EQ(r.back().rfind("command LockEEPROM", 0), 0u) << r.back();
+    EXPECT_EQ(sensor->EEPROMUnlockState(), UnlockedUnits::State::RefusesLock);
+
+    device->frameLog().clear();
+    EXPECT_EQ(sensor->LockIfLeftUnlocked(), UnlockedUnits::Relock::NothingToLock);
+    image->ReadFromSensor(0, 4, voEEPROM, voReadFromSensor);
+    EXPECT_THAT(requests(), ::testing::ElementsAre("read EEPROM 0 x4"));
 }
 
 std::string protocolName(const ::testing::TestParamInfo<emu::Protocol>& info) {

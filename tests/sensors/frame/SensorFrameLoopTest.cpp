@@ -145,14 +145,17 @@ TEST_F(SensorFrameLoopTest, AReadThatFindsNoDeviceFailsWithItsTextAndStaysSimula
     EXPECT_TRUE(window->isSimulated());
 }
 
-TEST_F(SensorFrameLoopTest, ASendFailingAfterTheUnlockLocksAgainAndClosesThePort) {
+// The send's ranges go out between one unlock and one lock: a range that
+// fails leaves the device unlocked, and the window's next step locks it once
+// it answers again.
+TEST_F(SensorFrameLoopTest, ASendFailingAfterTheUnlockIsLockedByTheNextStepAndClosesThePort) {
     auto& d = plug(Platform7);
     open(quiet(frm61Policy()));
     post(ActionCodes::ReadFromSensor);
     ASSERT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
     ASSERT_FALSE(window->isSimulated());
     // The device goes quiet once the unlock and the first range are through,
-    // in the middle of the five-range send, and is back for the lock.
+    // in the middle of the five-range send, and is back afterwards.
     d.frameLog().clear();
     bool quiet = false;
     clock().onYield = [&] {
@@ -160,15 +163,20 @@ TEST_F(SensorFrameLoopTest, ASendFailingAfterTheUnlockLocksAgainAndClosesThePort
             quiet = true;
             d.injectFault({emu::FaultKind::NoReply}, 100000);
         }
-        if (quiet && ActionText == QStringLiteral("Locking EEPROM")) d.clearFaults();
     };
     post(ActionCodes::SendToSensor);
     clock().onYield = nullptr;
     ASSERT_TRUE(quiet);
-    // The send's own failure, not the lock's, and the range that reached the unit.
+    // The send's own failure, the range that reached the unit, the lock.
     EXPECT_EQ(messages(), QStringList{QStringLiteral("Can't save to sensor\r\n\r\n") +
-                                      SettingsReachedText(WriteReach::Part)});
+                                      SettingsReachedText(WriteReach::Part) +
+                                      QStringLiteral("\r\n\r\n") + LeftUnlockedText()});
     EXPECT_EQ(d.commandCount(emu::DeviceCommand::UnlockEeprom), 1);
+    EXPECT_FALSE(frmCom::Comm1().PortOpen());
+    d.clearFaults();
+    // Opened live on the unit, as the start-up does.
+    window->RememberUnit();
+    tick();
     EXPECT_GE(d.commandCount(emu::DeviceCommand::LockEeprom), 1);
     EXPECT_TRUE(d.eepromLocked()) << "the device is not left writable";
     EXPECT_FALSE(frmCom::Comm1().PortOpen());

@@ -17,10 +17,7 @@
 #include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/sensors/frame/WindowPolicies.h"
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QtPrinting.h"
 
 // The test window with the program's command loop around it, offscreen,
 // and an emulated device behind COM 1: on a pseudo-terminal with the

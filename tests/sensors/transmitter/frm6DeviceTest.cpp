@@ -170,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Controls, SendTest, ::testing::ValuesIn(kEdits),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The device goes away once it has taken the unlock and the first frame of a
-// send: the message says the device is left unlocked, and the next exchange
-// with it, once it answers again, locks it before anything else.
-TEST_F(DeviceWindowTest, ASendCutOffAfterItsUnlockSaysSoAndThePollAfterLocksTheDevice) {
+// send: the message says the device is left unlocked, and the window's next
+// look for it, once it answers again, locks it before its poll.
+TEST_F(DeviceWindowTest, ASendCutOffAfterItsUnlockSaysSoAndTheNextStepLocksTheDevice) {
     const Edit& e = kEdits[0];
     plug(e.device);
     read();
@@ -187,15 +187,20 @@ TEST_F(DeviceWindowTest, ASendCutOffAfterItsUnlockSaysSoAndThePollAfterLocksTheD
     EXPECT_EQ(line->device().eeprom(139), 180) << "the first frame was taken";
 
     line->device().plugBack();
+    // Opened live on the unit, as the start-up does.
+    window->RememberUnit();
     line->device().frameLog().clear();
     StatusText.clear();
+    window->LockUnitLeftUnlocked();
     EXPECT_TRUE(window->Poll());
     std::vector<std::string> requests;
     for (const emu::FrameLogEntry& f : line->device().frameLog().entries())
         if (f.direction == emu::Direction::Received && f.note.rfind("select", 0) != 0)
             requests.push_back(f.note);
-    ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.front(), "command LockEEPROM");
+    const auto lock = std::find(requests.begin(), requests.end(), "command LockEEPROM");
+    ASSERT_NE(lock, requests.end());
+    for (auto r = requests.begin(); r != lock; ++r)
+        EXPECT_EQ(r->rfind("read ", 0), 0u) << "only who answers is read first: " << *r;
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "command LockEEPROM"), 1);
     EXPECT_TRUE(line->device().eepromLocked());
     EXPECT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();

@@ -36,7 +36,7 @@ QString FailedChangeText(memlink::ISensMem& sens, const WriteCount& before, cons
                          bool lostOnTheLine) {
     const WriteReach reach =
         lostOnTheLine ? ReachBetween(before, WritesSoFar(sens)) : WriteReach::Nothing;
-    return FailedWriteText(text, ValueReachedText(reach), sens.EEPROMLeftUnlocked());
+    return FailedWriteText(text, ValueReachedText(reach), sens.EEPROMUnlockState());
 }
 
 }  // namespace ventora::VerifiedWrite

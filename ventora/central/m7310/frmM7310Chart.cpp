@@ -24,6 +24,7 @@
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
+#include "memlink/link/UnitOnLine.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -134,6 +135,7 @@ frmM7310Chart::frmM7310Chart(QWidget* parent)
       m_pickers(new kit::LabelPickers(this, m_editing)),
       m_actions(this) {
     setObjectName(QStringLiteral("frmM7310Chart"));
+    setUnitLine(std::make_unique<LinkLine<memlink::ISensMem>>(m_sens));
     setWindowTitle(CaptionFor(false));
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));

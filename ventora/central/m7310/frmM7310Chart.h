@@ -72,7 +72,6 @@ public:
     bool GetAllStaticValues(bool Force);
 
     void RunAction(int code) override;
-    void LockUnitLeftUnlocked() override;
     bool Poll() override;
     void StopPoll() override;
     void Simulate() override;
@@ -115,10 +114,6 @@ public:
     static QColor errorColour() { return {255, 255, 0}; }
     static QColor panelColour() { return {84, 108, 141}; }
     static QColor idleStatusColour() { return {192, 192, 192}; }
-
-protected:
-    std::optional<UnitIdentity> UnitShown() override;
-    std::optional<UnitIdentity> UnitOnLine(bool partOnly) override;
 
 private:
     // The write frames sent through the connection object so far.

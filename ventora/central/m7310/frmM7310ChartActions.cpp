@@ -29,7 +29,6 @@
 #include "trimkit/voCalProcInputs.h"
 #include "trimkit/voCalProcedure.h"
 #include "ventora/app/ActionCodes.h"
-#include "ventora/app/CentralUnitIdentity.h"
 #include "ventora/app/UnitsLeftUnlocked.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
@@ -280,23 +279,12 @@ void frmM7310Chart::RunAction(int code) {
     // calibrations write a command, no part of a calibration.)
     else if (code == ActionCodes::CalTemperature || code == ActionCodes::CalCO2Zero)
         reached = CalibrationReachedText(reach);
-    StatusText = FailedWriteText(StatusText, reached, m_sens && m_sens->EEPROMLeftUnlocked());
+    StatusText = FailedWriteText(StatusText, reached,
+                                 m_sens ? m_sens->EEPROMUnlockState() : UnlockedUnits::State::Locked);
 }
 
 WriteCount frmM7310Chart::written() {
     return m_sens ? VerifiedWrite::WritesSoFar(*m_sens) : WriteCount{};
-}
-
-void frmM7310Chart::LockUnitLeftUnlocked() {
-    if (m_sens) memlink::LockAndClosePort(*m_sens, true);
-}
-
-std::optional<UnitIdentity> frmM7310Chart::UnitShown() {
-    return m_sens ? memlink::ImageUnit(*m_sens) : std::nullopt;
-}
-
-std::optional<UnitIdentity> frmM7310Chart::UnitOnLine(bool partOnly) {
-    return m_sens ? memlink::UnitOnLine(*m_sens, partOnly, UnitCheckAttempts) : std::nullopt;
 }
 
 void frmM7310Chart::StopPoll() {
@@ -451,7 +439,8 @@ bool frmM7310Chart::ActionCalTemp2Zero() {
         } catch (const VbError& e) {
             if (reached == 0) throw;
             // What stopped it first, then what the table holds now.
-            StatusText = FailedWriteText(e.text(), interruptedTemp2Table(reached, changed), false);
+            StatusText = FailedWriteText(e.text(), interruptedTemp2Table(reached, changed),
+                                         UnlockedUnits::State::Locked);
             return false;
         }
         if (!calibrated && reached > 0) {

@@ -26,6 +26,7 @@
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
+#include "memlink/link/UnitOnLine.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "memlink/objectlevel/clsObjectLevel.h"
 #include "memlink/objectlevel/voObjectNode.h"
@@ -37,7 +38,6 @@
 #include "trimkit/voCalProcInputs.h"
 #include "trimkit/voCalProcedure.h"
 #include "ventora/app/ActionCodes.h"
-#include "ventora/app/CentralUnitIdentity.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/UnitsLeftUnlocked.h"
 #include "ventora/app/WindowLayout.h"
@@ -130,6 +130,7 @@ frm8Chart::frm8Chart(const P8Variant& variant, QWidget* parent)
       m_pickers(new kit::LabelPickers(this, m_editing)),
       m_actions(this) {
     setObjectName(QLatin1String(variant.windowName));
+    setUnitLine(std::make_unique<LinkLine<memlink2::ISensMem>>(m_sens));
     setWindowTitle(CaptionFor(false));
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("centralWidget"));
@@ -670,19 +671,8 @@ void frm8Chart::RunAction(int code) {
     const QString reached = code == ActionCodes::SendToSensor
                                 ? SettingsReachedText(ReachBetween(before, written()))
                                 : QString();
-    StatusText = FailedWriteText(StatusText, reached, m_sens && m_sens->EEPROMLeftUnlocked());
-}
-
-void frm8Chart::LockUnitLeftUnlocked() {
-    if (m_sens) memlink2::LockAndClosePort(*m_sens, true);
-}
-
-std::optional<UnitIdentity> frm8Chart::UnitShown() {
-    return m_sens ? memlink2::ImageUnit(*m_sens) : std::nullopt;
-}
-
-std::optional<UnitIdentity> frm8Chart::UnitOnLine(bool partOnly) {
-    return m_sens ? memlink2::UnitOnLine(*m_sens, partOnly, UnitCheckAttempts) : std::nullopt;
+    StatusText = FailedWriteText(StatusText, reached,
+                                 m_sens ? m_sens->EEPROMUnlockState() : UnlockedUnits::State::Locked);
 }
 
 void frm8Chart::StopPoll() {
@@ -845,7 +835,7 @@ void frm8Chart::runProcedure(trimkit2::voCalProcedure& procedure,
         const WriteReach reach = ReachBetween(before, written());
         if (reach == WriteReach::Nothing) throw;
         // What stopped it first, then what the unit holds now.
-        throw VbError(e.number(), FailedWriteText(e.text(), interrupted(reach), false));
+        throw VbError(e.number(), FailedWriteText(e.text(), interrupted(reach), UnlockedUnits::State::Locked));
     }
 }
 

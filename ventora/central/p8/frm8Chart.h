@@ -80,7 +80,6 @@ public:
     void Simulate() override;
 
     void RunAction(int code) override;
-    void LockUnitLeftUnlocked() override;
     bool Poll() override;
     void StopPoll() override;
     bool PassesOver(const QString& status) const override;
@@ -122,8 +121,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    std::optional<UnitIdentity> UnitShown() override;
-    std::optional<UnitIdentity> UnitOnLine(bool partOnly) override;
 
 private:
     // The kit's editing rule, pickers and action table for this window's

@@ -103,6 +103,7 @@ SensorFrame::SensorFrame(ActionPolicy policy, QWidget* parent)
       m_editing(new kit::EditingRule(this)),
       m_pickers(new kit::LabelPickers(this, m_editing)),
       m_actions(this) {
+    setUnitLine(OwnProtocolLine());
     fillActionTable();
 }
 
@@ -172,15 +173,7 @@ void SensorFrame::RunAction(int code) {
     const QString reached = code == ActionCodes::SendToSensor
                                 ? SettingsReachedText(ReachBetween(before, WritesSoFar()))
                                 : QString();
-    StatusText = FailedWriteText(StatusText, reached, EEPROMLeftUnlocked());
-}
-
-std::optional<UnitIdentity> SensorFrame::UnitShown() {
-    return ImageUnit();
-}
-
-std::optional<UnitIdentity> SensorFrame::UnitOnLine(bool partOnly) {
-    return ventora::UnitOnLine(partOnly, static_cast<uint8_t>(UnitCheckAttempts));
+    StatusText = FailedWriteText(StatusText, reached, EEPROMUnlockState());
 }
 
 bool SensorFrame::Poll() {

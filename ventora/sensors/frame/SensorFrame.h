@@ -210,10 +210,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // The unit by its part byte and serial number, through the program's own
-    // protocol.
-    std::optional<UnitIdentity> UnitShown() override;
-    std::optional<UnitIdentity> UnitOnLine(bool partOnly) override;
 
 private:
     void fillActionTable();

@@ -1,0 +1,180 @@
+#include "common/UnlockedUnits.h"
+
+#include <algorithm>
+
+namespace UnlockedUnits {
+
+namespace {
+
+std::vector<Record>& records() {
+    static std::vector<Record> all;
+    return all;
+}
+
+Keeper*& keeper() {
+    static Keeper* current = nullptr;
+    return current;
+}
+
+// A layer's unit is its record's when both name the same unit; a unit whose
+// serial number was never read is told apart by where it was written.
+bool matches(const Record& record, const UnitIdentity& unit, const Place& place) {
+    if (record.named() || unit.serial) return record.unit.sameAs(unit);
+    return record.unit.part == unit.part && record.place == place;
+}
+
+std::vector<Record>::iterator find(const UnitIdentity& unit, const Place& place) {
+    auto& all = records();
+    return std::find_if(all.begin(), all.end(),
+                        [&](const Record& r) { return matches(r, unit, place); });
+}
+
+std::vector<Record>::iterator findNamed(const UnitIdentity& unit) {
+    auto& all = records();
+    return std::find_if(all.begin(), all.end(),
+                        [&](const Record& r) { return r.unit.sameAs(unit); });
+}
+
+void kept(const Record& record) {
+    if (keeper() && record.named()) keeper()->keep(record);
+}
+
+void end(std::vector<Record>::iterator it) {
+    const Record record = *it;
+    records().erase(it);
+    if (keeper() && record.named()) keeper()->drop(record);
+}
+
+}  // namespace
+
+State Record::state() const {
+    if (refuses) return State::RefusesLock;
+    return acknowledged ? State::Unlocked : State::MayBeUnlocked;
+}
+
+void setKeeper(Keeper* k) {
+    keeper() = k;
+}
+
+void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged) {
+    auto it = find(unit, place);
+    if (it == records().end()) {
+        records().push_back({unit, place, acknowledged, false, true, false});
+        kept(records().back());
+        return;
+    }
+    // Unlocked again: whatever it said before, it may take writes now.
+    const bool changed = it->place != place || (acknowledged && !it->acknowledged) || it->refuses;
+    it->place = place;
+    it->acknowledged = it->acknowledged || acknowledged;
+    it->refuses = false;
+    it->writing = true;
+    if (changed) {
+        it->told = false;
+        kept(*it);
+    }
+}
+
+void writeLocked(const UnitIdentity& unit, const Place& place) {
+    // Once the write failed, the unit that acknowledged its lock may be
+    // another one: only a lock sent after reading who answers ends it. A
+    // record that names no unit can never be checked so; the lock's answer
+    // is all there is to go by.
+    const auto it = find(unit, place);
+    if (it != records().end() && (it->writing || !it->named())) end(it);
+}
+
+void writeFailed(const UnitIdentity& unit, const Place& place) {
+    const auto it = find(unit, place);
+    if (it != records().end()) it->writing = false;
+}
+
+State stateOf(const UnitIdentity& unit, const Place& place) {
+    const auto it = find(unit, place);
+    return it == records().end() ? State::Locked : it->state();
+}
+
+bool writing(const UnitIdentity& unit, const Place& place) {
+    const auto it = find(unit, place);
+    return it != records().end() && it->writing;
+}
+
+Relock relock(const std::optional<UnitIdentity>& expected,
+              const std::function<std::optional<UnitIdentity>()>& unitOnLine,
+              const std::function<LockAnswer()>& sendLock, Asking asking) {
+    forgetEndedElsewhere();
+    auto wanted = [asking](const Record& r) {
+        return r.named() && (asking == Asking::EvenRefusing || !r.refuses);
+    };
+    if (expected) {
+        const auto it = findNamed(*expected);
+        if (it == records().end() || !wanted(*it)) return Relock::NothingToLock;
+    } else if (std::none_of(records().begin(), records().end(), wanted)) {
+        return Relock::NothingToLock;
+    }
+    const std::optional<UnitIdentity> answering = unitOnLine();
+    if (!answering) return Relock::Away;
+    if (expected && !answering->sameAs(*expected)) return Relock::AnotherUnit;
+    if (findNamed(*answering) == records().end() || !wanted(*findNamed(*answering)))
+        return expected ? Relock::AnotherUnit : Relock::NothingToLock;
+    const LockAnswer answer = sendLock();
+    // The lock's exchange may have run events: look the record up again.
+    const auto it = findNamed(*answering);
+    if (it == records().end()) return answer == LockAnswer::Acknowledged ? Relock::Locked
+                                                                         : Relock::NothingToLock;
+    switch (answer) {
+        case LockAnswer::Acknowledged:
+            end(it);
+            return Relock::Locked;
+        case LockAnswer::Refused:
+            if (!it->refuses) {
+                it->refuses = true;
+                it->told = false;
+                kept(*it);
+            }
+            it->writing = false;
+            return Relock::Refused;
+        case LockAnswer::Unanswered:
+            break;
+    }
+    return Relock::Away;
+}
+
+std::optional<Record> recordOf(const UnitIdentity& unit) {
+    forgetEndedElsewhere();
+    const auto it = findNamed(unit);
+    if (it == records().end()) return std::nullopt;
+    return *it;
+}
+
+std::vector<Record> all() {
+    return records();
+}
+
+void restore(const Record& record) {
+    if (!record.named() || findNamed(record.unit) != records().end()) return;
+    Record restored = record;
+    restored.writing = false;
+    records().push_back(restored);
+}
+
+void markTold(const Record& record) {
+    const auto it = find(record.unit, record.place);
+    if (it != records().end()) it->told = true;
+}
+
+void forgetEndedElsewhere() {
+    if (!keeper()) return;
+    auto& all = records();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [](const Record& r) {
+                                 return r.named() && keeper()->endedElsewhere(r);
+                             }),
+              all.end());
+}
+
+void clear() {
+    records().clear();
+}
+
+}  // namespace UnlockedUnits

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "common/BuildVariant.h"
+#include "common/UnitIdentity.h"
+
+namespace MEMLINK_NS {
+
+class ISensMem;
+
+// The unit that answers now where a connection object talks (its port,
+// station and the build's protocol), read through a connection object of
+// its own so that the first one's image stays as it is: the part byte and,
+// unless partOnly, the serial number. Each read gives up after `attempts`
+// attempts without an accepted reply; nothing when the part byte went
+// unanswered. The port is closed afterwards.
+std::optional<UnitIdentity> UnitOnLine(const ISensMem& connection, bool partOnly, int attempts);
+// The same by connection values, in the protocol in force.
+std::optional<UnitIdentity> UnitOnLine(int16_t port, int16_t id, int16_t idx, int16_t idy,
+                                       bool partOnly, int attempts);
+
+// What identifies the unit a connection object's image was read from
+// (the serial number read when missing); nothing when the image cannot tell.
+std::optional<UnitIdentity> ImageUnit(ISensMem& connection);
+
+}  // namespace MEMLINK_NS

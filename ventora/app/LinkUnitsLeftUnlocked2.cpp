@@ -1,2 +1,0 @@
-#define VENTORA_LEGACY_BUILD
-#include "ventora/app/LinkUnitsLeftUnlocked.cpp"
