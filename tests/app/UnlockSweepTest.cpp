@@ -33,6 +33,7 @@
 #include "ClickAfterEdit.h"
 #include "ProgramSandbox.h"
 #include "SpanNoteNext.h"
+#include "DeviceFamily.h"
 #include "UnitOnVirtualCom.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
@@ -43,6 +44,7 @@
 #include "ventora/app/UnitsLeftUnlocked.h"
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
+#include "ventora/app/frmSim.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/WriteOutcome.h"
 #include "ventora/engine/snscom.h"
@@ -640,6 +642,341 @@ const ClosingCase kClosing[] = {
 
 INSTANTIATE_TEST_SUITE_P(Layers, ClosingWhileUnlockedTest, ::testing::ValuesIn(kClosing),
                          [](const auto& info) { return std::string(info.param.path.name); });
+
+// A program killed while a unit is unlocked: the settings hold the unit
+// already, and the next run's window on it locks it.
+TEST(KilledWhileUnlockedTest, TheNextRunLocksTheUnit) {
+    const WritePath path{"p8v1_Send", "p8v1", false, typeId("9"), menuItem("mSendtosensor")};
+    Sweep sweep(path);
+    sweep.start();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    sweep.program->commandLoop().tick();
+    path.prepare(sweep);
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.direction == emu::Direction::Received && e.note.rfind("write ", 0) == 0)
+            sweep.unit->setAway(true);
+    });
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_FALSE(sweep.device().eepromLocked());
+    ASSERT_EQ(keptUnits().size(), 1);
+
+    // Killed: nothing of the closing runs, nothing of this run's memory stays.
+    sweep.program.release()->deleteLater();
+    UnlockedUnits::clear();
+    memlink::resetLibraryState();
+    resetOlderLibraryState();
+    sweep.program = std::make_unique<TuvoMain>(sweep.windows);
+    sweep.program->listenSeconds = 0.05f;
+    sweep.unit->setAway(false);
+    sweep.dialogs().clear();
+    sweep.start();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    sweep.program->commandLoop().tick();
+    sweep.settle();
+    EXPECT_TRUE(sweep.device().eepromLocked());
+    EXPECT_EQ(keptUnits(), QStringList());
+    EXPECT_EQ(sweep.messages(), QStringList());
+}
+
+// What the closing does and says about a unit still unlocked: one more
+// look while the unit may answer, and words for what it found.
+struct ClosingLook {
+    const char* name;
+    const char* family;
+    bool modbus;
+    // Where the unit is when the window closes.
+    enum class Unit { BackWhileTheFailureShows, StillAway, RefusingTheLock, LockedByAnotherRun } unit;
+    // How the technician closes: Exit queued behind the write, or after it.
+    bool exitDuringTheWrite;
+    const char* told;  // the closing's words for the unit; null: nothing
+};
+
+void PrintTo(const ClosingLook& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClosingLookTest : public ::testing::TestWithParam<ClosingLook> {};
+
+TEST_P(ClosingLookTest, LooksOnceMoreAndSaysWhatItFound) {
+    const ClosingLook& c = GetParam();
+    const WritePath path{c.name, c.family, c.modbus, typeId("9"), menuItem("mSendtosensor")};
+    Sweep sweep(path);
+    sweep.start();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    sweep.program->commandLoop().tick();
+    path.prepare(sweep);
+    if (c.unit == ClosingLook::Unit::RefusingTheLock) {
+        emu::DeviceProfile profile = sweep.device().profile();
+        profile.guards.lockEeprom = 0x11;
+        profile.confirmations.lockEeprom = 0x11;
+        sweep.unit->setProfile(profile);
+    }
+    // The unit stops at the send's first write, its unlock taken.
+    bool exitAsked = false;
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.direction != emu::Direction::Received || e.note.rfind("write ", 0) != 0) return;
+        sweep.unit->setAway(true);
+        if (c.exitDuringTheWrite && !exitAsked) {
+            exitAsked = true;
+            QTimer::singleShot(0, [&sweep] {
+                sweep.window()->findChild<QAction*>(QStringLiteral("mExit"))->trigger();
+            });
+        }
+    });
+    // While the write's failure shows.
+    sweep.dialogs().whileMessageShows = [&](const QString&) {
+        if (!sweep.unit->away()) return;
+        if (c.unit == ClosingLook::Unit::BackWhileTheFailureShows ||
+            c.unit == ClosingLook::Unit::RefusingTheLock)
+            sweep.unit->setAway(false);
+        if (c.unit == ClosingLook::Unit::LockedByAnotherRun) {
+            for (const QString& key : keptUnits())
+                UserSettings::DeleteSetting(QStringLiteral("Unlocked"), key);
+        }
+    };
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    if (!c.exitDuringTheWrite && sweep.window()) sweep.exitWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&sweep] { return !sweep.window(); }, 20000));
+    sweep.settle();
+    sweep.dialogs().whileMessageShows = nullptr;
+
+    const QStringList told = sweep.messages().filter(QStringLiteral(" unlocked: "));
+    if (!c.told) {
+        EXPECT_EQ(told, QStringList());
+    } else {
+        ASSERT_EQ(told.size(), 1) << sweep.messages().join('|').toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String(c.told))) << told[0].toStdString();
+    }
+    const bool locked = c.unit == ClosingLook::Unit::BackWhileTheFailureShows;
+    EXPECT_EQ(sweep.unit->firstUnit().eepromLocked(), locked);
+    EXPECT_EQ(keptUnits().isEmpty(), locked || c.unit == ClosingLook::Unit::LockedByAnotherRun);
+}
+
+// clang-format off
+const ClosingLook kLooks[] = {
+    {"BackWhileTheFailureShows_ExitDuringTheSend", "p7v2", false, ClosingLook::Unit::BackWhileTheFailureShows, true, nullptr},
+    {"BackWhileTheFailureShows_ExitDuringTheSend_OlderLink", "p8v1", false, ClosingLook::Unit::BackWhileTheFailureShows, true, nullptr},
+    {"BackWhileTheFailureShows_Modbus", "p8v1", true, ClosingLook::Unit::BackWhileTheFailureShows, false, nullptr},
+    {"StillAway", "p7v2", false, ClosingLook::Unit::StillAway, false, "it has not answered since a write to it stopped"},
+    {"StillAway_ExitDuringTheSend", "p8v1", false, ClosingLook::Unit::StillAway, true, "it has not answered since a write to it stopped"},
+    {"RefusingTheLock", "p7v2", false, ClosingLook::Unit::RefusingTheLock, false, "is still unlocked: it refuses the lock"},
+    {"LockedByAnotherRun", "p8v1", false, ClosingLook::Unit::LockedByAnotherRun, false, nullptr},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Units, ClosingLookTest, ::testing::ValuesIn(kLooks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A record's whole life, one table ----
+//
+// A record another run left in the settings, the unit now on the port, and
+// what the technician does: the window opens as it would without the record,
+// the lock reaches the unit the record names and no other, in the protocol
+// it answers in, and the settings hold the record until that unit is locked.
+
+// The part byte and serial number of the unit on the line, from its memory.
+UnitIdentity identityOf(emu::InProcessDevice& device, int platform) {
+    const auto ee = [&device](int a) { return static_cast<uint32_t>(device.eeprom(a)); };
+    const uint8_t part = device.ram(PartByteAddress);
+    switch (platform) {
+        case 5:
+            return {part, static_cast<uint32_t>(device.ram(66) * 256 + device.ram(67))};
+        case 6:
+        case 61:
+            return {part, ee(170) * 256 + ee(171)};
+        case 7:
+            return {part, ee(998) + ee(999) * 256 + ee(1000) * 65536};
+        default:
+            return {part, ee(8166) + ee(8167) * 256 + ee(8168) * 65536};
+    }
+}
+
+enum class OnThePort { TheUnit, SameFamilyOtherSerial, AnotherFamily, Nothing, TheUnitRefusing };
+enum class Start { Live, Network, Simulation };
+
+struct LifeCase {
+    const char* name;
+    const char* family;  // the unit the record names
+    bool modbus;         // what it speaks now, and the start dialog chooses
+    OnThePort onThePort;
+    Start start = Start::Live;
+    const char* otherFamily = nullptr;  // for AnotherFamily
+    // A record as another version, or a hand, left it; null: the one this
+    // version writes for the unit.
+    const char* key = nullptr;
+    const char* value = nullptr;
+};
+
+void PrintTo(const LifeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+int lockFrames(const emu::InProcessDevice& device) {
+    int n = 0;
+    for (const emu::FrameLogEntry& e : device.frameLog().entries())
+        if (e.direction == emu::Direction::Received && e.note.rfind("command LockEEPROM", 0) == 0)
+            ++n;
+    return n;
+}
+
+class RecordLifeTest : public ::testing::TestWithParam<LifeCase> {};
+
+TEST_P(RecordLifeTest, TheLockReachesTheNamedUnitOnlyAndTheWindowOpensAsItWould) {
+    const LifeCase& c = GetParam();
+    const WritePath path{c.name, c.family, c.modbus, nullptr, nullptr};
+    Sweep sweep(path);
+    const emu::DeviceFamily* family = emu::findDeviceFamily(c.family);
+    ASSERT_NE(family, nullptr);
+    emu::InProcessDevice& named = sweep.unit->firstUnit();
+    const UnitIdentity unit = identityOf(named, family->platform);
+
+    // Another run left the unit unlocked.
+    UnlockedUnits::Record record;
+    record.unit = unit;
+    record.place.layer = family->platform == 8   ? UnlockedUnits::Place::Layer::OlderLink
+                         : family->platform == 9 ? UnlockedUnits::Place::Layer::Link
+                                                 : UnlockedUnits::Place::Layer::Own;
+    record.place.port = 1;
+    record.acknowledged = true;
+    record.told = true;
+    const QString key = c.key ? QLatin1String(c.key) : UnitsLeftUnlocked::settingsKey(record);
+    const QString value =
+        c.value ? QLatin1String(c.value) : UnitsLeftUnlocked::settingsValue(record);
+    UserSettings::SaveSetting(QStringLiteral("Unlocked"), key, value);
+    named.setEepromLocked(false);
+    const bool recordNamesIt = !c.key;
+
+    const char* windowFamily = c.family;
+    switch (c.onThePort) {
+        case OnThePort::TheUnit:
+            break;
+        case OnThePort::SameFamilyOtherSerial:
+            sweep.unit->moveCableTo(c.family, static_cast<int>(*unit.serial + 1), c.modbus);
+            break;
+        case OnThePort::AnotherFamily:
+            sweep.unit->moveCableTo(c.otherFamily, std::nullopt, c.modbus);
+            windowFamily = c.otherFamily;
+            break;
+        case OnThePort::Nothing:
+            sweep.unit->setAway(true);
+            break;
+        case OnThePort::TheUnitRefusing: {
+            emu::DeviceProfile profile = named.profile();
+            profile.guards.lockEeprom = 0x11;
+            profile.confirmations.lockEeprom = 0x11;
+            sweep.unit->setProfile(profile);
+            break;
+        }
+    }
+    emu::InProcessDevice& onLine = sweep.unit->device();
+    sweep.program = std::make_unique<TuvoMain>(sweep.windows);
+    sweep.program->listenSeconds = 0.05f;
+    sweep.program->showSimDialog = [](frmSim& sim) { sim.cmbTypeOfS()->setCurrentIndex(0); };
+
+    // The technician starts.
+    sweep.program->Main();
+    frmComSet& dialog = sweep.startDialog();
+    dialog.txbComPort()->setText(QStringLiteral("1"));
+    dialog.optComProt(c.modbus ? 1 : 0)->click();
+    switch (c.start) {
+        case Start::Live:
+            dialog.optStartMode(0)->click();
+            break;
+        case Start::Network: {
+            // The unit answers its network ID, as on a bus.
+            emu::DeviceProfile profile = onLine.profile();
+            profile.busAddress = 1;
+            sweep.unit->setProfile(profile);
+            dialog.optStartMode(1)->click();
+            dialog.txbID()->setText(QStringLiteral("1"));
+            break;
+        }
+        case Start::Simulation:
+            dialog.optStartMode(2)->click();
+            break;
+    }
+    sweep.clickStart();
+    if (sweep.window()) {
+        sweep.program->commandLoop().tick();
+        sweep.settle();
+    }
+
+    // The window opens as it would without the record.
+    if (c.onThePort == OnThePort::Nothing && c.start != Start::Simulation) {
+        EXPECT_EQ(sweep.window(), nullptr);
+    } else {
+        ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+        if (c.start != Start::Simulation) {
+            EXPECT_EQ(sweep.window()->objectName(),
+                      QLatin1String(emu::findDeviceFamily(windowFamily)->window));
+        }
+    }
+    // The lock goes to the unit the record names, once (a few times to one
+    // that refuses it), and to no other.
+    const bool refusing = c.onThePort == OnThePort::TheUnitRefusing;
+    const bool locks = recordNamesIt && c.start != Start::Simulation &&
+                       (c.onThePort == OnThePort::TheUnit || refusing);
+    EXPECT_EQ(lockFrames(onLine), locks ? (refusing ? 3 : 1) : 0) << onLine.frameLog().dump();
+    if (&onLine != &named) EXPECT_EQ(lockFrames(named), 0);
+    if (c.start == Start::Simulation) EXPECT_TRUE(onLine.frameLog().entries().empty());
+    const bool locked = locks && c.onThePort == OnThePort::TheUnit;
+    EXPECT_EQ(named.eepromLocked(), locked);
+    // The settings hold the record until its unit is locked; what this
+    // version does not write is gone.
+    const QString after = UserSettings::GetSetting(QStringLiteral("Unlocked"), key);
+    EXPECT_EQ(after.isEmpty(), locked || !recordNamesIt) << after.toStdString();
+    if (c.onThePort == OnThePort::TheUnitRefusing)
+        EXPECT_TRUE(after.contains(QLatin1String(" refuses "))) << after.toStdString();
+
+    // What the technician is told: nothing but that the unit refuses the
+    // lock, and the start's own failure where nothing answers.
+    QStringList expected;
+    if (c.onThePort == OnThePort::TheUnitRefusing) expected << UnitRefusesLockText();
+    QStringList told = sweep.messages();
+    if (c.onThePort == OnThePort::Nothing && c.start != Start::Simulation) {
+        ASSERT_FALSE(told.isEmpty());
+        told.removeFirst();
+    }
+    EXPECT_EQ(told, expected);
+}
+
+// clang-format off
+const LifeCase kLives[] = {
+    // Left by the program's own protocol (a sensor).
+    {"Own_TheUnit", "p7v2", false, OnThePort::TheUnit},
+    {"Own_SameFamilyOtherSerial", "p7v2", false, OnThePort::SameFamilyOtherSerial},
+    {"Own_AnotherFamily", "p7v2", false, OnThePort::AnotherFamily, Start::Live, "p61v0"},
+    {"Own_APlatform5UnitInItsPlace", "p7v2", false, OnThePort::AnotherFamily, Start::Live, "p5v0"},
+    {"Own_Nothing", "p7v2", false, OnThePort::Nothing},
+    {"Own_TheUnitRefusing", "p7v2", false, OnThePort::TheUnitRefusing},
+    {"Own_Simulation", "p7v2", false, OnThePort::TheUnit, Start::Simulation},
+    // Left by the device link (the M7310), in either protocol, found in the
+    // one it speaks now.
+    {"Link_TheUnit", "m7310", false, OnThePort::TheUnit},
+    {"Link_TheUnitNowOverModbus", "m7310", true, OnThePort::TheUnit},
+    {"Link_Network_Modbus", "m7310", true, OnThePort::TheUnit, Start::Network},
+    {"Link_SameFamilyOtherSerial_Modbus", "m7310", true, OnThePort::SameFamilyOtherSerial},
+    {"Link_AnotherFamily_Modbus", "m7310", true, OnThePort::AnotherFamily, Start::Live, "p8v1"},
+    {"Link_Nothing_Modbus", "m7310", true, OnThePort::Nothing},
+    {"Link_TheUnitRefusing_Modbus", "m7310", true, OnThePort::TheUnitRefusing},
+    // Left by the older device link (a platform-8 unit).
+    {"OlderLink_TheUnit", "p8v1", false, OnThePort::TheUnit},
+    {"OlderLink_TheUnit_Modbus", "p8v1", true, OnThePort::TheUnit},
+    {"OlderLink_AnotherFamily", "p8v1", false, OnThePort::AnotherFamily, Start::Live, "p5v0"},
+    {"OlderLink_TheUnitRefusing", "p8v1", false, OnThePort::TheUnitRefusing},
+    {"OlderLink_Simulation", "p8v1", true, OnThePort::TheUnit, Start::Simulation},
+    // What this version never writes.
+    {"AnOlderVersionsRecord", "p7v2", false, OnThePort::TheUnit, Start::Live, nullptr, "COM1", "own 30 0 0 VoBus 2 184"},
+    {"AValueNeverWritten", "m7310", true, OnThePort::TheUnit, Start::Live, nullptr, "COM1", "own 30 0 0 ModBus 0 184"},
+    {"AnEmptyValue", "p7v2", false, OnThePort::TheUnit, Start::Live, nullptr, "COM1", ""},
+    {"Garbage", "p8v1", false, OnThePort::TheUnit, Start::Live, nullptr, "168-x", "link2 COM1"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordLifeTest, ::testing::ValuesIn(kLives),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What the per-user settings keep of a unit, read back: a key or value this
 // version does not write (an older version's, a hand edit) is no record.

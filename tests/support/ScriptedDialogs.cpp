@@ -40,6 +40,7 @@ Dialogs::Answer ScriptedDialogs::messageBox(const QString& prompt, Buttons butto
                                             const QString& title) {
     m_questions.push_back(
         {Question::Kind::Message, prompt, title, QString::number(static_cast<int>(buttons))});
+    if (whileMessageShows) whileMessageShows(prompt);
     if (m_script.empty()) return firstButton(buttons);
     const Reply r = m_script.front();
     m_script.pop_front();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     // A file name for a file dialog, or the caption of a popup menu's item.
     void choose(const QString& path) { type(path); }
     void cancel() { m_script.push_back({false, Answer::Cancel, std::nullopt}); }
+
+    // Runs while a message box stands, before it is answered: what happens
+    // meanwhile (a unit that answers again while the technician reads).
+    std::function<void(const QString& prompt)> whileMessageShows;
 
     const std::vector<Question>& questions() const { return m_questions; }
     QStringList prompts() const;
