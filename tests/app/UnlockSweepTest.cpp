@@ -978,6 +978,74 @@ const LifeCase kLives[] = {
 INSTANTIATE_TEST_SUITE_P(Records, RecordLifeTest, ::testing::ValuesIn(kLives),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The cable moves to a unit of the same family with another serial number
+// right after the first one acknowledged a send's unlock: the second unit
+// gets no lock on the first one's account, and the first one, back on the
+// cable, is locked by the window's next step.
+struct CableMove {
+    const char* name;
+    const char* family;
+    bool modbus;
+};
+
+void PrintTo(const CableMove& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CableMovedAfterTheUnlockTest : public ::testing::TestWithParam<CableMove> {};
+
+TEST_P(CableMovedAfterTheUnlockTest, TheOtherUnitGetsNoLockAndTheFirstIsLockedWhenBack) {
+    const CableMove& c = GetParam();
+    const WritePath path{c.name, c.family, c.modbus, typeId("9"), menuItem("mSendtosensor")};
+    Sweep sweep(path);
+    sweep.start();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    sweep.program->commandLoop().tick();
+    path.prepare(sweep);
+    emu::InProcessDevice& first = sweep.unit->firstUnit();
+    const UnitIdentity unit = identityOf(first, emu::findDeviceFamily(c.family)->platform);
+    emu::InProcessDevice* second = nullptr;
+    bool unlockSeen = false;
+    first.frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.direction == emu::Direction::Received && e.note.rfind("command UnlockEEPROM", 0) == 0)
+            unlockSeen = true;
+        else if (unlockSeen && !second && e.direction == emu::Direction::Sent)
+            second = &sweep.unit->moveCableTo(c.family, static_cast<int>(*unit.serial + 1),
+                                              c.modbus);
+    });
+    path.write(sweep);
+    first.frameLog().setObserver(nullptr);
+    ASSERT_NE(second, nullptr) << "the send took no unlock";
+    EXPECT_FALSE(first.eepromLocked());
+    EXPECT_EQ(lockFrames(*second), 0) << second->frameLog().dump();
+    EXPECT_TRUE(second->eepromLocked()) << "the second unit was never unlocked";
+    ASSERT_EQ(keptUnits().size(), 1);
+
+    // The window's steps while the other unit answers: no lock for it.
+    sweep.dialogs().clear();
+    sweep.program->commandLoop().tick();
+    sweep.settle();
+    EXPECT_EQ(lockFrames(*second), 0);
+    EXPECT_EQ(keptUnits().size(), 1);
+
+    // The first unit back on the cable: the next step locks it.
+    sweep.unit->moveCableBack();
+    first.frameLog().clear();
+    sweep.program->commandLoop().tick();
+    sweep.settle();
+    EXPECT_EQ(lockFrames(first), 1) << first.frameLog().dump();
+    EXPECT_TRUE(first.eepromLocked());
+    EXPECT_EQ(keptUnits(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, CableMovedAfterTheUnlockTest,
+                         ::testing::Values(CableMove{"p61v0", "p61v0", false},
+                                           CableMove{"p7v2", "p7v2", false},
+                                           CableMove{"p8v1", "p8v1", false},
+                                           CableMove{"p8v1_Modbus", "p8v1", true},
+                                           CableMove{"m7310_Modbus", "m7310", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What the per-user settings keep of a unit, read back: a key or value this
 // version does not write (an older version's, a hand edit) is no record.
 struct SettingsCase {
