@@ -34,13 +34,17 @@ struct SwappedUnit {
     const char* opened;
     bool modbus;
     const char* swapped;
-    // The other unit, serial number 54321, as the message names it: its part
-    // byte, then the number in five digits.
+    // The other unit as the message names it: its part byte, then the number
+    // in at least five digits.
     const char* serialShown;
     // Whether the poll's read of the part byte tells the units apart.
     bool pollTells;
     // The menu items of the window's actions that talk to the unit.
     std::vector<const char*> items;
+    // The serial numbers of the window's unit (0: the factory's) and of the
+    // other one.
+    int ownSerial = 0;
+    int otherSerial = 54321;
 };
 
 void PrintTo(const SwappedUnit& u, std::ostream* os) {
@@ -108,14 +112,15 @@ TEST_P(SwappedUnitTest, TheWindowDoesNothingOnAnotherUnit) {
     const SwappedUnit& u = GetParam();
     // Both set up before the program starts: setting a unit up resets the
     // device link's state.
-    std::unique_ptr<emu::DeviceEmulator> other = unitOf(u.swapped, 54321);
-    std::unique_ptr<emu::DeviceEmulator> own = unitOf(u.opened);
+    std::unique_ptr<emu::DeviceEmulator> other = unitOf(u.swapped, u.otherSerial);
+    std::unique_ptr<emu::DeviceEmulator> own = unitOf(u.opened, u.ownSerial);
     const emu::DeviceFamily* family = emu::findDeviceFamily(u.opened);
     ASSERT_NE(family, nullptr);
     emu::DeviceProfile profile = emu::profileOf(*family);
     if (u.modbus) profile.protocol = emu::Protocol::Modbus;
     emu::DeviceEmulator& line = start.plug(profile);
-    emu::KeyedCells::load(line, *family);
+    emu::KeyedCells::load(line, u.ownSerial ? emu::withSerialNumber(*family, u.ownSerial)
+                                            : *family);
     start.startLive(u.modbus ? 1 : 0);
     window = start.shownWindow();
     ASSERT_NE(window, nullptr) << prompts();
@@ -191,6 +196,12 @@ const SwappedUnit kUnits[] = {
     {"frmM7310ChartOnAP8v1", "m7310", false, "p8v1", "16854321", true, kM7310Items},
     {"frmM7310ChartModbusOnAnotherM7310", "m7310", true, "m7310", "15454321", false,
      kM7310Items},
+    // Serial numbers of six digits, which platforms 7 and 8 keep, tell units
+    // apart as well.
+    {"frm61OnAnotherP7v2OfSixDigits", "p7v2", false, "p7v2", "184654321", false,
+     {"mReadfromsensor", "mSendtosensor", "mCalCO2zero"}, 123456, 654321},
+    {"frmM7310ChartOnAnotherM7310OfSixDigits", "m7310", false, "m7310", "154654321", false,
+     kM7310Items, 123456, 654321},
 };
 // clang-format on
 
