@@ -147,6 +147,14 @@ public:
         QTest::mouseClick(startDialog().btnStartTuvo(), Qt::LeftButton);
         settle();
     }
+    // Starts live, passes the first poll as its timer would, and gives the
+    // path something to write.
+    void startPrepared() {
+        start();
+        ASSERT_NE(window(), nullptr) << messages().join('|').toStdString();
+        program->commandLoop().tick();
+        if (m_path.prepare) m_path.prepare(*this);
+    }
     // Runs events until the command loop is idle.
     void settle() {
         QCoreApplication::processEvents();
@@ -576,10 +584,8 @@ class ClosingWhileUnlockedTest : public ::testing::TestWithParam<ClosingCase> {}
 TEST_P(ClosingWhileUnlockedTest, IsKeptAtOnceToldOnceAndLockedByTheNextRun) {
     const WritePath& path = GetParam().path;
     Sweep sweep(path);
-    sweep.start();
-    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
-    sweep.program->commandLoop().tick();
-    if (path.prepare) path.prepare(sweep);
+    sweep.startPrepared();
+    ASSERT_FALSE(HasFatalFailure());
     // The unit takes the unlock and goes away for good.
     sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
         if (isWriteOrCommand(e)) sweep.unit->setAway(true);
@@ -648,10 +654,8 @@ INSTANTIATE_TEST_SUITE_P(Layers, ClosingWhileUnlockedTest, ::testing::ValuesIn(k
 TEST(KilledWhileUnlockedTest, TheNextRunLocksTheUnit) {
     const WritePath path{"p8v1_Send", "p8v1", false, typeId("9"), menuItem("mSendtosensor")};
     Sweep sweep(path);
-    sweep.start();
-    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
-    sweep.program->commandLoop().tick();
-    path.prepare(sweep);
+    sweep.startPrepared();
+    ASSERT_FALSE(HasFatalFailure());
     sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
         if (e.direction == emu::Direction::Received && e.note.rfind("write ", 0) == 0)
             sweep.unit->setAway(true);
@@ -702,10 +706,8 @@ TEST_P(ClosingLookTest, LooksOnceMoreAndSaysWhatItFound) {
     const ClosingLook& c = GetParam();
     const WritePath path{c.name, c.family, c.modbus, typeId("9"), menuItem("mSendtosensor")};
     Sweep sweep(path);
-    sweep.start();
-    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
-    sweep.program->commandLoop().tick();
-    path.prepare(sweep);
+    sweep.startPrepared();
+    ASSERT_FALSE(HasFatalFailure());
     if (c.unit == ClosingLook::Unit::RefusingTheLock) {
         emu::DeviceProfile profile = sweep.device().profile();
         profile.guards.lockEeprom = 0x11;
@@ -998,10 +1000,8 @@ TEST_P(CableMovedAfterTheUnlockTest, TheOtherUnitGetsNoLockAndTheFirstIsLockedWh
     const CableMove& c = GetParam();
     const WritePath path{c.name, c.family, c.modbus, typeId("9"), menuItem("mSendtosensor")};
     Sweep sweep(path);
-    sweep.start();
-    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
-    sweep.program->commandLoop().tick();
-    path.prepare(sweep);
+    sweep.startPrepared();
+    ASSERT_FALSE(HasFatalFailure());
     emu::InProcessDevice& first = sweep.unit->firstUnit();
     const UnitIdentity unit = identityOf(first, emu::findDeviceFamily(c.family)->platform);
     emu::InProcessDevice* second = nullptr;
