@@ -94,11 +94,6 @@ State stateOf(const UnitIdentity& unit, const Place& place) {
     return it == records().end() ? State::Locked : it->state();
 }
 
-bool writing(const UnitIdentity& unit, const Place& place) {
-    const auto it = find(unit, place);
-    return it != records().end() && it->writing;
-}
-
 Relock relock(const std::optional<UnitIdentity>& expected,
               const std::function<std::optional<UnitIdentity>()>& unitOnLine,
               const std::function<LockAnswer()>& sendLock, Asking asking) {
@@ -114,9 +109,15 @@ Relock relock(const std::optional<UnitIdentity>& expected,
     }
     const std::optional<UnitIdentity> answering = unitOnLine();
     if (!answering) return Relock::Away;
+    if (expected && answering->part != expected->part) return Relock::AnotherUnit;
+    // It stopped answering before its serial number was read: it cannot be
+    // told, and gets nothing.
+    if (!answering->serial) return Relock::Away;
     if (expected && !answering->sameAs(*expected)) return Relock::AnotherUnit;
-    if (findNamed(*answering) == records().end() || !wanted(*findNamed(*answering)))
-        return expected ? Relock::AnotherUnit : Relock::NothingToLock;
+    // Without a unit asked for, the one that answers is locked only when a
+    // record names it.
+    const auto named = findNamed(*answering);
+    if (named == records().end() || !wanted(*named)) return Relock::NothingToLock;
     const LockAnswer answer = sendLock();
     // The lock's exchange may have run events: look the record up again.
     const auto it = findNamed(*answering);

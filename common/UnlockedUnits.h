@@ -88,8 +88,6 @@ void writeLocked(const UnitIdentity& unit, const Place& place);
 // An exchange of the write failed: its lock may not follow.
 void writeFailed(const UnitIdentity& unit, const Place& place);
 State stateOf(const UnitIdentity& unit, const Place& place);
-// A write under way has unlocked the unit and not locked it yet.
-bool writing(const UnitIdentity& unit, const Place& place);
 
 enum class LockAnswer { Acknowledged, Refused, Unanswered };
 enum class Relock {
