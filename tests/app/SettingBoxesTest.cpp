@@ -241,12 +241,12 @@ const SettingBox kBoxes[] = {
      "Set point CO2 takes 0 to 60535 ppm"},
     {"P6v4SetPCo2",  "p6v4",  "txbV4SetPCO2", "0", "60535", "-1", "60536",
      "Set point CO2 takes 0 to 60535 ppm"},
-    // The sequential panel's ranges are points: the cooling range P2's B,
-    // the CO2 range P3's B with its mirror around 5000 raw as A, the
-    // temperature range P4's B (2 C on this unit) less its A; a range may
-    // be below 0.
-    {"P6v4CoolRange", "p6v4", "txbV4PrangeCoolTemp", "-50", "277.67", "-50.01", "277.68",
-     "P-range cool temp takes -50 to 277.67 C"},
+    // The sequential panel's ranges are points: the cooling range P2's B
+    // and the CO2 range P3's B, each with its mirror around 5000 raw as A,
+    // the temperature range P4's B (2 C on this unit) less its A; a range
+    // may be below 0.
+    {"P6v4CoolRange", "p6v4", "txbV4PrangeCoolTemp", "-50", "50", "-50.01", "50.01",
+     "P-range cool temp takes -50 to 50 C"},
     {"P6v4VentCo2",  "p6v4",  "txbV4PrangeVentCO2", "-5000", "5000", "-5001", "5001",
      "P-range vent CO2 takes -5000 to 5000 ppm"},
     {"P6v4VentTemp", "p6v4",  "txbV4PrangeVentTemp", "-275.67", "52", "-275.68", "52.01",

@@ -343,6 +343,34 @@ TEST_F(PanelsDeviceTest, ASequentialCommitChangesOnlyItsCells) {
         EXPECT_EQ(box(QLatin1String(name))->text().trimmed(), QLatin1String(text)) << name;
 }
 
+// The cooling range goes into P2's B point and, mirrored around the points'
+// offset of 5000 raw, into its A point, as the CO2 range does into P3's: a
+// send, also of a range left as read, leaves P2 two points a unit can hold,
+// each with its function's flag.
+TEST_F(PanelsDeviceTest, ASendMirrorsTheCoolingRangeIntoP2sAPoint) {
+    struct Row {
+        const char* typed;  // nothing: the range as read
+        int b;
+    };
+    const int heldB = ((memoryOf(kTransmitters[6]).eeprom[114] & 0x7F) << 8) |
+                      memoryOf(kTransmitters[6]).eeprom[115];
+    for (const Row& row : {Row{nullptr, heldB}, Row{"3", 5030}, Row{"-2", 4980}}) {
+        SCOPED_TRACE(row.typed ? row.typed : "as read");
+        plug(kTransmitters[6]);
+        read();
+        if (row.typed) enter(QStringLiteral("txbV4PrangeCoolTemp"), QLatin1String(row.typed));
+        send();
+        const auto now = stored();
+        const auto word = [&now](int high) { return ((now[high] & 0x7F) << 8) | now[high + 1]; };
+        EXPECT_EQ(word(114), row.b);
+        EXPECT_EQ(word(112), 10000 - row.b);
+        for (const int high : {112, 114})
+            EXPECT_EQ(now[static_cast<size_t>(high)] & 0x80,
+                      memory.eeprom[static_cast<size_t>(high)] & 0x80)
+                << "cell " << high;
+    }
+}
+
 // ---- The technician's round ----
 
 TEST_F(PanelsDeviceTest, ARoundThroughEveryPanelLeavesTheSecondDeviceEqualToTheFirst) {
