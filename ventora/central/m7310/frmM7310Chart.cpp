@@ -759,7 +759,9 @@ bool frmM7310Chart::FormUpdate(bool /*Force*/) {
                                                           memlink::voLSByteAtHighAdress) != 0;
         m_txbTOLVANActTempAenable->setText(enabled ? QStringLiteral("Enabled")
                                                    : QStringLiteral("Disabled"));
-        setColours(m_txbTOLVANActTempAenable, enabled ? okColour() : alarmColour(), panelColour());
+        setColours(m_txbTOLVANActTempAenable,
+                   layout::tempAlarmStateColour(m_txbTOLVANActTempAenable->text(), false),
+                   panelColour());
         return true;
     } catch (const VbError&) {
         return false;

@@ -581,7 +581,8 @@ void frmM7310Chart::applyModeLook(bool simulated) {
         // The technician types the values the simulated alarms compare.
         m_txbCHact[i]->setReadOnly(!simulated);
     }
-    setTextColour(m_txbTOLVANActTempAenable, simulated ? QColor(Qt::white) : okColour());
+    setTextColour(m_txbTOLVANActTempAenable,
+                  layout::tempAlarmStateColour(m_txbTOLVANActTempAenable->text(), simulated));
     ShowModeCommands(simulated);
     for (const char* name : kDeviceCommands)
         if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(!simulated);

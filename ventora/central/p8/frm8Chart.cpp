@@ -584,6 +584,9 @@ bool frm8Chart::FormUpdateM(bool Force) {
                          memlink2::voLSByteAtHighAdress) != 0;
         m_txbTOLVANActTempAenable->setText(enabled ? QStringLiteral("Enabled")
                                                    : QStringLiteral("Disabled"));
+        setColours(m_txbTOLVANActTempAenable,
+                   layout::tempAlarmStateColour(m_txbTOLVANActTempAenable->text(), false),
+                   panelColour());
         return true;
     } catch (const VbError& e) {
         // A poll stopped for the closing says nothing.
@@ -654,7 +657,9 @@ void frm8Chart::SimMode(bool SimOn) {
     if (!SimOn) StatusText = CancelText();
     for (size_t i = 0; i < 4; ++i)
         setColours(m_txbCHact[i], SimOn ? yellowColour() : okColour(), panelColour());
-    setColours(m_txbTOLVANActTempAenable, SimOn ? QColor(Qt::white) : okColour(), panelColour());
+    setColours(m_txbTOLVANActTempAenable,
+               layout::tempAlarmStateColour(m_txbTOLVANActTempAenable->text(), SimOn),
+               panelColour());
     ShowModeCommands(SimOn);
     if (QAction* twaReset = findChild<QAction*>(QStringLiteral("mTWAreset")))
         twaReset->setEnabled(!SimOn);
