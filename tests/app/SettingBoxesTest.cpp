@@ -482,6 +482,7 @@ struct NoUnitCase {
     const char* message;
     int ramAddress = -1;  // a byte the unit holds in place of its factory one
     std::uint8_t ramByte = 0;
+    const char* unitLabel = nullptr;  // the label beside the box, which shows no unit
 };
 
 void PrintTo(const NoUnitCase& c, std::ostream* os) {
@@ -496,6 +497,11 @@ protected:
 };
 
 TEST_P(ChannelWithoutUnitTest, EveryTypedValueIsRefusedAndTheCellKept) {
+    if (const char* name = GetParam().unitLabel) {
+        const auto* unit = window->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(unit, nullptr) << name;
+        EXPECT_EQ(unit->text(), QString()) << name;
+    }
     isRefused("5");
     isRefused("100");
 }
@@ -503,7 +509,11 @@ TEST_P(ChannelWithoutUnitTest, EveryTypedValueIsRefusedAndTheCellKept) {
 // clang-format off
 const NoUnitCase kNoUnitCases[] = {
     {"P7v2Ch13", "p7v2", "lblAlarm7Level(3)",
-     "Main alarm (CH13) takes no value: its channel has no unit to take one in"},
+     "Main alarm (CH13) takes no value: its channel has no unit to take one in", -1, 0,
+     "lblAlarm7Unit(3)"},
+    {"P7v1Ch13", "p7v1", "lblAlarm7Level(3)",
+     "Main alarm (CH13) takes no value: its channel has no unit to take one in", -1, 0,
+     "lblAlarm7Unit(3)"},
     // Channel 1 (CO2) in format code 10.
     {"P5v0PointNoFormat", "p5v0", "txbFa(0)",
      "P1 A takes no value: its channel has no unit to take one in", 334, 0xA1},
