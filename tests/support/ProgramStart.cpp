@@ -66,6 +66,15 @@ void ProgramStart::startLive(int protocol) {
     clickStart();
 }
 
+void ProgramStart::startNetwork(const QString& id, int protocol) {
+    program().Main();
+    dialog().txbComPort()->setText(QStringLiteral("1"));
+    dialog().optStartMode(1)->click();
+    dialog().txbID()->setText(id);
+    dialog().optComProt(protocol)->click();
+    clickStart();
+}
+
 void ProgramStart::startSimulated(const QString& entry) {
     m_entry = entry;
     program().Main();

@@ -34,6 +34,8 @@ public:
     // Main, then Start with a single sensor on COM 1 live over the protocol
     // (0 the maker's own, 1 Modbus).
     void startLive(int protocol = 0);
+    // Main, then Start with a network sensor of the ID typed, on COM 1.
+    void startNetwork(const QString& id, int protocol = 0);
     // Main, then Start in simulated mode; the simulation dialog picks the
     // entry (or takes its first one when entry is empty).
     void startSimulated(const QString& entry = {});

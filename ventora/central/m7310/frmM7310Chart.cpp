@@ -445,8 +445,7 @@ bool frmM7310Chart::FormUpdateInit() {
             m_settings->setProtocolInUse(snsM7310::ModbusProtocol);
             sens.reset();
         } else {
-            const int16_t id = dialog->networkMode() ? integerOf(dialog->txbID()->text()) : -1;
-            sens->Connect(port, id, 0, 0);
+            sens->Connect(port, dialog->libraryDeviceId(), 0, 0);
         }
         m_sens = std::move(sens);
         if (m_simulatedMode) InitSimulatedValues();

@@ -323,7 +323,7 @@ bool frmM7310Chart::ActionSensorRead() {
         frmComSet* dialog = startDialog();
         uint8_t busId = static_cast<uint8_t>(SingleSensorID);
         if (dialog && dialog->networkMode())
-            busId = vb::CByte(Functions::TypedNumber(dialog->txbID()->text()));
+            busId = static_cast<uint8_t>(dialog->libraryDeviceId());
         if (m_settings->ProtocolInUse() == snsM7310::ModbusProtocol)
             ClearImagesModbus(busId, dialog ? dialog->comPortNumber() : m_sens->ComPort());
         else

@@ -481,12 +481,7 @@ bool frm8Chart::FormUpdateInit() {
         frmComSet* dialog = startDialog();
         if (!dialog) throw VbError::objectNotSet();
         const int16_t port = dialog->comPortNumber();
-        int16_t id = -1;
-        if (dialog->networkMode()) {
-            const std::optional<int> bus = dialog->busId();
-            if (!bus) throw VbError::typeMismatch();
-            id = static_cast<int16_t>(*bus);
-        }
+        const int16_t id = dialog->libraryDeviceId();
         // Nothing may keep pointing at the connection object that goes.
         if (m_cal) m_cal->setSensor(nullptr);
         if (m_file) m_file->setSensor(nullptr);
