@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QLineEdit>
 #include <QPalette>
-#include <QTest>
 #include <ostream>
 #include <string>
 
@@ -71,11 +69,7 @@ TEST_P(CentralUnitAlarmBoxTest, EachStateHasOneColourFromTheStart) {
     EXPECT_EQ(shown(), colour);
     EXPECT_TRUE(dialogs.prompts().isEmpty()) << prompts();
     // The technician leaves by File > Exit, which gives the port back.
-    auto* exit = window->findChild<QAction*>(QStringLiteral("mExit"));
-    if (!exit) exit = window->findChild<QAction*>(QStringLiteral("m_Exit"));
-    ASSERT_NE(exit, nullptr);
-    exit->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !start.shownWindow(); }, 20000));
+    EXPECT_TRUE(start.exitWindow());
 }
 
 // clang-format off

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QTest>
 #include <ostream>
 #include <string>
 
@@ -87,11 +86,7 @@ TEST_P(NetworkStartTest, TheWindowOpensOnTheStationTyped) {
     }
     EXPECT_GT(addressed, 0);
 
-    auto* exit = window->findChild<QAction*>(QStringLiteral("mExit"));
-    if (!exit) exit = window->findChild<QAction*>(QStringLiteral("m_Exit"));
-    ASSERT_NE(exit, nullptr);
-    exit->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !start.shownWindow(); }, 20000));
+    EXPECT_TRUE(start.exitWindow());
 }
 
 // clang-format off

@@ -48,6 +48,9 @@ public:
     ventora::frmComSet& dialog();
     // The device window on screen, or null.
     ventora::SensorWindow* shownWindow() const;
+    // File, Exit of the window on screen, as a technician leaves it (the
+    // window gives its port back); true once the window has gone.
+    bool exitWindow();
     bool ended() const { return m_ended; }
 
     // What the simulation dialog does when it is shown; by default it picks
