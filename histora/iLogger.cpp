@@ -108,8 +108,11 @@ std::shared_ptr<LogCollection> iLogger::Loggs() {
 }
 
 QString iLogger::dumpFilePath() {
-    const QString folder = UserSettings::GetSetting(
-        QStringLiteral("Histora"), QStringLiteral("DumpFolder"), AppPaths::dataFolder());
+    // The data folder is made where it is used: a folder of the setting's
+    // own leaves none behind.
+    QString folder = UserSettings::GetSetting(QStringLiteral("Histora"),
+                                              QStringLiteral("DumpFolder"), QString());
+    if (folder.isEmpty()) folder = AppPaths::dataFolder();
     return QDir(folder).filePath(QStringLiteral("LoggerData.txt"));
 }
 

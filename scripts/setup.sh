@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the build needs on a Debian machine and configures the build trees.
+# Installs what the build needs on a Debian machine; ./run and ./test configure the build trees.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev libgl-dev

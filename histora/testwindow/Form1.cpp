@@ -23,9 +23,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent), m_result(new QLabel(this)) {
 Form1::~Form1() = default;
 
 QString Form1::exportFilePath() {
-    return UserSettings::GetSetting(
-        QStringLiteral("Histora"), QStringLiteral("TestWindowFile"),
-        QDir(AppPaths::dataFolder()).filePath(QStringLiteral("wesk.txt")));
+    // As the logger's dump: the data folder only when no file is set.
+    const QString file = UserSettings::GetSetting(QStringLiteral("Histora"),
+                                                  QStringLiteral("TestWindowFile"), QString());
+    if (!file.isEmpty()) return file;
+    return QDir(AppPaths::dataFolder()).filePath(QStringLiteral("wesk.txt"));
 }
 
 void Form1::Form_Load() {

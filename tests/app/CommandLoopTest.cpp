@@ -308,6 +308,30 @@ TEST_F(CommandLoopTest, AnIdleLiveWindowIsPolledEveryTwoSeconds) {
     EXPECT_EQ(loop->tickTimer().interval(), 2000);
 }
 
+// A poll starts a period after the last one started: the time its own
+// reads take counts within the period, and one that took the whole period
+// is followed at once. After an action the whole period passes first.
+TEST_F(CommandLoopTest, APollStartsAPeriodAfterTheLastOneStarted) {
+    qint64 now = 0;
+    loop->setMonotonicMs([&now] { return now; });
+    const struct {
+        int pollMs;
+        int next;
+    } cases[] = {{1100, 900}, {150, 1850}, {0, 2000}, {2000, 0}, {3050, 0}};
+    for (const auto& c : cases) {
+        window->onPoll = [&now, c] { now += c.pollMs; };
+        loop->tick();
+        EXPECT_EQ(loop->tickTimer().interval(), c.next) << c.pollMs;
+        EXPECT_TRUE(loop->tickTimer().isActive());
+        now += 5000;
+    }
+    window->onPoll = [&now] { now += 1100; };
+    loop->tick();
+    window->onAction = [&now](int) { now += 300; };
+    post(ActionCodes::ReadFromSensor);
+    EXPECT_EQ(loop->tickTimer().interval(), 2000);
+}
+
 TEST_F(CommandLoopTest, AFailedPollSwitchesToSimulatedMode) {
     window->pollResult = false;
     loop->tick();

@@ -242,6 +242,35 @@ TEST(EmulatorToolAddress, RefusesAnAddressOutsideTheProtocolsRange) {
     }
 }
 
+// A part byte is one byte: what is not is refused as typed, not cut to a
+// byte or passed over for the default family; a byte no platform has is
+// refused too, and one of a known platform served.
+TEST(EmulatorToolPart, RefusesWhatIsNoPartByteNamingItAsTyped) {
+    struct Case {
+        const char* part;
+        const char* says;  // null: served
+    };
+    const Case cases[] = {
+        {"300", "no part byte 300 (0 to 255)"},     {"-1", "no part byte -1 (0 to 255)"},
+        {"0x100", "no part byte 0x100 (0 to 255)"}, {"abc", "not a number: abc"},
+        {"44", "no platform has the part byte 44"}, {"0xB8", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        EmulatorTool tool(
+            {QStringLiteral("--part"), QLatin1String(c.part), QStringLiteral("--quiet")});
+        if (!c.says) {
+            EXPECT_TRUE(tool.introduction().contains(QStringLiteral("part byte 184, platform 7")));
+            continue;
+        }
+        const QString said = tool.help();
+        EXPECT_EQ(tool.exitCode(), 2);
+        EXPECT_TRUE(
+            said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.says))))
+            << said.toStdString();
+    }
+}
+
 struct IdCase {
     const char* family;
     bool modbus;

@@ -241,12 +241,12 @@ const SettingBox kBoxes[] = {
      "Set point CO2 takes 0 to 60535 ppm"},
     {"P6v4SetPCo2",  "p6v4",  "txbV4SetPCO2", "0", "60535", "-1", "60536",
      "Set point CO2 takes 0 to 60535 ppm"},
-    // The sequential panel's ranges are points: the cooling range P2's B,
-    // the CO2 range P3's B with its mirror around 5000 raw as A, the
-    // temperature range P4's B (2 C on this unit) less its A; a range may
-    // be below 0.
-    {"P6v4CoolRange", "p6v4", "txbV4PrangeCoolTemp", "-50", "277.67", "-50.01", "277.68",
-     "P-range cool temp takes -50 to 277.67 C"},
+    // The sequential panel's ranges are points: the cooling range P2's B
+    // and the CO2 range P3's B, each with its mirror around 5000 raw as A,
+    // the temperature range P4's B (2 C on this unit) less its A; a range
+    // may be below 0.
+    {"P6v4CoolRange", "p6v4", "txbV4PrangeCoolTemp", "-50", "50", "-50.01", "50.01",
+     "P-range cool temp takes -50 to 50 C"},
     {"P6v4VentCo2",  "p6v4",  "txbV4PrangeVentCO2", "-5000", "5000", "-5001", "5001",
      "P-range vent CO2 takes -5000 to 5000 ppm"},
     {"P6v4VentTemp", "p6v4",  "txbV4PrangeVentTemp", "-275.67", "52", "-275.68", "52.01",
@@ -283,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, SettingBoxFromMenuTest,
 const SettingBox kMoreBoxes[] = {
     {"P5v0TrigLevel", "p5v0", "txbDigTlevel", "-100", "100", "-101", "101",
      "Trigger A takes -100 to 100 %", "-50.5"},
-    {"P5v0IntTime",   "p5v0", "txbOutIntTime(0)", "2", "1.701412e+38", nullptr, nullptr,
-     "Out 1 Int time takes 2 to 1.701412e+38 s", "20.5"},
+    {"P5v0IntTime",   "p5v0", "txbOutIntTime(0)", "2", "65536", nullptr, nullptr,
+     "Out 1 Int time takes 2 to 65536 s", "20.5"},
     {"P5v0Id",        "p5v0", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
     {"P5v1Twa",       "p5v1", "txbTolvanLevel(2)", "0", "100", "-1", "101",
      "CO2 TWA ALARM takes 0 to 100 %"},
@@ -482,6 +482,7 @@ struct NoUnitCase {
     const char* message;
     int ramAddress = -1;  // a byte the unit holds in place of its factory one
     std::uint8_t ramByte = 0;
+    const char* unitLabel = nullptr;  // the label beside the box, which shows no unit
 };
 
 void PrintTo(const NoUnitCase& c, std::ostream* os) {
@@ -496,6 +497,11 @@ protected:
 };
 
 TEST_P(ChannelWithoutUnitTest, EveryTypedValueIsRefusedAndTheCellKept) {
+    if (const char* name = GetParam().unitLabel) {
+        const auto* unit = window->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(unit, nullptr) << name;
+        EXPECT_EQ(unit->text(), QString()) << name;
+    }
     isRefused("5");
     isRefused("100");
 }
@@ -503,7 +509,11 @@ TEST_P(ChannelWithoutUnitTest, EveryTypedValueIsRefusedAndTheCellKept) {
 // clang-format off
 const NoUnitCase kNoUnitCases[] = {
     {"P7v2Ch13", "p7v2", "lblAlarm7Level(3)",
-     "Main alarm (CH13) takes no value: its channel has no unit to take one in"},
+     "Main alarm (CH13) takes no value: its channel has no unit to take one in", -1, 0,
+     "lblAlarm7Unit(3)"},
+    {"P7v1Ch13", "p7v1", "lblAlarm7Level(3)",
+     "Main alarm (CH13) takes no value: its channel has no unit to take one in", -1, 0,
+     "lblAlarm7Unit(3)"},
     // Channel 1 (CO2) in format code 10.
     {"P5v0PointNoFormat", "p5v0", "txbFa(0)",
      "P1 A takes no value: its channel has no unit to take one in", 334, 0xA1},

@@ -76,9 +76,9 @@ const AskedNumber kAsked[] = {
      "New calibration interval takes 0 to 1365.313 day(s)"},
     {"M7310NetworkId", "m7310", "m_ConfigureSensor", "txtNewID", "btnUpdateNetworkD", "3", kSensorId},
     {"M7310LoggerInterval", "m7310", "m_ConfigureLogger", "txtMinutes", "btnChangeInterval", "10.4",
-     "Logger interval takes 0 to 2048 minute(s)"},
+     "Logger interval takes 1 to 2048 minute(s)"},
     {"M7310LoggerEstimate", "m7310", "m_ConfigureLogger", "txtMinutes", "btnEstimate", "10.4",
-     "Logger interval takes 0 to 2048 minute(s)"},
+     "Logger interval takes 1 to 2048 minute(s)"},
     {"M7310UpdatePeriod", "m7310", "m_OptionsTools", "txtSeconds", "btnChangeUpdate", "3.4",
      "Continious update takes 1 to 32767 second(s)"},
 };

@@ -40,12 +40,14 @@ inline QString unitOf(const char* refusal) {
     return text.section(QStringLiteral(" to "), -1).section(QLatin1Char(' '), 1);
 }
 
-// The number written otherwise: "," as its point, blanks around it, and the
-// unit after it where the box shows one.
+// The number written otherwise: "," as its point, blanks around it, a "+"
+// before a number that is not below 0, and the unit after it where the box
+// shows one.
 inline QStringList otherForms(const QString& number, const QString& unit) {
     QString comma = number;
     comma.replace(QLatin1Char('.'), QLatin1Char(','));
     QStringList forms{comma, QLatin1Char(' ') + number + QLatin1Char(' ')};
+    if (!number.startsWith(QLatin1Char('-'))) forms << QLatin1Char('+') + number;
     if (!unit.isEmpty()) forms << number + QLatin1Char(' ') + unit;
     return forms;
 }

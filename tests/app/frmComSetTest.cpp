@@ -198,7 +198,8 @@ TEST_P(BusIdTest, ANetworkStartNeedsAnIdFrom0To29) {
     EXPECT_EQ(stored("ID"), QStringLiteral("<absent>"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Refused, BusIdTest, ::testing::Values("", "30", "-1", "abc", "2.5"),
+INSTANTIATE_TEST_SUITE_P(Refused, BusIdTest,
+                         ::testing::Values("", "30", "-1", "abc", "29.5", "-0.6", "+30"),
                          [](const auto& info) {
                              const std::string text = info.param;
                              return text.empty() ? std::string("Empty")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Keeps the newcomer's page true to the program: every page it links exists,
-# its table of emulated families is the one the emulator tool serves, and
-# the emulator's page names every option the tool offers.
+# its table of emulated families is the one the emulator tool serves, the
+# emulator's page names every option the tool offers and no other, and every
+# family a page names, and every option a page's emulator command line
+# gives, is one the tool has.
 # Usage: check-docs.sh SOURCE_DIR EMULATOR
 set -uo pipefail
 src=$1
@@ -58,6 +60,46 @@ for option in $options; do
         echo "docs/emulator.md does not name $option"
         status=1
     fi
+done
+
+# The other way: an option the emulator's page names in a code span, or a
+# page's emulator command line gives, that the tool does not offer (--help
+# aside, which prints the usage).
+accepted=$(printf '%s\n--help' "$options")
+while read -r option; do
+    [ -z "$option" ] && continue
+    if ! grep -qx -- "$option" <<<"$accepted"; then
+        echo "docs/emulator.md names $option, which ventora-emulator --help does not offer"
+        status=1
+    fi
+done < <(grep -oE '`--[a-z-]+' "$src/docs/emulator.md" | tr -d '`' | sort -u)
+
+families=$(cut -d' ' -f1 <<<"$served")
+for page in "$src"/README.md "$src"/docs/*.md; do
+    name=${page#"$src"/}
+    # Command lines of the tool: every option one it offers, every family
+    # given to --family or --swap-to one it serves.
+    while read -r line; do
+        for option in $(grep -oE '(^| )--[a-z-]+' <<<"$line"); do
+            if ! grep -qx -- "$option" <<<"$accepted"; then
+                echo "$name: ventora-emulator has no option $option: $line"
+                status=1
+            fi
+        done
+        for family in $(grep -oE -- '--(family|swap-to) [^ ]+' <<<"$line" | cut -d' ' -f2); do
+            if ! grep -qx -- "$family" <<<"$families"; then
+                echo "$name: ventora-emulator serves no family $family: $line"
+                status=1
+            fi
+        done
+    done < <(grep -oE 'ventora-emulator( [^`#]*)?' "$page")
+    # Family names in code spans (`p7v2`, `m7310`).
+    for family in $(grep -oE '`(p[0-9]+v[0-9]+|m7310)`' "$page" | tr -d '`' | sort -u); do
+        if ! grep -qx -- "$family" <<<"$families"; then
+            echo "$name: names the family $family, which ventora-emulator --help does not list"
+            status=1
+        fi
+    done
 done
 
 if [ "$served" != "$documented" ]; then

@@ -32,7 +32,8 @@ const Reading kReadings[] = {
     {".5", 0.5}, {",5", 0.5}, {"5.", 5.0}, {"-0,25", -0.25}, {"60535", 60535.0},
     {"abc", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {",", std::nullopt},
     {"1a2", std::nullopt}, {"5-3", std::nullopt}, {"1.2.3", std::nullopt},
-    {"1.234,5", std::nullopt}, {"+5", std::nullopt}, {"1e3", std::nullopt},
+    {"1.234,5", std::nullopt}, {"+5", 5.0}, {"+0,5", 0.5}, {"+", std::nullopt},
+    {"+-5", std::nullopt}, {"-+5", std::nullopt}, {"++5", std::nullopt}, {"1e3", std::nullopt},
     {"23 C", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"0x10", std::nullopt},
     {"\u0663", std::nullopt}, {"5xxxxxxxxx", std::nullopt},
 };

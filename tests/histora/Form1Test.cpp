@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -16,6 +17,9 @@ TEST(Form1, LoadWithoutADeviceShowsTheReadFailureThenTheSaveError) {
     UserSettings::SaveSetting(QStringLiteral("Histora"), QStringLiteral("TestWindowFile"),
                               dir.filePath(QStringLiteral("wesk.txt")));
     qputenv("VENTORA_COM1", dir.filePath(QStringLiteral("no-device")).toLocal8Bit());
+    // The per-user data folder, which the settings above leave unused.
+    const QString data = dir.filePath(QStringLiteral("data"));
+    qputenv("VENTORA_DATA_DIR", data.toLocal8Bit());
     ScriptedDialogs dialogs;
     ScopedDialogs scoped(dialogs);
 
@@ -28,7 +32,9 @@ TEST(Form1, LoadWithoutADeviceShowsTheReadFailureThenTheSaveError) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->text(), QStringLiteral("Invalid filepath"));
     EXPECT_EQ(histora::Form1::exportFilePath(), dir.filePath(QStringLiteral("wesk.txt")));
+    EXPECT_FALSE(QFileInfo::exists(data)) << "the data folder was made";
 
+    qunsetenv("VENTORA_DATA_DIR");
     qunsetenv("VENTORA_COM1");
     UserSettings::setStorageFolder(QString());
 }

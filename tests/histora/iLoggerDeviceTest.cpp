@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "DeviceEmulator.h"
@@ -43,6 +44,9 @@ class iLoggerDevice : public ::testing::Test {
 protected:
     iLoggerDevice() : m_scopedDialogs(m_dialogs) {
         memlink::resetLibraryState();
+        // The per-user data folder, kept in the test's own folder and not
+        // made unless something is written there.
+        qputenv("VENTORA_DATA_DIR", dataFolder().toLocal8Bit());
         UserSettings::setStorageFolder(m_dir.filePath(QStringLiteral("settings")));
         QDir().mkpath(dumpFolder());
         UserSettings::SaveSetting(QStringLiteral("Histora"), QStringLiteral("DumpFolder"),
@@ -59,9 +63,13 @@ protected:
         m_logger.Init(&m_sens);
     }
 
-    ~iLoggerDevice() override { UserSettings::setStorageFolder(QString()); }
+    ~iLoggerDevice() override {
+        UserSettings::setStorageFolder(QString());
+        qunsetenv("VENTORA_DATA_DIR");
+    }
 
     QString dumpFolder() const { return m_dir.filePath(QStringLiteral("dumps")); }
+    QString dataFolder() const { return m_dir.filePath(QStringLiteral("data")); }
 
     void setWord(int eepromAddress, int value) {
         m_emu.setEeprom(eepromAddress,
@@ -181,6 +189,14 @@ TEST_F(iLoggerDevice, ReadsTheRingWithTheStatusMaskedAndRestoresIt) {
     EXPECT_EQ(readFile(QDir(dumpFolder()).filePath(QStringLiteral("LoggerData.txt"))),
               QByteArray("32770\r\n16\r\n17\r\n32770\r\n32\r\n0\r\n65535\r\n65535\r\n"
                          "Termination byte index = 10\r\n"));
+}
+
+// The dump goes to the folder the setting names; the per-user data folder,
+// which is only the folder the setting falls back to, is not made.
+TEST_F(iLoggerDevice, ADumpFolderOfItsOwnLeavesTheDataFolderUnmade) {
+    m_logger.getLogs(0);
+    EXPECT_TRUE(QFileInfo::exists(QDir(dumpFolder()).filePath(QStringLiteral("LoggerData.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(dataFolder()));
 }
 
 TEST_F(iLoggerDevice, LoggerOneHasItsOwnCellsAndWritePosition) {

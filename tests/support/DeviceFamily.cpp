@@ -230,8 +230,8 @@ DeviceFamily platform6(int variant) {
         {Ram, 382, {127 + 23}},
     };
     if (variant != 1) {
-        // The VAV controller's P1 and P6 take the fourth output (channel 10),
-        // which the other variants show in %: they follow it over 0..100 %.
+        // P1 and P6 take channel 10 ("Out 4" on variant 0, "CO" on variant
+        // 2), shown in %: they follow it over 0..100 %.
         settings.push_back({Eeprom, 107, join({point(0, false), point(100, true)})});
         settings.push_back({Eeprom, 132, join({point(0, false), point(100, true)})});
     }

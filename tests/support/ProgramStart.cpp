@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +67,15 @@ void ProgramStart::startLive(int protocol) {
     clickStart();
 }
 
+void ProgramStart::startNetwork(const QString& id, int protocol) {
+    program().Main();
+    dialog().txbComPort()->setText(QStringLiteral("1"));
+    dialog().optStartMode(1)->click();
+    dialog().txbID()->setText(id);
+    dialog().optComProt(protocol)->click();
+    clickStart();
+}
+
 void ProgramStart::startSimulated(const QString& entry) {
     m_entry = entry;
     program().Main();
@@ -81,4 +91,14 @@ SensorWindow* ProgramStart::shownWindow() const {
     if (!m_program) return nullptr;
     SensorWindow* window = m_program->currentWindow();
     return window && window->isVisible() ? window : nullptr;
+}
+
+bool ProgramStart::exitWindow() {
+    ventora::SensorWindow* window = shownWindow();
+    if (!window) return false;
+    auto* exit = window->findChild<QAction*>(QStringLiteral("mExit"));
+    if (!exit) exit = window->findChild<QAction*>(QStringLiteral("m_Exit"));
+    if (!exit) return false;
+    exit->trigger();
+    return QTest::qWaitFor([this] { return !shownWindow(); }, 20000);
 }

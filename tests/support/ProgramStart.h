@@ -34,6 +34,8 @@ public:
     // Main, then Start with a single sensor on COM 1 live over the protocol
     // (0 the maker's own, 1 Modbus).
     void startLive(int protocol = 0);
+    // Main, then Start with a network sensor of the ID typed, on COM 1.
+    void startNetwork(const QString& id, int protocol = 0);
     // Main, then Start in simulated mode; the simulation dialog picks the
     // entry (or takes its first one when entry is empty).
     void startSimulated(const QString& entry = {});
@@ -46,6 +48,9 @@ public:
     ventora::frmComSet& dialog();
     // The device window on screen, or null.
     ventora::SensorWindow* shownWindow() const;
+    // File, Exit of the window on screen, as a technician leaves it (the
+    // window gives its port back); true once the window has gone.
+    bool exitWindow();
     bool ended() const { return m_ended; }
 
     // What the simulation dialog does when it is shown; by default it picks

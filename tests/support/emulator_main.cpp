@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +42,10 @@ void usage() {
         << ")\n"
            "  --platform N      the first family of platform 5, 6, 61, 7, 8 or 9 (the M7310)\n"
            "  --variant N       with --platform: the family of that variant\n"
-           "  --part N          a blank device (erased EEPROM) with this part byte (decimal\n"
-           "                    or 0x..) instead of a family; the program does not know it\n"
+           "  --part N          a blank device (erased EEPROM) with this part byte (0 to\n"
+           "                    255, decimal or 0x..) instead of a family: one of a\n"
+           "                    platform the device link knows, whose variant the program\n"
+           "                    may not know\n"
            "  --eeprom-size N   EEPROM size in bytes, 1 to 65536 (default: the family's)\n"
            "  --address N       the device's network ID, which its ID cell then holds too:\n"
            "                    VoBus: bus address 0 to 29 (select 0xE0 + N), or -1\n"
@@ -77,9 +81,21 @@ void usage() {
 
 int number(const char* text) {
     char* end = nullptr;
+    errno = 0;
     const long value = std::strtol(text, &end, 0);
-    if (!text[0] || *end) throw std::invalid_argument(std::string("not a number: ") + text);
+    // A number past an int would otherwise come out as another number.
+    if (!text[0] || *end || errno == ERANGE || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+        throw std::invalid_argument(std::string("not a number: ") + text);
     return static_cast<int>(value);
+}
+
+// A part byte as --part gives it, named as typed when it is none.
+int partByte(const char* text) {
+    const int part = number(text);
+    if (part < 0 || part > 255)
+        throw std::invalid_argument(std::string("no part byte ") + text + " (0 to 255)");
+    return part;
 }
 
 // A RAM byte as --ram gives it: address=byte.
@@ -131,7 +147,7 @@ int main(int argc, char** argv) {
         std::optional<int> busAddress;
         int platform = 0;
         int variant = -1;
-        int part = -1;
+        std::optional<int> part;
         emu::Protocol protocol = emu::Protocol::VoBus;
         for (int i = 1; i < argc; ++i) {
             const std::string option = argv[i];
@@ -140,7 +156,7 @@ int main(int argc, char** argv) {
                 family = emu::findDeviceFamily(argv[++i]);
                 if (!family) throw std::invalid_argument(std::string("no family ") + argv[i]);
             } else if (option == "--part" && hasValue) {
-                part = number(argv[++i]);
+                part = partByte(argv[++i]);
             } else if (option == "--platform" && hasValue) {
                 platform = number(argv[++i]);
             } else if (option == "--variant" && hasValue) {
@@ -180,9 +196,9 @@ int main(int argc, char** argv) {
                     "no family of platform " + std::to_string(platform) +
                     (variant < 0 ? "" : " variant " + std::to_string(variant)));
         }
-        if (part >= 0) {
+        if (part) {
             family = nullptr;
-            profile = emu::DeviceProfile::ofPart(static_cast<std::uint8_t>(part));
+            profile = emu::DeviceProfile::ofPart(static_cast<std::uint8_t>(*part));
         } else {
             profile = emu::profileOf(*family);
         }

@@ -1,7 +1,10 @@
 #include "ventora/app/CommandLoop.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "common/VbError.h"
 #include "platform/Dialogs.h"
@@ -95,6 +98,10 @@ private:
 
 CommandLoop::CommandLoop(std::function<void()> close, QObject* parent)
     : QObject(parent), m_close(std::move(close)) {
+    m_now = [clock = std::make_shared<QElapsedTimer>()] {
+        if (!clock->isValid()) clock->start();
+        return clock->elapsed();
+    };
     m_tick.setSingleShot(true);
     connect(&m_tick, &QTimer::timeout, this, &CommandLoop::tick);
 }
@@ -138,6 +145,13 @@ void CommandLoop::detach() {
 void CommandLoop::scheduleTick() {
     if (!m_window) return;
     m_tick.start(m_window->isSimulated() ? m_window->SimulatePeriodMs() : m_window->PollPeriodMs());
+}
+
+void CommandLoop::scheduleNextPoll() {
+    if (!m_window) return;
+    if (m_window->isSimulated()) return scheduleTick();
+    const qint64 left = m_window->PollPeriodMs() - (m_now() - m_pollStarted);
+    m_tick.start(static_cast<int>(std::max<qint64>(0, left)));
 }
 
 void CommandLoop::runPostedAction() {
@@ -214,6 +228,7 @@ void CommandLoop::tick() {
     if (!window || window != m_window) return;
     {
         const Step poll(*this, Step::Kind::Poll);
+        m_pollStarted = m_now();
         // A unit a write left unlocked is locked once it answers, whatever
         // mode the window fell to; nothing but the lock goes to it.
         window->LockUnitLeftUnlocked();
@@ -244,7 +259,7 @@ void CommandLoop::tick() {
         return;
     }
     if (m_closePending) return closeRequested();
-    scheduleTick();
+    scheduleNextPoll();
 }
 
 }  // namespace ventora

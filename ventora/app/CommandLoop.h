@@ -14,8 +14,10 @@ class SensorWindow;
 // is running: then the window's commands are held (SensorWindow::
 // setActionRunning), a close waits for the action's end and any other code
 // is lost. After each action the status text is shown unless it is
-// empty or "Avbryt". Between actions a timer polls the live device every
-// PollPeriodMs, or drives Simulate while the window is simulated; a failed
+// empty or "Avbryt". Between actions a timer polls the live device, a poll
+// starting PollPeriodMs after the last one started (its own reads count
+// within the period) and no sooner than PollPeriodMs after an action ended,
+// or drives Simulate while the window is simulated; a failed
 // poll switches the window to simulated mode. While a poll's attempts go
 // unanswered the window says so (SensorWindow::WatchedPoll). However an
 // action (the closing question included) or a poll ends, also by an
@@ -39,6 +41,9 @@ public:
     bool actionRunning() const { return m_inAction; }
     // The poll / simulation timer (tests read its interval).
     const QTimer& tickTimer() const { return m_tick; }
+    // The monotonic milliseconds a poll's length is measured on (tests); the
+    // timer's own real time by default.
+    void setMonotonicMs(std::function<qint64()> now) { m_now = std::move(now); }
 
     // Runs the posted code, if any (also called when a window posts one).
     void runPostedAction();
@@ -54,6 +59,8 @@ public:
 private:
     class Step;
     void scheduleTick();
+    // The next poll after one that has just ended, a period after it began.
+    void scheduleNextPoll();
     // Asks the window whether the closing sequence may run (close box).
     bool windowReadyToClose();
     // Exit or the close box is waiting for the running step: a poll that
@@ -66,6 +73,8 @@ private:
     QMetaObject::Connection m_closeAsked;
     QMetaObject::Connection m_commitsEnded;
     QTimer m_tick;
+    std::function<qint64()> m_now;
+    qint64 m_pollStarted = 0;
     bool m_inAction = false;
     bool m_polling = false;
     bool m_closePending = false;

@@ -77,8 +77,7 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
 // Platforms 8 and 9 through the libraries; the wait window shows their texts
 // and its Cancel reaches their transfers.
 void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialog) {
-    const int16_t id =
-        dialog.networkMode() ? static_cast<int16_t>(dialog.busId().value_or(0)) : int16_t{-1};
+    const int16_t id = dialog.libraryDeviceId();
     LibrarySendHooks hooks;
     hooks.action = &frmMsg::ShowLibraryText;
     hooks.progress = &frmMsg::ShowLibraryProgress;

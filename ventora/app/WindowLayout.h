@@ -64,6 +64,14 @@ inline void setColours(QWidget* w, const QColor& text, const QColor& back) {
     w->setAutoFillBackground(back.isValid());
 }
 
+// The text colour of a central unit's own temperature alarm box: one colour
+// per state while live, "Enabled" green and "Disabled" red, from the moment
+// the window shows it; white while simulated, where a click flips the state.
+inline QColor tempAlarmStateColour(const QString& shown, bool simulated) {
+    if (simulated) return Qt::white;
+    return shown == QLatin1String("Disabled") ? QColor(255, 0, 0) : QColor(0, 255, 0);
+}
+
 // A menu item named for its handler ("mReadfromsensor"); a submenu's own item
 // carries the submenu's name too, so that either can be found by it.
 inline QAction* menuItem(QMenu* menu, const QString& name, const QString& caption) {

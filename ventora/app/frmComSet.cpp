@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/VbError.h"
 #include "common/VbMath.h"
 #include "platform/AppPaths.h"
 #include "platform/ComPortTable.h"
@@ -18,6 +19,7 @@
 #include "ventora/app/WindowLayout.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/MemoryImages.h"
+#include "ventora/engine/NumberText.h"
 #include "ventora/engine/ProgramState.h"
 
 namespace ventora {
@@ -220,10 +222,14 @@ bool frmComSet::dontShow() const {
 }
 
 std::optional<int> frmComSet::busId() const {
-    bool ok = false;
-    const int id = m_txbID->text().trimmed().toInt(&ok);
-    if (!ok || id < 0 || id > 29) return std::nullopt;
-    return id;
+    return TypedNetworkId(m_txbID->text(), 0, kHighestBusId);
+}
+
+int16_t frmComSet::libraryDeviceId() const {
+    if (!networkMode()) return -1;
+    const std::optional<int> id = busId();
+    if (!id) throw VbError(0, QString::fromLatin1(BusIdText));
+    return static_cast<int16_t>(*id);
 }
 
 QString frmComSet::portToolTip(int comNumber) {

@@ -57,11 +57,15 @@ public:
     // The bus ID of a network start, 0..29, or nothing when the box does not
     // hold one.
     std::optional<int> busId() const;
+    // The device ID the libraries connect with: the bus ID of a network
+    // start, -1 otherwise. A network start without one raises BusIdText.
+    int16_t libraryDeviceId() const;
 
     // The device behind the port box's COM number and where that mapping
     // comes from, as the port box's tooltip shows it.
     static QString portToolTip(int comNumber);
 
+    static constexpr int kHighestBusId = 29;
     static constexpr const char* BusIdText =
         "Please enter an ID from 0 to 29 for a network sensor.";
 

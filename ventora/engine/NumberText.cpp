@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "common/VbMath.h"
+
 namespace ventora {
 
 QString NumberText(double value) {
@@ -17,14 +19,24 @@ QString NumberText(double value) {
 }
 
 std::optional<double> TypedNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*(-?)(\\d*)(?:[.,](\\d*))?\\s*$"));
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([-+]?)(\\d*)(?:[.,](\\d*))?\\s*$"));
     const QRegularExpressionMatch m = number.match(text);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return std::nullopt;
     // QString::toDouble reads the C locale's form only, whatever the
     // desktop's language.
     const QString digits = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
     const QString fraction = m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3);
-    return (m.captured(1) + digits + QLatin1Char('.') + fraction).toDouble();
+    const QString sign = m.captured(1) == QLatin1String("-") ? m.captured(1) : QString();
+    return (sign + digits + QLatin1Char('.') + fraction).toDouble();
+}
+
+std::optional<int> TypedNetworkId(const QString& text, int low, int high) {
+    const std::optional<double> typed = TypedNumber(text);
+    if (!typed) return std::nullopt;
+    const double id = vb::RoundHalfEven(*typed);
+    if (id < low || id > high) return std::nullopt;
+    return static_cast<int>(id);
 }
 
 namespace {

@@ -13,14 +13,20 @@ QString NumberText(double value);
 // A number the technician typed (a setting box, a calibration answer, a
 // dialog's value): "," and "." are both the decimal point, whatever the
 // desktop's language, so "23.000" is 23 and never twenty-three thousand.
-// Nothing when the text is not a number as it stands: a leading "-", digits
-// with at most one decimal point, blanks around them. Where it gives a
-// number, ParseNumber reads the same one.
+// Nothing when the text is not a number as it stands: a leading "-" or "+",
+// digits with at most one decimal point, blanks around them. Where it gives
+// a number, ParseNumber reads the same one.
 std::optional<double> TypedNumber(const QString& text);
 // The same for a box or an answer that shows its unit beside it: the unit
 // may follow the number ("0,9 %"; a temperature's with or without its
 // degree sign), and no other text may.
 std::optional<double> TypedNumber(const QString& text, const QString& unit);
+
+// A network ID typed into the start dialog's or a dialog's ID box: a number
+// as it stands (TypedNumber) brought to the whole number a 16-bit ID holds
+// (halves to even: "5", "+5", "5,0" and "5,4" are 5), within low..high.
+// Nothing for any other text.
+std::optional<int> TypedNetworkId(const QString& text, int low, int high);
 
 // What a box or an answer that refuses a value says: "<what> takes <low> to
 // <high> <unit>", the ends in the texts the caller shows them with.

@@ -90,9 +90,13 @@ TEST_P(frmM7310ABCChangeTest, WritesThePeriodInTicks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Days, frmM7310ABCChangeTest,
-    ::testing::Values(DaysCase{"Three", "3", 144, "3"}, DaysCase{"TwoAndAHalf", "2.5", 120, "2"},
-                      DaysCase{"TwoAndAHalfWithAComma", "2,5", 120, "2"},
-                      DaysCase{"TheLongestTheCellHolds", "1365.313", 65535, "1365"},
+    ::testing::Values(DaysCase{"Three", "3", 144, "3"}, DaysCase{"TwoAndAHalf", "2.5", 120, "2.5"},
+                      DaysCase{"TwoAndAHalfWithAComma", "2,5", 120, "2.5"},
+                      DaysCase{"OneAndAHalf", "1.5", 72, "1.5"},
+                      // The unit's step is a tick, 1/48 day: what it holds is shown.
+                      DaysCase{"BetweenTwoTicks", "1.51", 72, "1.5"},
+                      DaysCase{"HalfATick", "0.0105", 1, "0.02083333"},
+                      DaysCase{"TheLongestTheCellHolds", "1365.313", 65535, "1365.313"},
                       DaysCase{"Zero", "0", 0, "0"}),
     [](const ::testing::TestParamInfo<DaysCase>& info) { return std::string(info.param.name); });
 
@@ -124,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"ZeroTick", "3", 0, "Could not change ABC calibration interval"},
                       RefusalCase{"Negative", "-1", 900, kDaysRange},
                       RefusalCase{"NotANumberEither", "nan", 900, kDaysRange},
-                      RefusalCase{"TooLongForTheCell", "2000", 900, kDaysRange}),
+                      RefusalCase{"TooLongForTheCell", "2000", 900, kDaysRange},
+                      // Less than half a tick would be stored as no interval.
+                      RefusalCase{"BelowHalfATick", "0.01", 900,
+                                  "New calibration interval takes 0, or 0.02083333 to 1365.313 "
+                                  "day(s)"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // The unit stores every EEPROM write inverted: the link's check of the

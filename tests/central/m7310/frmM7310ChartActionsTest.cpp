@@ -207,6 +207,9 @@ TEST_P(frmM7310ChartActionsTest, PollsComeAtThePeriodOfTheOptions) {
     EXPECT_EQ(loop.tickTimer().interval(), 2000);
     ventora::UpdatePeriod = 5;
     unit.setCell(keys.Temp1IRValue(), 215);
+    // The period runs from the poll's start: on this clock the poll takes
+    // no time.
+    loop.setMonotonicMs([] { return qint64{0}; });
     loop.tick();
     EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
     EXPECT_EQ(loop.tickTimer().interval(), 5000);

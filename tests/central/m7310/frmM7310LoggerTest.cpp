@@ -19,7 +19,7 @@ namespace {
 
 const QString kBufferSize = QStringLiteral("eaLoggBufferSize_0");
 // The minutes of the unit's shortest to longest interval code.
-const QString kIntervalRange = QStringLiteral("Logger interval takes 0 to 2048 minute(s)");
+const QString kIntervalRange = QStringLiteral("Logger interval takes 1 to 2048 minute(s)");
 
 // A unit logging CO2 and TEMP 1 (M7310Unit::setLoggingCo2AndTemp1).
 class frmM7310LoggerTest : public ::testing::Test {
@@ -129,9 +129,11 @@ TEST_F(frmM7310LoggerTest, AnIntervalThatDoesNotStickIsReported) {
     EXPECT_NE(unit.cell(snsM7310::LogTimerNode()), 0xC12C);
 }
 
+// The box counts whole minutes: below one the unit would log every few
+// seconds while the box showed a minute.
 TEST_F(frmM7310LoggerTest, RefusesAnIntervalThatIsNoNumberOrBeyondTheCodes) {
     open();
-    for (const char* typed : {"ten", "2049", "-1"}) {
+    for (const char* typed : {"ten", "2049", "-1", "0", "0,4"}) {
         dialogs.clear();
         type(QLatin1String(typed));
         click("btnChangeInterval");

@@ -66,6 +66,24 @@ TEST_F(frmM7310OptionsTest, AcceptsOneSecondAndKeepsItForTheUser) {
     EXPECT_EQ(saved(), QStringLiteral("1"));
 }
 
+// The period is kept in whole seconds: the box shows the one kept.
+TEST_F(frmM7310OptionsTest, ShowsTheWholeSecondsItKeeps) {
+    const struct {
+        const char* typed;
+        int kept;
+    } cases[] = {{"1,5", 2}, {"2.5", 2}, {"+7", 7}, {"3,0", 3}};
+    for (const auto& c : cases) {
+        dialogs.clear();
+        change(QLatin1String(c.typed));
+        EXPECT_EQ(dialogs.prompts(), QStringList{kSaved}) << c.typed;
+        EXPECT_EQ(ventora::UpdatePeriod, c.kept) << c.typed;
+        EXPECT_EQ(saved(), QString::number(c.kept)) << c.typed;
+        EXPECT_EQ(control<QLineEdit>(dialog(), QStringLiteral("txtSeconds"))->text(),
+                  QString::number(c.kept))
+            << c.typed;
+    }
+}
+
 TEST_F(frmM7310OptionsTest, StaysOpenAfterAChangeAndClosesOnCancel) {
     dialog().show();
     change(QStringLiteral("3"));

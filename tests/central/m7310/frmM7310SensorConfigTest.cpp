@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, frmM7310TempFormatTest,
 struct NetworkIdCase {
     const char* name;
     const char* typed;
-    bool accepted;
+    int16_t accepted;  // 0: refused
 };
 
 class frmM7310NetworkIdTest : public frmM7310SensorConfigTest,
@@ -268,7 +268,7 @@ TEST_P(frmM7310NetworkIdTest, AcceptsOneTo29Only) {
     QTest::keyClicks(newId, QString::fromLatin1(c.typed));
     click("btnUpdateNetworkD");
     ASSERT_EQ(dialogs.questions().size(), 1u);
-    const int16_t id = c.accepted ? QString::fromLatin1(c.typed).toShort() : 12;
+    const int16_t id = c.accepted ? c.accepted : int16_t{12};
     EXPECT_EQ(unit.cell(QStringLiteral("eaSensorID_0")), id);
     EXPECT_EQ(settings.SensorID(), id);
     EXPECT_EQ(find<QLineEdit>("txtCurrentID")->text(), QString::number(id));
@@ -281,16 +281,19 @@ TEST_P(frmM7310NetworkIdTest, AcceptsOneTo29Only) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, frmM7310NetworkIdTest,
-                         ::testing::Values(NetworkIdCase{"Lowest", "1", true},
-                                           NetworkIdCase{"Highest", "29", true},
-                                           NetworkIdCase{"Zero", "0", false},
-                                           NetworkIdCase{"Thirty", "30", false},
-                                           NetworkIdCase{"Negative", "-1", false},
-                                           NetworkIdCase{"NotANumber", "abc", false}),
-                         [](const ::testing::TestParamInfo<NetworkIdCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ids, frmM7310NetworkIdTest,
+    ::testing::Values(NetworkIdCase{"Lowest", "1", 1}, NetworkIdCase{"Highest", "29", 29},
+                      NetworkIdCase{"Zero", "0", 0}, NetworkIdCase{"Thirty", "30", 0},
+                      NetworkIdCase{"Negative", "-1", 0}, NetworkIdCase{"NotANumber", "abc", 0},
+                      // The start dialog's ID box reads the same.
+                      NetworkIdCase{"WithItsSign", "+5", 5},
+                      NetworkIdCase{"WholeWithAComma", "5,0", 5},
+                      NetworkIdCase{"WholeWithAPoint", "5.0", 5},
+                      NetworkIdCase{"AFraction", "5,4", 5}),
+    [](const ::testing::TestParamInfo<NetworkIdCase>& info) {
+        return std::string(info.param.name);
+    });
 
 // A valid ID that the unit does not take (it refuses the unlock) is a change
 // that could not be made, not an invalid ID.

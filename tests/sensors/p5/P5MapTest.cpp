@@ -83,7 +83,8 @@ TEST(P5MapTest, IntegrationTimeIsAPowerOfTwoAtOrBelowTheTypedTime) {
     const struct {
         double typed;
         int code;
-    } cases[] = {{2, 0}, {3, 0}, {4, 1}, {64, 5}, {100, 5}, {1, 0}, {-8, 0}, {0, 0}};
+    } cases[] = {{2, 0}, {3, 0},      {4, 1},      {64, 5},      {100, 5},  {1, 0},    {-8, 0},
+                 {0, 0}, {65535, 14}, {65536, 15}, {131072, 15}, {1e6, 15}, {1e38, 15}};
     for (const auto& c : cases) EXPECT_EQ(IntTimeCode(c.typed), c.code) << c.typed;
 }
 
@@ -206,7 +207,8 @@ TEST(P5MapTest, NetworkIdIsAWholeNumberFromZeroToTwentyNine) {
         double typed;
         int id;
     } cases[] = {{7, 7}, {35, 29}, {29, 29}, {-4, 0}, {3.5, 4}, {2.5, 2}};
-    for (const auto& c : cases) EXPECT_EQ(ventora::sensors::SensorFrame::NetworkId(c.typed), c.id) << c.typed;
+    for (const auto& c : cases)
+        EXPECT_EQ(ventora::sensors::SensorFrame::NetworkId(c.typed), c.id) << c.typed;
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ TEST_F(frm61MemoryMapTest, Platform7FillsTheAlarmTableAndSetsTheVariantByte) {
     const char* const channels[] = {"CO2", "Temp", "O2", "CH13"};
     const char* const slopes[] = {">", ">", "<", ">"};
     const char* const levels[] = {"1000", "40", "19", "0"};
-    const char* const units[] = {"ppm", "C", "%", "ppm"};
+    // Channel 13 has no popup item: its row takes no level and shows no unit.
+    const char* const units[] = {"ppm", "C", "%", ""};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(text(*w, indexed("lblAlarm7Channel", i)), QLatin1String(channels[i])) << i;
         EXPECT_EQ(text(*w, indexed("lblAlarm7Slope", i)), QLatin1String(slopes[i])) << i;

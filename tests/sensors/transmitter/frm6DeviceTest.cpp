@@ -142,7 +142,8 @@ const Edit kEdits[] = {
      {{139, 116}, {148, 148}, {124, 148}, {125, 166}}},
     {"SequentialMinimum", kTransmitters[6],
      [](auto&, auto& w) { WindowFixture::typeInto(in<QLineEdit>(w, "txbV4MinVent"), QStringLiteral("20")); },
-     {{142, 141}, {112, 0x7A}, {113, 0x88}, {117, 0x21}, {118, 0x98}}},
+     // P2's and P3's A points mirror their B points (1400) around 5000.
+     {{142, 141}, {112, 0x21}, {113, 0x98}, {117, 0x21}, {118, 0x98}}},
     {"NetworkId", kTransmitters[7],
      [](auto&, auto& w) { WindowFixture::typeInto(in<QLineEdit>(w, "txbID"), QStringLiteral("12")); }, {{32, 12}}},
 };

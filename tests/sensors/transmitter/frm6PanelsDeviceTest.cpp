@@ -20,6 +20,7 @@
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/SettingsImage.h"
 #include "ventora/engine/frmCom.h"
+#include "ventora/sensors/frame/SensorFrame.h"
 #include "ventora/sensors/transmitter/FunctionShapeWidget.h"
 
 using namespace ventora;
@@ -246,7 +247,8 @@ const JumperSet kJumperSets[] = {
 };
 // clang-format on
 
-class JumperSetTest : public PanelsDeviceTest, public ::testing::WithParamInterface<JumperSet> {
+// The range-jumper transmitter as it leaves the factory.
+class JumperPanelTest : public PanelsDeviceTest {
 protected:
     void plugFactory() {
         const emu::DeviceFamily* family = emu::findDeviceFamily("p6v3");
@@ -270,6 +272,8 @@ protected:
         return points;
     }
 };
+
+class JumperSetTest : public JumperPanelTest, public ::testing::WithParamInterface<JumperSet> {};
 
 // A set whose points or trigger level the unit cannot hold, or whose letters
 // a read would not find again, is refused naming the letter, and neither the
@@ -319,6 +323,37 @@ TEST_P(JumperSetTest, IsTakenOrRefusedNamingItsLetter) {
 INSTANTIATE_TEST_SUITE_P(Jumper, JumperSetTest, ::testing::ValuesIn(kJumperSets),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A set refused at its commit is refused again when a Load copies the
+// window into the images first; the Load goes on and says that it did, and
+// the panel shows the file's letters.
+TEST_F(JumperPanelTest, ALoadAfterARefusedSetSaysThatTheFileWasLoaded) {
+    plugFactory();
+    read();
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("jumpers.set"));
+    dialogs.choose(file);
+    run(ActionCodes::SaveSettings);
+    ASSERT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
+    const QString refusal =
+        QStringLiteral("Jumper value B = 19000 cannot be met; nothing was written.");
+    const auto messages = [this] {
+        QStringList shown;
+        for (const auto& q : dialogs.questions())
+            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
+        return shown;
+    };
+    dialogs.clear();
+    enter(QStringLiteral("txb6v3B"), QStringLiteral("19000"));
+    ASSERT_EQ(messages(), QStringList{refusal});
+
+    dialogs.clear();
+    dialogs.choose(file);
+    run(ActionCodes::LoadSettings);
+    EXPECT_EQ(messages(), QStringList{refusal});
+    EXPECT_EQ(StatusText, QLatin1String(sensors::SensorFrame::LoadedOverRefusalText));
+    EXPECT_EQ(box(QStringLiteral("txb6v3B"))->text(), QStringLiteral("1500"));
+    EXPECT_TRUE(changedCells().empty());
+}
+
 // ---- The sequential-control commit ----
 
 TEST_F(PanelsDeviceTest, ASequentialCommitChangesOnlyItsCells) {
@@ -341,6 +376,34 @@ TEST_F(PanelsDeviceTest, ASequentialCommitChangesOnlyItsCells) {
     read();
     for (const auto& [name, text] : typed)
         EXPECT_EQ(box(QLatin1String(name))->text().trimmed(), QLatin1String(text)) << name;
+}
+
+// The cooling range goes into P2's B point and, mirrored around the points'
+// offset of 5000 raw, into its A point, as the CO2 range does into P3's: a
+// send, also of a range left as read, leaves P2 two points a unit can hold,
+// each with its function's flag.
+TEST_F(PanelsDeviceTest, ASendMirrorsTheCoolingRangeIntoP2sAPoint) {
+    struct Row {
+        const char* typed;  // nothing: the range as read
+        int b;
+    };
+    const int heldB = ((memoryOf(kTransmitters[6]).eeprom[114] & 0x7F) << 8) |
+                      memoryOf(kTransmitters[6]).eeprom[115];
+    for (const Row& row : {Row{nullptr, heldB}, Row{"3", 5030}, Row{"-2", 4980}}) {
+        SCOPED_TRACE(row.typed ? row.typed : "as read");
+        plug(kTransmitters[6]);
+        read();
+        if (row.typed) enter(QStringLiteral("txbV4PrangeCoolTemp"), QLatin1String(row.typed));
+        send();
+        const auto now = stored();
+        const auto word = [&now](int high) { return ((now[high] & 0x7F) << 8) | now[high + 1]; };
+        EXPECT_EQ(word(114), row.b);
+        EXPECT_EQ(word(112), 10000 - row.b);
+        for (const int high : {112, 114})
+            EXPECT_EQ(now[static_cast<size_t>(high)] & 0x80,
+                      memory.eeprom[static_cast<size_t>(high)] & 0x80)
+                << "cell " << high;
+    }
 }
 
 // ---- The technician's round ----

@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "ventora/central/m7310/VerifiedWrite.h"
 #include "ventora/engine/NumberRange.h"
+#include "ventora/engine/NumberText.h"
 #include "ventora/engine/snscom.h"
 
 namespace ventora {
@@ -86,7 +87,9 @@ void frmM7310ABC::load() {
 void frmM7310ABC::showCurrentInterval() {
     const double tick = word(m_baseAddress + kTickOffset);
     const double period = word(m_baseAddress + kPeriodOffset);
-    m_txtCurrent->setText(QString::number(vb::CLng(tick * 2 / 3600 * period / 24)));
+    // The days the unit holds, not rounded to whole ones: a period of one
+    // and a half days is no two.
+    m_txtCurrent->setText(NumberText(period * tick * 2 / kSecondsPerDay));
 }
 
 void frmM7310ABC::btnChangeInterval_Click() {
@@ -105,6 +108,14 @@ void frmM7310ABC::btnChangeInterval_Click() {
         }
         const double period = vb::Round(*days * kSecondsPerDay / (tick * 2));
         if (period < 0 || period > 65535) throw VbError::overflow();
+        // A number of days below half a tick would be stored as no interval.
+        if (period == 0 && *days != 0) {
+            Dialogs::current().messageBox(QStringLiteral("%1 takes 0, or %2 to %3 %4")
+                                              .arg(range.caption(),
+                                                   NumberText(tick * 2 / kSecondsPerDay),
+                                                   NumberText(range.high()), range.unit()));
+            return;
+        }
         m_sens.AdressLevel()->setValue(m_baseAddress + kPeriodOffset, 2, memlink::voEEPROM, true, 0,
                                        memlink::voLSByteAtHighAdress, static_cast<int32_t>(period));
         showCurrentInterval();

@@ -447,8 +447,7 @@ bool frmM7310Chart::FormUpdateInit() {
             m_settings->setProtocolInUse(snsM7310::ModbusProtocol);
             sens.reset();
         } else {
-            const int16_t id = dialog->networkMode() ? integerOf(dialog->txbID()->text()) : -1;
-            sens->Connect(port, id, 0, 0);
+            sens->Connect(port, dialog->libraryDeviceId(), 0, 0);
         }
         m_sens = std::move(sens);
         if (m_simulatedMode) InitSimulatedValues();
@@ -761,7 +760,9 @@ bool frmM7310Chart::FormUpdate(bool /*Force*/) {
                                                           memlink::voLSByteAtHighAdress) != 0;
         m_txbTOLVANActTempAenable->setText(enabled ? QStringLiteral("Enabled")
                                                    : QStringLiteral("Disabled"));
-        setColours(m_txbTOLVANActTempAenable, enabled ? okColour() : alarmColour(), panelColour());
+        setColours(m_txbTOLVANActTempAenable,
+                   layout::tempAlarmStateColour(m_txbTOLVANActTempAenable->text(), false),
+                   panelColour());
         return true;
     } catch (const VbError&) {
         return false;

@@ -311,7 +311,7 @@ bool frmM7310Chart::ActionSensorRead() {
         frmComSet* dialog = startDialog();
         uint8_t busId = static_cast<uint8_t>(SingleSensorID);
         if (dialog && dialog->networkMode())
-            busId = vb::CByte(Functions::TypedNumber(dialog->txbID()->text()));
+            busId = static_cast<uint8_t>(dialog->libraryDeviceId());
         if (m_settings->ProtocolInUse() == snsM7310::ModbusProtocol)
             ClearImagesModbus(busId, dialog ? dialog->comPortNumber() : m_sens->ComPort());
         else
@@ -570,7 +570,8 @@ void frmM7310Chart::applyModeLook(bool simulated) {
         // The technician types the values the simulated alarms compare.
         m_txbCHact[i]->setReadOnly(!simulated);
     }
-    setTextColour(m_txbTOLVANActTempAenable, simulated ? QColor(Qt::white) : okColour());
+    setTextColour(m_txbTOLVANActTempAenable,
+                  layout::tempAlarmStateColour(m_txbTOLVANActTempAenable->text(), simulated));
     ShowModeCommands(simulated);
     for (const char* name : kDeviceCommands)
         if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(!simulated);

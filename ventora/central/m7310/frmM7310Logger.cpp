@@ -37,11 +37,12 @@ void tell(const QString& text) {
     Dialogs::current().messageBox(text);
 }
 
-// The whole minutes typed, from 0 (the shortest interval the unit's codes
-// give) to the longest, 2048; nothing, once the range has been told, for
-// any other text.
+// The whole minutes typed, from 1 to the longest interval the unit's codes
+// give, 2048; nothing, once the range has been told, for any other text.
+// The box counts whole minutes: the codes below a minute would log every
+// few seconds while it showed 1.
 std::optional<int16_t> minutesOf(const QLineEdit* box) {
-    const NumberRange range(QStringLiteral("Logger interval"), 0,
+    const NumberRange range(QStringLiteral("Logger interval"), 1,
                             Functions::LoggerIntervalSeconds(kIntervalCodeBits) / 60.0,
                             QStringLiteral("minute(s)"));
     const std::optional<double> typed = range.answer(box->text());

@@ -59,6 +59,8 @@ void frmM7310Options::btnChangeUpdate_Click() {
         UserSettings::SaveSetting(UserSettings::applicationName(), QStringLiteral("M7310"),
                                   QStringLiteral("UpdatePeriod"), QString::number(seconds));
         UpdatePeriod = seconds;
+        // The period is kept in whole seconds: the box shows the one taken.
+        m_txtSeconds->setText(QString::number(seconds));
         Dialogs::current().messageBox(
             QStringLiteral("Update frequency has been succesfully changed."));
     } catch (const VbError&) {

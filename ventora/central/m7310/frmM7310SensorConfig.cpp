@@ -12,7 +12,6 @@
 #include <optional>
 
 #include "common/VbError.h"
-#include "common/VbMath.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
@@ -208,13 +207,9 @@ void frmM7310SensorConfig::btnUpdateTempFormat_Click() {
 }
 
 void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
-    std::optional<int16_t> id;
-    try {
-        if (const std::optional<double> typed = TypedNumber(m_txtNewID->text()))
-            id = vb::CInt(*typed);
-    } catch (const VbError&) {
-    }
-    if (!id || *id < kLowestNetworkID || *id > kHighestNetworkID) {
+    const std::optional<int> id =
+        TypedNetworkId(m_txtNewID->text(), kLowestNetworkID, kHighestNetworkID);
+    if (!id) {
         tell(QStringLiteral("Invalid Sensor ID!\r\n\r\nSensor ID must be greater then 0 and less "
                             "then 30"),
              QStringLiteral("Invalid Sensor ID"));
@@ -231,7 +226,7 @@ void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
                                              VerifiedWrite::LostOnTheLine(e)));
         return;
     }
-    m_settings.setSensorID(*id);
+    m_settings.setSensorID(static_cast<int16_t>(*id));
     m_txtCurrentID->setText(QString::number(*id));
     tell(
         QStringLiteral("Sensor ID changed\r\n\r\nSensor must be restarted for changes to take "

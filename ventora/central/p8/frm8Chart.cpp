@@ -482,12 +482,7 @@ bool frm8Chart::FormUpdateInit() {
         frmComSet* dialog = startDialog();
         if (!dialog) throw VbError::objectNotSet();
         const int16_t port = dialog->comPortNumber();
-        int16_t id = -1;
-        if (dialog->networkMode()) {
-            const std::optional<int> bus = dialog->busId();
-            if (!bus) throw VbError::typeMismatch();
-            id = static_cast<int16_t>(*bus);
-        }
+        const int16_t id = dialog->libraryDeviceId();
         // Nothing may keep pointing at the connection object that goes.
         if (m_cal) m_cal->setSensor(nullptr);
         if (m_file) m_file->setSensor(nullptr);
@@ -585,6 +580,9 @@ bool frm8Chart::FormUpdateM(bool Force) {
                          memlink2::voLSByteAtHighAdress) != 0;
         m_txbTOLVANActTempAenable->setText(enabled ? QStringLiteral("Enabled")
                                                    : QStringLiteral("Disabled"));
+        setColours(m_txbTOLVANActTempAenable,
+                   layout::tempAlarmStateColour(m_txbTOLVANActTempAenable->text(), false),
+                   panelColour());
         return true;
     } catch (const VbError& e) {
         // A poll stopped for the closing says nothing.
@@ -655,7 +653,9 @@ void frm8Chart::SimMode(bool SimOn) {
     if (!SimOn) StatusText = CancelText();
     for (size_t i = 0; i < 4; ++i)
         setColours(m_txbCHact[i], SimOn ? yellowColour() : okColour(), panelColour());
-    setColours(m_txbTOLVANActTempAenable, SimOn ? QColor(Qt::white) : okColour(), panelColour());
+    setColours(m_txbTOLVANActTempAenable,
+               layout::tempAlarmStateColour(m_txbTOLVANActTempAenable->text(), SimOn),
+               panelColour());
     ShowModeCommands(SimOn);
     if (QAction* twaReset = findChild<QAction*>(QStringLiteral("mTWAreset")))
         twaReset->setEnabled(!SimOn);

@@ -317,9 +317,14 @@ bool SensorFrame::ActionSettingsLoad() {
     if (!file) return false;
     ShowWait(QStringLiteral("Loading settings"), false);
     if (file->isEmpty()) return false;
-    if (m_policy.formReadBeforeLoad) FormRead();
+    // A value typed and refused here has been told already; the file is
+    // loaded all the same, and the end says so, for the refusal said that
+    // nothing was written.
+    const bool typedTaken = !m_policy.formReadBeforeLoad || FormRead();
     if (!SettingsLoad(*file, deviceRows().loadBlock)) return false;
-    return runRefresh(m_policy.loadRefresh);
+    if (!runRefresh(m_policy.loadRefresh)) return false;
+    if (!typedTaken) StatusText = QString::fromLatin1(LoadedOverRefusalText);
+    return true;
 }
 
 bool SensorFrame::ActionSettingsSave() {

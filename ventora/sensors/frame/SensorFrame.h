@@ -92,6 +92,10 @@ public:
     bool ActionSensorRead();
     bool ActionSensorWrite();
     bool ActionSettingsLoad();
+    // What a Load says when a value typed before it was refused.
+    static constexpr const char* LoadedOverRefusalText =
+        "The settings file was loaded. The refused value was not kept: the window shows what "
+        "the file holds.";
     bool ActionSettingsSave();
     bool ActionCalTempZero();
     // Caltype 0 zero gas, 1 fresh air, 2 other gas (asks its concentration).

@@ -43,8 +43,9 @@ double IntTimeSeconds(int code) {
 
 int IntTimeCode(double seconds) {
     if (!(seconds >= 2.0)) seconds = 2.0;
+    if (seconds > IntTimeSeconds(LongestIntTimeCode)) return LongestIntTimeCode;
     const int code = static_cast<int>(vb::Fix(std::log2(seconds))) - 1;
-    return std::clamp(code, 0, 255);
+    return std::clamp(code, 0, LongestIntTimeCode);
 }
 
 double TriggerTime(int byte) {

@@ -97,7 +97,9 @@ int BaseLinePercent(int word);
 int BaseLineWord(double percent);
 
 // Integration time: code n to seconds (2 * 2^n), and typed seconds to the
-// code of the power of two at or below them; times below 2 count as 2.
+// code of the power of two at or below them; times below 2 count as 2, and
+// times past the longest a unit runs, 65536 s (code 15), as that.
+inline constexpr int LongestIntTimeCode = 15;
 double IntTimeSeconds(int code);
 int IntTimeCode(double seconds);
 

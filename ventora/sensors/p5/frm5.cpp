@@ -857,12 +857,12 @@ void frm5::connectEditing() {
             Commit();
         });
         // Every number has a code: one below 2 s is raised to 2 s, one past
-        // the byte's last code takes that code.
+        // the longest time a unit runs takes that time's code.
         KeepInRange(time, [j] {
-            return std::optional(kit::SettingRange(QStringLiteral("Out %1 Int time").arg(j + 1),
-                                                   IntTimeSeconds(0), IntTimeSeconds(126),
-                                                   QStringLiteral("s"))
-                                     .clamping());
+            return std::optional(
+                kit::SettingRange(QStringLiteral("Out %1 Int time").arg(j + 1), IntTimeSeconds(0),
+                                  IntTimeSeconds(LongestIntTimeCode), QStringLiteral("s"))
+                    .clamping());
         });
     }
     // The ID box shows at once the whole number 0..29 the device will hold.

@@ -484,7 +484,10 @@ bool frm61::FormUpdate() {
                                                                          : QStringLiteral(">"));
         const auto ch = static_cast<float>(ChannelCodeOf(ee(AlarmChannel7 + 2 * i)));
         m_lblAlarm7Channel[i]->setText(captionOfCode(ch));
-        m_lblAlarm7Unit[i]->setText(UnitText(ch));
+        // A channel no item names gives the row no unit to read a level in
+        // (its box takes none), and the row shows none either.
+        const bool named = codeOfCaption(m_lblAlarm7Channel[i]->text()).has_value();
+        m_lblAlarm7Unit[i]->setText(named ? UnitText(ch) : QString());
         m_lblAlarm7Level[i]->setText(ValueToText(eeWord(record + RecordLevelHigh), ch));
     }
     EEImage[VariantCell7] = SentVariant7;

@@ -11,6 +11,23 @@
 
 namespace ventora::transmitter {
 
+namespace {
+
+// A range's A point: its B point mirrored around the offset 5000 that a
+// point word carries, so that the range runs as far below the set point as
+// above it. A negative word would wrap into a point no unit can hold.
+constexpr float kPointOffset = 5000.0f;
+
+float MirroredPoint(float b) {
+    return kPointOffset - (b - kPointOffset);
+}
+
+kit::SettingRange MirroredRange(const QString& caption, float channel) {
+    return ChannelWordRange(caption, UnitText(channel), channel, 0, 2 * kPointOffset);
+}
+
+}  // namespace
+
 SequentialPanel::SequentialPanel(QWidget* parent) : QFrame(parent) {
     makePanel(this, QStringLiteral("pctSecCont"), 4290, 4245);
     caption(QStringLiteral("Sequential control settings"), this, twips(60, 30, 3000, 255));
@@ -48,15 +65,13 @@ void SequentialPanel::connectTo(sensors::SensorFrame& frame) {
     });
     frame.KeepInRange(m_minVent,
                       [] { return std::optional(BaselineRange(QStringLiteral("Min vent"))); });
-    // The cooling range goes into P2's B point (and its negative into A).
+    // Each range goes into its function's B point and its mirror around the
+    // points' offset 5000 into A: both must be points, 0..10000 raw.
     frame.KeepInRange(m_coolTempRange, [] {
-        return std::optional(PointRange(QStringLiteral("P-range cool temp"), ChannelTemp));
+        return std::optional(MirroredRange(QStringLiteral("P-range cool temp"), ChannelTemp));
     });
-    // The CO2 range goes into P3's B point and its mirror around 5000 into
-    // A: both must be points, 0..10000 raw.
     frame.KeepInRange(m_ventCo2Range, [] {
-        return std::optional(ChannelWordRange(QStringLiteral("P-range vent CO2"),
-                                              UnitText(ChannelCo2), ChannelCo2, 0, 10000));
+        return std::optional(MirroredRange(QStringLiteral("P-range vent CO2"), ChannelCo2));
     });
     // The temperature range is P4's B point less its A point: A must stay a
     // point below the B point the unit holds.
@@ -91,10 +106,10 @@ void SequentialPanel::writeToImage() {
     const float a = ventB - Common::ParseNumber(m_ventTempRange->text());
     setPointKeepingFlag(122, PointWord(NumberText(a), ChannelTemp));
     const float cool = TextToValue(m_coolTempRange->text(), ChannelTemp, false);
-    setPointKeepingFlag(112, PointWord(-cool));
+    setPointKeepingFlag(112, PointWord(MirroredPoint(cool)));
     setPointKeepingFlag(114, PointWord(cool));
     const float vent = TextToValue(m_ventCo2Range->text(), ChannelCo2, false);
-    setPointKeepingFlag(117, PointWord(5000.0f - (vent - 5000.0f)));
+    setPointKeepingFlag(117, PointWord(MirroredPoint(vent)));
     setPointKeepingFlag(119, PointWord(vent));
     cell(142) = BaselineByte(Common::ParseNumber(m_minVent->text()));
 }

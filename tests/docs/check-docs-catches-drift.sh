@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The docs check fails on each kind of drift it is there for: the pages are
+# copied, one thing in them is made wrong, and the check must name it.
+# Usage: check-docs-catches-drift.sh SOURCE_DIR EMULATOR
+set -uo pipefail
+src=$1
+emulator=$2
+check=$(dirname "$0")/check-docs.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+
+# page ~ sed script ~ what the check must say
+drifts=(
+    "docs/emulator.md~s/^| \`--pace\` |.*$//~docs/emulator.md does not name --pace"
+    "docs/emulator.md~s/^| \`--quiet\` |/| \`--silent\` |/~names --silent"
+    "docs/emulator.md~s/(\`p8v1\`, \`p8v2\`)/(\`p8v1\`, \`p8v3\`)/~names the family p8v3"
+    "README.md~s/--family p7v1/--family p7v3/~serves no family p7v3"
+    "README.md~s/--family m7310 --modbus/--family m7310 --mod-bus/~has no option --mod-bus"
+    "README.md~s/^| \`p7v1\`, \`p7v2\` |/| \`p7v1\` |/~family table differs"
+    "README.md~s/^| \`m7310\` | \`frmM7310Chart\` |/| \`m7310\` | \`frm7310Chart\` |/~family table differs"
+    "docs/architecture.md~s/\`ventora-emulator --family m7310\`/\`ventora-emulator --family M7310 --lang\`/~has no option --lang"
+)
+
+for drift in "${drifts[@]}"; do
+    IFS='~' read -r page script says <<<"$drift"
+    rm -rf "$work/src" && mkdir -p "$work/src"
+    cp -r "$src/README.md" "$src/docs" "$work/src/"
+    before=$(md5sum <"$work/src/$page")
+    sed -i "$script" "$work/src/$page"
+    if [ "$(md5sum <"$work/src/$page")" = "$before" ]; then
+        echo "the drift '$script' changes nothing in $page: the page has moved on"
+        status=1
+        continue
+    fi
+    output=$(bash "$check" "$work/src" "$emulator" 2>&1)
+    if [ $? -eq 0 ] || ! grep -qF -- "$says" <<<"$output"; then
+        echo "the check missed '$script' in $page (expected: $says); it said:"
+        echo "$output"
+        status=1
+    fi
+done
+
+# And the pages as they are pass.
+if ! bash "$check" "$src" "$emulator" >/dev/null 2>&1; then
+    echo "the pages as they are do not pass the check"
+    status=1
+fi
+exit $status
