@@ -161,6 +161,12 @@ VbVariant clsAdressLevel::readFromSensor(int32_t& lngStartAdr, int32_t& lngNrOfB
             voMemTypes ram = voRAM;
             uint8_t timing = 0;
             ReadBlockVO(adr, one, ram, timing);
+            // A read of the part byte alone has just been made: the unit is
+            // not asked the same twice in a row.
+            if (voMemType == voRAM && start == kPartAdress && last == kPartAdress) {
+                marked.assign(marked.size(), false);
+                markedCount = 0;
+            }
         }
         const uint8_t platform = Platform();
         if (voMemType == voEEPROM && platform == 5) m_errors.Raise(clsErrors::CantAccessEEPROM);
