@@ -1,5 +1,7 @@
+#include <optional>
 #include <vector>
 
+#include "common/WriteGate.h"
 #include "memlink/frames/VoBusFrames.h"
 #include "memlink/link/AdressLevelShared.h"
 #include "memlink/link/ModbusFrames.h"
@@ -405,6 +407,10 @@ void clsAdressLevel::writeBlockVerified(WriteCall& call, int32_t start, int32_t 
             WriteBlockVO(start + differs, 1, call.memType, call.platform);
         }
     }
+}
+
+void clsAdressLevel::passWriteGate() {
+    if (const std::optional<QString> refused = WriteGate::beforeWrite()) throw VbError(0, *refused);
 }
 
 void clsAdressLevel::failTransfer(const VbError& error) {

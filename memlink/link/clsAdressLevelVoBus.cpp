@@ -81,6 +81,7 @@ void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes&
 
 void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes voMemType,
                                   uint8_t bteTiming) {
+    passWriteGate();
     lockIfLeftUnlocked();
     ExchangeOutcome outcome;
     try {
@@ -121,6 +122,7 @@ void clsAdressLevel::SendCommandVO(int32_t& lngCommand, uint8_t bteTiming) {
 void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, bool modbus,
                                  std::optional<uint8_t> commandSet, ExchangeOutcome& outcome,
                                  ExchangeLimits limits) {
+    passWriteGate();
     LockRecipe recipe{modbus, 0, 0};
     // An unlock may take effect even when its reply is lost; one refused
     // every time it arrived unlocked nothing.

@@ -4,6 +4,7 @@
 
 #include "common/UnlockedUnits.h"
 #include "common/VbError.h"
+#include "common/WriteGate.h"
 #include "ventora/engine/DirectAddressing.h"
 #include "ventora/engine/DirectLine.h"
 #include "ventora/engine/MemoryImages.h"
@@ -140,6 +141,11 @@ bool sendCommand(int32_t lngCommand, bool blnKeepOpen, std::optional<int> comman
     const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(lngCommand);
     if (!texts) throw VbError::invalidArgument();
     if (DirectLine::yielding()) return false;
+    // Refused before any traffic: the device stays as it was.
+    if (const std::optional<QString> refused = WriteGate::beforeWrite()) {
+        StatusText = *refused;
+        return false;
+    }
     const bool locksItself = lngCommand == kLockEEPROM || lngCommand == kUnlockEEPROM;
     std::optional<DirectLine> line;
     bool ok = false;
