@@ -6,13 +6,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "common/WriteGate.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/ControlsSnapshot.h"
 #include "ventora/app/NoAnswerIndicator.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/Common.h"
@@ -42,6 +48,38 @@ void collectHeld(const QList<QAction*>& items, bool barTitles, QList<QAction*>& 
     }
 }
 
+// Holds the window's text boxes read-only for its life, when asked to: each
+// one that took typing takes it again at the end.
+class TypingHold {
+public:
+    TypingHold(const QWidget* window, bool hold, bool& held) : m_held(held), m_was(held) {
+        if (!hold) return;
+        held = true;
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            if (box->isReadOnly()) continue;
+            box->setReadOnly(true);
+            m_boxes.emplace_back(box);
+        }
+    }
+    ~TypingHold() {
+        m_held = m_was;
+        for (const QPointer<QLineEdit>& box : m_boxes)
+            if (box) box->setReadOnly(false);
+    }
+    TypingHold(const TypingHold&) = delete;
+    TypingHold& operator=(const TypingHold&) = delete;
+
+private:
+    bool& m_held;
+    const bool m_was;
+    std::vector<QPointer<QLineEdit>> m_boxes;
+};
+
+// The actions that fill the window's boxes anew from the unit or a file.
+bool fillsTheBoxes(int code) {
+    return code == ActionCodes::ReadFromSensor || code == ActionCodes::LoadSettings;
+}
+
 }  // namespace
 
 SensorWindow::SensorWindow(QWidget* parent)
@@ -51,6 +89,45 @@ SensorWindow::~SensorWindow() = default;
 
 bool SensorWindow::PassesOver(const QString&) const {
     return false;
+}
+
+void SensorWindow::RunAction(int code) {
+    const WriteCount before = WritesSent();
+    const TypingHold typing(this, fillsTheBoxes(code), m_typingHeld);
+    std::optional<QString> refused;
+    // The unit check talks to the unit: what is typed meanwhile waits for
+    // the action's end, as what is typed during the action does.
+    const bool ran = ControlsSnapshot::runAsAsked(
+        this, [this] { return SameUnitAnswers(); },
+        [this, code, &refused] {
+            const WriteGate gate = UnitGate();
+            RunActionMethod(code);
+            refused = gate.refusal();
+            // An action that failed before it wrote anything may have met
+            // another unit in its reads, after the technician answered it:
+            // that, not the failure, is what he needs to know.
+            const bool failed =
+                !StatusText.isEmpty() && StatusText != CancelText() && !PassesOver(StatusText);
+            if (failed && !gate.checked()) {
+                // The failure's text would stop the check's reads.
+                const QString failure = std::exchange(StatusText, QString());
+                refused = anotherUnitAnswers();
+                StatusText = failure;
+            }
+        });
+    if (refused) StatusText = *refused;
+    if (!ran || refused) ActionRefused(code);
+    const QString reached = ReachedText(code, ReachBetween(before, WritesSent()));
+    StatusText = FailedWriteText(StatusText, reached, UnitLeftUnlocked());
+}
+
+QString SensorWindow::ReachedText(int code, WriteReach reach) const {
+    // A calibration says itself what of it reached the unit.
+    return code == ActionCodes::SendToSensor ? SettingsReachedText(reach) : QString();
+}
+
+WriteGate SensorWindow::UnitGate() {
+    return WriteGate([this] { return anotherUnitAnswers(); });
 }
 
 bool SensorWindow::WatchedPoll() {
@@ -71,12 +148,17 @@ void SensorWindow::RememberUnit() {
     m_openedOn = UnitShown();
 }
 
-bool SensorWindow::SameUnitAnswers() {
-    if (!m_openedOn || isSimulated()) return true;
+std::optional<QString> SensorWindow::anotherUnitAnswers() {
+    if (!m_openedOn || isSimulated()) return std::nullopt;
     const std::optional<UnitIdentity> answering = UnitOnLine(false);
-    if (!answering || answering->sameAs(*m_openedOn)) return true;
-    StatusText = AnotherUnitText(*answering);
-    return false;
+    if (!answering || answering->sameAs(*m_openedOn)) return std::nullopt;
+    return AnotherUnitText(*answering);
+}
+
+bool SensorWindow::SameUnitAnswers() {
+    const std::optional<QString> another = anotherUnitAnswers();
+    if (another) StatusText = *another;
+    return !another;
 }
 
 bool SensorWindow::pollFindsOwnUnit() {

@@ -71,7 +71,6 @@ public:
     bool FormRead(bool Force);
     bool GetAllStaticValues(bool Force);
 
-    void RunAction(int code) override;
     void LockUnitLeftUnlocked() override;
     bool Poll() override;
     void StopPoll() override;
@@ -117,12 +116,17 @@ public:
     static QColor idleStatusColour() { return {192, 192, 192}; }
 
 protected:
+    void RunActionMethod(int code) override;
+    WriteCount WritesSent() override;
+    // Send's settings, and the table or zero words of TEMP 1 and the CO2
+    // zero. (TEMP 2 says so itself, and the weight calibrations write a
+    // command, no part of a calibration.)
+    QString ReachedText(int code, WriteReach reach) const override;
+    bool UnitLeftUnlocked() override;
     std::optional<UnitIdentity> UnitShown() override;
     std::optional<UnitIdentity> UnitOnLine(bool partOnly) override;
 
 private:
-    // The write frames sent through the connection object so far.
-    WriteCount written();
     class Transfer;
 
     // The kit's editing rule, pickers and action table for this window's

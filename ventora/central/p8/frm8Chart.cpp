@@ -52,7 +52,6 @@
 #include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/engine/widgets/frmSpanCalNote.h"
-#include "ventora/kit/ControlsSnapshot.h"
 #include "ventora/kit/EditingRule.h"
 #include "ventora/kit/LabelPickers.h"
 
@@ -660,17 +659,16 @@ void frm8Chart::SimMode(bool SimOn) {
         twaReset->setEnabled(!SimOn);
 }
 
-void frm8Chart::RunAction(int code) {
-    const WriteCount before = written();
-    // The unit check talks to the unit: what is typed meanwhile waits for
-    // the action's end, as what is typed during the action does.
-    kit::ControlsSnapshot::runAsAsked(
-        this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
-    // A calibration says itself what of it reached the unit.
-    const QString reached = code == ActionCodes::SendToSensor
-                                ? SettingsReachedText(ReachBetween(before, written()))
-                                : QString();
-    StatusText = FailedWriteText(StatusText, reached, m_sens && m_sens->EEPROMLeftUnlocked());
+void frm8Chart::RunActionMethod(int code) {
+    m_actions.run(code);
+}
+
+WriteCount frm8Chart::WritesSent() {
+    return written();
+}
+
+bool frm8Chart::UnitLeftUnlocked() {
+    return m_sens && m_sens->EEPROMLeftUnlocked();
 }
 
 void frm8Chart::LockUnitLeftUnlocked() {

@@ -79,7 +79,6 @@ public:
     void SimMode(bool SimOn) override;
     void Simulate() override;
 
-    void RunAction(int code) override;
     void LockUnitLeftUnlocked() override;
     bool Poll() override;
     void StopPoll() override;
@@ -124,6 +123,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     std::optional<UnitIdentity> UnitShown() override;
     std::optional<UnitIdentity> UnitOnLine(bool partOnly) override;
+    void RunActionMethod(int code) override;
+    WriteCount WritesSent() override;
+    bool UnitLeftUnlocked() override;
 
 private:
     // The kit's editing rule, pickers and action table for this window's

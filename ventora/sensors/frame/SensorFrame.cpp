@@ -25,6 +25,7 @@
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/ControlsSnapshot.h"
 #include "ventora/app/ErrorText.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
@@ -41,7 +42,6 @@
 #include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmSpanCalNote.h"
 #include "ventora/kit/ActionTable.h"
-#include "ventora/kit/ControlsSnapshot.h"
 #include "ventora/kit/EditingRule.h"
 #include "ventora/kit/LabelPickers.h"
 
@@ -162,17 +162,16 @@ void SensorFrame::fillActionTable() {
     }
 }
 
-void SensorFrame::RunAction(int code) {
-    const WriteCount before = WritesSoFar();
-    // The unit check talks to the unit: what is typed meanwhile waits for
-    // the action's end, as what is typed during the action does.
-    kit::ControlsSnapshot::runAsAsked(
-        this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
-    // A calibration says itself what of it reached the unit.
-    const QString reached = code == ActionCodes::SendToSensor
-                                ? SettingsReachedText(ReachBetween(before, WritesSoFar()))
-                                : QString();
-    StatusText = FailedWriteText(StatusText, reached, EEPROMLeftUnlocked());
+void SensorFrame::RunActionMethod(int code) {
+    m_actions.run(code);
+}
+
+WriteCount SensorFrame::WritesSent() {
+    return WritesSoFar();
+}
+
+bool SensorFrame::UnitLeftUnlocked() {
+    return EEPROMLeftUnlocked();
 }
 
 std::optional<UnitIdentity> SensorFrame::UnitShown() {
@@ -333,7 +332,7 @@ bool SensorFrame::ActionSettingsSave() {
     // The file holds the settings as the window showed them when the save
     // was asked for: what the technician types or ticks while the unit is
     // read goes in after the save.
-    const kit::ControlsSnapshot asked(this);
+    const ControlsSnapshot asked(this);
     const std::optional<QString> file = Dialogs::current().saveFileName(QString(), kSetFilter);
     if (!file) return false;
     ShowWait(QStringLiteral("Saving settings"), false);
@@ -353,7 +352,7 @@ bool SensorFrame::ActionSettingsSave() {
     }
     if (m_policy.yieldBeforeSave) QCoreApplication::processEvents();
     {
-        const kit::ControlsSnapshot::Shown shown(asked);
+        const ControlsSnapshot::Shown shown(asked);
         if (!FormRead()) return false;
     }
     if (file->isEmpty()) return false;

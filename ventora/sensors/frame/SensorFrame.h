@@ -73,10 +73,6 @@ public:
     virtual void AfterSuccessfulSend() {}
 
     // ---- The command loop's side ----
-    // Runs the code's action when the policy's codes hold it; else nothing.
-    // A simulated window runs only the settings files: no device is spoken to.
-    // A live one runs nothing while another unit answers than its own.
-    void RunAction(int code) override;
     // The 2-second poll: a status text left from before is cleared and the
     // poll skipped; a failed ActionSensorReadM gives false with an empty
     // status (the loop shows the "No sensor detected" message), a cancel
@@ -214,6 +210,11 @@ protected:
     // protocol.
     std::optional<UnitIdentity> UnitShown() override;
     std::optional<UnitIdentity> UnitOnLine(bool partOnly) override;
+    // Runs the code's action when the policy's codes hold it; else nothing.
+    // A simulated window runs only the settings files: no device is spoken to.
+    void RunActionMethod(int code) override;
+    WriteCount WritesSent() override;
+    bool UnitLeftUnlocked() override;
 
 private:
     void fillActionTable();
