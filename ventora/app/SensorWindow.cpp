@@ -132,9 +132,6 @@ WriteGate SensorWindow::UnitGate() {
 
 bool SensorWindow::WatchedPoll() {
     ScopedAnswerWatch watch(*m_noAnswer);
-    // A status text pending (the "Avbryt" of going live) takes the poll's
-    // turn; the window's Poll drops it.
-    if (StatusText.isEmpty() && !pollFindsOwnUnit()) return true;
     const bool answered = Poll();
     if (answered) m_noAnswer->hide();
     return answered;
@@ -161,10 +158,10 @@ bool SensorWindow::SameUnitAnswers() {
     return !another;
 }
 
-bool SensorWindow::pollFindsOwnUnit() {
+bool SensorWindow::PollFoundOwnUnit() {
     if (!m_openedOn) return true;
     std::optional<UnitIdentity> answering = UnitOnLine(true);
-    if (!answering) return true;
+    if (!answering) return false;
     if (answering->sameAs(*m_openedOn)) {
         m_noAnswer->showAnotherUnit(QString());
         return true;

@@ -69,6 +69,8 @@ public:
     // values.
     void RunAction(int code);
     // Reads the live measurements; false when the device did not answer.
+    // Between its reads and what it shows, the window's Poll asks
+    // PollFoundOwnUnit.
     virtual bool Poll() { return true; }
     // Poll as the command loop runs it: from the first attempt of the poll
     // that gets no accepted reply until the next accepted one, the window
@@ -249,6 +251,14 @@ protected:
     // to the unit with it shows again what the unit holds.
     virtual void ActionRefused(int /*code*/) {}
 
+    // The poll's reads are over: the unit is checked by its part byte, read
+    // last, so that no value read from a unit swapped in before or during
+    // the reads is shown. False, with the line at the window's foot naming
+    // the other unit, when another unit answers: the poll then shows nothing
+    // of what it read, as when the part byte goes unanswered (whose values
+    // they are cannot be told). True at once when the window checks no unit.
+    bool PollFoundOwnUnit();
+
     // What identifies the unit the window shows, from what it has read; none
     // for a window that has no unit.
     virtual std::optional<UnitIdentity> UnitShown() { return std::nullopt; }
@@ -278,10 +288,6 @@ private:
         QPointer<QWidget> control;
         bool enabled;
     };
-    // The poll's look at the unit, by its part byte: false, with the line at
-    // the window's foot saying so, when another unit answers; the poll then
-    // shows no values.
-    bool pollFindsOwnUnit();
     // What the checks say when another unit answers than the window's own;
     // none when it is the window's, or nothing answers, or nothing is
     // checked.

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
@@ -82,6 +83,41 @@ constexpr PostingItem kPostingItems[] = {
     {"mCalO2zero", ActionCodes::CalO2Zero, Posting::WithoutWait},
     {"mCalO2span", ActionCodes::CalO2Span, Posting::WithoutWait},
     {"mTWAreset", ActionCodes::TWAReset, Posting::WithWait},
+};
+
+// Holds back what a poll shows: nothing of the window is painted while it
+// lives, and takeBack() gives every text box the text and colours it had
+// before (the windows show their live values and alarm states in text
+// boxes).
+class PollShownHeld {
+public:
+    explicit PollShownHeld(QWidget& window)
+        : m_window(window), m_painting(window.updatesEnabled()) {
+        m_window.setUpdatesEnabled(false);
+        for (QLineEdit* box : m_window.findChildren<QLineEdit*>())
+            m_boxes.push_back({box, box->text(), box->palette()});
+    }
+    ~PollShownHeld() { m_window.setUpdatesEnabled(m_painting); }
+    PollShownHeld(const PollShownHeld&) = delete;
+    PollShownHeld& operator=(const PollShownHeld&) = delete;
+
+    void takeBack() {
+        for (const Shown& shown : m_boxes) {
+            if (!shown.box) continue;
+            shown.box->setText(shown.text);
+            shown.box->setPalette(shown.palette);
+        }
+    }
+
+private:
+    struct Shown {
+        QPointer<QLineEdit> box;
+        QString text;
+        QPalette palette;
+    };
+    QWidget& m_window;
+    const bool m_painting;
+    std::vector<Shown> m_boxes;
 };
 
 }  // namespace
@@ -438,7 +474,12 @@ bool SensorFrame::ActionSensorReadM() {
         if (!ReadSensorBlock(r.block, r.first, r.count, r.eeprom, keepOpen, kTries, true))
             return false;
     }
-    return FormUpdateM();
+    // Some windows read as they show (frm6 all it shows): what the poll read
+    // goes on screen once the part byte, read last, says whose it is.
+    PollShownHeld held(*this);
+    const bool shown = FormUpdateM();
+    if (!PollFoundOwnUnit()) held.takeBack();
+    return shown;
 }
 
 // ---- Posting -------------------------------------------------------------

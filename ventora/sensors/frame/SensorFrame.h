@@ -96,7 +96,8 @@ public:
     bool ActionCalO2Zero();
     bool ActionCalO2Span();
     bool ActionTWAReset();
-    // Reads the policy's poll addresses and shows them with FormUpdateM.
+    // Reads the policy's poll addresses and, when they came from the
+    // window's unit, shows them with FormUpdateM.
     virtual bool ActionSensorReadM();
 
     // ---- Posting ----
