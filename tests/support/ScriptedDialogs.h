@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     void choose(const QString& path) { type(path); }
     void cancel() { m_script.push_back({false, Answer::Cancel, std::nullopt}); }
 
+    // Runs while each question is asked, before it is answered: what happens
+    // in the world while the technician reads it.
+    std::function<void(const Question&)> whileAsked;
+
     const std::vector<Question>& questions() const { return m_questions; }
     QStringList prompts() const;
     void clear();
@@ -50,6 +55,7 @@ private:
         std::optional<QString> text;
     };
     std::optional<QString> nextText();
+    void ask(Question question);
     std::deque<Reply> m_script;
     std::vector<Question> m_questions;
 };

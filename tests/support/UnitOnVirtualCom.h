@@ -18,7 +18,8 @@ namespace emu {
 class UnitOnVirtualCom {
 public:
     // Throws std::invalid_argument for a family the emulator does not know.
-    UnitOnVirtualCom(const std::string& family, bool modbus);
+    // serial: the unit's serial number (0: the family's factory number).
+    UnitOnVirtualCom(const std::string& family, bool modbus, int serial = 0);
     ~UnitOnVirtualCom();
     UnitOnVirtualCom(const UnitOnVirtualCom&) = delete;
     UnitOnVirtualCom& operator=(const UnitOnVirtualCom&) = delete;
@@ -31,6 +32,16 @@ public:
     // its answer is lost.
     void setAway(bool away);
     bool away() const { return m_away; }
+
+    // A factory unit of a family, with a serial number of its own (0: the
+    // family's), on no line until the cable is moved to it.
+    static std::unique_ptr<InProcessDevice> unitOf(const std::string& family, bool modbus,
+                                                   int serial = 0);
+    // The cable is moved: from now on `unit` answers on COM 1 (null: this
+    // object's own unit again), as it is, while the line stays open. Moved
+    // from a frame log's observer, the frame under way is still answered by
+    // the unit that took it.
+    void moveCableTo(InProcessDevice* unit);
 
 private:
     VirtualClock m_clock;
