@@ -55,7 +55,7 @@ public:
     bool FormUpdate() override { return true; }
     void SimMode(bool) override {}
     bool FormRead() override { return true; }
-    void RunAction(int) override {}
+    void RunActionMethod(int) override {}
     bool Poll() override {
         ++polls;
         return ReadSensorBlock(0, 12 + 2 * 5, 2, false, false, 100, true);

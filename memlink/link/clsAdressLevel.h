@@ -175,6 +175,9 @@ private:
     void storeRead(int32_t lngAdr, const QByteArray& data, voMemTypes voMemType);
     void commitWrite(int32_t lngAdr, int32_t count, voMemTypes voMemType);
     [[noreturn]] void failTransfer(const VbError& error);
+    // Raises the write gate's refusal (common/WriteGate.h) before anything of
+    // a write or command goes out: the unit is then as it was.
+    static void passWriteGate();
 
     void trace(const QString& text);
 

@@ -66,6 +66,7 @@ void clsAdressLevel::ReadBlockMB(int32_t& lngAdr, uint8_t& bteCount, voMemTypes&
 }
 
 void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes voMemType) {
+    passWriteGate();
     if (voMemType < voRAM || voMemType > voMBHR) m_errors.Raise(clsErrors::MemTypeNotSupported);
     if (voMemType == voMBIR) m_errors.Raise(clsErrors::MemTypeReadOnly);
     // FLASH has no write frame: refused before the port is touched.
@@ -99,6 +100,7 @@ void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes v
 
 void clsAdressLevel::SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome,
                                    ExchangeLimits limits) {
+    passWriteGate();
     try {
         if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
         m_link->port().setSettings(modbusSettings());

@@ -1,5 +1,7 @@
+#include <optional>
 #include <vector>
 
+#include "common/WriteGate.h"
 #include "memlink/frames/VoBusFrames.h"
 #include "memlink/link/AdressLevelShared.h"
 #include "memlink/link/ModbusFrames.h"
@@ -162,6 +164,12 @@ VbVariant clsAdressLevel::readFromSensor(int32_t& lngStartAdr, int32_t& lngNrOfB
             voMemTypes ram = voRAM;
             uint8_t timing = 0;
             ReadBlockVO(adr, one, ram, timing);
+            // A read of the part byte alone has just been made: the unit is
+            // not asked the same twice in a row.
+            if (voMemType == voRAM && start == PartByteAddress && last == PartByteAddress) {
+                marked.assign(marked.size(), false);
+                markedCount = 0;
+            }
         }
         const uint8_t platform = Platform();
         if (voMemType == voEEPROM && platform == 5) m_errors.Raise(clsErrors::CantAccessEEPROM);
@@ -417,6 +425,10 @@ void clsAdressLevel::lockAfterFailedWrite() {
     } catch (const VbError&) {
         // The write's error is the one the caller needs, not the lock's.
     }
+}
+
+void clsAdressLevel::passWriteGate() {
+    if (const std::optional<QString> refused = WriteGate::beforeWrite()) throw VbError(0, *refused);
 }
 
 void clsAdressLevel::failTransfer(const VbError& error) {

@@ -56,6 +56,7 @@ void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes&
 
 void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes voMemType,
                                   uint8_t bteTiming) {
+    passWriteGate();
     ExchangeOutcome outcome;
     try {
         if (gProtokoll == voMB) {
@@ -93,6 +94,7 @@ void clsAdressLevel::SendCommandVO(int32_t& lngCommand, uint8_t bteTiming) {
 
 void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, ExchangeOutcome& outcome,
                                  ExchangeLimits limits) {
+    passWriteGate();
     // An unlock may take effect even when its reply is lost; one refused
     // every time it arrived unlocked nothing.
     auto unlockTaken = [&](bool acknowledged) {

@@ -35,8 +35,10 @@ using namespace ventora;
 
 namespace {
 
-// What the technician does while an action waits on the line.
-enum class Meanwhile { Enter, Picker, Send, Read, Exit, CloseBox };
+// What the technician does while an action waits on the line. TypeEnter and
+// TypeTab: a value typed into a box that the action (a Read) fills anew,
+// then Enter or Tab.
+enum class Meanwhile { Enter, Picker, Send, Read, Exit, CloseBox, TypeEnter, TypeTab };
 
 // What an action asks before it begins: a file to save in, or an answer.
 enum class Asks { Nothing, SaveFile, Temperature, Yes };
@@ -89,6 +91,7 @@ struct Outcome {
     std::vector<uint8_t> memory;
     QByteArray file;
     QStringList prompts;
+    QString control;  // what the case's box shows at the end
 };
 
 // Where two memories (EEPROM, then 512 bytes of RAM) differ.
@@ -165,12 +168,12 @@ protected:
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
 
-    void type(const char* name, const char* text) {
+    void type(const char* name, const char* text, Qt::Key end = Qt::Key_Return) {
         auto* box = control<QLineEdit>(name);
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, QLatin1String(text));
-        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(box, end);
     }
 
     // On a program started afresh, with the case's box edited first when it
@@ -221,8 +224,11 @@ protected:
         settle();
         sandbox.clock.onYield = nullptr;
         QFile written(file);
-        Outcome outcome{memory(), {}, watched.prompts()};
+        Outcome outcome{memory(), {}, watched.prompts(), {}};
         if (written.open(QIODevice::ReadOnly)) outcome.file = written.readAll();
+        if (GetParam().control && window)
+            if (auto* box = window->findChild<QLineEdit*>(QLatin1String(GetParam().control)))
+                outcome.control = box->text();
         return outcome;
     }
 
@@ -263,6 +269,7 @@ TEST_P(BusyWindowTest, TheActionEndsAsWithoutWhatWasDoneMeanwhile) {
     bool commandOffered = true;
     QString waitBefore;
     QString waitAfter;
+    QString shownWhileTyped;
     const auto waitText = [] {
         return frmMsg::instance() ? frmMsg::instance()->Label1()->text() : QString();
     };
@@ -295,6 +302,12 @@ TEST_P(BusyWindowTest, TheActionEndsAsWithoutWhatWasDoneMeanwhile) {
             }
             case Meanwhile::CloseBox:
                 window->close();
+                break;
+            case Meanwhile::TypeEnter:
+            case Meanwhile::TypeTab:
+                type(c.control, c.text,
+                     c.meanwhile == Meanwhile::TypeEnter ? Qt::Key_Return : Qt::Key_Tab);
+                shownWhileTyped = control<QLineEdit>(c.control)->text();
                 break;
         }
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -342,6 +355,16 @@ TEST_P(BusyWindowTest, TheActionEndsAsWithoutWhatWasDoneMeanwhile) {
                 << "the window closes once the action is over";
             EXPECT_EQ(start.shownWindow(), nullptr);
             break;
+        case Meanwhile::TypeEnter:
+        case Meanwhile::TypeTab:
+            // The Read shows what the unit holds: the box takes no typing
+            // while it runs, so nothing typed is lost under the unit's value.
+            EXPECT_NE(shownWhileTyped, QLatin1String(c.text));
+            EXPECT_EQ(busy.control, alone.control);
+            EXPECT_EQ(busy.prompts, alone.prompts) << prompts();
+            settle();
+            EXPECT_EQ(control<QLineEdit>(c.control)->text(), alone.control);
+            break;
     }
 }
 
@@ -351,6 +374,8 @@ constexpr Meanwhile Send = Meanwhile::Send;
 constexpr Meanwhile Read = Meanwhile::Read;
 constexpr Meanwhile Exit = Meanwhile::Exit;
 constexpr Meanwhile CloseBox = Meanwhile::CloseBox;
+constexpr Meanwhile TypeEnter = Meanwhile::TypeEnter;
+constexpr Meanwhile TypeTab = Meanwhile::TypeTab;
 
 // Each window with each of the long actions its unit answers and each thing
 // a technician does meanwhile, the cases the windows were seen to get wrong
@@ -396,6 +421,13 @@ const BusyCase kCases[] = {
     {"P7v2SendChannelPicker",    "p7v2",  "mSendtosensor",  Asks::Nothing,     Picker,
      "lblAlarm7Channel(0)", "CO2", "CO2"},
     {"P7v2ReadCloseBox",         "p7v2",  "mReadfromsensor", Asks::Nothing,    CloseBox},
+    // While the unit is checked, and later in the Read.
+    {"P7v2ReadLevelTypeEnter",   "p7v2",  "mReadfromsensor", Asks::Nothing,    TypeEnter,
+     "lblAlarm7Level(0)", "1100"},
+    {"M7310ReadCo2PreTypeEnter", "m7310", "mReadfromsensor", Asks::Nothing,    TypeEnter,
+     "txbTolvanLevel(0)", "2.2", nullptr, nullptr, nullptr, 8},
+    {"P8v1ReadCo2PreTypeTab",    "p8v1",  "mReadfromsensor", Asks::Nothing,    TypeTab,
+     "txbTolvanLevel(0)", "0.95", nullptr, nullptr, nullptr, 8},
 };
 // clang-format on
 

@@ -63,7 +63,7 @@ bool TestWindow::FormRead() {
     return true;
 }
 
-void TestWindow::RunAction(int code) {
+void TestWindow::RunActionMethod(int code) {
     actions.push_back(code);
     if (onAction) onAction(code);
 }

@@ -18,7 +18,7 @@ public:
     bool FormUpdate() override;
     void SimMode(bool SimOn) override;
     bool FormRead() override;
-    void RunAction(int code) override;
+    void RunActionMethod(int code) override;
     bool Poll() override;
     void AfterAction() override { ++afterActions; }
     bool ReadyToClose() override { return onReadyToClose ? onReadyToClose() : true; }

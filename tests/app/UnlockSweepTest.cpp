@@ -115,15 +115,17 @@ std::string kindOf(const std::string& note) {
 // time, in a program state of its own.
 class Sweep {
 public:
-    Sweep(const WritePath& path) : m_path(path) {
+    // serial: the unit's serial number (0: its family's factory number).
+    explicit Sweep(const WritePath& path, int serial = 0) : m_path(path) {
         ProgramSandbox::useProgramFolder(QStringLiteral(VENTORA_SIM_FOLDER));
-        unit = std::make_unique<emu::UnitOnVirtualCom>(path.family, path.modbus);
+        unit = std::make_unique<emu::UnitOnVirtualCom>(path.family, path.modbus, serial);
         RegisterProgramWindows(windows);
         program = std::make_unique<TuvoMain>(windows);
         program->listenSeconds = 0.05f;
     }
     ~Sweep() {
         device().frameLog().setObserver(nullptr);
+        dialogs().whileAsked = nullptr;
         program.reset();
     }
 
@@ -142,6 +144,17 @@ public:
         startDialog().optStartMode(0)->click();
         startDialog().optComProt(m_path.modbus ? 1 : 0)->click();
         clickStart();
+    }
+    // Started, with what the path needs prepared: the window on screen, or
+    // for a path of the start dialog the window closed.
+    void begin() {
+        start();
+        ASSERT_NE(window(), nullptr) << messages().join('|').toStdString();
+        // The first poll after going live is skipped, as its timer would.
+        program->commandLoop().tick();
+        if (m_path.prepare) m_path.prepare(*this);
+        ASSERT_TRUE(m_path.fromStartDialog || window());
+        dialogs().clear();
     }
     void clickStart() {
         QTest::mouseClick(startDialog().btnStartTuvo(), Qt::LeftButton);
@@ -168,7 +181,7 @@ public:
         auto* action = w->findChild<QAction*>(QLatin1String(item));
         ASSERT_NE(action, nullptr) << item;
         ASSERT_TRUE(action->isEnabled()) << item;
-        SpanNoteNext note;
+        SpanNoteNext note(whileWaiting);
         action->trigger();
         settle();
     }
@@ -187,13 +200,14 @@ public:
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* d = qobject_cast<QDialog*>(w);
                 if (!d || d->objectName() != QLatin1String(name) || !d->isVisible()) continue;
+                if (whileWaiting) whileWaiting();
                 use(*d);
                 used = true;
                 d->reject();
             }
         });
         menu(item);
-        EXPECT_TRUE(used) << name;
+        EXPECT_TRUE(used || !dialogsExpected) << name;
     }
     static void click(QDialog& d, const char* button) {
         auto* b = d.findChild<QAbstractButton*>(QLatin1String(button));
@@ -249,6 +263,12 @@ public:
         return all;
     }
 
+    // Runs while the path waits for the technician: a note, a question or a
+    // file dialog shows, or one of the M7310's dialogs is open.
+    std::function<void()> whileWaiting;
+    // Whether a dialog the path opens must show (a refused one does not).
+    bool dialogsExpected = true;
+
     // Declared first: it is undone last.
     ProgramSandbox sandbox;
     std::unique_ptr<emu::UnitOnVirtualCom> unit;
@@ -265,7 +285,7 @@ protected:
     // command frames, in order.
     std::vector<std::string> cleanRun() {
         Sweep sweep(GetParam());
-        begin(sweep);
+        sweep.begin();
         if (HasFatalFailure()) return {};
         const int before = static_cast<int>(sweep.messages().size());
         sweep.device().frameLog().clear();
@@ -279,15 +299,6 @@ protected:
             << "the path itself must run cleanly";
         EXPECT_TRUE(sweep.device().eepromLocked());
         return frames;
-    }
-    void begin(Sweep& sweep) {
-        sweep.start();
-        ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
-        // The first poll after going live is skipped, as its timer would.
-        sweep.program->commandLoop().tick();
-        if (GetParam().prepare) GetParam().prepare(sweep);
-        ASSERT_TRUE(GetParam().fromStartDialog || sweep.window());
-        sweep.dialogs().clear();
     }
     // Which frames to stop at: the first of every kind, and the middle and
     // last writes.
@@ -310,7 +321,7 @@ protected:
         SCOPED_TRACE("stopped at frame " + std::to_string(stop) + " (" + note + ")" +
                      (backAfterAWhile ? ", back after 15 s" : ", back at once"));
         Sweep sweep(GetParam());
-        begin(sweep);
+        sweep.begin();
         if (HasFatalFailure()) return;
         const Bytes before = sweep.memory();
         int seen = 0;
@@ -559,6 +570,192 @@ const WritePath kPaths[] = {
 INSTANTIATE_TEST_SUITE_P(Paths, UnlockSweepTest, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each write path with the cable moved to another unit: before the path
+// begins, while it waits for the technician (a note, a question, a file
+// dialog, one of the M7310's dialogs), or right after the check it begins
+// with (the window's check of its unit, the start dialog's reading of the
+// unit it sends to). The other unit gets no write and no command and keeps
+// what it held, and the technician is told which unit answers, as when the
+// window's check refuses at the start.
+enum class CableMoves { BeforeThePath, WhileTheTechnicianIsAsked, RightAfterTheCheck };
+
+std::string nameOf(CableMoves moment) {
+    switch (moment) {
+        case CableMoves::BeforeThePath:
+            return "before the path";
+        case CableMoves::WhileTheTechnicianIsAsked:
+            return "while the technician is asked";
+        case CableMoves::RightAfterTheCheck:
+            return "right after the check";
+    }
+    return {};
+}
+
+// The unit the cable moves to: of the path's family (empty) or another one.
+struct OtherUnit {
+    std::string name;
+    std::string family;
+    int serial;
+};
+
+// A family whose part byte is another than the path's.
+std::string anotherFamily(const std::string& family) {
+    if (family == "p8v1") return "m7310";
+    if (family == "m7310") return "p8v1";
+    if (family == "p7v2") return "p61v0";
+    return "p7v2";
+}
+
+// A read of what holds the serial number, which ends a check of the unit
+// (on platform 5 the part byte's read, which takes the number with it).
+bool readsTheSerialNumber(const std::string& request, const std::string& family) {
+    if (family.rfind("p5", 0) == 0) return request == "read RAM 65 x3";
+    for (const char* serial : {"read EEPROM 170 x2", "read EEPROM 998 x4", "read EEPROM 8166 x3"})
+        if (request == serial) return true;
+    return false;
+}
+
+class AnotherUnitTest : public ::testing::TestWithParam<WritePath> {
+protected:
+    struct CleanRun {
+        // Requests before the path's first write or command.
+        int beforeTheFirstWrite = 0;
+        // Requests made when the path first waited for the technician; none
+        // when it did not before its first write.
+        std::optional<int> askedAfter;
+        // The request that ends the check the path begins with.
+        int checkEndsAt = -1;
+    };
+
+    CleanRun cleanRun(int ownSerial) {
+        Sweep sweep(GetParam(), ownSerial);
+        sweep.begin();
+        CleanRun run;
+        if (HasFatalFailure()) return run;
+        sweep.device().frameLog().clear();
+        sweep.whileWaiting = [&] {
+            if (!run.askedAfter) run.askedAfter = static_cast<int>(sweep.requests().size());
+        };
+        sweep.dialogs().whileAsked = [&](const ScriptedDialogs::Question&) {
+            sweep.whileWaiting();
+        };
+        GetParam().write(sweep);
+        const std::vector<std::string> requests = sweep.requests();
+        const auto first = std::find_if(requests.begin(), requests.end(), [](const std::string& r) {
+            return r.rfind("write ", 0) == 0 || r.rfind("command ", 0) == 0;
+        });
+        run.beforeTheFirstWrite = static_cast<int>(first - requests.begin());
+        if (run.askedAfter && *run.askedAfter >= run.beforeTheFirstWrite) run.askedAfter.reset();
+        // The check right before the first write reads the serial number
+        // last; the first one before it ends the check the path begins with.
+        // A send from the start dialog to a sensor reads the unit whole
+        // first, and that check begins right after.
+        std::vector<int> serialReads;
+        for (int i = 0; i < run.beforeTheFirstWrite; ++i)
+            if (readsTheSerialNumber(requests[static_cast<size_t>(i)], GetParam().family))
+                serialReads.push_back(i);
+        EXPECT_FALSE(serialReads.empty()) << "the unit is checked before the first write";
+        if (serialReads.size() >= 2)
+            run.checkEndsAt = serialReads.front();
+        else if (!serialReads.empty())
+            run.checkEndsAt = serialReads.front() - (serialReads.front() > 0 ? 2 : 0);
+        return run;
+    }
+
+    void moveAndWrite(CableMoves moment, const CleanRun& run, const OtherUnit& other,
+                      int ownSerial) {
+        const WritePath& path = GetParam();
+        const std::string family = other.family.empty() ? path.family : other.family;
+        SCOPED_TRACE("cable moved " + nameOf(moment) + " to " + other.name + " " + family);
+        // Set up before the program starts: setting a unit up the first time
+        // resets the device link's state.
+        const std::unique_ptr<emu::InProcessDevice> unit =
+            emu::UnitOnVirtualCom::unitOf(family, path.modbus, other.serial);
+        Sweep sweep(path, ownSerial);
+        sweep.begin();
+        if (HasFatalFailure()) return;
+        const Bytes ram = unit->ram(0, 512);
+        const Bytes eeprom = unit->eeprom(0, unit->profile().eepromSize);
+        bool moved = false;
+        int seen = 0;
+        auto move = [&] {
+            if (moved) return;
+            moved = true;
+            sweep.unit->moveCableTo(unit.get());
+        };
+        sweep.dialogsExpected = moment != CableMoves::BeforeThePath;
+        switch (moment) {
+            case CableMoves::BeforeThePath:
+                move();
+                break;
+            case CableMoves::WhileTheTechnicianIsAsked:
+                sweep.whileWaiting = move;
+                sweep.dialogs().whileAsked = [&](const ScriptedDialogs::Question&) { move(); };
+                break;
+            case CableMoves::RightAfterTheCheck:
+                sweep.device().frameLog().clear();
+                sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+                    if (isRequest(e) && seen++ == run.checkEndsAt) move();
+                });
+                break;
+        }
+        path.write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        ASSERT_TRUE(moved) << seen << " requests, the check ends at " << run.checkEndsAt;
+
+        for (const emu::FrameLogEntry& e : unit->frameLog().entries())
+            EXPECT_FALSE(isWriteOrCommand(e)) << "the other unit is sent " << e.note;
+        EXPECT_EQ(unit->ram(0, 512), ram);
+        EXPECT_EQ(unit->eeprom(0, unit->profile().eepromSize), eeprom);
+        // The path ends with the refusal (Load and then Send: both say so;
+        // a dialog may have failed to read the other unit as it opened).
+        const QStringList told = sweep.messages();
+        ASSERT_FALSE(told.isEmpty());
+        const QString refusal = told.back();
+        const QString serial = QString::number(other.serial);
+        EXPECT_TRUE(
+            refusal.startsWith(QStringLiteral("Another unit is connected: SN ")) &&
+            refusal.endsWith(QStringLiteral("; start again from the start dialog")) &&
+            (refusal.contains(serial) || refusal.contains(QStringLiteral("unknown (part byte"))))
+            << told.join('|').toStdString();
+    }
+
+    void eachMomentAndUnit(const std::vector<OtherUnit>& units, int ownSerial = 0) {
+        const CleanRun run = cleanRun(ownSerial);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const OtherUnit& other : units) {
+            for (const CableMoves moment :
+                 {CableMoves::BeforeThePath, CableMoves::WhileTheTechnicianIsAsked,
+                  CableMoves::RightAfterTheCheck}) {
+                // The start dialog sends the file to the unit it finds.
+                if (moment == CableMoves::BeforeThePath && GetParam().fromStartDialog) continue;
+                if (moment == CableMoves::WhileTheTechnicianIsAsked && !run.askedAfter) continue;
+                moveAndWrite(moment, run, other, ownSerial);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+};
+
+TEST_P(AnotherUnitTest, GetsNothingOfTheWriteAndIsNamed) {
+    // Serial numbers of five digits: the unit of the path's family another
+    // than the factory's, and a unit of another family.
+    eachMomentAndUnit({{"the same family", "", 54321},
+                       {"another family", anotherFamily(GetParam().family), 54321}});
+}
+
+// Platforms 7 and 8 keep serial numbers of three bytes: units of more than
+// five digits are told apart as well.
+TEST_P(AnotherUnitTest, GetsNothingOfTheWriteAlsoWithSixDigitSerialNumbers) {
+    const std::string family = GetParam().family;
+    if (family != "p7v2" && family != "p8v1" && family != "m7310")
+        GTEST_SKIP() << "two-byte serial numbers";
+    eachMomentAndUnit({{"the same family", "", 654321}}, 123456);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AnotherUnitTest, ::testing::ValuesIn(kPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A unit still left unlocked when its window, or the program, is closed:
 // the per-user settings keep it from the moment it may be unlocked, the
 // technician is told once, naming the unit and its port, and the first
@@ -727,8 +924,8 @@ TEST_P(ClosingLookTest, LooksOnceMoreAndSaysWhatItFound) {
         }
     });
     // While the write's failure shows.
-    sweep.dialogs().whileMessageShows = [&](const QString&) {
-        if (!sweep.unit->away()) return;
+    sweep.dialogs().whileAsked = [&](const ScriptedDialogs::Question& q) {
+        if (q.kind != ScriptedDialogs::Question::Kind::Message || !sweep.unit->away()) return;
         if (c.unit == ClosingLook::Unit::BackWhileTheFailureShows ||
             c.unit == ClosingLook::Unit::RefusingTheLock)
             sweep.unit->setAway(false);
@@ -742,7 +939,7 @@ TEST_P(ClosingLookTest, LooksOnceMoreAndSaysWhatItFound) {
     if (!c.exitDuringTheWrite && sweep.window()) sweep.exitWindow();
     ASSERT_TRUE(QTest::qWaitFor([&sweep] { return !sweep.window(); }, 20000));
     sweep.settle();
-    sweep.dialogs().whileMessageShows = nullptr;
+    sweep.dialogs().whileAsked = nullptr;
 
     const QStringList told = sweep.messages().filter(QStringLiteral(" unlocked: "));
     if (!c.told) {
@@ -752,7 +949,7 @@ TEST_P(ClosingLookTest, LooksOnceMoreAndSaysWhatItFound) {
         EXPECT_TRUE(told[0].contains(QLatin1String(c.told))) << told[0].toStdString();
     }
     const bool locked = c.unit == ClosingLook::Unit::BackWhileTheFailureShows;
-    EXPECT_EQ(sweep.unit->firstUnit().eepromLocked(), locked);
+    EXPECT_EQ(sweep.device().eepromLocked(), locked);
     EXPECT_EQ(keptUnits().isEmpty(), locked || c.unit == ClosingLook::Unit::LockedByAnotherRun);
 }
 
@@ -827,11 +1024,17 @@ class RecordLifeTest : public ::testing::TestWithParam<LifeCase> {};
 
 TEST_P(RecordLifeTest, TheLockReachesTheNamedUnitOnlyAndTheWindowOpensAsItWould) {
     const LifeCase& c = GetParam();
+    // Made first: making a central unit resets the device link's state.
+    std::unique_ptr<emu::InProcessDevice> other;
+    if (c.onThePort == OnThePort::SameFamilyOtherSerial)
+        other = emu::UnitOnVirtualCom::unitOf(c.family, c.modbus, 54321);
+    if (c.onThePort == OnThePort::AnotherFamily)
+        other = emu::UnitOnVirtualCom::unitOf(c.otherFamily, c.modbus);
     const WritePath path{c.name, c.family, c.modbus, nullptr, nullptr};
     Sweep sweep(path);
     const emu::DeviceFamily* family = emu::findDeviceFamily(c.family);
     ASSERT_NE(family, nullptr);
-    emu::InProcessDevice& named = sweep.unit->firstUnit();
+    emu::InProcessDevice& named = sweep.unit->device();
     const UnitIdentity unit = identityOf(named, family->platform);
 
     // Another run left the unit unlocked.
@@ -855,10 +1058,11 @@ TEST_P(RecordLifeTest, TheLockReachesTheNamedUnitOnlyAndTheWindowOpensAsItWould)
         case OnThePort::TheUnit:
             break;
         case OnThePort::SameFamilyOtherSerial:
-            sweep.unit->moveCableTo(c.family, static_cast<int>(*unit.serial + 1), c.modbus);
+            ASSERT_NE(unit.serial, 54321u);
+            sweep.unit->moveCableTo(other.get());
             break;
         case OnThePort::AnotherFamily:
-            sweep.unit->moveCableTo(c.otherFamily, std::nullopt, c.modbus);
+            sweep.unit->moveCableTo(other.get());
             windowFamily = c.otherFamily;
             break;
         case OnThePort::Nothing:
@@ -872,7 +1076,7 @@ TEST_P(RecordLifeTest, TheLockReachesTheNamedUnitOnlyAndTheWindowOpensAsItWould)
             break;
         }
     }
-    emu::InProcessDevice& onLine = sweep.unit->device();
+    emu::InProcessDevice& onLine = other ? *other : named;
     sweep.program = std::make_unique<TuvoMain>(sweep.windows);
     sweep.program->listenSeconds = 0.05f;
     sweep.program->showSimDialog = [](frmSim& sim) { sim.cmbTypeOfS()->setCurrentIndex(0); };
@@ -994,28 +1198,35 @@ void PrintTo(const CableMove& c, std::ostream* os) {
     *os << c.name;
 }
 
-class CableMovedAfterTheUnlockTest : public ::testing::TestWithParam<CableMove> {};
+class CableMovedAfterTheUnlockTest : public ::testing::TestWithParam<CableMove> {
+protected:
+    static constexpr int kOtherSerial = 54321;
+};
 
 TEST_P(CableMovedAfterTheUnlockTest, TheOtherUnitGetsNoLockAndTheFirstIsLockedWhenBack) {
     const CableMove& c = GetParam();
+    // Made first: making a central unit resets the device link's state.
+    const std::unique_ptr<emu::InProcessDevice> second =
+        emu::UnitOnVirtualCom::unitOf(c.family, c.modbus, kOtherSerial);
     const WritePath path{c.name, c.family, c.modbus, typeId("9"), menuItem("mSendtosensor")};
     Sweep sweep(path);
     sweep.startPrepared();
     ASSERT_FALSE(HasFatalFailure());
-    emu::InProcessDevice& first = sweep.unit->firstUnit();
-    const UnitIdentity unit = identityOf(first, emu::findDeviceFamily(c.family)->platform);
-    emu::InProcessDevice* second = nullptr;
+    emu::InProcessDevice& first = sweep.unit->device();
+    ASSERT_NE(identityOf(first, emu::findDeviceFamily(c.family)->platform).serial, kOtherSerial);
     bool unlockSeen = false;
+    bool moved = false;
     first.frameLog().setObserver([&](const emu::FrameLogEntry& e) {
         if (e.direction == emu::Direction::Received && e.note.rfind("command UnlockEEPROM", 0) == 0)
             unlockSeen = true;
-        else if (unlockSeen && !second && e.direction == emu::Direction::Sent)
-            second = &sweep.unit->moveCableTo(c.family, static_cast<int>(*unit.serial + 1),
-                                              c.modbus);
+        else if (unlockSeen && !moved && e.direction == emu::Direction::Sent) {
+            moved = true;
+            sweep.unit->moveCableTo(second.get());
+        }
     });
     path.write(sweep);
     first.frameLog().setObserver(nullptr);
-    ASSERT_NE(second, nullptr) << "the send took no unlock";
+    ASSERT_TRUE(moved) << "the send took no unlock";
     EXPECT_FALSE(first.eepromLocked());
     EXPECT_EQ(lockFrames(*second), 0) << second->frameLog().dump();
     EXPECT_TRUE(second->eepromLocked()) << "the second unit was never unlocked";
@@ -1029,7 +1240,7 @@ TEST_P(CableMovedAfterTheUnlockTest, TheOtherUnitGetsNoLockAndTheFirstIsLockedWh
     EXPECT_EQ(keptUnits().size(), 1);
 
     // The first unit back on the cable: the next step locks it.
-    sweep.unit->moveCableBack();
+    sweep.unit->moveCableTo(nullptr);
     first.frameLog().clear();
     sweep.program->commandLoop().tick();
     sweep.settle();
@@ -1082,5 +1293,175 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"AnUnknownState", "184-12345", "own COM1 single 0 0 locked told", false},
         SettingsCase{"Empty", "184-12345", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A poll with the cable moved to a unit of another family before it, or
+// right after any of its requests: the window shows nothing of the other
+// unit, only its own unit's values, and from the poll whose part byte the
+// other unit answers on, the line at the window's foot names it. The poll
+// reads the part byte once, after the values.
+struct PolledWindow {
+    WritePath window;  // the family and protocol; no path
+    const char* other;
+};
+
+void PrintTo(const PolledWindow& w, std::ostream* os) {
+    *os << w.window.name;
+}
+
+class PollOfAnotherUnitTest : public ::testing::TestWithParam<PolledWindow> {
+protected:
+    // What the window's text boxes show.
+    static QStringList shown(const Sweep& sweep) {
+        QStringList texts;
+        for (const QLineEdit* box : sweep.window()->findChildren<QLineEdit*>())
+            texts << box->objectName() + QLatin1Char('=') + box->text();
+        return texts;
+    }
+    static bool readsThePartByte(const std::string& request) {
+        return request.rfind("read RAM 65 x", 0) == 0;
+    }
+    void start(Sweep& sweep) {
+        sweep.start();
+        ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+        // The first poll after going live is skipped; the second shows the
+        // unit's values.
+        poll(sweep);
+        poll(sweep);
+        ASSERT_TRUE(sweep.messages().isEmpty()) << sweep.messages().join('|').toStdString();
+    }
+    static void poll(Sweep& sweep) {
+        sweep.program->commandLoop().tick();
+        sweep.settle();
+    }
+};
+
+TEST_P(PollOfAnotherUnitTest, ShowsNothingOfIt) {
+    const PolledWindow& w = GetParam();
+    int requests = 0;
+    QStringList own;
+    {
+        Sweep sweep(w.window);
+        start(sweep);
+        ASSERT_FALSE(HasFatalFailure());
+        own = shown(sweep);
+        sweep.device().frameLog().clear();
+        poll(sweep);
+        const std::vector<std::string> polled = sweep.requests();
+        requests = static_cast<int>(polled.size());
+        ASSERT_GT(requests, 1);
+        EXPECT_EQ(std::count_if(polled.begin(), polled.end(), readsThePartByte), 1);
+        EXPECT_TRUE(readsThePartByte(polled.back())) << "the part byte is read last";
+        EXPECT_EQ(shown(sweep), own) << "the unit's values stay as they are";
+    }
+    // -1: before the poll.
+    for (int movedAfter = -1; movedAfter < requests; ++movedAfter) {
+        SCOPED_TRACE("cable moved after request " + std::to_string(movedAfter + 1) + " of " +
+                     std::to_string(requests));
+        const std::unique_ptr<emu::InProcessDevice> unit =
+            emu::UnitOnVirtualCom::unitOf(w.other, w.window.modbus);
+        Sweep sweep(w.window);
+        start(sweep);
+        ASSERT_FALSE(HasFatalFailure());
+        int seen = 0;
+        sweep.device().frameLog().clear();
+        if (movedAfter < 0) sweep.unit->moveCableTo(unit.get());
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (isRequest(e) && seen++ == movedAfter) sweep.unit->moveCableTo(unit.get());
+        });
+        poll(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        EXPECT_EQ(shown(sweep), own);
+        // The next poll meets the other unit whole.
+        poll(sweep);
+        EXPECT_EQ(shown(sweep), own);
+        EXPECT_TRUE(sweep.window()->AnotherUnitShown());
+        EXPECT_TRUE(sweep.messages().isEmpty()) << sweep.messages().join('|').toStdString();
+    }
+}
+
+// clang-format off
+const PolledWindow kPolled[] = {
+    {{"frm5", "p5v0", false, nullptr, nullptr}, "p61v0"},
+    {{"frm5Chart", "p5v1", false, nullptr, nullptr}, "p61v0"},
+    {{"frm6", "p6v1", false, nullptr, nullptr}, "p61v0"},
+    {{"frm61_Platform61", "p61v0", false, nullptr, nullptr}, "p7v1"},
+    {{"frm61_Platform61Variant1", "p61v1", false, nullptr, nullptr}, "p7v1"},
+    {{"frm61_Platform7", "p7v2", false, nullptr, nullptr}, "p61v0"},
+    {{"frm8Chart", "p8v1", false, nullptr, nullptr}, "m7310"},
+    {{"frm8Chart_Modbus", "p8v1", true, nullptr, nullptr}, "m7310"},
+    {{"frm8_2Chart", "p8v2", false, nullptr, nullptr}, "m7310"},
+    {{"frmM7310Chart", "m7310", false, nullptr, nullptr}, "p8v1"},
+    {{"frmM7310Chart_Modbus", "m7310", true, nullptr, nullptr}, "p8v1"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Windows, PollOfAnotherUnitTest, ::testing::ValuesIn(kPolled),
+                         [](const auto& info) { return std::string(info.param.window.name); });
+
+// A direct change of the VAV output (a limit's step button, or a limit typed
+// and Enter) refused because another unit answers, at the start or right
+// before its write: the limit box shows again what it showed, so that a
+// later Send to the window's own unit writes nothing of it.
+TEST(RefusedVavChangeTest, LeavesTheLimitBoxesAsTheyWere) {
+    static const WritePath vav{"p6v1_Vav", "p6v1", false, nullptr, nullptr};
+    for (const bool beforeTheWrite : {false, true}) {
+        SCOPED_TRACE(beforeTheWrite ? "moved right after the check" : "moved before");
+        const std::unique_ptr<emu::InProcessDevice> other =
+            emu::UnitOnVirtualCom::unitOf("p6v1", false, 54321);
+        Sweep sweep(vav);
+        sweep.start();
+        SensorWindow* window = sweep.window();
+        ASSERT_NE(window, nullptr) << sweep.messages().join('|').toStdString();
+        sweep.program->commandLoop().tick();
+        auto* minimum = window->findChild<QLineEdit*>(QStringLiteral("txbUseMin"));
+        auto* maximum = window->findChild<QLineEdit*>(QStringLiteral("txbUseMax"));
+        auto* minimumUp = window->findChild<QPushButton*>(QStringLiteral("Command1"));
+        ASSERT_TRUE(minimum && maximum && minimumUp);
+        const QString minimumShown = minimum->text();
+        const QString maximumShown = maximum->text();
+        const Bytes eeprom = sweep.device().eeprom(0, sweep.device().profile().eepromSize);
+
+        const auto refused = [&](const std::function<void()>& change) {
+            sweep.unit->moveCableTo(nullptr);
+            sweep.dialogs().clear();
+            bool moved = false;
+            if (!beforeTheWrite) {
+                sweep.unit->moveCableTo(other.get());
+                moved = true;
+            }
+            sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+                if (moved || !isRequest(e) || !readsTheSerialNumber(e.note, "p6v1")) return;
+                moved = true;
+                sweep.unit->moveCableTo(other.get());
+            });
+            change();
+            sweep.settle();
+            sweep.device().frameLog().setObserver(nullptr);
+            EXPECT_TRUE(moved);
+            EXPECT_EQ(sweep.messages().join('|').toStdString(),
+                      "Another unit is connected: SN 22254321; start again from the start "
+                      "dialog");
+        };
+        refused([&] { QTest::mouseClick(minimumUp, Qt::LeftButton); });
+        EXPECT_EQ(minimum->text(), minimumShown);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        refused([&] {
+            maximum->setFocus();
+            maximum->selectAll();
+            QTest::keyClicks(maximum, QStringLiteral("90"));
+            QTest::keyClick(maximum, Qt::Key_Return);
+        });
+        EXPECT_EQ(maximum->text(), maximumShown);
+        for (const emu::FrameLogEntry& e : other->frameLog().entries())
+            EXPECT_FALSE(isWriteOrCommand(e)) << "the other unit is sent " << e.note;
+
+        sweep.unit->moveCableTo(nullptr);
+        sweep.dialogs().clear();
+        sweep.menu("mSendtosensor");
+        EXPECT_EQ(sweep.messages(), QStringList());
+        EXPECT_EQ(sweep.device().eeprom(0, sweep.device().profile().eepromSize), eeprom);
+    }
+}
 
 }  // namespace

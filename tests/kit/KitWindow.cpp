@@ -23,7 +23,7 @@ KitWindow::KitWindow() {
             [this] { PostAction(ventora::ActionCodes::SendToSensor); });
 }
 
-void KitWindow::RunAction(int code) {
+void KitWindow::RunActionMethod(int code) {
     log.push_back(QStringLiteral("action:%1:%2").arg(code).arg(box->text()));
     if (onAction) onAction(code);
 }

@@ -21,7 +21,7 @@ public:
     bool FormUpdate() override { return true; }
     void SimMode(bool) override {}
     bool FormRead() override { return true; }
-    void RunAction(int code) override;
+    void RunActionMethod(int code) override;
     bool Poll() override {
         if (onPoll) onPoll();
         return true;

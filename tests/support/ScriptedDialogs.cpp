@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <utility>
+
 namespace {
 
 Dialogs::Answer firstButton(Dialogs::Buttons buttons) {
@@ -29,6 +31,11 @@ void ScriptedDialogs::clear() {
     m_questions.clear();
 }
 
+void ScriptedDialogs::ask(Question question) {
+    m_questions.push_back(std::move(question));
+    if (whileAsked) whileAsked(m_questions.back());
+}
+
 std::optional<QString> ScriptedDialogs::nextText() {
     if (m_script.empty()) return std::nullopt;
     const Reply r = m_script.front();
@@ -38,9 +45,7 @@ std::optional<QString> ScriptedDialogs::nextText() {
 
 Dialogs::Answer ScriptedDialogs::messageBox(const QString& prompt, Buttons buttons, Icon,
                                             const QString& title) {
-    m_questions.push_back(
-        {Question::Kind::Message, prompt, title, QString::number(static_cast<int>(buttons))});
-    if (whileMessageShows) whileMessageShows(prompt);
+    ask({Question::Kind::Message, prompt, title, QString::number(static_cast<int>(buttons))});
     if (m_script.empty()) return firstButton(buttons);
     const Reply r = m_script.front();
     m_script.pop_front();
@@ -49,27 +54,24 @@ Dialogs::Answer ScriptedDialogs::messageBox(const QString& prompt, Buttons butto
 
 std::optional<QString> ScriptedDialogs::inputBox(const QString& prompt, const QString& title,
                                                  const QString& defaultText) {
-    m_questions.push_back({Question::Kind::Input, prompt, title, defaultText});
+    ask({Question::Kind::Input, prompt, title, defaultText});
     return nextText();
 }
 
 std::optional<QString> ScriptedDialogs::openFileName(const QString& title, const QString& filter,
                                                      const QString& initialPath) {
-    m_questions.push_back(
-        {Question::Kind::OpenFile, title, title, filter + QLatin1Char('|') + initialPath});
+    ask({Question::Kind::OpenFile, title, title, filter + QLatin1Char('|') + initialPath});
     return nextText();
 }
 
 std::optional<QString> ScriptedDialogs::saveFileName(const QString& title, const QString& filter,
                                                      const QString& initialPath) {
-    m_questions.push_back(
-        {Question::Kind::SaveFile, title, title, filter + QLatin1Char('|') + initialPath});
+    ask({Question::Kind::SaveFile, title, title, filter + QLatin1Char('|') + initialPath});
     return nextText();
 }
 
 std::optional<int> ScriptedDialogs::popupMenu(const QStringList& items) {
-    m_questions.push_back(
-        {Question::Kind::Popup, QString(), QString(), items.join(QLatin1Char('|'))});
+    ask({Question::Kind::Popup, QString(), QString(), items.join(QLatin1Char('|'))});
     const std::optional<QString> caption = nextText();
     if (!caption) return std::nullopt;
     const int index = static_cast<int>(items.indexOf(*caption));

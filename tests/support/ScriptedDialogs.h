@@ -29,9 +29,9 @@ public:
     void choose(const QString& path) { type(path); }
     void cancel() { m_script.push_back({false, Answer::Cancel, std::nullopt}); }
 
-    // Runs while a message box stands, before it is answered: what happens
-    // meanwhile (a unit that answers again while the technician reads).
-    std::function<void(const QString& prompt)> whileMessageShows;
+    // Runs while each question is asked, before it is answered: what happens
+    // in the world while the technician reads it.
+    std::function<void(const Question&)> whileAsked;
 
     const std::vector<Question>& questions() const { return m_questions; }
     QStringList prompts() const;
@@ -56,6 +56,7 @@ private:
         std::optional<QString> text;
     };
     std::optional<QString> nextText();
+    void ask(Question question);
     std::deque<Reply> m_script;
     std::vector<Question> m_questions;
 };

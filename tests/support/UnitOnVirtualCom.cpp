@@ -2,6 +2,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "DeviceFamily.h"
@@ -23,46 +24,47 @@ constexpr int kCom = 1;
 // What a family's factory unit holds, made once per family and protocol: a
 // central unit's cells are placed by the device link's map, which is read
 // over a pseudo-terminal.
-const DeviceState& factoryState(const DeviceFamily& family, const DeviceProfile& profile) {
-    static std::map<std::pair<std::string, Protocol>, DeviceState> made;
-    const auto key = std::make_pair(std::string(family.name), profile.protocol);
+const DeviceState& factoryState(const DeviceFamily& family, const DeviceProfile& profile,
+                                int serial) {
+    static std::map<std::tuple<std::string, Protocol, int>, DeviceState> made;
+    const auto key = std::make_tuple(std::string(family.name), profile.protocol, serial);
     auto it = made.find(key);
     if (it == made.end()) {
         DeviceEmulator unit(profile);
-        KeyedCells::load(unit, family);
+        KeyedCells::load(unit, serial ? withSerialNumber(family, serial) : family);
         it = made.emplace(key, unit.withState([](DeviceState& state) { return state; })).first;
     }
     return it->second;
+}
+
+const DeviceFamily& familyOf(const std::string& name) {
+    const DeviceFamily* found = findDeviceFamily(name);
+    if (!found) throw std::invalid_argument("no family " + name);
+    return *found;
+}
+
+DeviceProfile profileIn(const DeviceFamily& family, bool modbus) {
+    DeviceProfile profile = profileOf(family);
+    if (modbus) profile.protocol = Protocol::Modbus;
+    return profile;
 }
 
 std::array<ComPortTable*, 3> tables() {
     return {&ventora::frmCom::ports(), &memlink::frmCom(), &olderLibraryPorts()};
 }
 
-std::unique_ptr<InProcessDevice> factoryUnit(const std::string& family, std::optional<int> serial,
-                                             bool modbus) {
-    const DeviceFamily* found = findDeviceFamily(family);
-    if (!found) throw std::invalid_argument("no family " + family);
-    DeviceProfile profile = profileOf(*found);
-    if (modbus) profile.protocol = Protocol::Modbus;
+}  // namespace
+
+std::unique_ptr<InProcessDevice> UnitOnVirtualCom::unitOf(const std::string& family, bool modbus,
+                                                          int serial) {
+    const DeviceProfile profile = profileIn(familyOf(family), modbus);
     auto unit = std::make_unique<InProcessDevice>(profile);
-    unit->state() = factoryState(*found, profile);
-    if (serial) {
-        const DeviceFamily numbered = withSerialNumber(*found, *serial);
-        for (const DeviceBytes& b : numbered.identity) {
-            if (b.memory == DeviceBytes::Ram)
-                unit->setRam(b.address, b.bytes);
-            else
-                unit->setEeprom(b.address, b.bytes);
-        }
-    }
+    unit->state() = factoryState(familyOf(family), profile, serial);
     return unit;
 }
 
-}  // namespace
-
-UnitOnVirtualCom::UnitOnVirtualCom(const std::string& family, bool modbus) {
-    m_device = factoryUnit(family, std::nullopt, modbus);
+UnitOnVirtualCom::UnitOnVirtualCom(const std::string& family, bool modbus, int serial) {
+    m_device = unitOf(family, modbus, serial);
     const auto all = tables();
     for (std::size_t i = 0; i < all.size(); ++i) {
         auto port = std::make_unique<InProcessPort>(m_clock, &m_device->responder());
@@ -75,21 +77,16 @@ UnitOnVirtualCom::~UnitOnVirtualCom() {
     for (ComPortTable* table : tables()) table->install(kCom, nullptr);
 }
 
+void UnitOnVirtualCom::moveCableTo(InProcessDevice* unit) {
+    m_onCable = unit ? unit : m_device.get();
+    LineResponder* responder = &m_onCable->responder();
+    for (InProcessPort* port : m_ports) port->setResponder(responder);
+}
+
 void UnitOnVirtualCom::setProfile(const DeviceProfile& profile) {
-    device().setProfile(profile);
-    for (InProcessPort* port : m_ports) port->setResponder(&device().responder());
-}
-
-InProcessDevice& UnitOnVirtualCom::moveCableTo(const std::string& family,
-                                               std::optional<int> serial, bool modbus) {
-    m_other = factoryUnit(family, serial, modbus);
-    for (InProcessPort* port : m_ports) port->setResponder(&m_other->responder());
-    return *m_other;
-}
-
-void UnitOnVirtualCom::moveCableBack() {
-    for (InProcessPort* port : m_ports) port->setResponder(&m_device->responder());
-    m_other.reset();
+    m_device->setProfile(profile);
+    if (!m_onCable || m_onCable == m_device.get())
+        for (InProcessPort* port : m_ports) port->setResponder(&m_device->responder());
 }
 
 void UnitOnVirtualCom::setAway(bool away) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "InProcessDevice.h"
@@ -19,25 +18,14 @@ namespace emu {
 class UnitOnVirtualCom {
 public:
     // Throws std::invalid_argument for a family the emulator does not know.
-    UnitOnVirtualCom(const std::string& family, bool modbus);
+    // serial: the unit's serial number (0: the family's factory number).
+    UnitOnVirtualCom(const std::string& family, bool modbus, int serial = 0);
     ~UnitOnVirtualCom();
     UnitOnVirtualCom(const UnitOnVirtualCom&) = delete;
     UnitOnVirtualCom& operator=(const UnitOnVirtualCom&) = delete;
 
     VirtualClock& clock() { return m_clock; }
-    // The unit on the cable now.
-    InProcessDevice& device() { return m_other ? *m_other : *m_device; }
-    // The unit the line was made with, wherever the cable is.
-    InProcessDevice& firstUnit() { return *m_device; }
-
-    // The unit on the cable answers as the profile says from now on (another
-    // protocol, guard bytes it refuses a command with), memory kept.
-    void setProfile(const DeviceProfile& profile);
-    // The cable moves to a factory unit of a family, with its own serial
-    // number when one is given, that speaks the protocol given; and back to
-    // the first unit.
-    InProcessDevice& moveCableTo(const std::string& family, std::optional<int> serial, bool modbus);
-    void moveCableBack();
+    InProcessDevice& device() { return *m_device; }
 
     // The unit stops answering, or answers again. Stopped while it takes a
     // frame (from its frame log's observer), it carries the frame out and
@@ -45,11 +33,25 @@ public:
     void setAway(bool away);
     bool away() const { return m_away; }
 
+    // A factory unit of a family, with a serial number of its own (0: the
+    // family's), on no line until the cable is moved to it.
+    static std::unique_ptr<InProcessDevice> unitOf(const std::string& family, bool modbus,
+                                                   int serial = 0);
+    // The cable is moved: from now on `unit` answers on COM 1 (null: this
+    // object's own unit again), as it is, while the line stays open. Moved
+    // from a frame log's observer, the frame under way is still answered by
+    // the unit that took it.
+    void moveCableTo(InProcessDevice* unit);
+    // This object's own unit answers as the profile says from now on
+    // (another protocol, guard bytes it refuses a command with), its memory
+    // kept.
+    void setProfile(const DeviceProfile& profile);
+
 private:
     VirtualClock m_clock;
     ScopedClock m_scoped{m_clock};
     std::unique_ptr<InProcessDevice> m_device;
-    std::unique_ptr<InProcessDevice> m_other;
+    InProcessDevice* m_onCable = nullptr;
     // COM 1 of the program's own protocol, the device link and its older build.
     std::array<InProcessPort*, 3> m_ports{};
     bool m_away = false;

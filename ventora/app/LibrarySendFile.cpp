@@ -5,9 +5,12 @@
 #include <memory>
 
 #include "common/VbError.h"
+#include "common/WriteGate.h"
 #include "memlink/link/ISensMem.h"
+#include "memlink/link/UnitOnLine.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "setstore/ISetFile.h"
+#include "ventora/app/SensorWindow.h"
 
 namespace SETSTORE_NS {
 
@@ -45,10 +48,20 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
     sensor->setProtokoll(modbus ? MEMLINK_NS::voMB : MEMLINK_NS::voVO);
     auto written = [&sensor] { return ventora::WritesOf(*sensor->AdressLevel()); };
     const ventora::WriteCount before = written();
+    constexpr int attempts = ventora::SensorWindow::UnitCheckAttempts;
+    const std::optional<ventora::UnitIdentity> sending =
+        MEMLINK_NS::UnitOnLine(*sensor, false, attempts);
+    auto anotherUnit = [&]() -> std::optional<QString> {
+        if (!sending) return std::nullopt;
+        const auto answering = MEMLINK_NS::UnitOnLine(*sensor, false, attempts);
+        if (!answering || answering->sameAs(*sending)) return std::nullopt;
+        return ventora::AnotherUnitText(*answering);
+    };
+    const WriteGate gate(anotherUnit);
     try {
-        // The unit is named first, so that a write that stops leaves a record
-        // of the unit it may have left unlocked, and of no other.
-        sensor->SerialNumber(true);
+        // The image names the unit too, so that a write that stops leaves a
+        // record of the unit it may have left unlocked, and of no other.
+        if (sending) sensor->SerialNumber(true);
         file->setSensor(sensor.get());
         file->LoadFile(voLoadMasked, voUseFileLock, voUseFileWarning, false);
         sensor->AdressLevel()->WriteToSensor(0, 0, MEMLINK_NS::voEEPROM,
@@ -56,6 +69,9 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
     } catch (const VbError&) {
         outcome.reach = ventora::ReachBetween(before, written());
         outcome.lockState = sensor->EEPROMUnlockState();
+        // A failure before the first write may come of another unit's
+        // cells, read while the file was loaded.
+        outcome.anotherUnit = gate.checked() ? gate.refusal() : anotherUnit();
         try {
             sensor->ClosePort(sensor->ComPort());
         } catch (const VbError&) {

@@ -3,20 +3,26 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "ventora/engine/WriteOutcome.h"
 
 // Sending a settings file through the settings-file library into a central
 // unit: the file is loaded masked into a connection object's image and the
-// masked EEPROM cells that differ are written. One implementation, compiled
-// for both library builds, in the protocol the start dialog chose. Library
-// errors are thrown (VbError); the outcome then says what of the file reached
-// the unit and whether the failure left its EEPROM unlocked.
+// masked EEPROM cells that differ are written, only to the unit that
+// answered when the send began (the file's questions may keep the
+// technician a while). One implementation, compiled for both library builds,
+// in the protocol the start dialog chose. Library errors are thrown
+// (VbError); the outcome then says what of the file reached the unit and
+// whether the failure left its EEPROM unlocked.
 namespace ventora {
 
 struct LibrarySendOutcome {
     WriteReach reach = WriteReach::Nothing;
     UnlockedUnits::State lockState = UnlockedUnits::State::Locked;
+    // Why nothing was written: another unit answered at the first write
+    // than the one that answered when the send began.
+    std::optional<QString> anotherUnit;
 };
 
 struct LibrarySendHooks {

@@ -6,10 +6,12 @@
 #include <QTimer>
 
 #include "common/VbError.h"
+#include "common/WriteGate.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ErrorText.h"
 #include "ventora/app/LibrarySendFile.h"
+#include "ventora/app/SensorWindow.h"
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/Common.h"
@@ -62,6 +64,16 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
             StatusText = WindowTable::unknownTypeText();
             return false;
     }
+    // The file goes only to the unit just read: the file's questions may
+    // keep the technician a while, and the unit is checked again before the
+    // first write.
+    const UnitIdentity sending = ImageUnit();
+    const WriteGate gate([sending]() -> std::optional<QString> {
+        const std::optional<UnitIdentity> answering =
+            UnitOnLine(false, static_cast<uint8_t>(SensorWindow::UnitCheckAttempts));
+        if (!answering || answering->sameAs(sending)) return std::nullopt;
+        return AnotherUnitText(*answering);
+    });
     if (!SettingsLoad(fileName, 0)) return false;
     Common::ShowMessage(QStringLiteral("Saving to sensor"), false, &dialog, false, true, true);
     const WriteCount before = WritesSoFar();
@@ -91,7 +103,10 @@ void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialo
             setstore2::SendSettingsFile(fileName, frmCom::CommPort(), id, modbus, hooks, outcome);
     } catch (const VbError& e) {
         // A cancel from the wait window already says "Avbryt".
-        if (StatusText != CancelText())
+        if (outcome.anotherUnit)
+            StatusText = FailedWriteText(*outcome.anotherUnit, QString(), outcome.lockState,
+                                         LockedBy::NextWindow);
+        else if (StatusText != CancelText())
             StatusText = FailedWriteText(ErrorText(e), SettingsReachedText(outcome.reach),
                                          outcome.lockState, LockedBy::NextWindow);
     }

@@ -6,15 +6,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "common/WriteGate.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/ControlsSnapshot.h"
 #include "ventora/app/NoAnswerIndicator.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/Common.h"
@@ -44,6 +49,38 @@ void collectHeld(const QList<QAction*>& items, bool barTitles, QList<QAction*>& 
     }
 }
 
+// Holds the window's text boxes read-only for its life, when asked to: each
+// one that took typing takes it again at the end.
+class TypingHold {
+public:
+    TypingHold(const QWidget* window, bool hold, bool& held) : m_held(held), m_was(held) {
+        if (!hold) return;
+        held = true;
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            if (box->isReadOnly()) continue;
+            box->setReadOnly(true);
+            m_boxes.emplace_back(box);
+        }
+    }
+    ~TypingHold() {
+        m_held = m_was;
+        for (const QPointer<QLineEdit>& box : m_boxes)
+            if (box) box->setReadOnly(false);
+    }
+    TypingHold(const TypingHold&) = delete;
+    TypingHold& operator=(const TypingHold&) = delete;
+
+private:
+    bool& m_held;
+    const bool m_was;
+    std::vector<QPointer<QLineEdit>> m_boxes;
+};
+
+// The actions that fill the window's boxes anew from the unit or a file.
+bool fillsTheBoxes(int code) {
+    return code == ActionCodes::ReadFromSensor || code == ActionCodes::LoadSettings;
+}
+
 // Whether what was read of the unit on the line can be the window's own: the
 // same part byte, and the same serial number unless the look did not get as
 // far as reading one (a part byte alone, or a unit that stopped answering
@@ -64,11 +101,47 @@ bool SensorWindow::PassesOver(const QString&) const {
     return false;
 }
 
+void SensorWindow::RunAction(int code) {
+    const WriteCount before = WritesSent();
+    const TypingHold typing(this, fillsTheBoxes(code), m_typingHeld);
+    std::optional<QString> refused;
+    // The unit check talks to the unit: what is typed meanwhile waits for
+    // the action's end, as what is typed during the action does.
+    const bool ran = ControlsSnapshot::runAsAsked(
+        this, [this] { return SameUnitAnswers(); },
+        [this, code, &refused] {
+            const WriteGate gate = UnitGate();
+            RunActionMethod(code);
+            refused = gate.refusal();
+            // An action that failed before it wrote anything may have met
+            // another unit in its reads, after the technician answered it:
+            // that, not the failure, is what he needs to know.
+            const bool failed =
+                !StatusText.isEmpty() && StatusText != CancelText() && !PassesOver(StatusText);
+            if (failed && !gate.checked()) {
+                // The failure's text would stop the check's reads.
+                const QString failure = std::exchange(StatusText, QString());
+                refused = anotherUnitAnswers();
+                StatusText = failure;
+            }
+        });
+    if (refused) StatusText = *refused;
+    if (!ran || refused) ActionRefused(code);
+    const QString reached = ReachedText(code, ReachBetween(before, WritesSent()));
+    StatusText = FailedWriteText(StatusText, reached, UnitLockState());
+}
+
+QString SensorWindow::ReachedText(int code, WriteReach reach) const {
+    // A calibration says itself what of it reached the unit.
+    return code == ActionCodes::SendToSensor ? SettingsReachedText(reach) : QString();
+}
+
+WriteGate SensorWindow::UnitGate() {
+    return WriteGate([this] { return anotherUnitAnswers(); });
+}
+
 bool SensorWindow::WatchedPoll() {
     ScopedAnswerWatch watch(*m_noAnswer);
-    // A status text pending (the "Avbryt" of going live) takes the poll's
-    // turn; the window's Poll drops it.
-    if (StatusText.isEmpty() && !pollFindsOwnUnit()) return true;
     const bool answered = Poll();
     if (answered) m_noAnswer->hide();
     return answered;
@@ -95,18 +168,23 @@ void SensorWindow::RememberUnit() {
     m_askedRefusing = false;
 }
 
-bool SensorWindow::SameUnitAnswers() {
-    if (!m_openedOn || isSimulated()) return true;
+std::optional<QString> SensorWindow::anotherUnitAnswers() {
+    if (!m_openedOn || isSimulated()) return std::nullopt;
     const std::optional<UnitIdentity> answering = UnitOnLine(false);
-    if (!answering || canBe(*answering, *m_openedOn)) return true;
-    StatusText = AnotherUnitText(*answering);
-    return false;
+    if (!answering || canBe(*answering, *m_openedOn)) return std::nullopt;
+    return AnotherUnitText(*answering);
 }
 
-bool SensorWindow::pollFindsOwnUnit() {
+bool SensorWindow::SameUnitAnswers() {
+    const std::optional<QString> another = anotherUnitAnswers();
+    if (another) StatusText = *another;
+    return !another;
+}
+
+bool SensorWindow::PollFoundOwnUnit() {
     if (!m_openedOn) return true;
     std::optional<UnitIdentity> answering = UnitOnLine(true);
-    if (!answering) return true;
+    if (!answering) return false;
     if (canBe(*answering, *m_openedOn)) {
         m_noAnswer->showAnotherUnit(QString());
         return true;

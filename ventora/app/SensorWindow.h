@@ -12,11 +12,14 @@
 #include "common/UnlockedUnits.h"
 #include "ventora/app/UnitLine.h"
 #include "ventora/engine/UnitIdentity.h"
+#include "ventora/engine/WriteOutcome.h"
 
 class QAbstractButton;
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QLineEdit;
+class WriteGate;
 
 namespace ventora {
 
@@ -30,8 +33,9 @@ class frmComSet;
 //
 // Start-up calls FormUpdateInit, FormUpdate and SimMode, then shows the
 // window; closing it calls FormRead. The command loop calls RunAction for
-// every code posted with PostAction, Poll every PollPeriodMs while the window
-// is live and Simulate every SimulatePeriodMs while it is simulated.
+// every code posted with PostAction (which runs the window's
+// RunActionMethod), Poll every PollPeriodMs while the window is live and
+// Simulate every SimulatePeriodMs while it is simulated.
 class SensorWindow : public QMainWindow {
     Q_OBJECT
 
@@ -49,11 +53,26 @@ public:
     // Copies the controls back into the device data before "last.set" is saved.
     virtual bool FormRead() = 0;
 
-    // Runs the action of a posted code; codes the window has no action for
-    // do nothing. Outcome in StatusText. Code 14 never reaches it: the command
-    // loop closes the window itself.
-    virtual void RunAction(int code) = 0;
+    // Runs the action of a posted code (RunActionMethod); codes the window
+    // has no action for do nothing. Outcome in StatusText. Code 14 never
+    // reaches it: the command loop closes the window itself.
+    //
+    // The unit on the line is checked first (SameUnitAnswers), and again
+    // right before the action's first write or command, whatever the action
+    // asked the technician in between (WriteGate), and after an action that
+    // failed before it wrote anything: a unit that is not the window's gets
+    // nothing and the action says so as at the start (ActionRefused
+    // follows). A failed write's message then says what of it
+    // reached the unit and whether the unit was left unlocked (ReachedText,
+    // UnitLeftUnlocked). What the technician types while the unit is checked
+    // waits for the action's end (ControlsSnapshot::runAsAsked), and while a
+    // Read or a settings file fills the boxes anew they take no typing: what
+    // would be typed there could only vanish under the unit's or the file's
+    // values.
+    void RunAction(int code);
     // Reads the live measurements; false when the device did not answer.
+    // Between its reads and what it shows, the window's Poll asks
+    // PollFoundOwnUnit.
     virtual bool Poll() { return true; }
     // Poll as the command loop runs it: from the first attempt of the poll
     // that gets no accepted reply until the next accepted one, the window
@@ -114,6 +133,14 @@ public:
     bool SameUnitAnswers();
     // Whether the line at the window's foot says that another unit answers.
     bool AnotherUnitShown() const;
+    // The write gate (common/WriteGate.h) of a step outside the command loop
+    // that may write to the unit, such as a dialog the window opens: the
+    // unit on the line is checked again right before the step's first write
+    // or command, and at each WriteGate::newStep.
+    WriteGate UnitGate();
+    // How many attempts each read of those checks gives a unit that does
+    // not answer before the action or the poll goes on without it.
+    static constexpr int UnitCheckAttempts = 3;
 
     // The controls the start-up sequence sets; null when a window has none.
     QCheckBox* cbxSimulated() const;
@@ -203,6 +230,9 @@ public:
     // enabling keep working under the hold).
     void setActionRunning(bool running);
     bool ActionRunning() const { return m_actionRunning; }
+    // While a Read or a settings file fills the text boxes anew, they are
+    // read-only: what would be typed there could only vanish.
+    bool TypingHeld() const { return m_typingHeld; }
     // Holds a control of the window's own during actions, as the read and
     // send buttons are held; one the window itself does not enable or
     // disable while an action runs (it gets back the state it had before).
@@ -215,6 +245,29 @@ signals:
     void commitsEnded();
 
 protected:
+    // The window's method for a posted code (RunAction runs it).
+    virtual void RunActionMethod(int code) = 0;
+    // The write frames sent to the window's unit so far.
+    virtual WriteCount WritesSent() { return {}; }
+    // What a failed action of this code says of the writes that reached the
+    // unit: Send's the settings that reached it, a window's calibrations
+    // what they say themselves.
+    virtual QString ReachedText(int code, WriteReach reach) const;
+    // What a failed write left of the window's unit's EEPROM.
+    virtual UnlockedUnits::State UnitLockState() { return UnlockedUnits::State::Locked; }
+    // The action of the code was refused before anything of it reached the
+    // unit, because another unit answers: what the window showed as going
+    // to the unit with it shows again what the unit holds.
+    virtual void ActionRefused(int /*code*/) {}
+
+    // The poll's reads are over: the unit is checked by its part byte, read
+    // last, so that no value read from a unit swapped in before or during
+    // the reads is shown. False, with the line at the window's foot naming
+    // the other unit, when another unit answers: the poll then shows nothing
+    // of what it read, as when the part byte goes unanswered (whose values
+    // they are cannot be told). True at once when the window checks no unit.
+    bool PollFoundOwnUnit();
+
     // How the window reaches its unit; a window without one has no unit.
     void setUnitLine(std::unique_ptr<UnitLine> line);
     // What identifies the unit the window shows, from what it has read; none
@@ -224,9 +277,6 @@ protected:
     // change nothing the window holds: with partOnly its part byte (and what
     // comes with it in the same read) only. None when it did not answer.
     std::optional<UnitIdentity> UnitOnLine(bool partOnly);
-    // How many attempts each of those reads gives a unit that does not
-    // answer before the action or the poll goes on without it.
-    static constexpr int UnitCheckAttempts = 3;
 
     // The close box runs the closing sequence (RequestCloseSensorForm).
     void closeEvent(QCloseEvent* event) override;
@@ -249,16 +299,17 @@ private:
         QPointer<QWidget> control;
         bool enabled;
     };
-    // The poll's look at the unit, by its part byte: false, with the line at
-    // the window's foot saying so, when another unit answers; the poll then
-    // shows no values.
-    bool pollFindsOwnUnit();
+    // What the checks say when another unit answers than the window's own;
+    // none when it is the window's, or nothing answers, or nothing is
+    // checked.
+    std::optional<QString> anotherUnitAnswers();
 
     frmComSet* m_startDialog = nullptr;
     std::deque<QueuedCommit> m_commits;
     bool m_committing = false;
     bool m_loopBusy = false;
     bool m_actionRunning = false;
+    bool m_typingHeld = false;
     QActionGroup* m_heldItems = nullptr;
     std::vector<QPointer<QWidget>> m_ownHeld;
     std::vector<HeldControl> m_heldControls;

@@ -4,6 +4,7 @@
 #include "common/UnlockedUnits.h"
 #include "common/UnitIdentity.h"
 #include "common/VbError.h"
+#include "common/WriteGate.h"
 #include "ventora/engine/DirectAddressing.h"
 #include "ventora/engine/DirectLine.h"
 #include "ventora/engine/MemoryImages.h"
@@ -118,6 +119,11 @@ bool sendCommand(int32_t lngCommand, bool blnKeepOpen, int maxAttempts, CommandR
     const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(lngCommand);
     if (!texts) throw VbError::invalidArgument();
     if (DirectLine::yielding()) return false;
+    // Refused before any traffic: the device stays as it was.
+    if (const std::optional<QString> refused = WriteGate::beforeWrite()) {
+        StatusText = *refused;
+        return false;
+    }
     std::optional<DirectLine> line;
     bool ok = false;
     try {

@@ -5,6 +5,7 @@
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
+#include "common/WriteGate.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/engine/DirectAddressing.h"
@@ -239,6 +240,10 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
                       bool blnSave, bool blnKeepOpen, bool blnUnlock, bool blnLock,
                       bool blnSendAll) {
     if (DirectLine::yielding()) return false;
+    if (const std::optional<QString> refused = WriteGate::beforeWrite()) {
+        StatusText = *refused;
+        return false;
+    }
     const QScopedValueRollback depth(g_writeDepth, g_writeDepth + 1);
     std::optional<DirectLine> line;
     bool ok = false;

@@ -175,7 +175,14 @@ bool EditingRule::eventFilter(QObject* watched, QEvent* event) {
     auto* box = static_cast<QLineEdit*>(watched);
     State& state = found->second;
     const QEvent::Type type = event->type();
-    if (state.rule.takesEdits && !state.rule.takesEdits()) {
+    // While the window holds its boxes from typing (a Read fills them anew)
+    // no edit begins or is committed either.
+    const bool held = m_window->TypingHeld();
+    if ((state.rule.takesEdits && !state.rule.takesEdits()) || held) {
+        // An edit the technician leaves meanwhile ends without a commit.
+        if (type == QEvent::FocusOut && held && isEditing(box) &&
+            !causedByOtherWindow(static_cast<QFocusEvent*>(event)->reason()))
+            showResting(box);
         // The key must not reach the window either.
         return type == QEvent::KeyPress && isEnter(event);
     }

@@ -44,7 +44,8 @@ public:
         // What the edit does to the window's data; may reach the device.
         std::function<void()> commit;
         // When given and false, the box takes no edits now: focus changes
-        // are left alone and Enter is swallowed only.
+        // are left alone and Enter is swallowed only. So it is while the
+        // window holds its boxes from typing (SensorWindow::TypingHeld).
         std::function<bool()> takesEdits;
         // Runs when the box is entered (before the look changes).
         std::function<void()> entered;

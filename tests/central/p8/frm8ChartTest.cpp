@@ -821,12 +821,16 @@ TEST_P(frm8ChartVirtualTimeTest, AUnitThatStopsAnsweringWithinAPollSwitchesOnceT
     // The temperature still comes, the values after it do not.
     unit.device().injectFault(emu::Fault{emu::FaultKind::None}, 1);
     unit.device().injectFault(emu::Fault{silence}, 1000000);
+    const QString shown = text(idx("txbCHact", 0));
     loop.tick();
     loop.tick();
     loop.detach();
     EXPECT_EQ(dialogs.prompts(), QStringList{QLatin1String(ventora::CommandLoop::NoSensorText)});
     EXPECT_TRUE(window.isSimulated());
-    EXPECT_EQ(text(idx("txbCHact", 0)), QStringLiteral("21.5"));
+    // A poll shows its values once all are read: the temperature of one
+    // that stopped part way is not shown.
+    EXPECT_NE(shown, QStringLiteral("21.5"));
+    EXPECT_EQ(text(idx("txbCHact", 0)), shown);
 }
 
 TEST_P(frm8ChartVirtualTimeTest, AWeightCalibrationTheUnitDoesNotFinishFailsAfterFiveSeconds) {

@@ -23,14 +23,14 @@ TEST_F(ModbusPty, WholeEepromReadIsByteExactIn32ByteBlocks) {
         if (image->Value(a, 1, voEEPROM) != expected[static_cast<size_t>(a)]) ++mismatches;
     }
     EXPECT_EQ(mismatches, 0);
-    // The part byte twice, the size code, then 32-byte blocks (the block
+    // The part byte once, the size code, then 32-byte blocks (the block
     // holding the size code split around it).
     const auto frames = received();
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(frames[0], emu::modbus::withCrc({0xFE, 0x44, 0x00, 0x41, 0x01}));
-    EXPECT_EQ(frames[2], emu::modbus::withCrc({0xFE, 0x46, 0xFF, 0xE9, 0x01}));
-    EXPECT_EQ(frames[3], emu::modbus::withCrc({0xFE, 0x46, 0x00, 0x00, 0x20}));
-    EXPECT_EQ(frames.size(), 3u + 256u + 1u);
+    EXPECT_EQ(frames[1], emu::modbus::withCrc({0xFE, 0x46, 0xFF, 0xE9, 0x01}));
+    EXPECT_EQ(frames[2], emu::modbus::withCrc({0xFE, 0x46, 0x00, 0x00, 0x20}));
+    EXPECT_EQ(frames.size(), 2u + 256u + 1u);
     expectPortAfterTransfer();
 }
 

@@ -30,13 +30,12 @@ TEST_F(PtyLink, WholeEepromReadIsByteExactInTheFramesOfItsAddressClass) {
         }
         EXPECT_EQ(mismatches, 0);
 
-        // The part byte (read for the platform, then as the marked byte of
-        // that read), the size code (the image keeps it at 65513), then
+        // The part byte (once: the read for the platform is the read of
+        // that byte), the size code (the image keeps it at 65513), then
         // six-byte blocks in the long EEPROM form.
         using emu::vobus::AddressLayout;
         using emu::vobus::Memory;
         std::vector<std::vector<uint8_t>> want{
-            emu::vobus::readRequest(Memory::Ram, 65, 1, AddressLayout::Long),
             emu::vobus::readRequest(Memory::Ram, 65, 1, AddressLayout::Long),
             emu::vobus::readRequest(Memory::Eeprom, 65513, 1, AddressLayout::Long)};
         // The size code is in the image already at its place (8169), so the

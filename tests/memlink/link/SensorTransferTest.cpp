@@ -293,6 +293,30 @@ TEST_F(SensorTransfer, ValueReadsTheDeviceOnlyWhenItMustOrIsForced) {
     EXPECT_TRUE(image->AdressGotValueS(401, voRAM));
 }
 
+// The part byte read first to learn the platform is all a forced read of the
+// part byte asks for: a fresh connection asks the unit once, and again only
+// when forced again.
+TEST_F(SensorTransfer, AForcedPartByteReadOnAFreshImageAsksOnce) {
+    for (const bool modbus : {false, true}) {
+        SCOPED_TRACE(modbus ? "ModBus" : "VoBus");
+        if (modbus)
+            plugModbus(8);
+        else
+            plugPlatform(8);
+        sensor = connect();
+        log().clear();
+        EXPECT_EQ(sensor->AdressLevel()->Part(true), state().part());
+        EXPECT_EQ(requests().size(), 1u);
+        EXPECT_EQ(sensor->AdressLevel()->Part(true), state().part());
+        EXPECT_EQ(requests().size(), 2u);
+        // A range around it still reads as one block after the part byte.
+        sensor = connect();
+        log().clear();
+        sensor->AdressLevel()->ReadFromSensor(64, 3, voRAM, voReadFromSensor);
+        EXPECT_EQ(requests().size(), 2u);
+    }
+}
+
 TEST_F(SensorTransfer, GuardBytesArePerUserSettings) {
     UserSettings::SaveSetting("Device", "GuardUnlockEEPROM", "0x11");
     ready(7);

@@ -1,6 +1,11 @@
 #include "ventora/central/m7310/ExchangeDialog.h"
 
 #include <QAbstractButton>
+#include <optional>
+
+#include "common/WriteGate.h"
+#include "platform/Dialogs.h"
+#include "platform/UserSettings.h"
 
 namespace ventora {
 
@@ -20,6 +25,13 @@ void ExchangeDialog::exchange(const std::function<void()>& handler) {
         ExchangeDialog& d;
         ~Release() { d.release(); }
     } released{*this};
+    // The technician may have moved the cable while the dialog waited: the
+    // unit is checked again, and the exchange runs only on the window's.
+    if (const std::optional<QString> refused = WriteGate::newStep()) {
+        Dialogs::current().messageBox(*refused, Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                      UserSettings::applicationName());
+        return;
+    }
     handler();
 }
 

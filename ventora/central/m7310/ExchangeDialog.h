@@ -17,6 +17,10 @@ namespace ventora {
 // dialog's controls take no click and no typing, and a close asked for
 // meanwhile (Escape, the close box) closes the dialog once the
 // exchange, and what it tells the technician, is over.
+//
+// Each exchange is a step of the write gate in force (common/WriteGate.h):
+// the unit on the line is checked when the button is clicked, and another
+// unit than the window's is told of and gets nothing.
 class ExchangeDialog : public QDialog {
     Q_OBJECT
 

@@ -708,38 +708,55 @@ bool frmM7310Chart::FormUpdate(bool /*Force*/) {
     Transfer transfer(*this);
     try {
         snsM7310& m = *m_settings;
+        // Every value is read before any goes into the model or on screen:
+        // a poll whose unit turns out not to be the window's leaves both as
+        // they were. Status and alarm words with their register, in order.
+        std::vector<std::pair<int32_t, int16_t>> statuses;
+        std::vector<std::pair<int32_t, int16_t>> alarms;
         if (m.ProtocolInUse() == snsM7310::ModbusProtocol) {
             for (int16_t r : snsM7310::StatusArray())
-                m.AddStatus(read(QStringLiteral("miIR_%1").arg(r), true), r);
+                statuses.emplace_back(read(QStringLiteral("miIR_%1").arg(r), true), r);
         } else if (m.ProtocolInUse() == snsM7310::OwnProtocol) {
             const int32_t t2 = read(QStringLiteral("raChanStat_9"), true);
             const int32_t t1 = read(QStringLiteral("raChanStat_4"), true);
             const int32_t co2 = read(QStringLiteral("raChanStat_5"), true);
-            m.AddStatus(((t2 * 256) | t1) * 16 | co2, 10);
+            statuses.emplace_back(((t2 * 256) | t1) * 16 | co2, 10);
             const int32_t twa = read(QStringLiteral("raChanStat_8"), true);
             const int32_t weight = read(QStringLiteral("raChanStat_11"), true);
-            m.AddStatus((twa * 256) | weight, 15);
+            statuses.emplace_back((twa * 256) | weight, 15);
         }
-        m.setTemp1Value(read(m.Temp1IRValue(), true));
-        m.setTWAValue(read(m.TWAIRValue(), true));
-        m.setCO2Value(read(m.CO2IRValue(), true));
-        if (m.Temp2Present()) m.setTemp2Value(read(m.Temp2IRValue(), true));
-        if (m.WeightPresent()) m.setWeightValue(read(m.WeightIRValue(), true));
+        const int32_t temp1 = read(m.Temp1IRValue(), true);
+        const int32_t twa = read(m.TWAIRValue(), true);
+        const int32_t co2 = read(m.CO2IRValue(), true);
+        const int32_t temp2 = m.Temp2Present() ? read(m.Temp2IRValue(), true) : 0;
+        const int32_t weight = m.WeightPresent() ? read(m.WeightIRValue(), true) : 0;
         if (m.ProtocolInUse() == snsM7310::ModbusProtocol) {
             for (int16_t r : snsM7310::AlarmArray())
-                m.AddAlarm(read(QStringLiteral("miIR_%1").arg(r), true), r);
+                alarms.emplace_back(read(QStringLiteral("miIR_%1").arg(r), true), r);
         } else if (m.ProtocolInUse() == snsM7310::OwnProtocol) {
             auto bit = [](int32_t v, int n) { return (v >> n) & 1; };
             const int32_t w = read(QStringLiteral("raRegStat_13"), true);
-            m.AddAlarm(bit(w, 1) | bit(w, 3) << 1, 1);
+            alarms.emplace_back(bit(w, 1) | bit(w, 3) << 1, 1);
             const int32_t t2 = read(QStringLiteral("raRegStat_7"), true);
             const int32_t t1 = read(QStringLiteral("raRegStat_4"), true);
-            const int32_t twa = read(QStringLiteral("raRegStat_6"), true);
-            const int32_t co2 = read(QStringLiteral("raRegStat_5"), true);
-            m.AddAlarm(bit(co2, 2) | bit(co2, 0) << 1 | bit(twa, 0) << 2 | bit(t1, 0) << 5 |
-                           bit(t1, 3) << 6 | bit(t2, 0) << 7 | bit(t2, 3) << 8,
-                       2);
+            const int32_t twaState = read(QStringLiteral("raRegStat_6"), true);
+            const int32_t co2State = read(QStringLiteral("raRegStat_5"), true);
+            alarms.emplace_back(bit(co2State, 2) | bit(co2State, 0) << 1 | bit(twaState, 0) << 2 |
+                                    bit(t1, 0) << 5 | bit(t1, 3) << 6 | bit(t2, 0) << 7 |
+                                    bit(t2, 3) << 8,
+                                2);
         }
+        const bool enabled = m_sens->AdressLevel()->Value(383, 1, memlink::voRAM, true, 128,
+                                                          memlink::voLSByteAtHighAdress) != 0;
+        if (!PollFoundOwnUnit()) return true;
+
+        for (const auto& [value, r] : statuses) m.AddStatus(value, r);
+        m.setTemp1Value(temp1);
+        m.setTWAValue(twa);
+        m.setCO2Value(co2);
+        if (m.Temp2Present()) m.setTemp2Value(temp2);
+        if (m.WeightPresent()) m.setWeightValue(weight);
+        for (const auto& [value, r] : alarms) m.AddAlarm(value, r);
         m_valuesPolled = true;
         if (m_casesKnown) showLiveValues();
 
@@ -756,8 +773,6 @@ bool frmM7310Chart::FormUpdate(bool /*Force*/) {
             showStatus(5, m.WeightStatus(), m.WeightPreAlarm());
             showStatus(6, m.WeightStatus(), m.WeightMainAlarm());
         }
-        const bool enabled = m_sens->AdressLevel()->Value(383, 1, memlink::voRAM, true, 128,
-                                                          memlink::voLSByteAtHighAdress) != 0;
         m_txbTOLVANActTempAenable->setText(enabled ? QStringLiteral("Enabled")
                                                    : QStringLiteral("Disabled"));
         setColours(m_txbTOLVANActTempAenable,

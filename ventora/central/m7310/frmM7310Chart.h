@@ -71,7 +71,6 @@ public:
     bool FormRead(bool Force);
     bool GetAllStaticValues(bool Force);
 
-    void RunAction(int code) override;
     bool Poll() override;
     void StopPoll() override;
     void Simulate() override;
@@ -115,9 +114,16 @@ public:
     static QColor panelColour() { return {84, 108, 141}; }
     static QColor idleStatusColour() { return {192, 192, 192}; }
 
+protected:
+    void RunActionMethod(int code) override;
+    WriteCount WritesSent() override;
+    // Send's settings, and the table or zero words of TEMP 1 and the CO2
+    // zero. (TEMP 2 says so itself, and the weight calibrations write a
+    // command, no part of a calibration.)
+    QString ReachedText(int code, WriteReach reach) const override;
+    UnlockedUnits::State UnitLockState() override;
+
 private:
-    // The write frames sent through the connection object so far.
-    WriteCount written();
     class Transfer;
 
     // The kit's editing rule, pickers and action table for this window's

@@ -15,6 +15,7 @@
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "common/VbVariant.h"
+#include "common/WriteGate.h"
 #include "histora/iLogger.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
@@ -45,7 +46,6 @@
 #include "ventora/engine/SettingsImage.h"
 #include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmMsg.h"
-#include "ventora/kit/ControlsSnapshot.h"
 
 namespace ventora {
 
@@ -196,8 +196,13 @@ void frmM7310Chart::connectMenus() {
         if (auto* item = findChild<QAction*>(QLatin1String(name)))
             connect(item, &QAction::triggered, this, [this, item, dialog] {
                 RunOutsideLoop(item, [this, dialog] {
-                    // Their exchanges would reach whatever unit answers.
-                    if (SameUnitAnswers()) return dialog();
+                    // Their exchanges would reach whatever unit answers:
+                    // checked as they open, and again before each of their
+                    // exchanges, which the technician starts when he will.
+                    if (SameUnitAnswers()) {
+                        const WriteGate gate = UnitGate();
+                        return dialog();
+                    }
                     Dialogs::current().messageBox(StatusText, Dialogs::Buttons::Ok,
                                                   Dialogs::Icon::None,
                                                   UserSettings::applicationName());
@@ -265,26 +270,24 @@ void frmM7310Chart::fillActionTable() {
     m_actions.add(A::ExportLogger2, [this] { ActionLoggerGetData(1); });
 }
 
-void frmM7310Chart::RunAction(int code) {
-    const WriteCount before = written();
-    // The unit check talks to the unit: what is typed meanwhile waits for
-    // the action's end, as what is typed during the action does.
-    kit::ControlsSnapshot::runAsAsked(
-        this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
-    const WriteReach reach = ReachBetween(before, written());
-    QString reached;
-    if (code == ActionCodes::SendToSensor) reached = SettingsReachedText(reach);
-    // Table or zero words that reached the unit before a calibration failed:
-    // the unit holds part of it. (TEMP 2 says so itself, and the weight
-    // calibrations write a command, no part of a calibration.)
-    else if (code == ActionCodes::CalTemperature || code == ActionCodes::CalCO2Zero)
-        reached = CalibrationReachedText(reach);
-    StatusText = FailedWriteText(StatusText, reached,
-                                 m_sens ? m_sens->EEPROMUnlockState() : UnlockedUnits::State::Locked);
+void frmM7310Chart::RunActionMethod(int code) {
+    m_actions.run(code);
 }
 
-WriteCount frmM7310Chart::written() {
+WriteCount frmM7310Chart::WritesSent() {
     return m_sens ? VerifiedWrite::WritesSoFar(*m_sens) : WriteCount{};
+}
+
+QString frmM7310Chart::ReachedText(int code, WriteReach reach) const {
+    // Table or zero words that reached the unit before a calibration failed:
+    // the unit holds part of it.
+    if (code == ActionCodes::CalTemperature || code == ActionCodes::CalCO2Zero)
+        return CalibrationReachedText(reach);
+    return SensorWindow::ReachedText(code, reach);
+}
+
+UnlockedUnits::State frmM7310Chart::UnitLockState() {
+    return m_sens ? m_sens->EEPROMUnlockState() : UnlockedUnits::State::Locked;
 }
 
 void frmM7310Chart::StopPoll() {

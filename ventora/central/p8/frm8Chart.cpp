@@ -52,7 +52,6 @@
 #include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/engine/widgets/frmSpanCalNote.h"
-#include "ventora/kit/ControlsSnapshot.h"
 #include "ventora/kit/EditingRule.h"
 #include "ventora/kit/LabelPickers.h"
 
@@ -567,19 +566,23 @@ bool frm8Chart::FormUpdateM(bool Force) {
         auto signedCell = [&](const char* key) {
             return Common::ToSigned16(static_cast<float>(cell(QLatin1String(key), Force)));
         };
-        m_txbCHact[0]->setText(NumberText(TemperatureShown(temperature, fahrenheit())));
-        m_txbCHact[1]->setText(NumberText(signedCell("raChan_5") / 1000.0));
-        m_txbCHact[2]->setText(NumberText(signedCell("raChan_8")));
-        if (m_variant.weight) m_txbCHact[5]->setText(NumberText(signedCell("raChan_11")));
+        // Every value is read before any is shown: what the unit turned out
+        // not to be the window's shows nothing.
+        const auto co2 = signedCell("raChan_5");
+        const auto twa = signedCell("raChan_8");
+        const auto weight = m_variant.weight ? signedCell("raChan_11") : decltype(twa){};
         const auto image = m_sens->AdressLevel();
-        for (int r = 0; r < 5; ++r)
-            showAlarm(r, image->Value(kAlarmStateByte, 1, memlink2::voRAM, Force && r == 0, 1 << r,
-                                      memlink2::voLSByteAtHighAdress) != 0);
-        const bool enabled =
-            image->Value(kAlarmStateByte, 1, memlink2::voRAM, false, kTempAlarmEnabledBit,
-                         memlink2::voLSByteAtHighAdress) != 0;
-        m_txbTOLVANActTempAenable->setText(enabled ? QStringLiteral("Enabled")
-                                                   : QStringLiteral("Disabled"));
+        const int32_t alarms = image->Value(kAlarmStateByte, 1, memlink2::voRAM, Force, 0,
+                                            memlink2::voLSByteAtHighAdress);
+        if (!PollFoundOwnUnit()) return true;
+        m_txbCHact[0]->setText(NumberText(TemperatureShown(temperature, fahrenheit())));
+        m_txbCHact[1]->setText(NumberText(co2 / 1000.0));
+        m_txbCHact[2]->setText(NumberText(twa));
+        if (m_variant.weight) m_txbCHact[5]->setText(NumberText(weight));
+        for (int r = 0; r < 5; ++r) showAlarm(r, (alarms & (1 << r)) != 0);
+        m_txbTOLVANActTempAenable->setText((alarms & kTempAlarmEnabledBit) != 0
+                                               ? QStringLiteral("Enabled")
+                                               : QStringLiteral("Disabled"));
         setColours(m_txbTOLVANActTempAenable,
                    layout::tempAlarmStateColour(m_txbTOLVANActTempAenable->text(), false),
                    panelColour());
@@ -661,18 +664,16 @@ void frm8Chart::SimMode(bool SimOn) {
         twaReset->setEnabled(!SimOn);
 }
 
-void frm8Chart::RunAction(int code) {
-    const WriteCount before = written();
-    // The unit check talks to the unit: what is typed meanwhile waits for
-    // the action's end, as what is typed during the action does.
-    kit::ControlsSnapshot::runAsAsked(
-        this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
-    // A calibration says itself what of it reached the unit.
-    const QString reached = code == ActionCodes::SendToSensor
-                                ? SettingsReachedText(ReachBetween(before, written()))
-                                : QString();
-    StatusText = FailedWriteText(StatusText, reached,
-                                 m_sens ? m_sens->EEPROMUnlockState() : UnlockedUnits::State::Locked);
+void frm8Chart::RunActionMethod(int code) {
+    m_actions.run(code);
+}
+
+WriteCount frm8Chart::WritesSent() {
+    return written();
+}
+
+UnlockedUnits::State frm8Chart::UnitLockState() {
+    return m_sens ? m_sens->EEPROMUnlockState() : UnlockedUnits::State::Locked;
 }
 
 void frm8Chart::StopPoll() {

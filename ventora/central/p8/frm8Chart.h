@@ -79,7 +79,6 @@ public:
     void SimMode(bool SimOn) override;
     void Simulate() override;
 
-    void RunAction(int code) override;
     bool Poll() override;
     void StopPoll() override;
     bool PassesOver(const QString& status) const override;
@@ -121,6 +120,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void RunActionMethod(int code) override;
+    WriteCount WritesSent() override;
+    UnlockedUnits::State UnitLockState() override;
 
 private:
     // The kit's editing rule, pickers and action table for this window's

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/ControlsSnapshot.h"
 #include "ventora/app/ErrorText.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
@@ -41,7 +43,6 @@
 #include "ventora/engine/snscom.h"
 #include "ventora/engine/widgets/frmSpanCalNote.h"
 #include "ventora/kit/ActionTable.h"
-#include "ventora/kit/ControlsSnapshot.h"
 #include "ventora/kit/EditingRule.h"
 #include "ventora/kit/LabelPickers.h"
 
@@ -82,6 +83,41 @@ constexpr PostingItem kPostingItems[] = {
     {"mCalO2zero", ActionCodes::CalO2Zero, Posting::WithoutWait},
     {"mCalO2span", ActionCodes::CalO2Span, Posting::WithoutWait},
     {"mTWAreset", ActionCodes::TWAReset, Posting::WithWait},
+};
+
+// Holds back what a poll shows: nothing of the window is painted while it
+// lives, and takeBack() gives every text box the text and colours it had
+// before (the windows show their live values and alarm states in text
+// boxes).
+class PollShownHeld {
+public:
+    explicit PollShownHeld(QWidget& window)
+        : m_window(window), m_painting(window.updatesEnabled()) {
+        m_window.setUpdatesEnabled(false);
+        for (QLineEdit* box : m_window.findChildren<QLineEdit*>())
+            m_boxes.push_back({box, box->text(), box->palette()});
+    }
+    ~PollShownHeld() { m_window.setUpdatesEnabled(m_painting); }
+    PollShownHeld(const PollShownHeld&) = delete;
+    PollShownHeld& operator=(const PollShownHeld&) = delete;
+
+    void takeBack() {
+        for (const Shown& shown : m_boxes) {
+            if (!shown.box) continue;
+            shown.box->setText(shown.text);
+            shown.box->setPalette(shown.palette);
+        }
+    }
+
+private:
+    struct Shown {
+        QPointer<QLineEdit> box;
+        QString text;
+        QPalette palette;
+    };
+    QWidget& m_window;
+    const bool m_painting;
+    std::vector<Shown> m_boxes;
 };
 
 }  // namespace
@@ -163,17 +199,16 @@ void SensorFrame::fillActionTable() {
     }
 }
 
-void SensorFrame::RunAction(int code) {
-    const WriteCount before = WritesSoFar();
-    // The unit check talks to the unit: what is typed meanwhile waits for
-    // the action's end, as what is typed during the action does.
-    kit::ControlsSnapshot::runAsAsked(
-        this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
-    // A calibration says itself what of it reached the unit.
-    const QString reached = code == ActionCodes::SendToSensor
-                                ? SettingsReachedText(ReachBetween(before, WritesSoFar()))
-                                : QString();
-    StatusText = FailedWriteText(StatusText, reached, EEPROMUnlockState());
+void SensorFrame::RunActionMethod(int code) {
+    m_actions.run(code);
+}
+
+WriteCount SensorFrame::WritesSent() {
+    return WritesSoFar();
+}
+
+UnlockedUnits::State SensorFrame::UnitLockState() {
+    return EEPROMUnlockState();
 }
 
 bool SensorFrame::Poll() {
@@ -331,7 +366,7 @@ bool SensorFrame::ActionSettingsSave() {
     // The file holds the settings as the window showed them when the save
     // was asked for: what the technician types or ticks while the unit is
     // read goes in after the save.
-    const kit::ControlsSnapshot asked(this);
+    const ControlsSnapshot asked(this);
     const std::optional<QString> file = Dialogs::current().saveFileName(QString(), kSetFilter);
     if (!file) return false;
     ShowWait(QStringLiteral("Saving settings"), false);
@@ -351,7 +386,7 @@ bool SensorFrame::ActionSettingsSave() {
     }
     if (m_policy.yieldBeforeSave) QCoreApplication::processEvents();
     {
-        const kit::ControlsSnapshot::Shown shown(asked);
+        const ControlsSnapshot::Shown shown(asked);
         if (!FormRead()) return false;
     }
     if (file->isEmpty()) return false;
@@ -437,7 +472,12 @@ bool SensorFrame::ActionSensorReadM() {
         if (!ReadSensorBlock(r.block, r.first, r.count, r.eeprom, keepOpen, kTries, true))
             return false;
     }
-    return FormUpdateM();
+    // Some windows read as they show (frm6 all it shows): what the poll read
+    // goes on screen once the part byte, read last, says whose it is.
+    PollShownHeld held(*this);
+    const bool shown = FormUpdateM();
+    if (!PollFoundOwnUnit()) held.takeBack();
+    return shown;
 }
 
 // ---- Posting -------------------------------------------------------------

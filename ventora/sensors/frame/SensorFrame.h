@@ -73,10 +73,6 @@ public:
     virtual void AfterSuccessfulSend() {}
 
     // ---- The command loop's side ----
-    // Runs the code's action when the policy's codes hold it; else nothing.
-    // A simulated window runs only the settings files: no device is spoken to.
-    // A live one runs nothing while another unit answers than its own.
-    void RunAction(int code) override;
     // The 2-second poll: a status text left from before is cleared and the
     // poll skipped; a failed ActionSensorReadM gives false with an empty
     // status (the loop shows the "No sensor detected" message), a cancel
@@ -104,7 +100,8 @@ public:
     bool ActionCalO2Zero();
     bool ActionCalO2Span();
     bool ActionTWAReset();
-    // Reads the policy's poll addresses and shows them with FormUpdateM.
+    // Reads the policy's poll addresses and, when they came from the
+    // window's unit, shows them with FormUpdateM.
     virtual bool ActionSensorReadM();
 
     // ---- Posting ----
@@ -214,6 +211,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Runs the code's action when the policy's codes hold it; else nothing.
+    // A simulated window runs only the settings files: no device is spoken to.
+    void RunActionMethod(int code) override;
+    WriteCount WritesSent() override;
+    UnlockedUnits::State UnitLockState() override;
 
 private:
     void fillActionTable();

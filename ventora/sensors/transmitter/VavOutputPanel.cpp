@@ -1,11 +1,13 @@
 #include "ventora/sensors/transmitter/VavOutputPanel.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
 #include <optional>
 
+#include "common/WriteGate.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/engine/Common.h"
@@ -66,6 +68,8 @@ VavOutputPanel::VavOutputPanel(QWidget* parent) : QFrame(parent) {
     m_maximumDown = stepButton("Command5", QStringLiteral("-"), 3435, 630);
     m_maximumUp = stepButton("Command6", QStringLiteral("+"), 3840, 630);
     m_marker = markerLine(QStringLiteral("lin\u00C4ndra"), this, twips(2850, 940, 1320, 15));
+    m_maximum->installEventFilter(this);
+    m_minimum->installEventFilter(this);
 }
 
 void VavOutputPanel::connectTo(sensors::SensorFrame& frame) {
@@ -93,6 +97,7 @@ void VavOutputPanel::step(sensors::SensorFrame& frame, bool maximum, bool up) {
     // still being typed there that is no number.
     if (!frame.AcceptTypedEdits()) return;
     QLineEdit* box = maximum ? m_maximum : m_minimum;
+    (maximum ? m_heldMaximum : m_heldMinimum) = box->text();
     box->setText(up ? TextBoxRules::VavStepUp(box->text())
                     : TextBoxRules::VavStepDown(box->text()));
     frame.PostAction(maximum ? TextBoxRules::VavMaximumCode : TextBoxRules::VavMinimumCode, true);
@@ -104,6 +109,7 @@ VavOutputPanel::Shown VavOutputPanel::updateFromImage(int config) {
     if (!baseline) {
         m_shownMaximum = m_maximum->text();
         m_shownMinimum = m_minimum->text();
+        holdUnlessEdited();
         return Shown::Limits;
     }
     const int mode = vavModeCell(build);
@@ -134,6 +140,7 @@ VavOutputPanel::Shown VavOutputPanel::updateFromImage(int config) {
     m_hasLimits = true;
     m_shownMaximum = m_maximum->text();
     m_shownMinimum = m_minimum->text();
+    holdUnlessEdited();
     return shown;
 }
 
@@ -200,12 +207,42 @@ void VavOutputPanel::changeOutput(sensors::SensorFrame& frame, bool fromMaximum)
         StatusText = QStringLiteral("This sensor has no VAV output to change");
         return;
     }
+    // The unit is checked before the image takes the change: one refused
+    // leaves the image as the unit holds it.
+    if (const std::optional<QString> refused = WriteGate::beforeWrite()) {
+        StatusText = *refused;
+        return;
+    }
     VavDefaults::applyToImage(*write);
     markLimit(box);
     box->setText(QString::number(write->shown));
     if (WriteSensorBlock(0, static_cast<float>(write->firstAddress), 4, true, true, false, true,
-                         true, true))
+                         true, true)) {
         m_marker->show();
+        (fromMaximum ? m_heldMaximum : m_heldMinimum) = box->text();
+    }
+}
+
+void VavOutputPanel::holdUnlessEdited() {
+    if (!m_maximum->hasFocus()) m_heldMaximum = m_maximum->text();
+    if (!m_minimum->hasFocus()) m_heldMinimum = m_minimum->text();
+}
+
+bool VavOutputPanel::eventFilter(QObject* watched, QEvent* event) {
+    // What the box shows as the technician enters it is what a refused
+    // change of his gives way to.
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_maximum) m_heldMaximum = m_maximum->text();
+        if (watched == m_minimum) m_heldMinimum = m_minimum->text();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void VavOutputPanel::changeRefused(bool fromMaximum) {
+    if (fromMaximum)
+        m_maximum->setText(m_heldMaximum);
+    else
+        m_minimum->setText(m_heldMinimum);
 }
 
 void VavOutputPanel::markLimit(const QLineEdit* box) {

@@ -53,6 +53,10 @@ public:
     // Drives the output to the maximum's or minimum's percent at once (codes
     // 15 and 16), and marks the change.
     void changeOutput(sensors::SensorFrame& frame, bool fromMaximum);
+    // The change was refused before anything of it reached the unit (another
+    // unit answers): the limit box shows again what it showed before the
+    // step or the typed limit.
+    void changeRefused(bool fromMaximum);
     // After a read or send the device holds the settings again.
     void hideChangeMarker();
     // The window was left: the limits it held were the unit's it served,
@@ -60,8 +64,14 @@ public:
     void forgetLimits();
     bool changeMarkerShown() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void step(sensors::SensorFrame& frame, bool maximum, bool up);
+    // The limit boxes' texts are what a refused change gives way to, but
+    // for the one the technician is in.
+    void holdUnlessEdited();
     // Puts the change marker by the limit box whose value now drives the output.
     void markLimit(const QLineEdit* box);
 
@@ -75,6 +85,11 @@ private:
     bool m_inTestPosition = false;
     QString m_shownMaximum;  // the limit boxes as the last refresh left them
     QString m_shownMinimum;
+    // Each limit box as it was before the technician's change under way:
+    // as a refresh left it unless he was in it, as he entered it, before a
+    // step, and after a change that reached the unit.
+    QString m_heldMaximum;
+    QString m_heldMinimum;
     QPushButton* m_minimumUp = nullptr;    // Command1
     QPushButton* m_minimumDown = nullptr;  // Command2
     QPushButton* m_maximumDown = nullptr;  // Command5

@@ -83,6 +83,11 @@ void frm6::RunOwnAction(int code) {
         m_vavOutput->changeOutput(*this, code == VavFromMaximum);
 }
 
+void frm6::ActionRefused(int code) {
+    if (code == VavFromMaximum || code == VavFromMinimum)
+        m_vavOutput->changeRefused(code == VavFromMaximum);
+}
+
 void frm6::AfterSuccessfulRead() {
     if (GetVariant() != 1.0f || !m_vavOutput->inTestPosition()) m_vavOutput->hideChangeMarker();
 }

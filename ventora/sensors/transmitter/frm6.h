@@ -67,6 +67,8 @@ public:
 
     // Codes 15 and 16: the direct change of the VAV output.
     void RunOwnAction(int code) override;
+    // A refused direct change leaves its limit box as it was.
+    void ActionRefused(int code) override;
     // A read keeps the change marker while the unit's VAV output is still in
     // a test position; a send ends it.
     void AfterSuccessfulRead() override;

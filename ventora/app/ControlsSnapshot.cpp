@@ -1,8 +1,8 @@
-#include "ventora/kit/ControlsSnapshot.h"
+#include "ventora/app/ControlsSnapshot.h"
 
 #include <QWidget>
 
-namespace ventora::kit {
+namespace ventora {
 
 ControlsSnapshot::ControlsSnapshot(const QWidget* window) {
     for (QLineEdit* box : window->findChildren<QLineEdit*>())
@@ -39,18 +39,26 @@ std::pair<ControlsSnapshot::Texts, ControlsSnapshot::Checks> ControlsSnapshot::s
 }
 
 ControlsSnapshot::Shown::Shown(const ControlsSnapshot& snapshot) {
-    std::tie(m_texts, m_checks) = show(snapshot.m_texts, snapshot.m_checks);
-    for (const auto& [box, text] : m_texts)
-        if (box) m_textsShown.emplace_back(box, box->text());
+    for (const auto& [box, text] : snapshot.m_texts)
+        if (box && box->text() != text) m_boxes.push_back({box, box->text(), box->isModified()});
+    m_checks = show(snapshot.m_texts, snapshot.m_checks).second;
+    // setText clears the flag and typing sets it: a box that ends without it
+    // was set by the action, whatever text it was given.
+    for (const SwappedBox& swapped : m_boxes) swapped.box->setModified(true);
     for (const auto& [button, checked] : m_checks)
         if (button) m_checksShown.emplace_back(button, button->isChecked());
 }
 
 ControlsSnapshot::Shown::~Shown() {
     Texts texts;
-    for (std::size_t i = 0; i < m_texts.size() && i < m_textsShown.size(); ++i) {
-        const auto& [box, shown] = m_textsShown[i];
-        if (box && box->text() == shown) texts.push_back(m_texts[i]);
+    std::vector<std::pair<QPointer<QLineEdit>, bool>> modified;
+    for (const SwappedBox& swapped : m_boxes) {
+        QLineEdit* box = swapped.box;
+        // Set by the action, or typed into while it ran (which leaves
+        // something to undo): that stays.
+        if (!box || !box->isModified() || box->isUndoAvailable()) continue;
+        texts.emplace_back(box, swapped.before);
+        modified.emplace_back(box, swapped.modifiedBefore);
     }
     Checks checks;
     for (std::size_t i = 0; i < m_checks.size() && i < m_checksShown.size(); ++i) {
@@ -58,6 +66,8 @@ ControlsSnapshot::Shown::~Shown() {
         if (button && button->isChecked() == shown) checks.push_back(m_checks[i]);
     }
     show(texts, checks);
+    for (const auto& [box, wasModified] : modified)
+        if (box) box->setModified(wasModified);
 }
 
 bool ControlsSnapshot::runAsAsked(const QWidget* window, const std::function<bool()>& check,
@@ -69,4 +79,4 @@ bool ControlsSnapshot::runAsAsked(const QWidget* window, const std::function<boo
     return true;
 }
 
-}  // namespace ventora::kit
+}  // namespace ventora

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace ventora::kit {
+namespace ventora {
 
 // What a window's controls held at one moment: the text of every text box
 // and the state of every check and option button. An action that reads its
@@ -23,9 +23,10 @@ public:
 
     // For its life the controls show what the snapshot holds; at its end
     // each control it changed shows again what it showed before, unless the
-    // control was set anew meanwhile (by the action, or by the technician
-    // while a long one ran): that stays. The controls' signals stay quiet
-    // both ways: no handler takes the swap for an edit.
+    // control was set anew meanwhile: a text box the action set (also to the
+    // very text it showed before) or the technician typed into while a long
+    // action ran, a button whose state changed. That stays. The controls'
+    // signals stay quiet both ways: no handler takes the swap for an edit.
     class Shown {
     public:
         explicit Shown(const ControlsSnapshot& snapshot);
@@ -34,9 +35,13 @@ public:
         Shown& operator=(const Shown&) = delete;
 
     private:
-        std::vector<std::pair<QPointer<QLineEdit>, QString>> m_texts;
+        struct SwappedBox {
+            QPointer<QLineEdit> box;
+            QString before;
+            bool modifiedBefore;
+        };
+        std::vector<SwappedBox> m_boxes;
         std::vector<std::pair<QPointer<QAbstractButton>, bool>> m_checks;
-        std::vector<std::pair<QPointer<QLineEdit>, QString>> m_textsShown;
         std::vector<std::pair<QPointer<QAbstractButton>, bool>> m_checksShown;
     };
 
@@ -57,4 +62,4 @@ private:
     Checks m_checks;
 };
 
-}  // namespace ventora::kit
+}  // namespace ventora

@@ -4,11 +4,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
-#include "ventora/kit/ControlsSnapshot.h"
+#include "ventora/app/ControlsSnapshot.h"
 
-using ventora::kit::ControlsSnapshot;
+using ventora::ControlsSnapshot;
 
 namespace {
 
@@ -78,6 +79,22 @@ TEST_F(ControlsSnapshotTest, ShownKeepsWhatWasSetAnewWhileItLasted) {
     }
     EXPECT_EQ(box->text(), QStringLiteral("160"));
     EXPECT_FALSE(tick->isChecked());
+}
+
+// What the action sets stays also when it is the text the box showed
+// before: the unit holds it, not what was typed while the unit was checked.
+// What the technician types while the action runs stays too.
+TEST_F(ControlsSnapshotTest, ShownKeepsWhatTheActionSetAlsoWhenItIsTheTextItShowedBefore) {
+    const ControlsSnapshot asked(&window);
+    box->setText(QStringLiteral("500"));
+    untouched->setText(QStringLiteral("8"));
+    {
+        const ControlsSnapshot::Shown shown(asked);
+        box->setText(QStringLiteral("150"));
+        QTest::keyClicks(untouched, QStringLiteral("9"));
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("150"));
+    EXPECT_EQ(untouched->text(), QStringLiteral("79"));
 }
 
 // A check that lets events run before the action: the action reads the
