@@ -173,7 +173,7 @@ private:
             ++attempts;
             Answer answer = Answer::NotSent;
             try {
-                answer = attempt(frame);
+                answer = attempt(frame, attempts > 1);
             } catch (const VbError&) {
                 // The line failed under a frame that may have gone out.
                 if (m_counted && (unanswered || m_frameOut)) ++g_writes.unanswered;
@@ -198,14 +198,14 @@ private:
     // the frame went out (None), an ack, or anything else.
     enum class Answer { NotSent, None, Ack, Other };
 
-    Answer attempt(const QByteArray& frame) {
-        m_line.discardInput();
-        m_line.send(QByteArray(1, static_cast<char>(m_select)));
-        if (m_line.waitForBytes(1, kReadyWaitMs) < 1) return Answer::NotSent;
-        if (m_line.takeFirstByte() != VoBusFrames::Ready) return Answer::NotSent;
+    Answer attempt(const QByteArray& frame, bool afterFailedAttempt) {
+        if (!VoBusFrames::isReadyAnswer(m_line.select(m_select, kReadyWaitMs, afterFailedAttempt)))
+            return Answer::NotSent;
         const double readyAt = m_line.now();
-        m_line.discardInput();
         m_line.pauseUntil(readyAt + kFrameDelayMs / 1000.0);
+        // A byte after the ready byte: the ready byte may have answered an
+        // earlier select, and the frame waits for a select of its own.
+        if (m_line.inputWaiting()) return Answer::NotSent;
         m_frameOut = true;
         m_line.send(frame);
         if (m_line.waitForBytes(1, kReplyWaitMs) < 1) {
@@ -214,7 +214,9 @@ private:
         }
         m_frameOut = false;
         const std::optional<uint8_t> reply = m_line.takeFirstByte();
-        if (!reply) return Answer::None;
+        // A ready byte where the answer is due answers an earlier select:
+        // the frame's own answer is still to come.
+        if (!reply || *reply == VoBusFrames::Ready) return Answer::None;
         return VoBusFrames::isAck(*reply) ? Answer::Ack : Answer::Other;
     }
 
