@@ -735,6 +735,96 @@ std::vector<WritePath> stallPaths() {
 INSTANTIATE_TEST_SUITE_P(Paths, StallSweepTest, ::testing::ValuesIn(stallPaths()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A write stopped where it is known what the unit holds: the unit carries
+// out the frame named and its answer is lost. The message says what reached
+// the unit, in its own words for a unit that keeps what it is sent in RAM
+// until it saves it.
+struct ReachedCase {
+    WritePath path;
+    const char* frame;  // the frame's note in the unit's log, as it begins
+    int nth;            // which of those frames (1: the first)
+    const char* told;   // the message
+};
+
+void PrintTo(const ReachedCase& c, std::ostream* os) {
+    *os << c.path.name;
+}
+
+class WhatReachedTheUnitTest : public ::testing::TestWithParam<ReachedCase> {};
+
+TEST_P(WhatReachedTheUnitTest, IsWhatTheMessageSays) {
+    const ReachedCase& c = GetParam();
+    Sweep sweep(c.path);
+    sweep.start();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    sweep.program->commandLoop().tick();
+    if (c.path.prepare) c.path.prepare(sweep);
+    sweep.dialogs().clear();
+    int seen = 0;
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.direction == emu::Direction::Received && e.note.rfind(c.frame, 0) == 0 &&
+            ++seen == c.nth)
+            sweep.unit->setAway(true);
+    });
+    c.path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_TRUE(sweep.unit->away()) << "the path ran out of frames";
+    EXPECT_EQ(sweep.messages(), QStringList{QString::fromLatin1(c.told)});
+}
+
+// clang-format off
+const ReachedCase kReached[] = {
+    // frm6, nothing changed: the time-out counter reset before the unlock
+    // is no setting.
+    {{"p6v1_TimeOutCounter", "p6v1", false, nullptr, menuItem("mSendtosensor")}, "write RAM 358", 1,
+     "Can't save to sensor\r\n\r\nNone of the settings reached the unit."},
+    {{"p6v3_TimeOutCounter", "p6v3", false, nullptr, menuItem("mSendtosensor")}, "write RAM 358", 1,
+     "Can't save to sensor\r\n\r\nNone of the settings reached the unit."},
+    // frm6: every frame in, the copy into RAM in doubt.
+    {{"p6v1_EEPROMtoRAM", "p6v1", false, nullptr, menuItem("mSendtosensor")}, "command EEPROMtoRAM", 1,
+     "Can't save to RAM\r\n\r\nEvery setting reached the unit's EEPROM, but whether the unit took "
+     "them into its RAM is not known: sending them again does that."},
+    {{"p6v1_EEPROMtoRAM_Changed", "p6v1", false, typeId("9"), menuItem("mSendtosensor")}, "command EEPROMtoRAM", 1,
+     "Can't save to RAM\r\n\r\nEvery setting reached the unit's EEPROM, but whether the unit took "
+     "them into its RAM is not known: sending them again does that."},
+    // Platform 5: the settings in RAM until the unit saves them.
+    {{"p5v0_RAMtoEEPROM", "p5v0", false, nullptr, menuItem("mSendtosensor")}, "command RAMtoEEPROM", 1,
+     "Can't save to EEPROM\r\n\r\nEvery setting reached the unit's RAM, but whether the unit saved "
+     "them to its EEPROM is not known: until it has, a power cycle loses them. Sending them again "
+     "saves them."},
+    {{"p5v0_MiddleFrame", "p5v0", false, nullptr, menuItem("mSendtosensor")}, "write RAM", 10,
+     "Can't save to sensor\r\n\r\nPart of the settings reached the unit: a Read shows what it "
+     "holds. They are in its RAM only, and a power cycle loses them."},
+    {{"p5v1_FirstFrame", "p5v1", false, nullptr, menuItem("mSendtosensor")}, "write RAM", 1,
+     "Can't save to sensor\r\n\r\nPart of the settings may have reached the unit: a Read shows "
+     "what it holds. Any that did are in its RAM only, and a power cycle loses them."},
+    {{"p5v0_File", "p5v0", false, fileForTheStartDialog("txbID", "9", "mSavesettings"),
+      sendFromTheStartDialog, nullptr, true},
+     "command RAMtoEEPROM", 1,
+     "Can't save to EEPROM\r\n\r\nEvery setting reached the unit's RAM, but whether the unit saved "
+     "them to its EEPROM is not known: until it has, a power cycle loses them. Sending them again "
+     "saves them."},
+    // A calibration's single word holds all of it or none.
+    {{"p5v3_TemperatureSave", "p5v3", false, nullptr, menuItem("CalTemp", "21")}, "command RAMtoEEPROM", 1,
+     "The calibration was interrupted: the sensor's zero word now holds all of it, but whether "
+     "the sensor saved it to its EEPROM is not known: until it has, a power cycle loses it. "
+     "Calibrating again saves it."},
+    {{"p5v3_TemperatureWord", "p5v3", false, nullptr, menuItem("CalTemp", "21")}, "write RAM", 1,
+     "The calibration was interrupted: the sensor's zero word may hold all of it or none, and "
+     "must be calibrated again."},
+    {{"p7v2_CO2ZeroWord", "p7v2", false, nullptr, menuItem("mCalCO2zero")}, "write EEPROM", 1,
+     "The calibration was interrupted: the sensor's zero word may hold all of it or none, and "
+     "must be calibrated again.\r\n\r\nThe unit's EEPROM could not be locked again: it is locked as "
+     "soon as the unit answers."},
+    {{"p61v0_TemperatureSave", "p61v0", false, nullptr, menuItem("mCalTemp", "23.5")}, "command EEPROMtoRAM", 1,
+     "The calibration was interrupted: the sensor's temperature table now holds all of it, but "
+     "whether the sensor took it into its RAM is not known: calibrating again does that."},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Writes, WhatReachedTheUnitTest, ::testing::ValuesIn(kReached),
+                         [](const auto& info) { return std::string(info.param.path.name); });
+
 // A unit still left unlocked when its window, or the program, is closed:
 // the technician is told once, naming the port and the unit, the per-user
 // settings keep it, and the next Start on its port, in another run of the

@@ -33,8 +33,9 @@ constexpr int kMaxAttempts = 10;
 
 enum Command { SaveToRAM = 0, SaveToEEPROM = 1, LockEEPROM = 2, UnlockEEPROM = 3 };
 
-// The writes of the outermost transfer only: the time-out counter an unlock
-// resets on the way is no part of what the caller sent.
+// The writes of the outermost transfer count as what the caller sent; the
+// time-out counter an unlock resets on the way is no part of it, and counts
+// apart.
 WriteCount g_writes;
 int g_writeDepth = 0;
 
@@ -163,7 +164,7 @@ private:
             m_line.pause(kAttemptPauseMs);
             if (attempts >= kMaxAttempts) {
                 // The device may have taken a frame whose answer was lost.
-                if (unanswered && m_counted) ++g_writes.unanswered;
+                if (unanswered) countUnanswered();
                 return false;
             }
             if (attempts >= kAttemptsBeforeReopen && !reopened) {
@@ -176,13 +177,13 @@ private:
                 answer = attempt(frame, attempts > 1);
             } catch (const VbError&) {
                 // The line failed under a frame that may have gone out.
-                if (m_counted && (unanswered || m_frameOut)) ++g_writes.unanswered;
+                if (unanswered || m_frameOut) countUnanswered();
                 throw;
             }
             if (answer == Answer::Ack) break;
             unanswered = unanswered || answer == Answer::None;
         }
-        if (m_counted) ++g_writes.accepted;
+        ++(m_counted ? g_writes.accepted : g_writes.others);
         for (int i = 0; i < span.count; ++i) {
             const auto cell = static_cast<size_t>(span.start + i);
             const auto value = static_cast<float>(static_cast<uint8_t>(data.at(i)));
@@ -193,6 +194,8 @@ private:
         }
         return true;
     }
+
+    void countUnanswered() { ++(m_counted ? g_writes.unanswered : g_writes.others); }
 
     // What came back for one attempt: no ready byte (NotSent), nothing after
     // the frame went out (None), an ack, or anything else.
@@ -261,14 +264,22 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
             ActionText = QStringLiteral("Sending to sensor");
             ok = write.sendFrames();
         }
+        // Every frame is in the device: what fails now is the command that
+        // ends the write.
+        const bool counted = g_writeDepth == 1;
         if (ok && blnEEPROM) {
             if (blnLock) {
                 lockTried = true;
                 ok = command(LockEEPROM, "Locking EEPROM");
+                if (!ok && counted) ++g_writes.stoppedAtLock;
             }
-            if (ok && blnSave) ok = command(SaveToRAM, "Saving to RAM");
+            if (ok && blnSave) {
+                ok = command(SaveToRAM, "Saving to RAM");
+                if (!ok && counted) ++g_writes.stoppedAtSave;
+            }
         } else if (ok && blnSave) {
             ok = command(SaveToEEPROM, "Saving to EEPROM");
+            if (!ok && counted) ++g_writes.stoppedAtSave;
         }
     } catch (const VbError& e) {
         if (StatusText.isEmpty()) StatusText = e.text();

@@ -168,10 +168,19 @@ void SensorFrame::RunAction(int code) {
     // the action's end, as what is typed during the action does.
     kit::ControlsSnapshot::runAsAsked(
         this, [this] { return SameUnitAnswers(); }, [this, code] { m_actions.run(code); });
-    // A calibration says itself what of it reached the unit.
-    const QString reached = code == ActionCodes::SendToSensor
-                                ? SettingsReachedText(ReachBetween(before, WritesSoFar()))
-                                : QString();
+    // A calibration says itself what of it reached the unit. A unit that
+    // saves what it is sent only when told keeps it in RAM until then (the
+    // rows are looked at without asking the unit its platform).
+    const bool savedWhenTold = std::all_of(
+        m_policy.devices.begin(), m_policy.devices.end(), [](const DeviceRows& rows) {
+            return rows.commandAfterSend == CommandAfterSend::SaveToEeprom;
+        });
+    const QString reached =
+        code == ActionCodes::SendToSensor
+            ? SettingsReachedText(ReachBetween(before, WritesSoFar()),
+                                  savedWhenTold ? SettingsKept::InRamUntilSaved
+                                                : SettingsKept::InEeprom)
+            : QString();
     StatusText = FailedWriteText(StatusText, reached, EEPROMLeftUnlocked());
 }
 
