@@ -167,6 +167,20 @@ TEST_F(TransferRetry, AReadyByteWhereTheReplyIsDueIsNoRefusal) {
     EXPECT_EQ(image->AcceptedWrites(), 0);
 }
 
+// The same for an unlock: a unit that took it and whose answers came only
+// where an earlier select's ready byte stood is locked again before the
+// failed write reports.
+TEST_F(TransferRetry, AnUnlockAnsweredOnlyByReadyBytesIsLockedAgain) {
+    plugPlatform(7);
+    open();
+    image->EEPROMsize();
+    log().clear();
+    faults().push({emu::FaultKind::WrongAck, std::chrono::milliseconds(0), {0xDF}}, 50);
+    image->setValue(16, 1, voEEPROM, false, 0, voLSByteAtHighAdress, 0x33);
+    EXPECT_VB_ERROR(image->WriteToSensor(16, 1, voEEPROM, voWriteToSensor), 1200);
+    EXPECT_TRUE(state().eepromLocked()) << log().dump();
+}
+
 TEST_F(TransferRetry, CancelFromAQueuedEventEndsTheTransferAndClearsTheFlag) {
     open();
     clock().onYield = [] { QCoreApplication::processEvents(); };
