@@ -116,6 +116,11 @@ void QtComPort::release() {
     m_port.clearError();
 }
 
+void QtComPort::releaseHeldDevices() {
+    const std::vector<QtComPort*> held = holders();
+    for (QtComPort* port : held) port->release();
+}
+
 void QtComPort::releaseOtherHolds(const QString& device) {
     const std::vector<QtComPort*> held = holders();
     for (QtComPort* other : held) {

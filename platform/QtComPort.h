@@ -44,6 +44,10 @@ public:
     // How long a closed port keeps its device.
     static constexpr int HoldMs = 250;
 
+    // Lets go of every device a closed port of this process still holds,
+    // so that another program can open it at once.
+    static void releaseHeldDevices();
+
     // Whether the device is still held after the port was closed.
     bool holdsDevice() const { return !m_open && m_port.isOpen(); }
     void releaseDevice() override {

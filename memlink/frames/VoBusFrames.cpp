@@ -108,6 +108,10 @@ bool isAck(uint8_t byte) {
     return byte == 0x06 || byte == 0x86;
 }
 
+bool isReadyAnswer(const QByteArray& answer) {
+    return answer.size() == 1 && static_cast<uint8_t>(answer.at(0)) == Ready;
+}
+
 QByteArray readRequest(AddressForm form, int32_t address, int count) {
     return withChecksum(header(0x80, form, address, count));
 }

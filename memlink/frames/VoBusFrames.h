@@ -34,6 +34,10 @@ uint8_t checksum(const QByteArray& bytes);
 // device is ever addressed.
 std::optional<uint8_t> networkSelect(int networkId);
 bool isAck(uint8_t byte);
+// The answer to a select that a request may follow: the ready byte, alone.
+// Anything more came for an earlier frame too (a late ready byte, a late
+// reply), and the ready byte among it may be one of those.
+bool isReadyAnswer(const QByteArray& answer);
 
 // A read request for count bytes from address. The caller has checked that
 // the form can carry the address and the count.

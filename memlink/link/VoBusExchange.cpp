@@ -56,6 +56,11 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
 
         const auto select = VoBusAddressing::selectByte(gComID);
         if (!select) clsErrors::Raise(clsErrors::IllegalId);
+        // What waits now came too late for an earlier frame (a unit that
+        // stalled answers every select it missed once it goes on): taken for
+        // this select's answer, it would put every exchange after it out of
+        // step.
+        link.takeAll();
         link.send(QByteArray(1, static_cast<char>(*select)));
         if (link.waitFor(1, timing == SlowTiming ? 0.8 : 0.1) < 1) {
             link.trace(QStringLiteral("No CTR"));
@@ -66,13 +71,21 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
             link.trace(QStringLiteral("No CTR"));
             continue;
         }
-        if (static_cast<uint8_t>(ready[0]) != VoBusFrames::Ready) {
+        if (!VoBusFrames::isReadyAnswer(ready)) {
             notReady = true;
             link.trace(QStringLiteral("Not CTR"));
             continue;
         }
 
         link.sleepMs(30);
+        if (link.waitFor(1, 0) > 0) {
+            // More came after the ready byte: the unit answered an earlier
+            // select as well, and the byte taken may have been that answer.
+            // The request waits for a select of its own.
+            notReady = true;
+            link.trace(QStringLiteral("Not CTR"));
+            continue;
+        }
         AwaitedAnswer awaited(seen);
         link.send(request);
         if (link.waitFor(p.replyLength, p.replyWait) < p.replyLength) {
@@ -82,6 +95,14 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
         const QByteArray reply = link.takeAll();
         if (reply.size() < p.replyLength) {
             link.trace(QStringLiteral("No ACK"));
+            continue;
+        }
+        if (static_cast<uint8_t>(reply[0]) == VoBusFrames::Ready) {
+            // A ready byte where the reply is due answers a select of an
+            // earlier pass: the request's own answer is still on its way,
+            // and the unit may carry it out.
+            notAck = true;
+            link.trace(QStringLiteral("Not ACK"));
             continue;
         }
         awaited.answered();

@@ -547,6 +547,9 @@ const WritePath kPaths[] = {
     {"p8v1_LoadSend", "p8v1", false, typedAndSaved("txbID", "9", "mSavesettings"), loadAndSend("mLoadsettings")},
     {"p8v1_File", "p8v1", false, fileForTheStartDialog(nullptr, nullptr, "mSavesettings"), sendFromTheStartDialog, nullptr, true},
     {"p8v1_File_Modbus", "p8v1", true, fileForTheStartDialog(nullptr, nullptr, "mSavesettings"), sendFromTheStartDialog, nullptr, true},
+    // frm8_2Chart, both protocols.
+    {"p8v2_Send", "p8v2", false, typeId("9"), menuItem("mSendtosensor")},
+    {"p8v2_Send_Modbus", "p8v2", true, typeId("9"), menuItem("mSendtosensor")},
     // The M7310, both protocols.
     {"m7310_Send", "m7310", false, nullptr, menuItem("mSendtosensor")},
     {"m7310_Send_Modbus", "m7310", true, nullptr, menuItem("mSendtosensor")},
@@ -755,6 +758,296 @@ TEST_P(AnotherUnitTest, GetsNothingOfTheWriteAlsoWithSixDigitSerialNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, AnotherUnitTest, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A unit that stalls, as a process stopped and continued: at the select of
+// an exchange (its ready byte comes after the stall), at its request (done
+// and answered after it) or right after its reply (the next select waits),
+// at the first, the middle and the last exchange of a path, for a moment or
+// for seconds. It then answers every select it missed at its line's speed.
+// Whatever the stall cost, the exchanges after it are in step: no select
+// where the unit waits for a request, no request where it waits for a
+// select. What the program said holds, and once the unit answers again it
+// is locked.
+enum class Landing { Select, Request, Reply };
+
+const char* landingName(Landing landing) {
+    switch (landing) {
+        case Landing::Select:
+            return "select";
+        case Landing::Request:
+            return "request";
+        case Landing::Reply:
+            return "reply";
+    }
+    return "";
+}
+
+bool isSelect(const emu::FrameLogEntry& e) {
+    return e.direction == emu::Direction::Received && e.note.rfind("select", 0) == 0;
+}
+
+bool isReady(const emu::FrameLogEntry& e) {
+    return e.direction == emu::Direction::Sent &&
+           (e.note.rfind("ready", 0) == 0 || e.note.rfind("late ready", 0) == 0);
+}
+
+// Where the own protocol went out of step from `from` on, as the unit saw
+// it; empty when it never did.
+std::string outOfStep(const std::vector<emu::FrameLogEntry>& entries, std::size_t from) {
+    bool requestDue = false;
+    for (std::size_t i = from; i < entries.size(); ++i) {
+        const emu::FrameLogEntry& e = entries[i];
+        if (isReady(e)) {
+            requestDue = true;
+        } else if (isSelect(e)) {
+            if (requestDue) return "a select where a request is due, entry " + std::to_string(i);
+        } else if (e.direction == emu::Direction::Received) {
+            if (e.note == "ignored")
+                return "a byte where a select is due, entry " + std::to_string(i);
+            requestDue = false;
+        }
+    }
+    return {};
+}
+
+class StallSweepTest : public ::testing::TestWithParam<WritePath> {
+protected:
+    struct Clean {
+        std::size_t requests = 0;
+        std::vector<int> selectsBefore;  // per request, the selects up to its own
+        Bytes memory;                    // what the unit holds after the path
+    };
+
+    void begin(Sweep& sweep) {
+        // At 9600 baud, as the line is: a unit that goes on after a stall
+        // answers the selects it missed one after another.
+        sweep.unit->setPaced(true);
+        sweep.start();
+        ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+        sweep.program->commandLoop().tick();
+        if (GetParam().prepare) GetParam().prepare(sweep);
+        ASSERT_NE(sweep.window(), nullptr);
+        sweep.dialogs().clear();
+    }
+
+    Clean cleanRun() {
+        Sweep sweep(GetParam());
+        begin(sweep);
+        if (HasFatalFailure()) return {};
+        sweep.device().frameLog().clear();
+        GetParam().write(sweep);
+        EXPECT_EQ(sweep.messages(), QStringList()) << "the path itself must run cleanly";
+        Clean clean;
+        int selects = 0;
+        for (const emu::FrameLogEntry& e : sweep.device().frameLog().entries()) {
+            if (isSelect(e)) ++selects;
+            if (isRequest(e) && !isSelect(e)) clean.selectsBefore.push_back(selects);
+        }
+        clean.requests = clean.selectsBefore.size();
+        clean.memory = sweep.memory();
+        return clean;
+    }
+
+    void stallAt(const Clean& clean, std::size_t exchange, Landing landing, double seconds) {
+        SCOPED_TRACE("stall of " + std::to_string(seconds) + " s at the " + landingName(landing) +
+                     " of exchange " + std::to_string(exchange));
+        Sweep sweep(GetParam());
+        begin(sweep);
+        if (HasFatalFailure()) return;
+        const Bytes before = sweep.memory();
+        sweep.device().frameLog().clear();
+        int selects = 0;
+        std::size_t requests = 0;
+        bool stalled = false;
+        // The first request the unit takes once it has taken in what it
+        // missed: the program's, sent after the stall.
+        std::optional<std::size_t> afterStall;
+        auto stall = [&](bool afterItsAnswer) {
+            stalled = true;
+            sweep.unit->stall(seconds, afterItsAnswer);
+        };
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (stalled) {
+                if (!afterStall && isRequest(e) && !isSelect(e) && !sweep.unit->stalledInput())
+                    afterStall = sweep.device().frameLog().size() - 1;
+                return;
+            }
+            if (isSelect(e) && ++selects == clean.selectsBefore[exchange] &&
+                landing == Landing::Select && requests == exchange)
+                return stall(false);
+            if (isRequest(e) && !isSelect(e)) {
+                ++requests;
+                if (requests == exchange + 1 && landing == Landing::Request) return stall(false);
+            }
+            if (e.direction == emu::Direction::Sent && requests == exchange + 1 &&
+                landing == Landing::Reply)
+                stall(true);
+        });
+        GetParam().write(sweep);
+        ASSERT_TRUE(stalled) << "the stall never landed";
+
+        // What the technician is told holds.
+        const QStringList told = sweep.messages();
+        const QString all = told.join(QStringLiteral("\r\n\r\n"));
+        if (told.isEmpty()) {
+            EXPECT_EQ(sweep.memory(), clean.memory) << "a path that says nothing wrote it all";
+        } else if (sweep.memory() != before) {
+            EXPECT_TRUE(all.contains(QLatin1String("reached the unit")) ||
+                        all.contains(QLatin1String("may already hold the new value")) ||
+                        all.contains(QLatin1String("was interrupted")))
+                << "part of the write reached the unit: " << all.toStdString();
+        }
+        if (!sweep.device().eepromLocked()) {
+            EXPECT_TRUE(all.contains(LeftUnlockedText())) << all.toStdString();
+        }
+
+        // The unit answers again: a simulated window's poll, or a Read.
+        sweep.dialogs().clear();
+        sweep.unit->clock().advance(seconds);
+        ASSERT_NE(sweep.window(), nullptr) << "the program stays up";
+        if (sweep.window()->isSimulated()) {
+            sweep.program->commandLoop().tick();
+            sweep.settle();
+        } else {
+            sweep.menu("mReadfromsensor");
+            EXPECT_EQ(sweep.messages(), QStringList());
+        }
+        sweep.device().frameLog().setObserver(nullptr);
+        EXPECT_TRUE(sweep.device().eepromLocked()) << sweep.device().frameLog().dump();
+
+        if (sweep.device().profile().protocol != emu::Protocol::VoBus) return;
+        ASSERT_TRUE(afterStall.has_value()) << "nothing was asked after the stall";
+        EXPECT_EQ(outOfStep(sweep.device().frameLog().entries(), *afterStall), "")
+            << sweep.device().frameLog().dump();
+    }
+};
+
+TEST_P(StallSweepTest, TheExchangesAfterAStallAreInStep) {
+    const Clean clean = cleanRun();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(clean.requests, 0u);
+    const bool modbus = GetParam().modbus;
+    for (const std::size_t exchange : {std::size_t{0}, clean.requests / 2, clean.requests - 1}) {
+        for (const Landing landing : {Landing::Select, Landing::Request, Landing::Reply}) {
+            if (modbus && landing == Landing::Select) continue;
+            for (const double seconds : {0.2, 3.0}) {
+                stallAt(clean, exchange, landing, seconds);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+// A Send and a calibration of every window, on each protocol its unit speaks.
+std::vector<WritePath> stallPaths() {
+    const std::set<std::string> names = {"p5v0_Send",        "p5v0_CO2Zero",
+                                         "p5v1_Send",        "p5v1_Temperature",
+                                         "p6v1_Send",        "p6v1_Temperature",
+                                         "p61v0_Send",       "p61v0_Temperature",
+                                         "p7v2_Send",        "p7v2_Temperature",
+                                         "p8v1_Send",        "p8v1_Send_Modbus",
+                                         "p8v1_Temperature", "p8v1_Temperature_Modbus",
+                                         "p8v2_Send",        "p8v2_Send_Modbus",
+                                         "m7310_Send",       "m7310_Send_Modbus",
+                                         "m7310_Temp1",      "m7310_Temp2_Modbus"};
+    std::vector<WritePath> paths;
+    for (const WritePath& path : kPaths)
+        if (names.count(path.name)) paths.push_back(path);
+    return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StallSweepTest, ::testing::ValuesIn(stallPaths()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A write stopped where it is known what the unit holds: the unit carries
+// out the frame named and its answer is lost. The message says what reached
+// the unit, in its own words for a unit that keeps what it is sent in RAM
+// until it saves it.
+struct ReachedCase {
+    WritePath path;
+    const char* frame;  // the frame's note in the unit's log, as it begins
+    int nth;            // which of those frames (1: the first)
+    const char* told;   // the message
+};
+
+void PrintTo(const ReachedCase& c, std::ostream* os) {
+    *os << c.path.name;
+}
+
+class WhatReachedTheUnitTest : public ::testing::TestWithParam<ReachedCase> {};
+
+TEST_P(WhatReachedTheUnitTest, IsWhatTheMessageSays) {
+    const ReachedCase& c = GetParam();
+    Sweep sweep(c.path);
+    sweep.start();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    sweep.program->commandLoop().tick();
+    if (c.path.prepare) c.path.prepare(sweep);
+    sweep.dialogs().clear();
+    int seen = 0;
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.direction == emu::Direction::Received && e.note.rfind(c.frame, 0) == 0 &&
+            ++seen == c.nth)
+            sweep.unit->setAway(true);
+    });
+    c.path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_TRUE(sweep.unit->away()) << "the path ran out of frames";
+    EXPECT_EQ(sweep.messages(), QStringList{QString::fromLatin1(c.told)});
+}
+
+// clang-format off
+const ReachedCase kReached[] = {
+    // frm6, nothing changed: the time-out counter reset before the unlock
+    // is no setting.
+    {{"p6v1_TimeOutCounter", "p6v1", false, nullptr, menuItem("mSendtosensor")}, "write RAM 358", 1,
+     "Can't save to sensor\r\n\r\nNone of the settings reached the unit."},
+    {{"p6v3_TimeOutCounter", "p6v3", false, nullptr, menuItem("mSendtosensor")}, "write RAM 358", 1,
+     "Can't save to sensor\r\n\r\nNone of the settings reached the unit."},
+    // frm6: every frame in, the copy into RAM in doubt.
+    {{"p6v1_EEPROMtoRAM", "p6v1", false, nullptr, menuItem("mSendtosensor")}, "command EEPROMtoRAM", 1,
+     "Can't save to RAM\r\n\r\nEvery setting reached the unit's EEPROM, but whether the unit took "
+     "them into its RAM is not known: sending them again does that."},
+    {{"p6v1_EEPROMtoRAM_Changed", "p6v1", false, typeId("9"), menuItem("mSendtosensor")}, "command EEPROMtoRAM", 1,
+     "Can't save to RAM\r\n\r\nEvery setting reached the unit's EEPROM, but whether the unit took "
+     "them into its RAM is not known: sending them again does that."},
+    // Platform 5: the settings in RAM until the unit saves them.
+    {{"p5v0_RAMtoEEPROM", "p5v0", false, nullptr, menuItem("mSendtosensor")}, "command RAMtoEEPROM", 1,
+     "Can't save to EEPROM\r\n\r\nEvery setting reached the unit's RAM, but whether the unit saved "
+     "them to its EEPROM is not known: until it has, a power cycle loses them. Sending them again "
+     "saves them."},
+    {{"p5v0_MiddleFrame", "p5v0", false, nullptr, menuItem("mSendtosensor")}, "write RAM", 10,
+     "Can't save to sensor\r\n\r\nPart of the settings reached the unit: a Read shows what it "
+     "holds. They are in its RAM only, and a power cycle loses them."},
+    {{"p5v1_FirstFrame", "p5v1", false, nullptr, menuItem("mSendtosensor")}, "write RAM", 1,
+     "Can't save to sensor\r\n\r\nPart of the settings may have reached the unit: a Read shows "
+     "what it holds. Any that did are in its RAM only, and a power cycle loses them."},
+    {{"p5v0_File", "p5v0", false, fileForTheStartDialog("txbID", "9", "mSavesettings"),
+      sendFromTheStartDialog, nullptr, true},
+     "command RAMtoEEPROM", 1,
+     "Can't save to EEPROM\r\n\r\nEvery setting reached the unit's RAM, but whether the unit saved "
+     "them to its EEPROM is not known: until it has, a power cycle loses them. Sending them again "
+     "saves them."},
+    // A calibration's single word holds all of it or none.
+    {{"p5v3_TemperatureSave", "p5v3", false, nullptr, menuItem("CalTemp", "21")}, "command RAMtoEEPROM", 1,
+     "The calibration was interrupted: the sensor's zero word now holds all of it, but whether "
+     "the sensor saved it to its EEPROM is not known: until it has, a power cycle loses it. "
+     "Calibrating again saves it."},
+    {{"p5v3_TemperatureWord", "p5v3", false, nullptr, menuItem("CalTemp", "21")}, "write RAM", 1,
+     "The calibration was interrupted: the sensor's zero word may hold all of it or none, and "
+     "must be calibrated again."},
+    {{"p7v2_CO2ZeroWord", "p7v2", false, nullptr, menuItem("mCalCO2zero")}, "write EEPROM", 1,
+     "The calibration was interrupted: the sensor's zero word may hold all of it or none, and "
+     "must be calibrated again.\r\n\r\nThe unit's EEPROM could not be locked again: it is locked "
+     "once this message is closed, as soon as the unit answers."},
+    {{"p61v0_TemperatureSave", "p61v0", false, nullptr, menuItem("mCalTemp", "23.5")}, "command EEPROMtoRAM", 1,
+     "The calibration was interrupted: the sensor's temperature table now holds all of it, but "
+     "whether the sensor took it into its RAM is not known: calibrating again does that."},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Writes, WhatReachedTheUnitTest, ::testing::ValuesIn(kReached),
+                         [](const auto& info) { return std::string(info.param.path.name); });
 
 // A unit still left unlocked when its window, or the program, is closed:
 // the per-user settings keep it from the moment it may be unlocked, the

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QSerialPort>
 #include <QTest>
 
 #include "AppTestSupport.h"
@@ -40,6 +41,9 @@ TEST_P(WindowRowTest, LiveStartOpensTheWindowOfTheRow) {
     } else {
         EXPECT_TRUE(atStartDialog());
         EXPECT_EQ(messages(), QStringList{kUnknown});
+        // Back at the start dialog, the line is free for another program.
+        QSerialPort other(QString::fromStdString(device->devicePath()));
+        EXPECT_TRUE(other.open(QIODevice::ReadWrite)) << other.errorString().toStdString();
     }
     EXPECT_TRUE(StatusText.isEmpty());
 }

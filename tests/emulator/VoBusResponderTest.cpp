@@ -117,6 +117,18 @@ TEST(VoBusResponder, RepeatedSelectIsAnsweredAgain) {
     EXPECT_EQ(device.feed({0x81, 0x41, 0xC2}), vobus::readReply(Bytes{160}));
 }
 
+TEST(VoBusResponder, ASlowUnitSendsItsReadyByteLateAfterEverySelect) {
+    DeviceProfile profile = DeviceProfile::ofPlatform(8);
+    profile.readyAfter = std::chrono::milliseconds(25);
+    Responder r(profile);
+    for (int i = 0; i < 2; ++i) {
+        const auto t = r.responder.receive(vobus::kPointToPointSelect);
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->bytes, Bytes{vobus::kReady});
+        EXPECT_EQ(t->before, std::chrono::milliseconds(25));
+    }
+}
+
 TEST(VoBusResponder, IncompleteRequestIsDroppedWhenTheLineFallsQuiet) {
     Responder device(DeviceProfile::ofPlatform(8));
     EXPECT_EQ(device.feed({0xFE, 0xCC, 0x05}), Bytes{vobus::kReady});

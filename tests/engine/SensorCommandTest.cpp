@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "EngineTestSupport.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProgramState.h"
@@ -104,6 +106,28 @@ TEST_F(SensorCommandTest, ARefusedCommandIsRetriedUntilAccepted) {
 }
 
 class SensorCommandRetryTest : public VirtualLineTest {};
+
+// A unit whose ready byte comes 25 ms after each select, past the
+// command's 20 ms wait: no attempt takes the late ready byte of the select
+// before it for its own, so the frame never goes out where the unit waits
+// for a select, the TWA is not reset at all, and the read that follows is
+// in step from its first select.
+TEST_F(SensorCommandRetryTest, ALateReadyByteIsNotTakenForTheNextSelect) {
+    startDevice(Platform8);
+    identify(Platform8);
+    device().injectFault({emu::FaultKind::LateReady, std::chrono::milliseconds(25)}, 1000);
+    EXPECT_FALSE(SensorCommand(5, false));
+    EXPECT_EQ(StatusText, QStringLiteral("Can't reset TWA"));
+    EXPECT_EQ(device().commandCount(emu::DeviceCommand::TwaReset), 0);
+    EXPECT_TRUE(requests().empty());
+
+    device().clearFaults();
+    device().frameLog().clear();
+    StatusText.clear();
+    ASSERT_TRUE(ReadSensorBlock(0, 65, 1, false, false, 100, true));
+    EXPECT_EQ(requests(), std::vector<QByteArray>{bytes({0x81, 0x41, 0xC2})});
+    EXPECT_EQ(received().size(), 2u) << "one select, one request";
+}
 
 TEST_F(SensorCommandRetryTest, AnUnansweredCommandGetsHundredAttemptsWithAReopenAfterFifty) {
     startDevice(Platform5V2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "EngineTestSupport.h"
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/PredefinedBlocks.h"
@@ -251,6 +253,18 @@ TEST_F(WriteSensorBlockRetryTest, AFrameGetsTenAttemptsWithAReopenAfterFive) {
         e, (QStringList{"open", "out 254", "out 254", "out 254", "out 254", "out 254", "close",
                         "open", "out 254", "out 254", "out 254", "out 254", "out 254", "close"}));
     EXPECT_EQ(StatusText, QStringLiteral("Can't save to sensor"));
+}
+
+// A ready byte where the answer to a frame is due answers an earlier
+// select: the device has not refused the frame and may still take it.
+TEST_F(WriteSensorBlockRetryTest, AFrameAnsweredOnlyByReadyBytesMayHaveReachedTheDevice) {
+    startDevice(Platform5V1);
+    device().injectFault({emu::FaultKind::WrongAck, std::chrono::milliseconds(0), {0xDF}}, 10);
+    RAMImage[31] = 1;
+    const WriteCount before = WritesSoFar();
+    EXPECT_FALSE(WriteSensorBlock(0, 31, 1, false, false, false, false, false, false));
+    EXPECT_EQ(WritesSoFar().unanswered, before.unanswered + 1);
+    EXPECT_EQ(WritesSoFar().accepted, before.accepted);
 }
 
 TEST_F(WriteSensorBlockRetryTest, ACancelledWriteStillLocksTheEEPROMAndStaysCancelled) {

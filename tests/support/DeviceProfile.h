@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "ModbusDeviceFrames.h"
@@ -25,6 +26,9 @@ struct DeviceProfile {
     Protocol protocol = Protocol::VoBus;
     // What the guarded commands of the Modbus variant must carry.
     modbus::Confirmations confirmations{};
+    // How long after a select the own protocol's ready byte comes: a slow
+    // unit's is later than the program waits for it.
+    std::chrono::milliseconds readyAfter{0};
 
     // Platform and command set decoded from the part byte; throws
     // std::invalid_argument for a part byte no platform claims.

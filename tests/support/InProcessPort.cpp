@@ -1,6 +1,7 @@
 #include "InProcessPort.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "LineResponder.h"
 #include "common/VbError.h"
@@ -59,6 +60,7 @@ void InProcessPort::requireOpen() const {
 void InProcessPort::setPortOpen(bool open) {
     if (open && m_open) throw VbError(8005, QStringLiteral("Port already open"));
     if (open == m_open) return;
+    catchUp();
     m_open = open;
     // A closed port loses what was waiting.
     if (!open) m_input.clear();
@@ -89,6 +91,78 @@ void InProcessPort::deliver(const QByteArray& bytes, double delay) {
     for (const char c : bytes) arrive(c, at);
 }
 
+void InProcessPort::stall(double seconds, bool afterItsAnswer) {
+    const double now = m_clock.monotonicSeconds();
+    m_stallFrom = now;
+    m_stallUntil = now + seconds;
+    m_stallAfterAnswer = afterItsAnswer;
+    // What was on its way still comes, that much later.
+    for (Pending& p : m_input) p.at = afterStall(p.at);
+    std::stable_sort(m_input.begin(), m_input.end(),
+                     [](const Pending& a, const Pending& b) { return a.at < b.at; });
+}
+
+bool InProcessPort::stalledAt(double at) const {
+    return at < m_stallUntil && (at > m_stallFrom || (at == m_stallFrom && !m_stallAfterAnswer));
+}
+
+double InProcessPort::afterStall(double at) const {
+    return stalledAt(at) ? at + (m_stallUntil - m_stallFrom) : at;
+}
+
+void InProcessPort::feed(std::uint8_t byte, double at, bool overTheLine) {
+    // A paced byte reaches the device once its last bit has.
+    const double character = m_paced ? characterSeconds() : 0.0;
+    if (overTheLine) at = std::max(at, m_receivedUntil) + character;
+    m_receivedUntil = std::max(m_receivedUntil, at);
+    m_lastFed = at;
+    if (const auto t = m_responder->receive(byte)) send(*t, at);
+}
+
+void InProcessPort::send(const emu::Transmission& t, double at) {
+    if (m_silent) return;
+    const double character = m_paced ? characterSeconds() : 0.0;
+    double next = std::max(at, m_paced ? m_lineFree : at) + t.before.count() / 1000.0;
+    for (std::size_t i = 0; i < t.bytes.size(); ++i) {
+        if (i > 0) next += t.between.count() / 1000.0;
+        next += character;
+        arrive(static_cast<char>(t.bytes[i]), afterStall(next));
+    }
+    if (m_paced) m_lineFree = next;
+}
+
+double InProcessPort::characterSeconds() const {
+    return LineSettings::parse(m_settings).characterSeconds();
+}
+
+void InProcessPort::catchUp() {
+    if (m_held.empty() || m_clock.monotonicSeconds() < m_stallUntil) return;
+    // Taken in as the continued device finds them: all at once, and after a
+    // silence longer than a frame may hold.
+    const double resumed = m_stallUntil;
+    if (m_responder && m_responder->inFrame()) {
+        const ::LineSettings port = ::LineSettings::parse(m_settings);
+        const emu::LineSettings line{port.baud, port.parity, port.dataBits, port.stopBits};
+        const std::chrono::duration<double> gap = m_responder->frameGap(line);
+        if (resumed - m_lastFed >= gap.count()) {
+            if (const auto t = m_responder->lineQuiet()) send(*t, resumed);
+        }
+    }
+    // What it missed has come over the line already; its answers go at the
+    // line's speed from now on.
+    const bool paced = m_paced;
+    m_paced = true;
+    m_lineFree = std::max(m_lineFree, resumed);
+    m_takingInHeld = true;
+    while (!m_held.empty()) {
+        const std::uint8_t byte = m_held.front();
+        m_held.pop_front();
+        if (m_responder) feed(byte, resumed, false);
+    }
+    m_takingInHeld = false;
+    m_paced = paced;
+}
+
 void InProcessPort::answerNoise() {
     static constexpr std::uint8_t kLikely[] = {223, 6, 134};
     const double now = m_clock.monotonicSeconds();
@@ -102,7 +176,9 @@ void InProcessPort::answerNoise() {
 
 void InProcessPort::Output(const QByteArray& bytes) {
     requireOpen();
-    m_events.push_back({Event::Output, bytes, {}, m_clock.monotonicSeconds()});
+    catchUp();
+    const double now = m_clock.monotonicSeconds();
+    m_events.push_back({Event::Output, bytes, {}, now});
     if (m_silent) return;
     if (m_noise) {
         answerNoise();
@@ -113,22 +189,18 @@ void InProcessPort::Output(const QByteArray& bytes) {
         // answers nothing more.
         if (m_silent) return;
         const auto byte = static_cast<std::uint8_t>(c);
-        if (m_responder) {
-            const auto t = m_responder->receive(byte);
-            if (t && !m_silent) {
-                double at = m_clock.monotonicSeconds() + t->before.count() / 1000.0;
-                for (const std::uint8_t b : t->bytes) {
-                    arrive(static_cast<char>(b), at);
-                    at += t->between.count() / 1000.0;
-                }
-            }
+        if (stalledAt(now)) {
+            m_held.push_back(byte);
+            continue;
         }
+        if (m_responder) feed(byte, now, true);
         if (m_script) deliver(m_script(byte));
     }
 }
 
 int InProcessPort::InBufferCount() {
     requireOpen();
+    catchUp();
     const double now = m_clock.monotonicSeconds();
     return static_cast<int>(std::count_if(m_input.begin(), m_input.end(),
                                           [now](const Pending& p) { return p.at <= now; }));
@@ -136,6 +208,7 @@ int InProcessPort::InBufferCount() {
 
 QByteArray InProcessPort::Input() {
     requireOpen();
+    catchUp();
     const double now = m_clock.monotonicSeconds();
     QByteArray bytes;
     while (!m_input.empty() && m_input.front().at <= now) {
@@ -147,7 +220,9 @@ QByteArray InProcessPort::Input() {
 
 bool InProcessPort::waitForInput(int msecs) {
     requireOpen();
-    // Time runs on to the next byte still on its way, or to the time-out.
+    // Time runs on to the next byte still on its way, to the end of a stall
+    // that holds bytes, or to the time-out.
+    catchUp();
     const double now = m_clock.monotonicSeconds();
     double until = now + std::max(msecs, 0) / 1000.0;
     for (const Pending& p : m_input) {
@@ -156,6 +231,7 @@ bool InProcessPort::waitForInput(int msecs) {
             break;
         }
     }
+    if (!m_held.empty()) until = std::min(until, m_stallUntil);
     m_clock.advance(until - now);
     return InBufferCount() > 0;
 }

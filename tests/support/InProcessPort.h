@@ -14,7 +14,8 @@
 
 namespace emu {
 class LineResponder;
-}
+struct Transmission;
+}  // namespace emu
 
 // A serial port inside the test process, on virtual time: what the program
 // sends goes byte by byte to a device-side responder (the emulator's own, a
@@ -49,9 +50,23 @@ public:
     // A line that answers every byte with up to eight random bytes (seeded),
     // often the ready byte or an acknowledgement, instead of the device.
     void setNoise(std::uint32_t seed);
+    // Bytes take their time on the line as at the port's speed: what is
+    // sent reaches the device a character time a byte later, and the device
+    // answers a character time a byte, after what it sent before.
+    void setPaced(bool paced) { m_paced = paced; }
     // Bytes that arrive after `delay` seconds whatever was sent, as if
     // another master were talking.
     void deliver(const QByteArray& bytes, double delay = 0.0);
+    // The device stops for `seconds` from now, as a process stopped and
+    // continued: what it was about to send comes that much later (with
+    // afterItsAnswer, what it sends at this moment still comes at once), and
+    // what reaches it meanwhile it takes in when it goes on, all at once and
+    // in order, answering each byte at its line's speed. A frame begun
+    // before the stop is forgotten when the stop outlasts the frame's gap.
+    void stall(double seconds, bool afterItsAnswer = false);
+    // Whether the device still holds, or is just taking in, what reached it
+    // during a stall.
+    bool stalledInput() const { return !m_held.empty() || m_takingInHeld; }
 
     const std::vector<Event>& events() const { return m_events; }
     // The line as text: "open", "close", "DTR 1", "out 254 1 65" ...
@@ -83,6 +98,16 @@ private:
     void requireOpen() const;
     void arrive(char byte, double at);
     void answerNoise();
+    // The responder takes a byte sent at `at` (over the line: it still has
+    // to travel, at the line's speed when paced); its answer follows.
+    void feed(std::uint8_t byte, double at, bool overTheLine);
+    void send(const emu::Transmission& t, double at);
+    double characterSeconds() const;
+    bool stalledAt(double at) const;
+    // Arrivals within the stall come after it.
+    double afterStall(double at) const;
+    // The stall is over: what the device held is taken in.
+    void catchUp();
 
     VirtualClock& m_clock;
     emu::LineResponder* m_responder = nullptr;
@@ -96,4 +121,13 @@ private:
     bool m_noise = false;
     bool m_silent = false;
     std::mt19937 m_random;
+    double m_stallFrom = 0.0;
+    double m_stallUntil = 0.0;
+    bool m_stallAfterAnswer = false;
+    std::deque<std::uint8_t> m_held;  // what reached the stalled device
+    bool m_takingInHeld = false;
+    double m_lastFed = 0.0;        // when the device last took a byte
+    double m_lineFree = 0.0;       // when the device's last paced answer has gone
+    double m_receivedUntil = 0.0;  // when the last byte sent has reached the device
+    bool m_paced = false;
 };

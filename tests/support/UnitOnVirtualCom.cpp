@@ -94,4 +94,18 @@ void UnitOnVirtualCom::setAway(bool away) {
     for (InProcessPort* port : m_ports) port->setSilent(away);
 }
 
+void UnitOnVirtualCom::stall(double seconds, bool afterItsAnswer) {
+    for (InProcessPort* port : m_ports) port->stall(seconds, afterItsAnswer);
+}
+
+void UnitOnVirtualCom::setPaced(bool paced) {
+    for (InProcessPort* port : m_ports) port->setPaced(paced);
+}
+
+bool UnitOnVirtualCom::stalledInput() const {
+    for (const InProcessPort* port : m_ports)
+        if (port->stalledInput()) return true;
+    return false;
+}
+
 }  // namespace emu

@@ -32,6 +32,16 @@ public:
     // its answer is lost.
     void setAway(bool away);
     bool away() const { return m_away; }
+    // The line carries bytes at its speed (InProcessPort::setPaced).
+    void setPaced(bool paced);
+    // The unit stops for `seconds` and then goes on, as a process stopped
+    // and continued (InProcessPort::stall): called as it takes a select or
+    // a request, it answers that after the stop; with afterItsAnswer, from
+    // its observer as it answers, its answer still goes out first.
+    void stall(double seconds, bool afterItsAnswer = false);
+    // Whether what reached the unit during a stall is still held or being
+    // taken in: what it receives now is the PC's answer to no stall.
+    bool stalledInput() const;
 
     // A factory unit of a family, with a serial number of its own (0: the
     // family's), on no line until the cable is moved to it.

@@ -72,6 +72,8 @@ std::optional<Transmission> VoBusResponder::select(std::uint8_t byte) {
             return send({{vobus::kReady}, m_fault.delay}, "late ready");
         default:
             m_selected = true;
+            if (m_profile.readyAfter.count() > 0)
+                return send({{vobus::kReady}, m_profile.readyAfter}, "late ready");
             return send({{vobus::kReady}}, "ready");
     }
 }

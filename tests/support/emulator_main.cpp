@@ -67,6 +67,8 @@ void usage() {
            "                    protocol, and at the next back to the first unit as it\n"
            "                    was left; the line stays open meanwhile\n"
            "  --pace            send at the line's character time\n"
+           "  --ready-after MS  VoBus: the ready byte comes MS milliseconds after each\n"
+           "                    select, as a slow unit's does\n"
            "  --quiet           do not print the frames\n"
            "the line, as the program sets it:\n"
            "  VoBus   9600 baud, 8 data bits, no parity, 1 stop bit (8N1)\n"
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
         int platform = 0;
         int variant = -1;
         std::optional<int> part;
+        int readyAfter = 0;
         emu::Protocol protocol = emu::Protocol::VoBus;
         for (int i = 1; i < argc; ++i) {
             const std::string option = argv[i];
@@ -175,6 +178,11 @@ int main(int argc, char** argv) {
                 protocol = emu::Protocol::Modbus;
             } else if (option == "--pace") {
                 pace = true;
+            } else if (option == "--ready-after" && hasValue) {
+                readyAfter = number(argv[++i]);
+                if (readyAfter < 0 || readyAfter > 10000)
+                    throw std::invalid_argument(std::string("no ready delay ") + argv[i] +
+                                                " (0 to 10000 ms)");
             } else if (option == "--quiet") {
                 quiet = true;
             } else if (option == "--ram" && hasValue) {
@@ -208,6 +216,7 @@ int main(int argc, char** argv) {
             throw std::invalid_argument(std::string("the family ") + family->name +
                                         " speaks the own protocol only (VoBus)");
         if (eepromSize > 0) profile.eepromSize = eepromSize;
+        profile.readyAfter = std::chrono::milliseconds(readyAfter);
         profile.busAddress = busAddressFor(protocol, busAddress);
         profile.protocol = protocol;
         if (swapTo && protocol == emu::Protocol::Modbus && !emu::speaksModbus(*swapTo))

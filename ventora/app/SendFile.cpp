@@ -80,9 +80,12 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
     const bool sent = platform == 5
                           ? WriteSensorBlock(6, 0, 0, false, true, false, true, true, true)
                           : WriteSensorBlock(30, 0, 0, true, true, false, true, true, false);
-    StatusText = FailedWriteText(StatusText,
-                                 SettingsReachedText(ReachBetween(before, WritesSoFar())),
-                                 EEPROMUnlockState(), LockedBy::NextWindow);
+    // Platform 5 keeps what it is sent in RAM until it saves it.
+    const SettingsKept kept =
+        platform == 5 ? SettingsKept::InRamUntilSaved : SettingsKept::InEeprom;
+    StatusText =
+        FailedWriteText(StatusText, SettingsReachedText(ReachBetween(before, WritesSoFar()), kept),
+                        EEPROMUnlockState(), LockedBy::NextWindow);
     return sent;
 }
 

@@ -9,6 +9,7 @@
 #include "common/VbMath.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/QtComPort.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/CentralUnitIdentity.h"
 #include "ventora/app/CommandLoop.h"
@@ -101,6 +102,9 @@ void TuvoMain::Main() {
 }
 
 void TuvoMain::retry() {
+    // A start that failed leaves the line to whoever tries next, this
+    // program or another.
+    QtComPort::releaseHeldDevices();
     Common::ShowMessage(QString());
     showStatus();
     StatusText.clear();
@@ -260,6 +264,8 @@ SensorWindow* TuvoMain::chooseWindow(bool simulated) {
 
 void TuvoMain::openWindow(SensorWindow* window, bool simulated) {
     m_current = window;
+    // Known from the identification or the image: no traffic.
+    m_platform = GetPlatform();
     CurrentForm = window;
     window->setWindowTitle(SensorWindow::CaptionFor(false));
     try {
@@ -288,8 +294,10 @@ void TuvoMain::CloseSensorForm() {
         const QString last = LastSetPath();
         if (QFile::exists(last)) QFile::remove(last);
         // Only the older families have an image that the file can hold; a
-        // platform-8 window leaves none behind.
-        const uint8_t platform = GetPlatform();
+        // platform-8 window leaves none behind. The closing does not ask the
+        // unit: a window whose read cleared the images knows its platform
+        // still, and its own link may still hold the line.
+        const uint8_t platform = RAMValid[ConfigurationCell] ? GetPlatform() : m_platform;
         if (platform == 5 || platform == 6 || platform == 61) {
             uint8_t blockType = 0;
             QString name = last;
@@ -313,6 +321,7 @@ void TuvoMain::CloseSensorForm() {
         }
     }
     frmCom::closeComm1();
+    QtComPort::releaseHeldDevices();
     m_current = nullptr;
     CurrentForm = nullptr;
     UnitsLeftUnlocked::tell(look);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<frmSim> m_simDialog;
     std::unique_ptr<CommandLoop> m_loop;
     QPointer<SensorWindow> m_current;
+    // The platform the current window was opened for.
+    uint8_t m_platform = 0;
     bool m_ended = false;
 };
 

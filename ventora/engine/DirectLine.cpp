@@ -9,6 +9,14 @@ namespace {
 
 int g_yieldDepth = 0;
 
+// How long the line must stay quiet after a failed attempt before the next
+// select: a ready byte or reply that comes this much later than it was
+// waited for is dropped, not taken for the next select's answer.
+constexpr int kLateAnswerMs = 20;
+// A line that never falls quiet (noise, another master) is selected anyway
+// after this many drops; the answer is judged then.
+constexpr int kMostLateDrops = 10;
+
 class YieldScope {
 public:
     YieldScope() { ++g_yieldDepth; }
@@ -53,6 +61,21 @@ void DirectLine::sendBytewise(const QByteArray& bytes) {
 int DirectLine::waitForBytes(int count, int ms) {
     YieldScope scope;
     return m_line.waitFor(count, ms / 1000.0);
+}
+
+QByteArray DirectLine::select(uint8_t selectByte, int readyWaitMs, bool afterFailedAttempt) {
+    discardInput();
+    for (int drops = 0; afterFailedAttempt && drops < kMostLateDrops; ++drops) {
+        if (waitForBytes(1, kLateAnswerMs) < 1) break;
+        discardInput();
+    }
+    send(QByteArray(1, static_cast<char>(selectByte)));
+    if (waitForBytes(1, readyWaitMs) < 1) return {};
+    return takeInput();
+}
+
+bool DirectLine::inputWaiting() {
+    return waitForBytes(1, 0) > 0;
 }
 
 QByteArray DirectLine::takeInput() {

@@ -32,6 +32,15 @@ public:
     // Takes all waiting input; its first byte, if any came.
     std::optional<uint8_t> takeFirstByte();
 
+    // The select of one attempt of the handshake: drops what waits (after a
+    // failed attempt also what comes until the line has been quiet for a
+    // moment: a late answer to the earlier select), sends the select byte
+    // and waits up to readyWaitMs for the answer. Returns what came
+    // (nothing: empty), for VoBusFrames::isReadyAnswer to judge.
+    QByteArray select(uint8_t selectByte, int readyWaitMs, bool afterFailedAttempt);
+    // Whether anything came since the input was last taken.
+    bool inputWaiting();
+
     double now() const;
     void pause(int ms);
     void pauseUntil(double monotonicSeconds);

@@ -109,7 +109,7 @@ private:
                 reopened = true;
             }
             ++attempts;
-            if (attempt(span, request)) {
+            if (attempt(span, request, attempts > 1)) {
                 AnswerWatch::reportAnswer();
                 return true;
             }
@@ -117,24 +117,21 @@ private:
         }
     }
 
-    bool attempt(const RequestPlanner::Span& span, const QByteArray& request) {
+    bool attempt(const RequestPlanner::Span& span, const QByteArray& request,
+                 bool afterFailedAttempt) {
         m_trace.newLine();
         m_trace.add(QStringLiteral(" RTS(%1)").arg(m_select));
-        m_line.discardInput();
-        m_line.send(QByteArray(1, static_cast<char>(m_select)));
-        if (m_line.waitForBytes(1, kReadyWaitMs) < 1) {
+        const QByteArray answer = m_line.select(m_select, kReadyWaitMs, afterFailedAttempt);
+        if (answer.isEmpty()) {
             m_trace.add(QStringLiteral(" CTR()"));
             return false;
         }
-        const std::optional<uint8_t> ready = m_line.takeFirstByte();
-        if (!ready) {
-            m_trace.add(QStringLiteral(" CTR()"));
-            return false;
-        }
-        m_trace.add(QStringLiteral(" CTR(%1)").arg(*ready));
-        if (*ready != VoBusFrames::Ready) return false;
+        m_trace.add(QStringLiteral(" CTR(%1)").arg(static_cast<uint8_t>(answer.at(0))));
+        if (!VoBusFrames::isReadyAnswer(answer)) return false;
         m_line.pause(kRequestDelayMs);
-        m_line.discardInput();
+        // A byte after the ready byte: the ready byte may have answered an
+        // earlier select, and the request waits for a select of its own.
+        if (m_line.inputWaiting()) return false;
         m_line.sendBytewise(request);
         if (m_form != MemoryForm::EEPROMLong)
             m_trace.add(QStringLiteral(" MR(%1)").arg(byteList(request)));

@@ -84,12 +84,12 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
                 reopened = true;
             }
             ++attempts;
-            line.discardInput();
-            line.send(QByteArray(1, static_cast<char>(*select)));
-            if (line.waitForBytes(1, kReadyWaitMs) < 1) continue;
-            if (line.takeFirstByte() != VoBusFrames::Ready) continue;
+            if (!VoBusFrames::isReadyAnswer(line.select(*select, kReadyWaitMs, attempts > 1)))
+                continue;
             line.pause(kCommandDelayMs);
-            line.discardInput();
+            // A byte after the ready byte: the ready byte may have answered
+            // an earlier select, and the frame waits for a select of its own.
+            if (line.inputWaiting()) continue;
             ActionText = actionText;
             line.yield();
             inFlight = true;
@@ -105,7 +105,12 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
                 acknowledged = true;
                 break;
             }
-            ++run.refused;
+            // A ready byte where the answer is due answers an earlier
+            // select: the frame's own answer is still to come.
+            if (reply == VoBusFrames::Ready)
+                ++run.unanswered;
+            else
+                ++run.refused;
         }
     } catch (const VbError&) {
         noteUnlock();

@@ -11,21 +11,45 @@ const QString kParagraph = QStringLiteral("\r\n\r\n");
 }  // namespace
 
 WriteReach ReachBetween(const WriteCount& before, const WriteCount& after) {
+    if (after.stoppedAtSave != before.stoppedAtSave) return WriteReach::AllButSave;
+    if (after.stoppedAtLock != before.stoppedAtLock) return WriteReach::AllButLock;
     if (after.accepted != before.accepted) return WriteReach::Part;
     if (after.unanswered != before.unanswered) return WriteReach::Maybe;
+    if (after.others != before.others) return WriteReach::NoSetting;
     return WriteReach::Nothing;
 }
 
-QString SettingsReachedText(WriteReach reach) {
+QString SettingsReachedText(WriteReach reach, SettingsKept kept) {
+    const bool ram = kept == SettingsKept::InRamUntilSaved;
     switch (reach) {
+        case WriteReach::AllButSave:
+            return ram ? QStringLiteral(
+                             "Every setting reached the unit's RAM, but whether the unit saved "
+                             "them to its EEPROM is not known: until it has, a power cycle loses "
+                             "them. Sending them again saves them.")
+                       : QStringLiteral(
+                             "Every setting reached the unit's EEPROM, but whether the unit took "
+                             "them into its RAM is not known: sending them again does that.");
+        case WriteReach::AllButLock:
+            return ram ? QStringLiteral("Every setting reached the unit's RAM.")
+                       : QStringLiteral("Every setting reached the unit's EEPROM.");
         case WriteReach::Part:
-            return QStringLiteral(
-                "Part of the settings reached the unit: a Read shows what it "
-                "holds.");
+            return ram ? QStringLiteral(
+                             "Part of the settings reached the unit: a Read shows what it "
+                             "holds. They are in its RAM only, and a power cycle loses them.")
+                       : QStringLiteral(
+                             "Part of the settings reached the unit: a Read shows what it "
+                             "holds.");
         case WriteReach::Maybe:
-            return QStringLiteral(
-                "Part of the settings may have reached the unit: a Read shows "
-                "what it holds.");
+            return ram ? QStringLiteral(
+                             "Part of the settings may have reached the unit: a Read shows "
+                             "what it holds. Any that did are in its RAM only, and a power "
+                             "cycle loses them.")
+                       : QStringLiteral(
+                             "Part of the settings may have reached the unit: a Read shows "
+                             "what it holds.");
+        case WriteReach::NoSetting:
+            return QStringLiteral("None of the settings reached the unit.");
         case WriteReach::Nothing:
             break;
     }
@@ -33,13 +57,15 @@ QString SettingsReachedText(WriteReach reach) {
 }
 
 QString ValueReachedText(WriteReach reach) {
-    if (reach == WriteReach::Nothing) return QString();
+    if (reach == WriteReach::Nothing || reach == WriteReach::NoSetting) return QString();
     return QStringLiteral("The unit may already hold the new value: a Read shows it.");
 }
 
 QString CalibrationReachedText(WriteReach reach) {
     switch (reach) {
         case WriteReach::Part:
+        case WriteReach::AllButLock:
+        case WriteReach::AllButSave:
             return QStringLiteral(
                 "The calibration was interrupted: the unit now holds part of it "
                 "and must be calibrated again.");
@@ -48,9 +74,37 @@ QString CalibrationReachedText(WriteReach reach) {
                 "The calibration was interrupted: the unit may now hold part of "
                 "it and must be calibrated again.");
         case WriteReach::Nothing:
+        case WriteReach::NoSetting:
             break;
     }
     return QString();
+}
+
+QString SensorCalibrationText(const QString& what, bool plural, CalibrationLeft left,
+                              WriteReach closing, SettingsKept kept) {
+    const QString start = QStringLiteral("The calibration was interrupted: the sensor's ") + what;
+    const QString hold = plural ? QStringLiteral("hold") : QStringLiteral("holds");
+    switch (left) {
+        case CalibrationLeft::MaybeAllOrNone:
+            return start +
+                   QStringLiteral(" may hold all of it or none, and must be calibrated again.");
+        case CalibrationLeft::MaybePart:
+            return start + QStringLiteral(" may now hold part of it and must be calibrated again.");
+        case CalibrationLeft::Part:
+            return start + QStringLiteral(" now ") + hold +
+                   QStringLiteral(" part of it and must be calibrated again.");
+        case CalibrationLeft::All:
+            break;
+    }
+    const QString all = start + QStringLiteral(" now ") + hold + QStringLiteral(" all of it");
+    if (closing != WriteReach::AllButSave) return all + QLatin1Char('.');
+    if (kept == SettingsKept::InRamUntilSaved)
+        return all + QStringLiteral(
+                         ", but whether the sensor saved it to its EEPROM is not known: until it "
+                         "has, a power cycle loses it. Calibrating again saves it.");
+    return all + QStringLiteral(
+                     ", but whether the sensor took it into its RAM is not known: calibrating "
+                     "again does that.");
 }
 
 QString LeftUnlockedText(UnlockedUnits::State state, LockedBy lockedBy) {

@@ -15,6 +15,14 @@ namespace ventora {
 struct WriteCount {
     int32_t accepted = 0;
     int32_t unanswered = 0;
+    // Frames, acknowledged or not, that carried none of what the caller
+    // wrote: the time-out counter reset that goes before a platform-6 unlock.
+    int32_t others = 0;
+    // Writes whose every frame the unit acknowledged and that then stopped
+    // at the command ending them: the lock, or the save (into EEPROM after a
+    // RAM write, into RAM after an EEPROM write).
+    int32_t stoppedAtLock = 0;
+    int32_t stoppedAtSave = 0;
 };
 // The write frames a device-link image (clsAdressLevel of either build) has
 // sent so far.
@@ -23,14 +31,21 @@ WriteCount WritesOf(const Image& image) {
     return {image.AcceptedWrites(), image.UnansweredWrites()};
 }
 
-// What the writes between two counts reached: nothing, perhaps something
-// (a frame whose answer was lost), or part of what was sent for certain.
-enum class WriteReach { Nothing, Maybe, Part };
+// What the writes between two counts reached: nothing; only frames that
+// carry none of the settings; perhaps something (a frame whose answer was
+// lost); part of what was sent for certain; or every frame, the lock or the
+// save that ends the write being what failed.
+enum class WriteReach { Nothing, NoSetting, Maybe, Part, AllButLock, AllButSave };
 WriteReach ReachBetween(const WriteCount& before, const WriteCount& after);
+
+// Where the unit keeps settings a window sends: in EEPROM, or in RAM until
+// the unit saves them (platform 5), so that a power cycle before the save
+// loses them.
+enum class SettingsKept { InEeprom, InRamUntilSaved };
 
 // The sentence for settings sent in several frames, and for a single value;
 // empty when nothing reached the unit.
-QString SettingsReachedText(WriteReach reach);
+QString SettingsReachedText(WriteReach reach, SettingsKept kept = SettingsKept::InEeprom);
 QString ValueReachedText(WriteReach reach);
 // The sentence for a calibration the writes of which stopped part way, in
 // the words of the central units' windows.
@@ -40,6 +55,17 @@ QString CalibrationReachedText(WriteReach reach);
 // over, once the message is closed and the unit answers; or, after the
 // start dialog's file send, the next window opened on the unit.
 enum class LockedBy { ThisWindow, NextWindow };
+// What an interrupted calibration of an older sensor left in the cells it
+// writes: perhaps all of it or none (a single frame whose answer was lost),
+// perhaps part of it, part of it, or all of it (the command ending its last
+// write failed).
+enum class CalibrationLeft { MaybeAllOrNone, MaybePart, Part, All };
+// The sentence for it; `what` names the cells ("zero word"), plural when
+// it names several. For All, `closing` says which command failed
+// (WriteReach::AllButLock or AllButSave) and `kept` where the cells are.
+QString SensorCalibrationText(const QString& what, bool plural, CalibrationLeft left,
+                              WriteReach closing = WriteReach::AllButLock,
+                              SettingsKept kept = SettingsKept::InEeprom);
 
 // The sentence that tells the technician a failure left the unit's EEPROM
 // unlocked, or may have (UnlockedUnits::State); empty for a locked unit.

@@ -34,8 +34,9 @@ constexpr int kMaxAttempts = 10;
 
 enum Command { SaveToRAM = 0, SaveToEEPROM = 1, LockEEPROM = 2, UnlockEEPROM = 3 };
 
-// The writes of the outermost transfer only: the time-out counter an unlock
-// resets on the way is no part of what the caller sent.
+// The writes of the outermost transfer count as what the caller sent; the
+// time-out counter an unlock resets on the way is no part of it, and counts
+// apart.
 WriteCount g_writes;
 int g_writeDepth = 0;
 
@@ -164,7 +165,7 @@ private:
             m_line.pause(kAttemptPauseMs);
             if (attempts >= kMaxAttempts) {
                 // The device may have taken a frame whose answer was lost.
-                if (unanswered && m_counted) ++g_writes.unanswered;
+                if (unanswered) countUnanswered();
                 return false;
             }
             if (attempts >= kAttemptsBeforeReopen && !reopened) {
@@ -174,16 +175,16 @@ private:
             ++attempts;
             Answer answer = Answer::NotSent;
             try {
-                answer = attempt(frame);
+                answer = attempt(frame, attempts > 1);
             } catch (const VbError&) {
                 // The line failed under a frame that may have gone out.
-                if (m_counted && (unanswered || m_frameOut)) ++g_writes.unanswered;
+                if (unanswered || m_frameOut) countUnanswered();
                 throw;
             }
             if (answer == Answer::Ack) break;
             unanswered = unanswered || answer == Answer::None;
         }
-        if (m_counted) ++g_writes.accepted;
+        ++(m_counted ? g_writes.accepted : g_writes.others);
         for (int i = 0; i < span.count; ++i) {
             const auto cell = static_cast<size_t>(span.start + i);
             const auto value = static_cast<float>(static_cast<uint8_t>(data.at(i)));
@@ -195,18 +196,20 @@ private:
         return true;
     }
 
+    void countUnanswered() { ++(m_counted ? g_writes.unanswered : g_writes.others); }
+
     // What came back for one attempt: no ready byte (NotSent), nothing after
     // the frame went out (None), an ack, or anything else.
     enum class Answer { NotSent, None, Ack, Other };
 
-    Answer attempt(const QByteArray& frame) {
-        m_line.discardInput();
-        m_line.send(QByteArray(1, static_cast<char>(m_select)));
-        if (m_line.waitForBytes(1, kReadyWaitMs) < 1) return Answer::NotSent;
-        if (m_line.takeFirstByte() != VoBusFrames::Ready) return Answer::NotSent;
+    Answer attempt(const QByteArray& frame, bool afterFailedAttempt) {
+        if (!VoBusFrames::isReadyAnswer(m_line.select(m_select, kReadyWaitMs, afterFailedAttempt)))
+            return Answer::NotSent;
         const double readyAt = m_line.now();
-        m_line.discardInput();
         m_line.pauseUntil(readyAt + kFrameDelayMs / 1000.0);
+        // A byte after the ready byte: the ready byte may have answered an
+        // earlier select, and the frame waits for a select of its own.
+        if (m_line.inputWaiting()) return Answer::NotSent;
         m_frameOut = true;
         m_line.send(frame);
         if (m_line.waitForBytes(1, kReplyWaitMs) < 1) {
@@ -215,7 +218,9 @@ private:
         }
         m_frameOut = false;
         const std::optional<uint8_t> reply = m_line.takeFirstByte();
-        if (!reply) return Answer::None;
+        // A ready byte where the answer is due answers an earlier select:
+        // the frame's own answer is still to come.
+        if (!reply || *reply == VoBusFrames::Ready) return Answer::None;
         return VoBusFrames::isAck(*reply) ? Answer::Ack : Answer::Other;
     }
 
@@ -263,14 +268,22 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
             ActionText = QStringLiteral("Sending to sensor");
             ok = write.sendFrames();
         }
+        // Every frame is in the device: what fails now is the command that
+        // ends the write.
+        const bool counted = g_writeDepth == 1;
         if (ok && blnEEPROM) {
             if (blnLock) {
                 lockTried = true;
                 ok = command(LockEEPROM, "Locking EEPROM");
+                if (!ok && counted) ++g_writes.stoppedAtLock;
             }
-            if (ok && blnSave) ok = command(SaveToRAM, "Saving to RAM");
+            if (ok && blnSave) {
+                ok = command(SaveToRAM, "Saving to RAM");
+                if (!ok && counted) ++g_writes.stoppedAtSave;
+            }
         } else if (ok && blnSave) {
             ok = command(SaveToEEPROM, "Saving to EEPROM");
+            if (!ok && counted) ++g_writes.stoppedAtSave;
         }
     } catch (const VbError& e) {
         if (StatusText.isEmpty()) StatusText = e.text();

@@ -262,46 +262,58 @@ public:
         : m_what(std::move(what)), m_plural(plural) {}
 
     // Every cell of the range is sent, the EEPROM unlocked before and locked
-    // after. RAM ranges are image cells.
-    bool range(bool eeprom, int start, int count, bool save, bool keepOpen) {
-        return send(eeprom, start, count, [=] {
+    // after. RAM ranges are image cells. last: no write of the calibration
+    // follows this one.
+    bool range(bool eeprom, int start, int count, bool save, bool keepOpen, bool last = true) {
+        return send(eeprom, start, count, last, [=] {
             return WriteSensorBlock(0, static_cast<float>(start), static_cast<uint8_t>(count),
                                     eeprom, save, keepOpen, true, true, true);
         });
     }
     // Table t of platforms 6 and 61 (its predefined block), with the save
     // command.
-    bool table(double table, bool keepOpen) {
+    bool table(double table, bool keepOpen, bool last = true) {
         const int t = vb::CLng(table);
-        return send(true, TableFirstCell(table).value_or(0), 2 * TablePoints, [=] {
+        return send(true, TableFirstCell(table).value_or(0), 2 * TablePoints, last, [=] {
             return WriteSensorBlock(kFirstTableBlock + t, 0.0f, 0, true, true, keepOpen, true, true,
                                     true);
         });
     }
 
 private:
-    bool send(bool eeprom, int start, int count, const std::function<bool()>& write) {
+    bool send(bool eeprom, int start, int count, bool last, const std::function<bool()>& write) {
         auto shadow = [eeprom](int cell) {
             return eeprom ? EEShadow[static_cast<size_t>(cell)]
                           : RAMShadow[static_cast<size_t>(cell)];
         };
         std::vector<float> before;
         for (int i = 0; i < count; ++i) before.push_back(shadow(start + i));
+        const WriteCount rangeStart = WritesSoFar();
         if (write()) {
             m_stored = true;
             return true;
         }
         bool partly = m_stored;
         for (int i = 0; i < count && !partly; ++i) partly = shadow(start + i) != before[i];
+        // Every frame of the range went in and the command ending it failed.
+        const WriteReach range = ReachBetween(rangeStart, WritesSoFar());
+        const bool whole = range == WriteReach::AllButLock || range == WriteReach::AllButSave;
         // A write whose answer was lost may have reached the device too.
-        const bool perhaps = !partly && ReachBetween(m_start, WritesSoFar()) != WriteReach::Nothing;
-        if (partly || perhaps) {
-            const QString hold = m_plural ? QStringLiteral("hold") : QStringLiteral("holds");
-            StatusText =
-                QStringLiteral("The calibration was interrupted: the sensor's ") + m_what +
-                (partly ? QStringLiteral(" now ") + hold : QStringLiteral(" may now hold")) +
-                QStringLiteral(" part of it and must be calibrated again.");
-        }
+        const WriteReach reach = ReachBetween(m_start, WritesSoFar());
+        const bool perhaps = reach != WriteReach::Nothing && reach != WriteReach::NoSetting;
+        std::optional<CalibrationLeft> left;
+        if (whole && last)
+            left = CalibrationLeft::All;
+        else if (partly || whole)
+            left = CalibrationLeft::Part;
+        else if (perhaps)
+            // A word goes in one frame: it holds all of it or none.
+            left = count <= 2 && !m_stored ? CalibrationLeft::MaybeAllOrNone
+                                           : CalibrationLeft::MaybePart;
+        if (left)
+            StatusText = SensorCalibrationText(
+                m_what, m_plural, *left, range,
+                eeprom ? SettingsKept::InEeprom : SettingsKept::InRamUntilSaved);
         // Whatever reached the device, an unlock that did is told too: any
         // of this calibration's writes may have been the one that left it.
         StatusText = WithLockState(StatusText, EEPROMUnlockState());
@@ -355,7 +367,7 @@ bool span5(float span) {
         return refuse(kOutsideModel);
     }
     CalWrites writes(QStringLiteral("gain and target words"), true);
-    if (!writes.range(false, ramIndex(136 + 2.0), 2, true, false)) return false;
+    if (!writes.range(false, ramIndex(136 + 2.0), 2, true, false, false)) return false;
     SetTargetWordValue(0, target);
     if (failed()) return false;
     return writes.range(false, 216, 2, true, false);
@@ -401,7 +413,7 @@ bool span6(float code, float span, bool keepOpen) {
         for (const float v : values)
             if (!fitsWord(v)) return refuse(kOutsideModel);
         for (int i = 0; i < TablePoints; ++i) SetTablePoint(table, i, values[i]);
-        if (!writes.table(table, keepOpen)) return false;
+        if (!writes.table(table, keepOpen, pass == 1)) return false;
 
         settle(kSettleSeconds);
         ChannelValue(code, false);
@@ -538,7 +550,7 @@ bool CalCO2SpanP7(float spanValue) {
         for (int i = 0; i < TablePoints; ++i)
             setEEWord(580 + 2 * i, Common::ToUnsigned16(values[i]));
         CalWrites writes(QStringLiteral("CO2 table"));
-        return writes.range(true, 580, 34, false, false) &&
+        return writes.range(true, 580, 34, false, false, false) &&
                writes.range(true, 976, 2, false, false);
     } catch (const VbError& e) {
         return reportError(e);

@@ -108,10 +108,11 @@ TEST_F(TransferRetry, GiveUpErrorByPrecedence) {
          {{emu::FaultKind::NoReply, 25}, {emu::FaultKind::BadChecksum, 25}},
          1202},
         {"silence only", {{emu::FaultKind::NoReady, 25}, {emu::FaultKind::NoReply, 25}}, 1000},
-        // What is left of a short reply is taken for the next ready answer.
+        // What is left of a short reply is dropped before the next select:
+        // the unit gave no wrong ready byte.
         {"leftovers of a short reply",
          {{emu::FaultKind::ShortReply, 1}, {emu::FaultKind::NoReply, 49}},
-         1201},
+         1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,18 +141,44 @@ TEST_F(TransferRetry, ReadSwitchesToSlowTimingAtTheFortyFirstPass) {
     EXPECT_NEAR(selectTimes[41] - selectTimes[40], 0.82, 1e-3);
 }
 
-TEST_F(TransferRetry, LateReplyIsTakenForTheNextReadyAnswer) {
+TEST_F(TransferRetry, LateReplyIsDroppedBeforeTheNextSelect) {
     plugPlatform(7);
     faults().push({emu::FaultKind::LateReply, std::chrono::milliseconds(510)});
     open();
     readOne();
     EXPECT_EQ(image->Value(10, 1), 0x5A);
-    const QStringList expected{"No ACK", "Not CTR"};
+    const QStringList expected{"No ACK"};
     QStringList failures;
     for (const QString& line : traceLines) {
         if (line == "No ACK" || line == "Not CTR" || line == "No CTR") failures << line;
     }
     EXPECT_EQ(failures, expected);
+}
+
+// A ready byte where the reply is due answers a select of an earlier
+// pass: the unit has not refused the request, and may still carry it out.
+TEST_F(TransferRetry, AReadyByteWhereTheReplyIsDueIsNoRefusal) {
+    plugPlatform(7);
+    open();
+    faults().push({emu::FaultKind::WrongAck, std::chrono::milliseconds(0), {0xDF}}, 50);
+    image->setValue(10, 1, voRAM, false, 0, voLSByteAtHighAdress, 0x33);
+    EXPECT_VB_ERROR(image->WriteToSensor(10, 1, voRAM, voWriteToSensor), 1200);
+    EXPECT_EQ(image->UnansweredWrites(), 1) << "the unit may hold the write";
+    EXPECT_EQ(image->AcceptedWrites(), 0);
+}
+
+// The same for an unlock: a unit that took it and whose answers came only
+// where an earlier select's ready byte stood is locked again before the
+// failed write reports.
+TEST_F(TransferRetry, AnUnlockAnsweredOnlyByReadyBytesIsLockedAgain) {
+    plugPlatform(7);
+    open();
+    image->EEPROMsize();
+    log().clear();
+    faults().push({emu::FaultKind::WrongAck, std::chrono::milliseconds(0), {0xDF}}, 50);
+    image->setValue(16, 1, voEEPROM, false, 0, voLSByteAtHighAdress, 0x33);
+    EXPECT_VB_ERROR(image->WriteToSensor(16, 1, voEEPROM, voWriteToSensor), 1200);
+    EXPECT_TRUE(state().eepromLocked()) << log().dump();
 }
 
 TEST_F(TransferRetry, CancelFromAQueuedEventEndsTheTransferAndClearsTheFlag) {

@@ -215,6 +215,8 @@ protected:
     // A simulated window runs only the settings files: no device is spoken to.
     void RunActionMethod(int code) override;
     WriteCount WritesSent() override;
+    // Send's settings, in RAM only until saved on a unit that saves when told.
+    QString ReachedText(int code, WriteReach reach) const override;
     UnlockedUnits::State UnitLockState() override;
 
 private:
