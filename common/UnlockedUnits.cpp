@@ -121,8 +121,8 @@ Relock relock(const std::optional<UnitIdentity>& expected,
     const LockAnswer answer = sendLock();
     // The lock's exchange may have run events: look the record up again.
     const auto it = findNamed(*answering);
-    if (it == records().end()) return answer == LockAnswer::Acknowledged ? Relock::Locked
-                                                                         : Relock::NothingToLock;
+    if (it == records().end())
+        return answer == LockAnswer::Acknowledged ? Relock::Locked : Relock::NothingToLock;
     switch (answer) {
         case LockAnswer::Acknowledged:
             end(it);
@@ -139,6 +139,16 @@ Relock relock(const std::optional<UnitIdentity>& expected,
             break;
     }
     return Relock::Away;
+}
+
+void lockAfterFailedWrite(const UnitIdentity& unit,
+                          const std::function<std::optional<UnitIdentity>()>& unitOnLine,
+                          const std::function<LockAnswer()>& sendLock,
+                          const std::function<void()>& lockAnyway) {
+    if (unit.serial)
+        relock(unit, unitOnLine, sendLock, Asking::EvenRefusing);
+    else
+        lockAnyway();
 }
 
 std::optional<Record> recordOf(const UnitIdentity& unit) {
@@ -161,17 +171,18 @@ void restore(const Record& record) {
 
 void markTold(const Record& record) {
     const auto it = find(record.unit, record.place);
-    if (it != records().end()) it->told = true;
+    if (it == records().end() || it->told) return;
+    it->told = true;
+    kept(*it);
 }
 
 void forgetEndedElsewhere() {
     if (!keeper()) return;
     auto& all = records();
-    all.erase(std::remove_if(all.begin(), all.end(),
-                             [](const Record& r) {
-                                 return r.named() && keeper()->endedElsewhere(r);
-                             }),
-              all.end());
+    all.erase(
+        std::remove_if(all.begin(), all.end(),
+                       [](const Record& r) { return r.named() && keeper()->endedElsewhere(r); }),
+        all.end());
 }
 
 void clear() {

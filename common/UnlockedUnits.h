@@ -107,10 +107,20 @@ Relock relock(const std::optional<UnitIdentity>& expected,
               const std::function<std::optional<UnitIdentity>()>& unitOnLine,
               const std::function<LockAnswer()>& sendLock, Asking asking = Asking::Once);
 
+// The lock a write that failed after its unlock sends, as well as it can:
+// when the writing layer's image names the unit, to that unit only, the
+// unit that answers now being read first (the cable may have moved);
+// otherwise, with nothing to tell one unit from another, by `lockAnyway`.
+void lockAfterFailedWrite(const UnitIdentity& unit,
+                          const std::function<std::optional<UnitIdentity>()>& unitOnLine,
+                          const std::function<LockAnswer()>& sendLock,
+                          const std::function<void()>& lockAnyway);
+
 // A record names the unit (and it is not ended elsewhere).
 std::optional<Record> recordOf(const UnitIdentity& unit);
 
-// Every record; records of an earlier run put back; the technician told.
+// Every record; records of an earlier run put back; the technician told
+// (which the keeper keeps too).
 std::vector<Record> all();
 void restore(const Record& record);
 void markTold(const Record& record);

@@ -182,7 +182,8 @@ void clsAdressLevel::setValue(int32_t lngAdr, int32_t lngNrOfBytes, voMemTypes v
 }
 
 uint8_t clsAdressLevel::Part(bool blnForce) {
-    return static_cast<uint8_t>(Value(PartByteAddress, 1, voRAM, blnForce, 0, voLSByteAtHighAdress));
+    return static_cast<uint8_t>(
+        Value(PartByteAddress, 1, voRAM, blnForce, 0, voLSByteAtHighAdress));
 }
 
 void clsAdressLevel::setPart(bool blnForce, uint8_t value) {

@@ -165,8 +165,6 @@ private:
     // within the limits; an unlock the unit took, or may have, is recorded.
     void sendCommand(int32_t lngCommand, uint8_t bteTiming, ExchangeOutcome& outcome,
                      ExchangeLimits limits);
-    // The part byte as far as the image knows it; 0 otherwise.
-    uint8_t knownPart() const;
     void SelectNetworkPosition();
     void checkExpressible(voMemTypes voMemType, int32_t first, int32_t last, bool write);
     void checkProtocolCarries(voMemTypes voMemType, bool write);

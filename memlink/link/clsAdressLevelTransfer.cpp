@@ -7,8 +7,8 @@
 #include "memlink/link/ModbusFrames.h"
 #include "memlink/link/NetworkSelect.h"
 #include "memlink/link/SerialLink.h"
-#include "memlink/link/clsAdress.h"
 #include "memlink/link/UnitOnLine.h"
+#include "memlink/link/clsAdress.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/ComPort.h"
@@ -404,27 +404,22 @@ void clsAdressLevel::writeBlockVerified(WriteCall& call, int32_t start, int32_t 
 }
 
 void clsAdressLevel::lockAfterFailedWrite() {
-    const UnitIdentity unit = KnownUnit();
-    if (unit.serial) {
-        // The unit that answers now may be another one than the unit that
-        // took the unlock: who answers is read first.
-        const UnlockedUnits::Place place = currentPlace();
-        UnlockedUnits::relock(
-            unit,
-            [&place] {
-                return UnitOnLine(place.port, place.networkId.value_or(-1), place.idx, place.idy,
-                                  false, kFewLockAttempts);
-            },
-            [this] { return SendLock(); }, UnlockedUnits::Asking::EvenRefusing);
-        return;
-    }
-    // A unit the image cannot name is sent the lock all the same.
-    try {
-        int32_t command = kLockEEPROM;
-        SendCommandVO(command, 0);
-    } catch (const VbError&) {
-        // The write's error is the one the caller needs, not the lock's.
-    }
+    const UnlockedUnits::Place place = currentPlace();
+    UnlockedUnits::lockAfterFailedWrite(
+        KnownUnit(),
+        [&place] {
+            return UnitOnLine(place.port, place.networkId.value_or(-1), place.idx, place.idy, false,
+                              kFewLockAttempts);
+        },
+        [this] { return SendLock(); },
+        [this] {
+            try {
+                int32_t command = kLockEEPROM;
+                SendCommandVO(command, 0);
+            } catch (const VbError&) {
+                // The write's error is the one the caller needs, not the lock's.
+            }
+        });
 }
 
 void clsAdressLevel::passWriteGate() {

@@ -16,12 +16,6 @@ namespace MEMLINK_NS {
 
 using namespace adresslevel;
 
-uint8_t clsAdressLevel::knownPart() const {
-    return AdressGotValueP(PartByteAddress, voRAM)
-               ? GetAdress(PartByteAddress, voRAM, false, true)->bteValueP
-               : 0;
-}
-
 void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes& voMemType,
                                  uint8_t& bteTiming) {
     try {

@@ -119,8 +119,8 @@ TEST_P(SwappedUnitTest, TheWindowDoesNothingOnAnotherUnit) {
     emu::DeviceProfile profile = emu::profileOf(*family);
     if (u.modbus) profile.protocol = emu::Protocol::Modbus;
     emu::DeviceEmulator& line = start.plug(profile);
-    emu::KeyedCells::load(line, u.ownSerial ? emu::withSerialNumber(*family, u.ownSerial)
-                                            : *family);
+    emu::KeyedCells::load(line,
+                          u.ownSerial ? emu::withSerialNumber(*family, u.ownSerial) : *family);
     start.startLive(u.modbus ? 1 : 0);
     window = start.shownWindow();
     ASSERT_NE(window, nullptr) << prompts();

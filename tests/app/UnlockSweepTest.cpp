@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "ClickAfterEdit.h"
+#include "DeviceFamily.h"
 #include "ProgramSandbox.h"
 #include "SpanNoteNext.h"
-#include "DeviceFamily.h"
 #include "UnitOnVirtualCom.h"
 #include "memlink/link/mdlCom.h"
 #include "platform/UserSettings.h"
@@ -53,7 +53,6 @@ using namespace ventora;
 
 // In a file of the older build (the program sandbox's).
 void resetOlderLibraryState();
-
 
 namespace {
 
@@ -1095,8 +1094,8 @@ TEST_P(ClosingWhileUnlockedTest, IsKeptAtOnceToldOnceAndLockedByTheNextRun) {
     ASSERT_EQ(told.size(), 1) << sweep.messages().join('|').toStdString();
     EXPECT_TRUE(told[0].startsWith(QLatin1String(GetParam().unit))) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains(QLatin1String(" on COM1 "))) << told[0].toStdString();
-    EXPECT_TRUE(told[0].endsWith(QLatin1String(
-        "It is locked as soon as a window of this program opens on it again.")))
+    EXPECT_TRUE(told[0].endsWith(
+        QLatin1String("It is locked as soon as a window of this program opens on it again.")))
         << told[0].toStdString();
     EXPECT_EQ(keptUnits().size(), 1);
 
@@ -1180,7 +1179,12 @@ struct ClosingLook {
     const char* family;
     bool modbus;
     // Where the unit is when the window closes.
-    enum class Unit { BackWhileTheFailureShows, StillAway, RefusingTheLock, LockedByAnotherRun } unit;
+    enum class Unit {
+        BackWhileTheFailureShows,
+        StillAway,
+        RefusingTheLock,
+        LockedByAnotherRun
+    } unit;
     // How the technician closes: Exit queued behind the write, or after it.
     bool exitDuringTheWrite;
     const char* told;  // the closing's words for the unit; null: nothing

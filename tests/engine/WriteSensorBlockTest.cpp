@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "EngineTestSupport.h"
@@ -7,11 +8,9 @@
 #include "ventora/engine/PredefinedBlocks.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/RequestPlanner.h"
+#include "ventora/engine/SnsInfo.h"
 #include "ventora/engine/frmCom.h"
 #include "ventora/engine/snscom.h"
-#include "ventora/engine/SnsInfo.h"
-
-#include <algorithm>
 
 using namespace ventora;
 
@@ -424,12 +423,20 @@ INSTANTIATE_TEST_SUITE_P(
     Units, RelockTest,
     ::testing::Values(
         RelockCase{"TheUnitItNames", Platform61, 12345, {}, UnlockedUnits::Relock::Locked, true},
-        RelockCase{"TheSameFamilyWithAnotherSerial", Platform61, 12346, {},
-                   UnlockedUnits::Relock::AnotherUnit, false},
-        RelockCase{"AnotherFamily", Platform5V1, 12345, {}, UnlockedUnits::Relock::AnotherUnit,
+        RelockCase{"TheSameFamilyWithAnotherSerial",
+                   Platform61,
+                   12346,
+                   {},
+                   UnlockedUnits::Relock::AnotherUnit,
                    false},
-        RelockCase{"TheUnitRefusingTheLock", Platform61, 12345, {0x11, 0x22, 0x33},
-                   UnlockedUnits::Relock::Refused, true}),
+        RelockCase{
+            "AnotherFamily", Platform5V1, 12345, {}, UnlockedUnits::Relock::AnotherUnit, false},
+        RelockCase{"TheUnitRefusingTheLock",
+                   Platform61,
+                   12345,
+                   {0x11, 0x22, 0x33},
+                   UnlockedUnits::Relock::Refused,
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include "ventora/engine/MemoryImages.h"
 #include "ventora/engine/ProductDefinition.h"
 #include "ventora/engine/ProgramState.h"
-#include "ventora/engine/frmCom.h"
 #include "ventora/engine/SnsInfo.h"
+#include "ventora/engine/frmCom.h"
 #include "ventora/engine/snsCal.h"
 #include "ventora/engine/snscom.h"
 

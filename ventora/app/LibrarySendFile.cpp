@@ -53,9 +53,8 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
         MEMLINK_NS::UnitOnLine(*sensor, false, attempts);
     auto anotherUnit = [&]() -> std::optional<QString> {
         if (!sending) return std::nullopt;
-        const auto answering = MEMLINK_NS::UnitOnLine(*sensor, false, attempts);
-        if (!answering || answering->sameAs(*sending)) return std::nullopt;
-        return ventora::AnotherUnitText(*answering);
+        return ventora::AnotherUnitAnswers(MEMLINK_NS::UnitOnLine(*sensor, false, attempts),
+                                           *sending);
     };
     const WriteGate gate(anotherUnit);
     try {

@@ -68,11 +68,9 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
     // keep the technician a while, and the unit is checked again before the
     // first write.
     const UnitIdentity sending = ImageUnit();
-    const WriteGate gate([sending]() -> std::optional<QString> {
-        const std::optional<UnitIdentity> answering =
-            UnitOnLine(false, static_cast<uint8_t>(SensorWindow::UnitCheckAttempts));
-        if (!answering || answering->sameAs(sending)) return std::nullopt;
-        return AnotherUnitText(*answering);
+    const WriteGate gate([sending] {
+        return AnotherUnitAnswers(
+            UnitOnLine(false, static_cast<uint8_t>(SensorWindow::UnitCheckAttempts)), sending);
     });
     if (!SettingsLoad(fileName, 0)) return false;
     Common::ShowMessage(QStringLiteral("Saving to sensor"), false, &dialog, false, true, true);

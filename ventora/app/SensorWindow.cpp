@@ -81,15 +81,6 @@ bool fillsTheBoxes(int code) {
     return code == ActionCodes::ReadFromSensor || code == ActionCodes::LoadSettings;
 }
 
-// Whether what was read of the unit on the line can be the window's own: the
-// same part byte, and the same serial number unless the look did not get as
-// far as reading one (a part byte alone, or a unit that stopped answering
-// half way, which the action then meets itself).
-bool canBe(const UnitIdentity& answering, const UnitIdentity& own) {
-    if (answering.part != own.part) return false;
-    return !answering.serial || answering.sameAs(own);
-}
-
 }  // namespace
 
 SensorWindow::SensorWindow(QWidget* parent)
@@ -170,9 +161,7 @@ void SensorWindow::RememberUnit() {
 
 std::optional<QString> SensorWindow::anotherUnitAnswers() {
     if (!m_openedOn || isSimulated()) return std::nullopt;
-    const std::optional<UnitIdentity> answering = UnitOnLine(false);
-    if (!answering || canBe(*answering, *m_openedOn)) return std::nullopt;
-    return AnotherUnitText(*answering);
+    return AnotherUnitAnswers(UnitOnLine(false), *m_openedOn);
 }
 
 bool SensorWindow::SameUnitAnswers() {
@@ -185,7 +174,7 @@ bool SensorWindow::PollFoundOwnUnit() {
     if (!m_openedOn) return true;
     std::optional<UnitIdentity> answering = UnitOnLine(true);
     if (!answering) return false;
-    if (canBe(*answering, *m_openedOn)) {
+    if (CanBe(*answering, *m_openedOn)) {
         m_noAnswer->showAnotherUnit(QString());
         return true;
     }
@@ -201,19 +190,19 @@ bool SensorWindow::AnotherUnitShown() const {
 }
 
 void SensorWindow::LockUnitLeftUnlocked(bool closing) {
-    if (!m_openedOn || !m_line || !UnlockedUnits::recordOf(*m_openedOn)) return;
+    if (!m_openedOn || !m_line) return;
     // Nothing of it is the technician's business while the unit stays away.
     const QString status = std::exchange(StatusText, QString());
     const QString action = ActionText;
-    const UnlockedUnits::Asking asking =
-        m_askedRefusing ? UnlockedUnits::Asking::Once : UnlockedUnits::Asking::EvenRefusing;
-    m_askedRefusing = true;
     const UnlockedUnits::Relock look = UnlockedUnits::relock(
         *m_openedOn, [this] { return m_line->onLine(false, UnitCheckAttempts); },
-        [this] { return m_line->sendLock(); }, asking);
+        [this] { return m_line->sendLock(); },
+        m_askedRefusing ? UnlockedUnits::Asking::Once : UnlockedUnits::Asking::EvenRefusing);
     StatusText = status;
     ActionText = action;
-    if (look != UnlockedUnits::Relock::NothingToLock) m_lastLook = look;
+    if (look == UnlockedUnits::Relock::NothingToLock) return;
+    m_askedRefusing = true;
+    m_lastLook = look;
     if (look == UnlockedUnits::Relock::Refused && !closing)
         Dialogs::current().messageBox(UnitRefusesLockText(), Dialogs::Buttons::Ok,
                                       Dialogs::Icon::None, UserSettings::applicationName());

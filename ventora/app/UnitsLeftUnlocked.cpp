@@ -124,14 +124,7 @@ void tell(const std::optional<LastLook>& closing) {
     for (const Record& record : UnlockedUnits::all())
         if (!record.told) untold.push_back(record);
     if (untold.empty()) return;
-    for (const Record& record : untold) {
-        UnlockedUnits::markTold(record);
-        if (record.named()) {
-            Record told = record;
-            told.told = true;
-            keeper().keep(told);
-        }
-    }
+    for (const Record& record : untold) UnlockedUnits::markTold(record);
     // The closing's wait window does not stand over what the technician reads.
     Common::ShowMessage(QString());
     Dialogs::current().messageBox(stillUnlockedText(untold, closing), Dialogs::Buttons::Ok,
@@ -195,9 +188,9 @@ QString settingsValue(const Record& record) {
 
 std::optional<Record> fromSettings(const QString& key, const QString& value) {
     static const QRegularExpression keyForm(QStringLiteral("^(\\d{1,3})-(\\d{1,8})$"));
-    static const QRegularExpression valueForm(QStringLiteral(
-        "^(own|link|link2) COM([1-8]) (single|\\d{1,2}) (\\d{1,3}) (\\d{1,3}) "
-        "(unlocked|maybe|refuses) (told|untold)$"));
+    static const QRegularExpression valueForm(
+        QStringLiteral("^(own|link|link2) COM([1-8]) (single|\\d{1,2}) (\\d{1,3}) (\\d{1,3}) "
+                       "(unlocked|maybe|refuses) (told|untold)$"));
     const QRegularExpressionMatch k = keyForm.match(key);
     const QRegularExpressionMatch v = valueForm.match(value);
     if (!k.hasMatch() || !v.hasMatch()) return std::nullopt;

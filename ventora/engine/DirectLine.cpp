@@ -1,6 +1,7 @@
 #include "ventora/engine/DirectLine.h"
 
 #include "common/Clock.h"
+#include "memlink/frames/VoBusFrames.h"
 #include "ventora/engine/frmCom.h"
 
 namespace ventora {
@@ -63,19 +64,19 @@ int DirectLine::waitForBytes(int count, int ms) {
     return m_line.waitFor(count, ms / 1000.0);
 }
 
-QByteArray DirectLine::select(uint8_t selectByte, int readyWaitMs, bool afterFailedAttempt) {
+bool DirectLine::readyForRequest(uint8_t selectByte, int readyWaitMs, int delayMs,
+                                 bool afterFailedAttempt, QByteArray* answer) {
     discardInput();
     for (int drops = 0; afterFailedAttempt && drops < kMostLateDrops; ++drops) {
         if (waitForBytes(1, kLateAnswerMs) < 1) break;
         discardInput();
     }
     send(QByteArray(1, static_cast<char>(selectByte)));
-    if (waitForBytes(1, readyWaitMs) < 1) return {};
-    return takeInput();
-}
-
-bool DirectLine::inputWaiting() {
-    return waitForBytes(1, 0) > 0;
+    const QByteArray ready = waitForBytes(1, readyWaitMs) < 1 ? QByteArray() : takeInput();
+    if (answer) *answer = ready;
+    if (!VoBusFrames::isReadyAnswer(ready)) return false;
+    pause(delayMs);
+    return waitForBytes(1, 0) < 1;
 }
 
 QByteArray DirectLine::takeInput() {

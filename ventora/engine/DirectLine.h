@@ -32,14 +32,17 @@ public:
     // Takes all waiting input; its first byte, if any came.
     std::optional<uint8_t> takeFirstByte();
 
-    // The select of one attempt of the handshake: drops what waits (after a
-    // failed attempt also what comes until the line has been quiet for a
-    // moment: a late answer to the earlier select), sends the select byte
-    // and waits up to readyWaitMs for the answer. Returns what came
-    // (nothing: empty), for VoBusFrames::isReadyAnswer to judge.
-    QByteArray select(uint8_t selectByte, int readyWaitMs, bool afterFailedAttempt);
-    // Whether anything came since the input was last taken.
-    bool inputWaiting();
+    // The handshake of one attempt: drops what waits (after a failed
+    // attempt also what comes until the line has been quiet for a moment: a
+    // late answer to the earlier select), sends the select byte, waits up to
+    // readyWaitMs for the answer and then delayMs before the request. True
+    // when the request may go: the ready byte came alone
+    // (VoBusFrames::isReadyAnswer) and nothing followed it in the pause;
+    // anything more answered an earlier select too, and the ready byte taken
+    // may have been that answer. `answer` gets what came to the select
+    // (empty: nothing), for a trace.
+    bool readyForRequest(uint8_t selectByte, int readyWaitMs, int delayMs, bool afterFailedAttempt,
+                         QByteArray* answer = nullptr);
 
     double now() const;
     void pause(int ms);

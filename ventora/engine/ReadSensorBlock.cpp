@@ -121,17 +121,13 @@ private:
                  bool afterFailedAttempt) {
         m_trace.newLine();
         m_trace.add(QStringLiteral(" RTS(%1)").arg(m_select));
-        const QByteArray answer = m_line.select(m_select, kReadyWaitMs, afterFailedAttempt);
-        if (answer.isEmpty()) {
-            m_trace.add(QStringLiteral(" CTR()"));
-            return false;
-        }
-        m_trace.add(QStringLiteral(" CTR(%1)").arg(static_cast<uint8_t>(answer.at(0))));
-        if (!VoBusFrames::isReadyAnswer(answer)) return false;
-        m_line.pause(kRequestDelayMs);
-        // A byte after the ready byte: the ready byte may have answered an
-        // earlier select, and the request waits for a select of its own.
-        if (m_line.inputWaiting()) return false;
+        QByteArray answer;
+        const bool ready = m_line.readyForRequest(m_select, kReadyWaitMs, kRequestDelayMs,
+                                                  afterFailedAttempt, &answer);
+        m_trace.add(answer.isEmpty()
+                        ? QStringLiteral(" CTR()")
+                        : QStringLiteral(" CTR(%1)").arg(static_cast<uint8_t>(answer.at(0))));
+        if (!ready) return false;
         m_line.sendBytewise(request);
         if (m_form != MemoryForm::EEPROMLong)
             m_trace.add(QStringLiteral(" MR(%1)").arg(byteList(request)));

@@ -1,8 +1,8 @@
 #include <optional>
 #include <utility>
 
-#include "common/UnlockedUnits.h"
 #include "common/UnitIdentity.h"
+#include "common/UnlockedUnits.h"
 #include "common/VbError.h"
 #include "common/WriteGate.h"
 #include "ventora/engine/DirectAddressing.h"
@@ -84,12 +84,8 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
                 reopened = true;
             }
             ++attempts;
-            if (!VoBusFrames::isReadyAnswer(line.select(*select, kReadyWaitMs, attempts > 1)))
+            if (!line.readyForRequest(*select, kReadyWaitMs, kCommandDelayMs, attempts > 1))
                 continue;
-            line.pause(kCommandDelayMs);
-            // A byte after the ready byte: the ready byte may have answered
-            // an earlier select, and the frame waits for a select of its own.
-            if (line.inputWaiting()) continue;
             ActionText = actionText;
             line.yield();
             inFlight = true;
@@ -170,17 +166,9 @@ void EEPROMTransferFailed() {
 }
 
 void LockAfterFailedWrite() {
-    const UnitIdentity unit = KnownUnit();
-    if (unit.serial) {
-        // The unit that answers now may be another one than the unit that
-        // took the unlock: who answers is read first.
-        UnlockedUnits::relock(
-            unit, [] { return UnitOnLine(false, kFewAttempts); }, [] { return SendLock(); },
-            UnlockedUnits::Asking::EvenRefusing);
-        return;
-    }
-    // A unit the images cannot name is sent the lock all the same.
-    SensorCommand(kLockEEPROM, true);
+    UnlockedUnits::lockAfterFailedWrite(
+        KnownUnit(), [] { return UnitOnLine(false, kFewAttempts); }, [] { return SendLock(); },
+        [] { SensorCommand(kLockEEPROM, true); });
 }
 
 UnlockedUnits::LockAnswer SendLock() {

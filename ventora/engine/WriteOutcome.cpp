@@ -109,10 +109,12 @@ QString SensorCalibrationText(const QString& what, bool plural, CalibrationLeft 
 
 QString LeftUnlockedText(UnlockedUnits::State state, LockedBy lockedBy) {
     const QString when = lockedBy == LockedBy::ThisWindow
-                             ? QStringLiteral("it is locked once this message is closed, as soon "
-                                              "as the unit answers.")
-                             : QStringLiteral("it is locked as soon as a window of this program "
-                                              "opens on it.");
+                             ? QStringLiteral(
+                                   "it is locked once this message is closed, as soon "
+                                   "as the unit answers.")
+                             : QStringLiteral(
+                                   "it is locked as soon as a window of this program "
+                                   "opens on it.");
     switch (state) {
         case UnlockedUnits::State::Unlocked:
             return QStringLiteral("The unit's EEPROM could not be locked again: ") + when;
@@ -134,8 +136,8 @@ QString UnitRefusesLockText() {
         "again when a window of this program opens on it.");
 }
 
-QString FailedWriteText(const QString& failure, const QString& reached,
-                        UnlockedUnits::State state, LockedBy lockedBy) {
+QString FailedWriteText(const QString& failure, const QString& reached, UnlockedUnits::State state,
+                        LockedBy lockedBy) {
     if (failure.isEmpty() || failure == CancelText()) return failure;
     QString text = failure;
     auto add = [&text](const QString& paragraph) {

@@ -78,8 +78,8 @@ QString UnitRefusesLockText();
 // LeftUnlockedText for the state the failure left the unit's EEPROM in,
 // each in a paragraph of its own. No message (nothing failed), a cancel and
 // a sentence the failure already holds are left as they are.
-QString FailedWriteText(const QString& failure, const QString& reached,
-                        UnlockedUnits::State state, LockedBy lockedBy = LockedBy::ThisWindow);
+QString FailedWriteText(const QString& failure, const QString& reached, UnlockedUnits::State state,
+                        LockedBy lockedBy = LockedBy::ThisWindow);
 // FailedWriteText with nothing to say of what reached the unit.
 QString WithLockState(const QString& failure, UnlockedUnits::State state);
 

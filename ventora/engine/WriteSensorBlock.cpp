@@ -203,13 +203,8 @@ private:
     enum class Answer { NotSent, None, Ack, Other };
 
     Answer attempt(const QByteArray& frame, bool afterFailedAttempt) {
-        if (!VoBusFrames::isReadyAnswer(m_line.select(m_select, kReadyWaitMs, afterFailedAttempt)))
+        if (!m_line.readyForRequest(m_select, kReadyWaitMs, kFrameDelayMs, afterFailedAttempt))
             return Answer::NotSent;
-        const double readyAt = m_line.now();
-        m_line.pauseUntil(readyAt + kFrameDelayMs / 1000.0);
-        // A byte after the ready byte: the ready byte may have answered an
-        // earlier select, and the frame waits for a select of its own.
-        if (m_line.inputWaiting()) return Answer::NotSent;
         m_frameOut = true;
         m_line.send(frame);
         if (m_line.waitForBytes(1, kReplyWaitMs) < 1) {

@@ -11,13 +11,12 @@
 
 #include "EngineTestSupport.h"
 #include "FrameTestWindow.h"
+#include "QtPrinting.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/widgets/frmMsg.h"
 #include "ventora/sensors/frame/WindowPolicies.h"
-
-#include "QtPrinting.h"
 
 // The test window with the program's command loop around it, offscreen,
 // and an emulated device behind COM 1: on a pseudo-terminal with the

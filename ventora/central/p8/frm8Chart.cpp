@@ -836,7 +836,8 @@ void frm8Chart::runProcedure(trimkit2::voCalProcedure& procedure,
         const WriteReach reach = ReachBetween(before, written());
         if (reach == WriteReach::Nothing) throw;
         // What stopped it first, then what the unit holds now.
-        throw VbError(e.number(), FailedWriteText(e.text(), interrupted(reach), UnlockedUnits::State::Locked));
+        throw VbError(e.number(),
+                      FailedWriteText(e.text(), interrupted(reach), UnlockedUnits::State::Locked));
     }
 }
 

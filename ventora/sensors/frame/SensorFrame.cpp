@@ -203,12 +203,12 @@ QString SensorFrame::ReachedText(int code, WriteReach reach) const {
     if (code != ActionCodes::SendToSensor) return SensorWindow::ReachedText(code, reach);
     // A unit that saves what it is sent only when told keeps it in RAM until
     // then (the rows are looked at without asking the unit its platform).
-    const bool savedWhenTold = std::all_of(
-        m_policy.devices.begin(), m_policy.devices.end(), [](const DeviceRows& rows) {
+    const bool savedWhenTold =
+        std::all_of(m_policy.devices.begin(), m_policy.devices.end(), [](const DeviceRows& rows) {
             return rows.commandAfterSend == CommandAfterSend::SaveToEeprom;
         });
-    return SettingsReachedText(reach, savedWhenTold ? SettingsKept::InRamUntilSaved
-                                                    : SettingsKept::InEeprom);
+    return SettingsReachedText(
+        reach, savedWhenTold ? SettingsKept::InRamUntilSaved : SettingsKept::InEeprom);
 }
 
 void SensorFrame::RunActionMethod(int code) {
