@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "common/LineEvents.h"
+#include "common/WriteGate.h"
+
 namespace UnlockedUnits {
 
 namespace {
@@ -56,6 +59,14 @@ void setKeeper(Keeper* k) {
     keeper() = k;
 }
 
+void unlockGoing(const UnitIdentity& unit, const Place& place) {
+    if (find(unit, place) != records().end()) return;
+    Record record{unit, place, false, false, true, false};
+    record.unlockUnderWay = true;
+    records().push_back(record);
+    kept(records().back());
+}
+
 void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged) {
     auto it = find(unit, place);
     if (it == records().end()) {
@@ -63,16 +74,23 @@ void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged
         kept(records().back());
         return;
     }
+    it->unlockUnderWay = false;
     // Unlocked again: whatever it said before, it may take writes now.
     const bool changed = it->place != place || (acknowledged && !it->acknowledged) || it->refuses;
     it->place = place;
     it->acknowledged = it->acknowledged || acknowledged;
     it->refuses = false;
     it->writing = true;
+    it->lockAwaitsLook = false;
     if (changed) {
         it->told = false;
         kept(*it);
     }
+}
+
+void unlockNotTaken(const UnitIdentity& unit, const Place& place) {
+    const auto it = find(unit, place);
+    if (it != records().end() && it->unlockUnderWay) end(it);
 }
 
 void writeLocked(const UnitIdentity& unit, const Place& place) {
@@ -81,12 +99,63 @@ void writeLocked(const UnitIdentity& unit, const Place& place) {
     // record that names no unit can never be checked so; the lock's answer
     // is all there is to go by.
     const auto it = find(unit, place);
-    if (it != records().end() && (it->writing || !it->named())) end(it);
+    if (it == records().end() || !(it->writing || !it->named())) return;
+    // The cable may have moved since the gate last looked: whose lock it was
+    // is known once the gate looks again.
+    if (it->named() && WriteGate::confirmsLocks())
+        it->lockAwaitsLook = true;
+    else
+        end(it);
+}
+
+void lockConfirmed(const std::optional<UnitIdentity>& answering) {
+    auto& all = records();
+    for (auto it = all.begin(); it != all.end();) {
+        if (it->lockAwaitsLook && (!answering || it->unit.sameAs(*answering))) {
+            const Record record = *it;
+            it = all.erase(it);
+            if (keeper()) keeper()->drop(record);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void locksUnconfirmed() {
+    for (Record& record : records()) {
+        if (!record.lockAwaitsLook) continue;
+        record.lockAwaitsLook = false;
+        // Only a lock sent after reading who answers ends it now.
+        record.writing = false;
+    }
+}
+
+std::optional<UnitIdentity> awaitingConfirmation() {
+    const auto it = std::find_if(records().begin(), records().end(),
+                                 [](const Record& r) { return r.lockAwaitsLook; });
+    if (it == records().end()) return std::nullopt;
+    return it->unit;
 }
 
 void writeFailed(const UnitIdentity& unit, const Place& place) {
     const auto it = find(unit, place);
     if (it != records().end()) it->writing = false;
+}
+
+namespace {
+void markRefusing(Record& record) {
+    record.writing = false;
+    record.lockAwaitsLook = false;
+    if (record.refuses) return;
+    record.refuses = true;
+    record.told = false;
+    kept(record);
+}
+}  // namespace
+
+void lockRefused(const UnitIdentity& unit, const Place& place) {
+    const auto it = find(unit, place);
+    if (it != records().end()) markRefusing(*it);
 }
 
 State stateOf(const UnitIdentity& unit, const Place& place) {
@@ -118,7 +187,22 @@ Relock relock(const std::optional<UnitIdentity>& expected,
     // record names it.
     const auto named = findNamed(*answering);
     if (named == records().end() || !wanted(*named)) return Relock::NothingToLock;
+    // The lock goes to the unit just read, and each of its attempts after
+    // one that failed only once it is read to be that unit again.
+    WriteGate gate(
+        [&](int) {
+            const std::optional<UnitIdentity> now = unitOnLine();
+            WriteGate::Look look;
+            look.unit = now;
+            if (now && now->sameAs(*answering))
+                look.found = WriteGate::Look::Found::Expected;
+            else if (now && (now->part != answering->part || now->serial))
+                look.found = WriteGate::Look::Found::Another;
+            return look;
+        },
+        1, WriteGate::Seen{{WriteGate::Look::Found::Expected, {}, answering}, LineEvents::count()});
     const LockAnswer answer = sendLock();
+    if (gate.refusal()) return Relock::AnotherUnit;
     // The lock's exchange may have run events: look the record up again.
     const auto it = findNamed(*answering);
     if (it == records().end())
@@ -128,12 +212,7 @@ Relock relock(const std::optional<UnitIdentity>& expected,
             end(it);
             return Relock::Locked;
         case LockAnswer::Refused:
-            if (!it->refuses) {
-                it->refuses = true;
-                it->told = false;
-                kept(*it);
-            }
-            it->writing = false;
+            markRefusing(*it);
             return Relock::Refused;
         case LockAnswer::Unanswered:
             break;

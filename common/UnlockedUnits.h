@@ -12,16 +12,21 @@
 // protocol, either build of the device link).
 //
 // A record's life:
-// - Born when a write's unlock was acknowledged, or went out and its answer
-//   was lost (the unit may have taken it). An unlock the unit refused every
-//   time unlocked nothing and is not recorded. The keeper (the program's
-//   per-user settings) holds it from that moment, so that a program killed
-//   mid-write still knows it at its next start.
+// - Born right before a write's unlock goes out, as a unit that may be
+//   unlocked; the keeper (the program's per-user settings) holds it from
+//   that moment, so that a program killed while the unlock is under way
+//   still knows it at its next start. The unlock acknowledged makes it
+//   unlocked; one that went out and whose answer was lost leaves it as it
+//   is (the unit may have taken it); one the unit refused every time, or
+//   that never went out, unlocked nothing, and the record born for it ends.
 // - Named by the unit's part byte and serial number as the writing layer's
 //   image holds them from the unit. A record whose serial number was never
 //   read names no unit: nothing is ever locked on its account.
 // - Ended by the write's own lock, acknowledged before anything in the write
-//   failed (any acknowledged lock, for a record that names no unit); or,
+//   failed (any acknowledged lock, for a record that names no unit). While a
+//   write gate is in force (common/WriteGate.h), the lock counts only once
+//   the gate has looked at the unit that answers and found the one named:
+//   a lock acknowledged by another unit ends nothing. Or,
 //   once the write failed, only by `relock`, which reads the
 //   part byte and serial number of the unit that answers, sends the lock
 //   only to the unit the record names, in the protocol it answers in, and
@@ -58,10 +63,12 @@ enum class State {
 struct Record {
     UnitIdentity unit;
     Place place;
-    bool acknowledged = false;  // the unit acknowledged the unlock
-    bool refuses = false;       // it refused the lock sent to it since
-    bool writing = false;       // the write that unlocked it is still under way
-    bool told = false;          // the technician has been told at a closing
+    bool acknowledged = false;    // the unit acknowledged the unlock
+    bool refuses = false;         // it refused the lock sent to it since
+    bool writing = false;         // the write that unlocked it is still under way
+    bool told = false;            // the technician has been told at a closing
+    bool unlockUnderWay = false;  // born for an unlock that has not been answered yet
+    bool lockAwaitsLook = false;  // its lock was acknowledged; by the unit named?
 
     State state() const;
     // Names a unit: its serial number was read.
@@ -82,12 +89,35 @@ void setKeeper(Keeper* keeper);
 
 // What the protocol layers report of the unit they write to, named as
 // their image knows it (no traffic).
+// The unlock is about to go out.
+void unlockGoing(const UnitIdentity& unit, const Place& place);
+// It was acknowledged, or went out and its answer was lost.
 void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged);
+// It never went out, or the unit refused it every time.
+void unlockNotTaken(const UnitIdentity& unit, const Place& place);
 // The write's own lock was acknowledged.
 void writeLocked(const UnitIdentity& unit, const Place& place);
 // An exchange of the write failed: its lock may not follow.
 void writeFailed(const UnitIdentity& unit, const Place& place);
+// The unit answered the write's own lock with a refusal: its EEPROM stays
+// unlocked, and its record says so.
+void lockRefused(const UnitIdentity& unit, const Place& place);
+// How many times a unit may refuse a lock before it is taken to refuse it:
+// every lock of every layer stops asking then. (A lock whose answer is lost
+// is no refusal: the unit may have taken it.)
+inline constexpr int LockRefusals = 3;
 State stateOf(const UnitIdentity& unit, const Place& place);
+
+// What the write gate in force found at its look: the unit that answers now
+// is the one that acknowledged the locks since its last look, which end the
+// records they were sent for (none: the gate checks no unit, and every lock
+// counts as acknowledged); or another unit, or none, answered, and whose
+// they were is not known: those records stay.
+void lockConfirmed(const std::optional<UnitIdentity>& answering);
+void locksUnconfirmed();
+// The unit whose lock, acknowledged, waits for the gate's look; none when
+// no lock waits.
+std::optional<UnitIdentity> awaitingConfirmation();
 
 enum class LockAnswer { Acknowledged, Refused, Unanswered };
 enum class Relock {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/LineEvents.h"
 #include "common/VbError.h"
 
 namespace {
@@ -10,6 +11,8 @@ Dialogs* g_installed = nullptr;
 
 Dialogs& Dialogs::current() {
     if (!g_installed) throw VbError::objectNotSet();
+    // Whatever the technician is asked, he may move the cable meanwhile.
+    LineEvents::happened();
     return *g_installed;
 }
 

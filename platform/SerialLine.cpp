@@ -1,6 +1,7 @@
 #include "platform/SerialLine.h"
 
 #include "common/Clock.h"
+#include "common/LineEvents.h"
 #include "platform/ComPort.h"
 
 void SerialLine::openIfClosed() {
@@ -18,10 +19,12 @@ void SerialLine::reopen() {
 }
 
 void SerialLine::send(const QByteArray& bytes) {
+    LineEvents::happened();
     m_port.Output(bytes);
 }
 
 void SerialLine::sendBytewise(const QByteArray& bytes) {
+    LineEvents::happened();
     for (const char b : bytes) m_port.Output(QByteArray(1, b));
 }
 

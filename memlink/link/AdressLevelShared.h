@@ -7,6 +7,7 @@
 #include "common/BuildVariant.h"
 #include "common/UnitIdentity.h"
 #include "common/VbMath.h"
+#include "common/WriteGate.h"
 #include "memlink/link/MemlinkTypes.h"
 
 // What the parts of clsAdressLevel share: fixed addresses, command numbers,
@@ -29,9 +30,25 @@ inline constexpr int32_t kPowerOff = 10;
 
 // Attempts of a lock that looks whether a unit away answers again.
 inline constexpr int kFewLockAttempts = 3;
-// Selects answered and then not the lock, after which the unit is taken
-// not to take the lock at all.
-inline constexpr int kLockRequestsUnheard = 3;
+
+// What the write gate asks of a command (common/WriteGate.h).
+inline WriteGate::Frame gateFrame(int32_t command) {
+    switch (command) {
+        case kUnlockEEPROM:
+            return WriteGate::Frame::Unlock;
+        case kLockEEPROM:
+            return WriteGate::Frame::Lock;
+        case kEEPROMtoRAM:
+        case kRAMtoEEPROM:
+            return WriteGate::Frame::Commit;
+        default:
+            return WriteGate::Frame::Command;
+    }
+}
+// And of a write to a memory type.
+inline WriteGate::Frame gateFrame(voMemTypes memType) {
+    return memType == voEEPROM ? WriteGate::Frame::EepromWrite : WriteGate::Frame::Write;
+}
 
 inline QString voBusSettings() {
     return QStringLiteral("9600,n,8,1");

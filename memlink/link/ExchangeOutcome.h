@@ -6,19 +6,21 @@ namespace MEMLINK_NS {
 
 // What the unit made of a request whose exchange ended without an accepted
 // reply, as far as the line tells: how often the request went out and got no
-// answer (the unit may have carried it out), and whether the unit answered
+// answer (the unit may have carried it out), and how often the unit answered
 // it with a refusal.
 struct ExchangeOutcome {
     int unanswered = 0;
-    bool refused = false;
+    int refusals = 0;
 };
 
 // Where an exchange gives up before its own limits: after `attempts`
-// attempts, or, in the own protocol, once the unit answered its select and
-// then not the request `unansweredRequests` times (0: the exchange's own).
+// attempts; in the own protocol, once the unit answered its select and then
+// not the request `unansweredRequests` times; once the unit refused the
+// request `refusals` times (0: the exchange's own).
 struct ExchangeLimits {
     int attempts = 0;
     int unansweredRequests = 0;
+    int refusals = 0;
 };
 
 // A request on its way: unless its answer came, the outcome records it as

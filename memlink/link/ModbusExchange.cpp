@@ -5,6 +5,7 @@
 
 #include "common/AnswerWatch.h"
 #include "common/clsErrors.h"
+#include "memlink/link/GatedAttempt.h"
 #include "memlink/link/ModbusFrames.h"
 #include "memlink/link/SerialLink.h"
 
@@ -65,7 +66,8 @@ QByteArray ModbusExchange::read(SerialLink& link, const QByteArray& request, int
     }
 }
 
-void ModbusExchange::write(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome) {
+void ModbusExchange::write(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome,
+                           std::optional<WriteGate::Frame> gated) {
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
     bool refused = false;
@@ -77,6 +79,7 @@ void ModbusExchange::write(SerialLink& link, const QByteArray& request, Exchange
                                      : clsErrors::CommunicationNoReply);
         }
         if (attempt == 5) link.reopen();
+        if (gated && !passGate(link, *gated, attempt > 0)) continue;
         // A reply left from an earlier attempt says nothing about this one.
         link.takeAll();
         AwaitedAnswer awaited(seen);
@@ -101,12 +104,12 @@ void ModbusExchange::write(SerialLink& link, const QByteArray& request, Exchange
                 link.trace(QStringLiteral("No ACK"));
                 break;
             case ModbusFrames::WriteVerdict::Refused:
-                seen.refused = true;
+                ++seen.refusals;
                 refused = true;
                 link.trace(QStringLiteral("MB function error, NotAck"));
                 break;
             case ModbusFrames::WriteVerdict::WrongAck:
-                seen.refused = true;
+                ++seen.refusals;
                 refused = true;
                 link.trace(QStringLiteral("MB function error"));
                 break;
@@ -134,7 +137,7 @@ bool ModbusExchange::readBackMatches(SerialLink& link, const QByteArray& request
 }
 
 void ModbusExchange::command(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome,
-                             ExchangeLimits limits) {
+                             ExchangeLimits limits, std::optional<WriteGate::Frame> gated) {
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
     // A request that goes unanswered tells nothing of whether the unit is
@@ -144,11 +147,13 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request, Exchan
     for (int attempt = 0;; ++attempt) {
         link.checkCancel();
         if (attempt > 0) link.sleepMs(20);
-        if (attempt == limit) {
+        const bool refusedEnough = limits.refusals > 0 && seen.refusals >= limits.refusals;
+        if (attempt == limit || refusedEnough) {
             clsErrors::Raise(notAck ? clsErrors::CommunicationNotAcknowledged
                                     : clsErrors::CommunicationNoReply);
         }
         if (attempt == 5) link.reopen();
+        if (gated && !passGate(link, *gated, attempt > 0)) continue;
         link.takeAll();
         AwaitedAnswer awaited(seen);
         link.send(request);
@@ -168,17 +173,17 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request, Exchan
                 link.trace(QStringLiteral("No ACK"));
                 break;
             case ModbusFrames::CommandVerdict::FunctionError:
-                seen.refused = true;
+                ++seen.refusals;
                 link.trace(bytesText(reply));
                 link.trace(QStringLiteral("MB function error"));
                 break;
             case ModbusFrames::CommandVerdict::ErrorCode:
-                seen.refused = true;
+                ++seen.refusals;
                 link.trace(bytesText(reply));
                 link.trace(QStringLiteral("MB error %1").arg(static_cast<uint8_t>(reply[1])));
                 break;
             case ModbusFrames::CommandVerdict::NotAck:
-                seen.refused = true;
+                ++seen.refusals;
                 notAck = true;
                 link.trace(bytesText(reply));
                 link.trace(QStringLiteral("Not ACK"));
@@ -187,7 +192,7 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request, Exchan
                 link.trace(bytesText(reply));
                 break;
             case ModbusFrames::CommandVerdict::Other:
-                if (isException(reply)) seen.refused = true;
+                if (isException(reply)) ++seen.refusals;
                 link.trace(QStringLiteral("MB error"));
                 break;
         }

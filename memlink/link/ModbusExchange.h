@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <optional>
 
 #include "common/BuildVariant.h"
+#include "common/WriteGate.h"
 #include "memlink/link/ExchangeOutcome.h"
 
 namespace MEMLINK_NS {
@@ -19,13 +21,17 @@ public:
     // Returns when the device has proved the write: by its acknowledgement,
     // by the echo of a standard device, or, when it answered otherwise, by
     // the written bytes read back once. outcome, when given, learns what the
-    // device made of the request on the way.
+    // device made of the request on the way. `gated`: the write gate is
+    // asked before each attempt (VoBusExchange::run).
     static void write(SerialLink& link, const QByteArray& request,
-                      ExchangeOutcome* outcome = nullptr);
-    // Returns when the device has acknowledged the command; outcome as for
-    // write, and limits.attempts, when above 0, in place of Attempts.
+                      ExchangeOutcome* outcome = nullptr,
+                      std::optional<WriteGate::Frame> gated = std::nullopt);
+    // Returns when the device has acknowledged the command; outcome and
+    // `gated` as for write, and limits.attempts, when above 0, in place of
+    // Attempts.
     static void command(SerialLink& link, const QByteArray& request,
-                        ExchangeOutcome* outcome = nullptr, ExchangeLimits limits = {});
+                        ExchangeOutcome* outcome = nullptr, ExchangeLimits limits = {},
+                        std::optional<WriteGate::Frame> gated = std::nullopt);
 
     static constexpr int Attempts = 10;
 

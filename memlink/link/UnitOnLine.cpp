@@ -2,7 +2,9 @@
 
 #include "common/AnswerWatch.h"
 #include "common/VbError.h"
+#include "memlink/link/AdressLevelShared.h"
 #include "memlink/link/ISensMem.h"
+#include "memlink/link/clsAdress.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "memlink/link/mdlCom.h"
 
@@ -75,13 +77,17 @@ private:
 
 }  // namespace
 
-std::optional<UnitIdentity> UnitOnLine(const ISensMem& connection, bool partOnly, int attempts) {
+std::optional<UnitIdentity> UnitOnLine(ISensMem& connection, bool partOnly, int attempts) {
+    std::optional<uint8_t> sizeCode;
+    const clsAdress* size = connection.AdressLevel()->Cell(adresslevel::kSizeCodeAdress, voEEPROM);
+    if (size && size->blnGotValueS) sizeCode = size->bteValueS;
     return UnitOnLine(connection.ComPort(), connection.ComID(), connection.ComIDx(),
-                      connection.ComIDy(), partOnly, attempts);
+                      connection.ComIDy(), partOnly, attempts, sizeCode);
 }
 
 std::optional<UnitIdentity> UnitOnLine(int16_t port, int16_t id, int16_t idx, int16_t idy,
-                                       bool partOnly, int attempts) {
+                                       bool partOnly, int attempts,
+                                       std::optional<uint8_t> eepromSizeCode) {
     const KeptConnection kept;
     const voProtokoll protocol = gProtokoll;
     ISensMem sensor;
@@ -93,7 +99,10 @@ std::optional<UnitIdentity> UnitOnLine(int16_t port, int16_t id, int16_t idx, in
         const auto image = sensor.AdressLevel();
         try {
             unit = UnitIdentity{image->Part(true), std::nullopt};
-            if (!partOnly) unit->serial = sensor.SerialNumber(true);
+            if (!partOnly) {
+                if (eepromSizeCode) image->setMemSize(voEEPROM, false, *eepromSizeCode);
+                unit->serial = sensor.SerialNumber(true);
+            }
         } catch (const VbError&) {
             // No answer, or a unit of a kind this build cannot place, whose
             // part byte the image holds all the same.

@@ -15,11 +15,16 @@ class ISensMem;
 // its own so that the first one's image stays as it is: the part byte and,
 // unless partOnly, the serial number. Each read gives up after `attempts`
 // attempts without an accepted reply; nothing when the part byte went
-// unanswered. The port is closed afterwards.
-std::optional<UnitIdentity> UnitOnLine(const ISensMem& connection, bool partOnly, int attempts);
-// The same by connection values, in the protocol in force.
+// unanswered. The port is closed afterwards. The EEPROM size the first
+// one's image holds from its unit is taken as the size of the unit that
+// answers (a unit of another size cannot be the same unit, and shows it by
+// another part byte or serial number), so that the look is two reads.
+std::optional<UnitIdentity> UnitOnLine(ISensMem& connection, bool partOnly, int attempts);
+// The same by connection values, in the protocol in force; `eepromSizeCode`
+// as the unit's EEPROM size code when known.
 std::optional<UnitIdentity> UnitOnLine(int16_t port, int16_t id, int16_t idx, int16_t idy,
-                                       bool partOnly, int attempts);
+                                       bool partOnly, int attempts,
+                                       std::optional<uint8_t> eepromSizeCode = std::nullopt);
 
 // What identifies the unit a connection object's image was read from
 // (the serial number read when missing); nothing when the image cannot tell.

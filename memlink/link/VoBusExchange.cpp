@@ -5,6 +5,7 @@
 #include "common/AnswerWatch.h"
 #include "common/clsErrors.h"
 #include "memlink/frames/VoBusFrames.h"
+#include "memlink/link/GatedAttempt.h"
 #include "memlink/link/SerialLink.h"
 #include "memlink/link/VoBusAddressing.h"
 #include "memlink/link/mdlCom.h"
@@ -24,7 +25,8 @@ VoBusExchange::Parameters VoBusExchange::parameters(Kind kind, int dataCount) {
 }
 
 QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
-                              uint8_t& timing, ExchangeOutcome* outcome, ExchangeLimits limits) {
+                              uint8_t& timing, ExchangeOutcome* outcome, ExchangeLimits limits,
+                              std::optional<WriteGate::Frame> gated) {
     const Parameters p = parameters(kind, dataCount);
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
@@ -41,7 +43,8 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
                               ? limits.attempts
                               : (timing == SlowTiming ? p.limitSlow : p.limitNormal);
         const bool unheard =
-            limits.unansweredRequests > 0 && seen.unanswered >= limits.unansweredRequests;
+            (limits.unansweredRequests > 0 && seen.unanswered >= limits.unansweredRequests) ||
+            (limits.refusals > 0 && seen.refusals >= limits.refusals);
         if (counter == 5 && counter < limit && !unheard) {
             link.reopen();
         } else if (counter >= limit || unheard) {
@@ -53,6 +56,7 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
             timing = SlowTiming;
         }
         ++counter;
+        if (gated && !passGate(link, *gated, counter > 1)) continue;
 
         const auto select = VoBusAddressing::selectByte(gComID);
         if (!select) clsErrors::Raise(clsErrors::IllegalId);
@@ -107,7 +111,7 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
         }
         awaited.answered();
         if (!VoBusFrames::isAck(static_cast<uint8_t>(reply[0]))) {
-            seen.refused = true;
+            ++seen.refusals;
             notAck = true;
             link.trace(QStringLiteral("Not ACK"));
             continue;

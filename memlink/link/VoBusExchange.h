@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <optional>
 
 #include "common/BuildVariant.h"
+#include "common/WriteGate.h"
 #include "memlink/link/ExchangeOutcome.h"
 
 namespace MEMLINK_NS {
@@ -23,10 +25,14 @@ public:
     // Runs the exchange and returns the accepted reply. `dataCount` is the
     // number of data bytes a read reply carries. A read switches `timing` to
     // slow timing in its late attempts, and the caller keeps it. outcome,
-    // when given, learns what the unit made of the request on the way.
+    // when given, learns what the unit made of the request on the way. A
+    // write or command asks the write gate before each attempt as `gated`
+    // (common/WriteGate.h); an attempt the gate spends sends nothing, and a
+    // refusal of the gate ends the exchange with its text.
     static QByteArray run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
                           uint8_t& timing, ExchangeOutcome* outcome = nullptr,
-                          ExchangeLimits limits = {});
+                          ExchangeLimits limits = {},
+                          std::optional<WriteGate::Frame> gated = std::nullopt);
 
     struct Parameters {
         bool pauseBeforeFirst;

@@ -116,6 +116,15 @@ public:
     int32_t UnansweredWrites() const {
         return m_unansweredWrites;
     }
+    // How many writes had every block acknowledged and then stopped at the
+    // command that ends them: the lock, or the save (into RAM after an
+    // EEPROM write, into EEPROM after a RAM write).
+    int32_t StoppedAtLock() const {
+        return m_stoppedAtLock;
+    }
+    int32_t StoppedAtSave() const {
+        return m_stoppedAtSave;
+    }
     // The unit the image was read from, as far as it holds the unit's own
     // part byte and serial number (common/UnlockedUnits.h names units so);
     // nothing is read.
@@ -173,9 +182,6 @@ private:
     void storeRead(int32_t lngAdr, const QByteArray& data, voMemTypes voMemType);
     void commitWrite(int32_t lngAdr, int32_t count, voMemTypes voMemType);
     [[noreturn]] void failTransfer(const VbError& error);
-    // Raises the write gate's refusal (common/WriteGate.h) before anything of
-    // a write or command goes out: the unit is then as it was.
-    static void passWriteGate();
 
     void trace(const QString& text);
 
@@ -187,6 +193,8 @@ private:
     std::unique_ptr<SerialLink> m_link;
     int32_t m_acceptedWrites = 0;
     int32_t m_unansweredWrites = 0;
+    int32_t m_stoppedAtLock = 0;
+    int32_t m_stoppedAtSave = 0;
 };
 
 }  // namespace MEMLINK_NS

@@ -66,7 +66,6 @@ void clsAdressLevel::ReadBlockMB(int32_t& lngAdr, uint8_t& bteCount, voMemTypes&
 }
 
 void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes voMemType) {
-    passWriteGate();
     if (voMemType < voRAM || voMemType > voMBHR) m_errors.Raise(clsErrors::MemTypeNotSupported);
     if (voMemType == voMBIR) m_errors.Raise(clsErrors::MemTypeReadOnly);
     // FLASH has no write frame: refused before the port is touched.
@@ -88,7 +87,7 @@ void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes v
         const auto request = ModbusFrames::writeRequest(slave, voMemType, lngAdr, data);
         if (!request) m_errors.Raise(clsErrors::MemTypeNotSupported);
         m_link->open();
-        ModbusExchange::write(*m_link, *request, &outcome);
+        ModbusExchange::write(*m_link, *request, &outcome, gateFrame(voMemType));
         commitWrite(lngAdr, lngCount, voMemType);
         m_link->close();
         trace(QStringLiteral("OK"));
@@ -100,7 +99,6 @@ void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes v
 
 void clsAdressLevel::SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome,
                                    ExchangeLimits limits) {
-    passWriteGate();
     try {
         if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
         m_link->port().setSettings(modbusSettings());
@@ -116,7 +114,7 @@ void clsAdressLevel::SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome
         const auto request = ModbusFrames::commandRequest(slave, lngCommand, confirmations);
         if (!request) m_errors.Raise(clsErrors::CommandNotSupported);
         m_link->open();
-        ModbusExchange::command(*m_link, *request, outcome, limits);
+        ModbusExchange::command(*m_link, *request, outcome, limits, gateFrame(lngCommand));
         m_link->close();
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {

@@ -312,20 +312,27 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
             }
         }
 
+        // Every block is in the unit: what fails now is the command that
+        // ends the write.
+        auto ending = [this](int32_t command, int32_t& stoppedAt) {
+            try {
+                SendCommandVO(command, 0);
+            } catch (const VbError&) {
+                ++stoppedAt;
+                throw;
+            }
+        };
         if (!call.unlockNeeded) {
             emit Action(QStringLiteral("Locking EEPROM"));
             call.lockTried = true;
-            int32_t command = kLockEEPROM;
-            SendCommandVO(command, 0);
+            ending(kLockEEPROM, m_stoppedAtLock);
         }
         if (voMemType == voEEPROM && (call.platform == 6 || call.platform == 61)) {
             emit Action(QStringLiteral("Sending EEPROM to RAM"));
-            int32_t command = kEEPROMtoRAM;
-            SendCommandVO(command, 0);
+            ending(kEEPROMtoRAM, m_stoppedAtSave);
         } else if (voMemType != voEEPROM && call.platform == 5) {
             emit Action(QStringLiteral("Sending RAM to EEPROM"));
-            int32_t command = kRAMtoEEPROM;
-            SendCommandVO(command, 0);
+            ending(kRAMtoEEPROM, m_stoppedAtSave);
         }
         emit Action(QString());
         emit Progress(0);
@@ -392,6 +399,8 @@ void clsAdressLevel::writeBlockVerified(WriteCall& call, int32_t start, int32_t 
         }
         if (retries == 1) m_errors.Raise(clsErrors::ErrorWritingEEPROM);
         ++retries;
+        // What answers may not be the unit the write began with.
+        WriteGate::exchangeFailed();
         call.unlockNeeded = true;
         // A device with word addresses cannot take one byte alone: the word
         // that holds it is written instead.
@@ -405,11 +414,14 @@ void clsAdressLevel::writeBlockVerified(WriteCall& call, int32_t start, int32_t 
 
 void clsAdressLevel::lockAfterFailedWrite() {
     const UnlockedUnits::Place place = currentPlace();
+    std::optional<uint8_t> sizeCode;
+    const auto size = GetAdress(kSizeCodeAdress, voEEPROM, false, false);
+    if (size && size->blnGotValueS) sizeCode = size->bteValueS;
     UnlockedUnits::lockAfterFailedWrite(
         KnownUnit(),
-        [&place] {
+        [&place, sizeCode] {
             return UnitOnLine(place.port, place.networkId.value_or(-1), place.idx, place.idy, false,
-                              kFewLockAttempts);
+                              kFewLockAttempts, sizeCode);
         },
         [this] { return SendLock(); },
         [this] {
@@ -420,10 +432,6 @@ void clsAdressLevel::lockAfterFailedWrite() {
                 // The write's error is the one the caller needs, not the lock's.
             }
         });
-}
-
-void clsAdressLevel::passWriteGate() {
-    if (const std::optional<QString> refused = WriteGate::beforeWrite()) throw VbError(0, *refused);
 }
 
 void clsAdressLevel::failTransfer(const VbError& error) {

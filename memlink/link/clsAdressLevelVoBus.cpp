@@ -50,7 +50,6 @@ void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes&
 
 void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes voMemType,
                                   uint8_t bteTiming) {
-    passWriteGate();
     ExchangeOutcome outcome;
     try {
         if (gProtokoll == voMB) {
@@ -71,7 +70,8 @@ void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes v
                   .arg(memName(voMemType)));
         m_link->open();
         uint8_t timing = bteTiming;
-        VoBusExchange::run(*m_link, VoBusExchange::Kind::Write, *request, 0, timing, &outcome);
+        VoBusExchange::run(*m_link, VoBusExchange::Kind::Write, *request, 0, timing, &outcome, {},
+                           gateFrame(voMemType));
         commitWrite(lngAdr, bteCount, voMemType);
         m_link->close();
         trace(QStringLiteral("OK"));
@@ -88,15 +88,17 @@ void clsAdressLevel::SendCommandVO(int32_t& lngCommand, uint8_t bteTiming) {
 
 void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, ExchangeOutcome& outcome,
                                  ExchangeLimits limits) {
-    passWriteGate();
-    // An unlock may take effect even when its reply is lost; one refused
-    // every time it arrived unlocked nothing.
-    auto unlockTaken = [&](bool acknowledged) {
-        UnlockedUnits::unlockTaken(KnownUnit(), currentPlace(), acknowledged);
-    };
+    // The unit may take an unlock from the moment it goes out: it is
+    // recorded before. One whose answer was lost may have been taken; one
+    // that never went out, or was refused every time, unlocked nothing.
+    const bool unlock = lngCommand == kUnlockEEPROM;
+    const bool lock = lngCommand == kLockEEPROM;
+    if (unlock) UnlockedUnits::unlockGoing(KnownUnit(), currentPlace());
+    // A unit that refuses a lock again and again refuses it.
+    if (lock && limits.refusals == 0) limits.refusals = UnlockedUnits::LockRefusals;
     try {
         if (gProtokoll == voMB) {
-            SendCommandMB(lngCommand, &outcome, {limits.attempts, 0});
+            SendCommandMB(lngCommand, &outcome, limits);
         } else {
             if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
             m_link->port().setSettings(voBusSettings());
@@ -106,36 +108,45 @@ void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, Exchange
             const auto request = VoBusFrames::commandRequest(lngCommand, ProtocolVariant(),
                                                              DeviceConstants::voBusGuards());
             if (!request) m_errors.Raise(clsErrors::CommandNotSupported);
-            if (lngCommand == kUnlockEEPROM && Platform() == 6) {
+            if (unlock && Platform() == 6) {
                 setValue(230, 1, voRAM, true, 0, voLSByteAtHighAdress, 1);
             }
             m_link->open();
             uint8_t timing = bteTiming;
             VoBusExchange::run(*m_link, VoBusExchange::Kind::Command, *request, 0, timing, &outcome,
-                               limits);
+                               limits, gateFrame(lngCommand));
             m_link->close();
             trace(QStringLiteral("OK"));
         }
     } catch (const VbError& e) {
-        if (lngCommand == kUnlockEEPROM && outcome.unanswered > 0) unlockTaken(false);
+        if (unlock) {
+            if (outcome.unanswered > 0)
+                UnlockedUnits::unlockTaken(KnownUnit(), currentPlace(), false);
+            else
+                UnlockedUnits::unlockNotTaken(KnownUnit(), currentPlace());
+        }
+        // Each refusal after the first followed a look of the write gate
+        // that found the unit.
+        if (lock && outcome.refusals >= UnlockedUnits::LockRefusals)
+            UnlockedUnits::lockRefused(KnownUnit(), currentPlace());
         failTransfer(e);
     }
-    if (lngCommand == kUnlockEEPROM) unlockTaken(true);
-    if (lngCommand == kLockEEPROM) UnlockedUnits::writeLocked(KnownUnit(), currentPlace());
+    if (unlock) UnlockedUnits::unlockTaken(KnownUnit(), currentPlace(), true);
+    if (lock) UnlockedUnits::writeLocked(KnownUnit(), currentPlace());
 }
 
 UnlockedUnits::LockAnswer clsAdressLevel::SendLock() {
     ExchangeOutcome outcome;
     try {
-        sendCommand(kLockEEPROM, 0, outcome, {kFewLockAttempts, kLockRequestsUnheard});
+        sendCommand(kLockEEPROM, 0, outcome, {kFewLockAttempts, 0, UnlockedUnits::LockRefusals});
         return UnlockedUnits::LockAnswer::Acknowledged;
     } catch (const VbError&) {
-        // A unit that answers its select and then never the lock does not
-        // take it either. (A Modbus request left unanswered tells nothing of
-        // whether a unit is there.)
-        const bool unheard = gProtokoll != voMB && outcome.unanswered >= kLockRequestsUnheard;
-        return outcome.refused || unheard ? UnlockedUnits::LockAnswer::Refused
-                                          : UnlockedUnits::LockAnswer::Unanswered;
+        // Only a unit that answers the lock with a refusal refuses it: one
+        // whose answers were lost may have taken it, and is asked again
+        // later.
+        return outcome.refusals >= UnlockedUnits::LockRefusals
+                   ? UnlockedUnits::LockAnswer::Refused
+                   : UnlockedUnits::LockAnswer::Unanswered;
     }
 }
 

@@ -574,12 +574,12 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnlockSweepTest, ::testing::ValuesIn(kPaths),
 
 // Each write path with the cable moved to another unit: before the path
 // begins, while it waits for the technician (a note, a question, a file
-// dialog, one of the M7310's dialogs), or right after the check it begins
-// with (the window's check of its unit, the start dialog's reading of the
-// unit it sends to). The other unit gets no write and no command and keeps
+// dialog, one of the M7310's dialogs), or during the check right before the
+// first write (the window's check of its unit, the start dialog's look
+// before it writes), after its first read. The other unit gets no write and no command and keeps
 // what it held, and the technician is told which unit answers, as when the
 // window's check refuses at the start.
-enum class CableMoves { BeforeThePath, WhileTheTechnicianIsAsked, RightAfterTheCheck };
+enum class CableMoves { BeforeThePath, WhileTheTechnicianIsAsked, DuringTheCheck };
 
 std::string nameOf(CableMoves moment) {
     switch (moment) {
@@ -587,8 +587,8 @@ std::string nameOf(CableMoves moment) {
             return "before the path";
         case CableMoves::WhileTheTechnicianIsAsked:
             return "while the technician is asked";
-        case CableMoves::RightAfterTheCheck:
-            return "right after the check";
+        case CableMoves::DuringTheCheck:
+            return "during the check";
     }
     return {};
 }
@@ -625,7 +625,9 @@ protected:
         // Requests made when the path first waited for the technician; none
         // when it did not before its first write.
         std::optional<int> askedAfter;
-        // The request that ends the check the path begins with.
+        // The request after which the check right before the first write
+        // reads what holds the serial number; -1 when that is the path's
+        // first request.
         int checkEndsAt = -1;
     };
 
@@ -649,18 +651,14 @@ protected:
         run.beforeTheFirstWrite = static_cast<int>(first - requests.begin());
         if (run.askedAfter && *run.askedAfter >= run.beforeTheFirstWrite) run.askedAfter.reset();
         // The check right before the first write reads the serial number
-        // last; the first one before it ends the check the path begins with.
-        // A send from the start dialog to a sensor reads the unit whole
-        // first, and that check begins right after.
+        // last, right after the part byte (on platform 5 one read takes
+        // both): the cable is moved right after the read before it.
         std::vector<int> serialReads;
         for (int i = 0; i < run.beforeTheFirstWrite; ++i)
             if (readsTheSerialNumber(requests[static_cast<size_t>(i)], GetParam().family))
                 serialReads.push_back(i);
         EXPECT_FALSE(serialReads.empty()) << "the unit is checked before the first write";
-        if (serialReads.size() >= 2)
-            run.checkEndsAt = serialReads.front();
-        else if (!serialReads.empty())
-            run.checkEndsAt = serialReads.front() - (serialReads.front() > 0 ? 2 : 0);
+        if (!serialReads.empty()) run.checkEndsAt = serialReads.back() - 1;
         return run;
     }
 
@@ -694,7 +692,7 @@ protected:
                 sweep.whileWaiting = move;
                 sweep.dialogs().whileAsked = [&](const ScriptedDialogs::Question&) { move(); };
                 break;
-            case CableMoves::RightAfterTheCheck:
+            case CableMoves::DuringTheCheck:
                 sweep.device().frameLog().clear();
                 sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
                     if (isRequest(e) && seen++ == run.checkEndsAt) move();
@@ -728,10 +726,11 @@ protected:
         for (const OtherUnit& other : units) {
             for (const CableMoves moment :
                  {CableMoves::BeforeThePath, CableMoves::WhileTheTechnicianIsAsked,
-                  CableMoves::RightAfterTheCheck}) {
+                  CableMoves::DuringTheCheck}) {
                 // The start dialog sends the file to the unit it finds.
                 if (moment == CableMoves::BeforeThePath && GetParam().fromStartDialog) continue;
                 if (moment == CableMoves::WhileTheTechnicianIsAsked && !run.askedAfter) continue;
+                if (moment == CableMoves::DuringTheCheck && run.checkEndsAt < 0) continue;
                 moveAndWrite(moment, run, other, ownSerial);
                 if (HasFatalFailure()) return;
             }
@@ -1702,7 +1701,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, PollOfAnotherUnitTest, ::testing::ValuesIn(kPo
 TEST(RefusedVavChangeTest, LeavesTheLimitBoxesAsTheyWere) {
     static const WritePath vav{"p6v1_Vav", "p6v1", false, nullptr, nullptr};
     for (const bool beforeTheWrite : {false, true}) {
-        SCOPED_TRACE(beforeTheWrite ? "moved right after the check" : "moved before");
+        SCOPED_TRACE(beforeTheWrite ? "moved during the check" : "moved before");
         const std::unique_ptr<emu::InProcessDevice> other =
             emu::UnitOnVirtualCom::unitOf("p6v1", false, 54321);
         Sweep sweep(vav);
@@ -1727,7 +1726,7 @@ TEST(RefusedVavChangeTest, LeavesTheLimitBoxesAsTheyWere) {
                 moved = true;
             }
             sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
-                if (moved || !isRequest(e) || !readsTheSerialNumber(e.note, "p6v1")) return;
+                if (moved || !isRequest(e) || e.note != "read RAM 65 x3") return;
                 moved = true;
                 sweep.unit->moveCableTo(other.get());
             });

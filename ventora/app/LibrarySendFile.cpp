@@ -11,6 +11,7 @@
 #include "memlink/link/clsAdressLevel.h"
 #include "setstore/ISetFile.h"
 #include "ventora/app/SensorWindow.h"
+#include "ventora/engine/UnitIdentity.h"
 
 namespace SETSTORE_NS {
 
@@ -49,18 +50,28 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
     auto written = [&sensor] { return ventora::WritesOf(*sensor->AdressLevel()); };
     const ventora::WriteCount before = written();
     constexpr int attempts = ventora::SensorWindow::UnitCheckAttempts;
-    const std::optional<ventora::UnitIdentity> sending =
-        MEMLINK_NS::UnitOnLine(*sensor, false, attempts);
-    auto anotherUnit = [&]() -> std::optional<QString> {
-        if (!sending) return std::nullopt;
-        return ventora::AnotherUnitAnswers(MEMLINK_NS::UnitOnLine(*sensor, false, attempts),
-                                           *sending);
-    };
-    const WriteGate gate(anotherUnit);
+    // The file goes only to the unit that answers now, read into the
+    // connection object's image, so that a write that stops leaves a record
+    // of the unit it may have left unlocked, and of no other. Nothing is
+    // written to a unit whose serial number cannot be read.
+    std::optional<ventora::UnitIdentity> sending;
     try {
-        // The image names the unit too, so that a write that stops leaves a
-        // record of the unit it may have left unlocked, and of no other.
-        if (sending) sensor->SerialNumber(true);
+        sensor->AdressLevel()->Part(true);
+        sensor->SerialNumber(true);
+        sending = MEMLINK_NS::ImageUnit(*sensor);
+    } catch (const VbError&) {
+        // Nothing answered: the writes below meet the silence themselves.
+    }
+    auto lookAt = [&](int tries) -> WriteGate::Look {
+        const std::optional<ventora::UnitIdentity> answering =
+            MEMLINK_NS::UnitOnLine(*sensor, false, tries);
+        if (!sending) return {WriteGate::Look::Found::Nothing, QString(), answering};
+        return ventora::LookFor(answering, *sending);
+    };
+    // The gate looks again before the first write: the cable may have moved
+    // while the unit was read, and its reads then name no one unit.
+    WriteGate gate(lookAt, attempts);
+    try {
         file->setSensor(sensor.get());
         file->LoadFile(voLoadMasked, voUseFileLock, voUseFileWarning, false);
         sensor->AdressLevel()->WriteToSensor(0, 0, MEMLINK_NS::voEEPROM,
@@ -70,13 +81,21 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
         outcome.lockState = sensor->EEPROMUnlockState();
         // A failure before the first write may come of another unit's
         // cells, read while the file was loaded.
-        outcome.anotherUnit = gate.checked() ? gate.refusal() : anotherUnit();
+        if (gate.checked()) {
+            outcome.anotherUnit = gate.refusal();
+        } else {
+            const WriteGate::Look look = lookAt(attempts);
+            if (look.found == WriteGate::Look::Found::Another) outcome.anotherUnit = look.refusal;
+        }
+        outcome.lockUnconfirmed = gate.finish();
         try {
             sensor->ClosePort(sensor->ComPort());
         } catch (const VbError&) {
         }
         throw;
     }
+    // The write's lock counts once the unit is read to be the one sent to.
+    outcome.lockUnconfirmed = gate.finish();
     sensor->ClosePort(sensor->ComPort());
 }
 

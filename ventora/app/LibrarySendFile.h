@@ -23,6 +23,9 @@ struct LibrarySendOutcome {
     // Why nothing was written: another unit answered at the first write
     // than the one that answered when the send began.
     std::optional<QString> anotherUnit;
+    // The write's lock was acknowledged, but the look after it did not find
+    // the unit again.
+    std::optional<WriteGate::Unconfirmed> lockUnconfirmed;
 };
 
 struct LibrarySendHooks {

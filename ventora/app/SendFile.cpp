@@ -68,10 +68,11 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
     // keep the technician a while, and the unit is checked again before the
     // first write.
     const UnitIdentity sending = ImageUnit();
-    const WriteGate gate([sending] {
-        return AnotherUnitAnswers(
-            UnitOnLine(false, static_cast<uint8_t>(SensorWindow::UnitCheckAttempts)), sending);
-    });
+    WriteGate gate(
+        [sending](int attempts) {
+            return LookFor(UnitOnLine(false, static_cast<uint8_t>(attempts)), sending);
+        },
+        SensorWindow::UnitCheckAttempts);
     if (!SettingsLoad(fileName, 0)) return false;
     Common::ShowMessage(QStringLiteral("Saving to sensor"), false, &dialog, false, true, true);
     const WriteCount before = WritesSoFar();
@@ -81,9 +82,14 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
     // Platform 5 keeps what it is sent in RAM until it saves it.
     const SettingsKept kept =
         platform == 5 ? SettingsKept::InRamUntilSaved : SettingsKept::InEeprom;
+    const QString reached = SettingsReachedText(ReachBetween(before, WritesSoFar()), kept);
+    // The write's lock counts once the unit is read to be the one sent to.
+    const QString status = std::exchange(StatusText, QString());
+    const std::optional<WriteGate::Unconfirmed> lock = gate.finish();
     StatusText =
-        FailedWriteText(StatusText, SettingsReachedText(ReachBetween(before, WritesSoFar()), kept),
-                        EEPROMUnlockState(), LockedBy::NextWindow);
+        lock ? LockUnconfirmedText(FailedWriteText(status, reached, UnlockedUnits::State::Locked),
+                                   *lock, LockedBy::NextWindow)
+             : FailedWriteText(status, reached, EEPROMUnlockState(), LockedBy::NextWindow);
     return sent;
 }
 
@@ -110,6 +116,10 @@ void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialo
         else if (StatusText != CancelText())
             StatusText = FailedWriteText(ErrorText(e), SettingsReachedText(outcome.reach),
                                          outcome.lockState, LockedBy::NextWindow);
+    }
+    if (outcome.lockUnconfirmed) {
+        const QString failure = StatusText == CancelText() ? QString() : StatusText;
+        StatusText = LockUnconfirmedText(failure, *outcome.lockUnconfirmed, LockedBy::NextWindow);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/LineEvents.h"
 #include "common/WriteGate.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -96,14 +97,22 @@ void SensorWindow::RunAction(int code) {
     const WriteCount before = WritesSent();
     const TypingHold typing(this, fillsTheBoxes(code), m_typingHeld);
     std::optional<QString> refused;
+    std::optional<WriteGate::Unconfirmed> lockUnconfirmed;
     // The unit check talks to the unit: what is typed meanwhile waits for
     // the action's end, as what is typed during the action does.
     const bool ran = ControlsSnapshot::runAsAsked(
         this, [this] { return SameUnitAnswers(); },
-        [this, code, &refused] {
-            const WriteGate gate = UnitGate();
+        [this, code, &refused, &lockUnconfirmed] {
+            WriteGate gate = UnitGate();
             RunActionMethod(code);
             refused = gate.refusal();
+            // A lock the unit acknowledged counts once it is read to be the
+            // window's unit still: the step's last lock is looked after.
+            {
+                const QString status = std::exchange(StatusText, QString());
+                lockUnconfirmed = gate.finish();
+                StatusText = status;
+            }
             // An action that failed before it wrote anything may have met
             // another unit in its reads, after the technician answered it:
             // that, not the failure, is what he needs to know.
@@ -118,8 +127,20 @@ void SensorWindow::RunAction(int code) {
         });
     if (refused) StatusText = *refused;
     if (!ran || refused) ActionRefused(code);
-    const QString reached = ReachedText(code, ReachBetween(before, WritesSent()));
-    StatusText = FailedWriteText(StatusText, reached, UnitLockState());
+    const WriteReach reach = ReachBetween(before, WritesSent());
+    if (lockUnconfirmed) {
+        // What the action said of itself, then why its lock may not have
+        // reached the unit; what the action sent reached it before that.
+        const QString failure = StatusText == CancelText() ? QString() : StatusText;
+        const QString reached = failure.isEmpty() ? QString() : ReachedText(code, reach);
+        StatusText = LockUnconfirmedText(
+            FailedWriteText(failure, reached, UnlockedUnits::State::Locked), *lockUnconfirmed);
+        return;
+    }
+    StatusText = FailedWriteText(StatusText, ReachedText(code, reach), UnitLockState());
+    // A unit that refused the lock has just been told of: the window's next
+    // step does not ask it again.
+    if (UnitLockState() == UnlockedUnits::State::RefusesLock) m_askedRefusing = true;
 }
 
 QString SensorWindow::ReachedText(int code, WriteReach reach) const {
@@ -128,7 +149,12 @@ QString SensorWindow::ReachedText(int code, WriteReach reach) const {
 }
 
 WriteGate SensorWindow::UnitGate() {
-    return WriteGate([this] { return anotherUnitAnswers(); });
+    // The look the action began with stands for the gate's first while
+    // nothing has happened since.
+    std::optional<WriteGate::Seen> seen = m_lastSeen;
+    if (seen && seen->look.found != WriteGate::Look::Found::Expected) seen.reset();
+    return WriteGate([this](int attempts) { return LookAtUnit(attempts); }, UnitCheckAttempts,
+                     seen);
 }
 
 bool SensorWindow::WatchedPoll() {
@@ -159,9 +185,19 @@ void SensorWindow::RememberUnit() {
     m_askedRefusing = false;
 }
 
+WriteGate::Look SensorWindow::LookAtUnit(int attempts) {
+    // A window that checks no unit lets everything through.
+    if (!m_openedOn || isSimulated() || !m_line)
+        return {WriteGate::Look::Found::Expected, QString(), std::nullopt};
+    const WriteGate::Look look = LookFor(m_line->onLine(false, attempts), *m_openedOn);
+    m_lastSeen = WriteGate::Seen{look, LineEvents::count()};
+    return look;
+}
+
 std::optional<QString> SensorWindow::anotherUnitAnswers() {
-    if (!m_openedOn || isSimulated()) return std::nullopt;
-    return AnotherUnitAnswers(UnitOnLine(false), *m_openedOn);
+    const WriteGate::Look look = LookAtUnit(UnitCheckAttempts);
+    if (look.found != WriteGate::Look::Found::Another) return std::nullopt;
+    return look.refusal;
 }
 
 bool SensorWindow::SameUnitAnswers() {

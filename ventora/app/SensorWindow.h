@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/UnlockedUnits.h"
+#include "common/WriteGate.h"
 #include "ventora/app/UnitLine.h"
 #include "ventora/engine/UnitIdentity.h"
 #include "ventora/engine/WriteOutcome.h"
@@ -19,7 +20,6 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QLineEdit;
-class WriteGate;
 
 namespace ventora {
 
@@ -133,11 +133,15 @@ public:
     bool SameUnitAnswers();
     // Whether the line at the window's foot says that another unit answers.
     bool AnotherUnitShown() const;
-    // The write gate (common/WriteGate.h) of a step outside the command loop
-    // that may write to the unit, such as a dialog the window opens: the
-    // unit on the line is checked again right before the step's first write
-    // or command, and at each WriteGate::newStep.
+    // The write gate (common/WriteGate.h) of a step that may write to the
+    // unit: an action, or a step outside the command loop such as a dialog
+    // the window opens. The unit on the line is looked at as the gate says
+    // (LookAtUnit), and at each WriteGate::newStep.
     WriteGate UnitGate();
+    // Reads who answers on the window's line, each read giving up after
+    // `attempts` attempts, and judges it against the unit the window was
+    // opened on (LookFor). A window that checks no unit finds its own.
+    WriteGate::Look LookAtUnit(int attempts);
     // How many attempts each read of those checks gives a unit that does
     // not answer before the action or the poll goes on without it.
     static constexpr int UnitCheckAttempts = 3;
@@ -317,6 +321,8 @@ private:
     std::optional<UnitIdentity> m_openedOn;
     std::unique_ptr<UnitLine> m_line;
     std::optional<UnlockedUnits::Relock> m_lastLook;
+    // The window's last look at the unit on its line, and when.
+    std::optional<WriteGate::Seen> m_lastSeen;
     // The unit was asked for the lock once even if it refused it before.
     bool m_askedRefusing = false;
 };

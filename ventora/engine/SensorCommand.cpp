@@ -24,8 +24,11 @@ constexpr int kAttemptsBeforeReopen = 50;
 constexpr int kMaxAttempts = 100;
 // A look whether a unit answers the lock: one still away costs a moment.
 constexpr int kFewAttempts = 3;
+constexpr int kSaveToRAM = 0;
+constexpr int kSaveToEEPROM = 1;
 constexpr int kLockEEPROM = 2;
 constexpr int kUnlockEEPROM = 3;
+constexpr int kIdToEEPROM = 4;
 constexpr int kTMOCounterCell = 230;
 
 // Where this protocol talks to the unit.
@@ -43,6 +46,22 @@ struct CommandRun {
     int unanswered = 0;    // times its frame went out and no answer came back
     int refused = 0;       // times the device answered its frame with anything but an ack
 };
+
+// What the write gate asks of a command.
+WriteGate::Frame gateFrame(int32_t command) {
+    switch (command) {
+        case kUnlockEEPROM:
+            return WriteGate::Frame::Unlock;
+        case kLockEEPROM:
+            return WriteGate::Frame::Lock;
+        case kSaveToRAM:
+        case kSaveToEEPROM:
+        case kIdToEEPROM:
+            return WriteGate::Frame::Commit;
+        default:
+            return WriteGate::Frame::Command;
+    }
+}
 
 // The frame goes out in the device's command set.
 bool runCommand(DirectLine& line, int32_t command, const QString& actionText, int maxAttempts,
@@ -64,26 +83,48 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
             return false;
     }
 
-    // An unlock whose answer was lost may have been taken, also when the
-    // line failed under it; one refused every time it arrived unlocked
+    // The unit may take an unlock from the moment it goes out: it is
+    // recorded before, and what its answers say follows. An unlock whose
+    // answer was lost may have been taken, also when the line failed under
+    // it; one that never went out, or was refused every time, unlocked
     // nothing.
+    const bool unlock = command == kUnlockEEPROM;
+    if (unlock) UnlockedUnits::unlockGoing(KnownUnit(), currentPlace());
     bool acknowledged = false;
     bool inFlight = false;
     auto noteUnlock = [&] {
         if (inFlight) ++run.unanswered;
-        if (command == kUnlockEEPROM && (acknowledged || run.unanswered > 0))
+        if (!unlock) return;
+        if (acknowledged || run.unanswered > 0)
             UnlockedUnits::unlockTaken(KnownUnit(), currentPlace(), acknowledged);
+        else
+            UnlockedUnits::unlockNotTaken(KnownUnit(), currentPlace());
     };
     try {
         line.openIfClosed();
         int attempts = 0;
         bool reopened = false;
-        while (StatusText.isEmpty() && attempts < maxAttempts) {
+        bool refused = false;  // by the write gate: another unit answers
+        while (StatusText.isEmpty() && !refused && attempts < maxAttempts) {
+            // A unit that refuses the lock again and again refuses it.
+            if (command == kLockEEPROM && run.refused >= UnlockedUnits::LockRefusals) break;
             if (attempts >= kAttemptsBeforeReopen && !reopened) {
                 line.reopen();
                 reopened = true;
             }
             ++attempts;
+            switch (WriteGate::beforeAttempt(gateFrame(command), attempts > 1)) {
+                case WriteGate::Attempt::Go:
+                    break;
+                case WriteGate::Attempt::Skip:
+                    continue;
+                case WriteGate::Attempt::Stop:
+                    StatusText = WriteGate::refusalInForce().value_or(QString());
+                    refused = true;
+                    continue;
+            }
+            // The gate's look may have closed the line.
+            line.openIfClosed();
             if (!line.readyForRequest(*select, kReadyWaitMs, kCommandDelayMs, attempts > 1))
                 continue;
             ActionText = actionText;
@@ -120,11 +161,6 @@ bool sendCommand(int32_t lngCommand, bool blnKeepOpen, int maxAttempts, CommandR
     const std::optional<VoBusFrames::CommandTexts> texts = VoBusFrames::commandTexts(lngCommand);
     if (!texts) throw VbError::invalidArgument();
     if (DirectLine::yielding()) return false;
-    // Refused before any traffic: the device stays as it was.
-    if (const std::optional<QString> refused = WriteGate::beforeWrite()) {
-        StatusText = *refused;
-        return false;
-    }
     std::optional<DirectLine> line;
     bool ok = false;
     try {
@@ -139,6 +175,9 @@ bool sendCommand(int32_t lngCommand, bool blnKeepOpen, int maxAttempts, CommandR
         line->closeQuietly();
         return true;
     }
+    // Each refusal after the first followed a look that found the unit.
+    if (lngCommand == kLockEEPROM && run.refused >= UnlockedUnits::LockRefusals)
+        UnlockedUnits::lockRefused(KnownUnit(), currentPlace());
     // A command refused before any traffic leaves the device as it was.
     if (run.started) EEPROMTransferFailed();
     if (!blnKeepOpen && line) line->closeQuietly();
@@ -181,9 +220,10 @@ UnlockedUnits::LockAnswer SendLock() {
     StatusText = status;
     ActionText = action;
     if (locked) return UnlockedUnits::LockAnswer::Acknowledged;
-    // A unit that answers its select and then refuses the lock, or never
-    // answers it, does not take the lock.
-    if (run.refused > 0 || run.unanswered > 0) return UnlockedUnits::LockAnswer::Refused;
+    // Only a unit that answers the lock with anything but an
+    // acknowledgement refuses it: one whose answer was lost may have taken
+    // it, and is asked again later.
+    if (run.refused >= UnlockedUnits::LockRefusals) return UnlockedUnits::LockAnswer::Refused;
     return UnlockedUnits::LockAnswer::Unanswered;
 }
 

@@ -18,10 +18,21 @@ bool CanBe(const UnitIdentity& answering, const UnitIdentity& expected) {
     return !answering.serial || answering.sameAs(expected);
 }
 
+WriteGate::Look LookFor(const std::optional<UnitIdentity>& answering,
+                        const UnitIdentity& expected) {
+    using Found = WriteGate::Look::Found;
+    if (!answering) return {Found::Nothing, QString(), std::nullopt};
+    if (answering->sameAs(expected)) return {Found::Expected, QString(), answering};
+    if (answering->part != expected.part || answering->serial)
+        return {Found::Another, AnotherUnitText(*answering), answering};
+    return {Found::Nothing, QString(), answering};
+}
+
 std::optional<QString> AnotherUnitAnswers(const std::optional<UnitIdentity>& answering,
                                           const UnitIdentity& expected) {
-    if (!answering || CanBe(*answering, expected)) return std::nullopt;
-    return AnotherUnitText(*answering);
+    const WriteGate::Look look = LookFor(answering, expected);
+    if (look.found != WriteGate::Look::Found::Another) return std::nullopt;
+    return look.refusal;
 }
 
 }  // namespace ventora

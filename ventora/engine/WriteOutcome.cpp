@@ -1,6 +1,7 @@
 #include "ventora/engine/WriteOutcome.h"
 
 #include "ventora/engine/ProgramState.h"
+#include "ventora/engine/UnitIdentity.h"
 
 namespace ventora {
 
@@ -107,14 +108,20 @@ QString SensorCalibrationText(const QString& what, bool plural, CalibrationLeft 
                      "again does that.");
 }
 
+namespace {
+
+QString whenLocked(LockedBy lockedBy) {
+    return lockedBy == LockedBy::ThisWindow
+               ? QStringLiteral(
+                     "it is locked once this message is closed, as soon as the unit "
+                     "answers.")
+               : QStringLiteral("it is locked as soon as a window of this program opens on it.");
+}
+
+}  // namespace
+
 QString LeftUnlockedText(UnlockedUnits::State state, LockedBy lockedBy) {
-    const QString when = lockedBy == LockedBy::ThisWindow
-                             ? QStringLiteral(
-                                   "it is locked once this message is closed, as soon "
-                                   "as the unit answers.")
-                             : QStringLiteral(
-                                   "it is locked as soon as a window of this program "
-                                   "opens on it.");
+    const QString when = whenLocked(lockedBy);
     switch (state) {
         case UnlockedUnits::State::Unlocked:
             return QStringLiteral("The unit's EEPROM could not be locked again: ") + when;
@@ -146,6 +153,34 @@ QString FailedWriteText(const QString& failure, const QString& reached, Unlocked
     add(reached);
     add(LeftUnlockedText(state, lockedBy));
     return text;
+}
+
+QString LockUnconfirmedText(const QString& failure, const WriteGate::Unconfirmed& lock,
+                            LockedBy lockedBy) {
+    const QString serial = lock.unit.serialText();
+    const bool another =
+        lock.look.found == WriteGate::Look::Found::Another && lock.look.unit.has_value();
+    // A step that ended well had every write acknowledged before its lock.
+    const QString all = QStringLiteral("Every write reached the unit SN %1, but ").arg(serial);
+    QString why;
+    if (another) {
+        why = AnotherUnitText(*lock.look.unit) + kParagraph +
+              (failure.isEmpty()
+                   ? all + QStringLiteral("the lock that ended them may have reached the other "
+                                          "unit instead: its EEPROM may still be unlocked, and ")
+                   : QStringLiteral("The lock that ended the write may have reached the other "
+                                    "unit instead: the unit SN %1 may still be unlocked, and ")
+                         .arg(serial));
+    } else {
+        why = (failure.isEmpty() ? all + QStringLiteral("it")
+                                 : QStringLiteral("The unit SN %1").arg(serial)) +
+              QStringLiteral(
+                  " stopped answering right after the lock that ended the write: "
+                  "whether the lock reached it is not known, its EEPROM may still be "
+                  "unlocked, and ");
+    }
+    const QString text = why + whenLocked(lockedBy);
+    return failure.isEmpty() ? text : failure + kParagraph + text;
 }
 
 QString WithLockState(const QString& failure, UnlockedUnits::State state) {

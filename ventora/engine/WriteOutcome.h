@@ -3,7 +3,9 @@
 #include <QString>
 #include <cstdint>
 
+#include "common/UnitIdentity.h"
 #include "common/UnlockedUnits.h"
+#include "common/WriteGate.h"
 
 // What a failed write tells the technician about the unit: what of the
 // write reached it, and whether its EEPROM was left unlocked. Every window,
@@ -28,7 +30,8 @@ struct WriteCount {
 // sent so far.
 template <class Image>
 WriteCount WritesOf(const Image& image) {
-    return {image.AcceptedWrites(), image.UnansweredWrites()};
+    return {image.AcceptedWrites(), image.UnansweredWrites(), 0, image.StoppedAtLock(),
+            image.StoppedAtSave()};
 }
 
 // What the writes between two counts reached: nothing; only frames that
@@ -80,6 +83,14 @@ QString UnitRefusesLockText();
 // a sentence the failure already holds are left as they are.
 QString FailedWriteText(const QString& failure, const QString& reached, UnlockedUnits::State state,
                         LockedBy lockedBy = LockedBy::ThisWindow);
+// What a step whose lock was acknowledged says when the look after it did
+// not find the unit the lock was meant for (common/WriteGate.h): the failure
+// it ended with, if any, then who answered instead (another unit, or
+// nothing), and that the unit named may still be unlocked and when it is
+// locked.
+QString LockUnconfirmedText(const QString& failure, const WriteGate::Unconfirmed& lock,
+                            LockedBy lockedBy = LockedBy::ThisWindow);
+
 // FailedWriteText with nothing to say of what reached the unit.
 QString WithLockState(const QString& failure, UnlockedUnits::State state);
 

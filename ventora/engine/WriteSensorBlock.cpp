@@ -173,6 +173,19 @@ private:
                 reopened = true;
             }
             ++attempts;
+            switch (WriteGate::beforeAttempt(
+                m_eeprom ? WriteGate::Frame::EepromWrite : WriteGate::Frame::Write, attempts > 1)) {
+                case WriteGate::Attempt::Go:
+                    break;
+                case WriteGate::Attempt::Skip:
+                    continue;
+                case WriteGate::Attempt::Stop:
+                    StatusText = WriteGate::refusalInForce().value_or(QString());
+                    if (unanswered) countUnanswered();
+                    return false;
+            }
+            // The gate's look may have closed the line.
+            m_line.openIfClosed();
             Answer answer = Answer::NotSent;
             try {
                 answer = attempt(frame, attempts > 1);
@@ -240,10 +253,6 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
                       bool blnSave, bool blnKeepOpen, bool blnUnlock, bool blnLock,
                       bool blnSendAll) {
     if (DirectLine::yielding()) return false;
-    if (const std::optional<QString> refused = WriteGate::beforeWrite()) {
-        StatusText = *refused;
-        return false;
-    }
     const QScopedValueRollback depth(g_writeDepth, g_writeDepth + 1);
     std::optional<DirectLine> line;
     bool ok = false;

@@ -6,6 +6,7 @@
 #include "common/WriteGate.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
+#include "ventora/engine/WriteOutcome.h"
 
 namespace ventora {
 
@@ -33,6 +34,11 @@ void ExchangeDialog::exchange(const std::function<void()>& handler) {
         return;
     }
     handler();
+    // The exchange's lock counts once the unit is read to be the window's
+    // still.
+    if (const std::optional<WriteGate::Unconfirmed> lock = WriteGate::finishStep())
+        Dialogs::current().messageBox(LockUnconfirmedText(QString(), *lock), Dialogs::Buttons::Ok,
+                                      Dialogs::Icon::None, UserSettings::applicationName());
 }
 
 void ExchangeDialog::hold() {

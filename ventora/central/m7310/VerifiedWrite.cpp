@@ -1,6 +1,7 @@
 #include "ventora/central/m7310/VerifiedWrite.h"
 
 #include "common/VbMath.h"
+#include "common/WriteGate.h"
 #include "common/clsErrors.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
@@ -34,6 +35,10 @@ bool LostOnTheLine(const VbError& failure) {
 
 QString FailedChangeText(memlink::ISensMem& sens, const WriteCount& before, const QString& text,
                          bool lostOnTheLine) {
+    // Another unit answered on the way: that, not the failure, is what the
+    // technician needs to know, and nothing more went to it.
+    if (const std::optional<QString> refused = WriteGate::refusalInForce())
+        return FailedWriteText(*refused, QString(), sens.EEPROMUnlockState());
     const WriteReach reach =
         lostOnTheLine ? ReachBetween(before, WritesSoFar(sens)) : WriteReach::Nothing;
     return FailedWriteText(text, ValueReachedText(reach), sens.EEPROMUnlockState());

@@ -23,7 +23,9 @@ WriteCount WritesSoFar(memlink::ISensMem& sens);
 bool LostOnTheLine(const VbError& failure);
 // A change that could not be made: its text, then, when the unit's answers
 // were lost on the way, what of it may have reached the unit since
-// `before`, then whether the unit was left unlocked.
+// `before`, then whether the unit was left unlocked. When the write gate in
+// force refused the change because another unit answers, its refusal in
+// place of the text.
 QString FailedChangeText(memlink::ISensMem& sens, const WriteCount& before, const QString& text,
                          bool lostOnTheLine);
 

@@ -631,7 +631,12 @@ bool frmM7310Chart::FormRead(bool Force) {
         writes.push_back({snsM7310::Temp2CaseValueFormat(), unit, true});
 
         bool allWritten = true;
-        for (const CellWrite& write : writes) {
+        m_settingsLeftUnsent = true;
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            const CellWrite& write = writes[i];
+            // A write that stops at its lock has reached the unit; only when
+            // it is the last has every setting.
+            m_settingsLeftUnsent = i + 1 < writes.size();
             if (write.word && WriteToSensor(write.key, static_cast<float>(*write.word), Force))
                 continue;
             if (write.ends) {

@@ -194,6 +194,8 @@ private:
     // still says what it said.
     int32_t m_p0Held = snsM7310::TWAonP0Value();
     int m_transferDepth = 0;
+    // The last Send stopped before its last setting.
+    bool m_settingsLeftUnsent = false;
     bool m_levelEditQueued = false;
     // Since the model was made: the case words read, the live values polled.
     bool m_casesKnown = false;

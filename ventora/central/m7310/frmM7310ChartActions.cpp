@@ -283,6 +283,11 @@ QString frmM7310Chart::ReachedText(int code, WriteReach reach) const {
     // the unit holds part of it.
     if (code == ActionCodes::CalTemperature || code == ActionCodes::CalCO2Zero)
         return CalibrationReachedText(reach);
+    // Send writes setting by setting, each ending with its own lock: one
+    // that stops there has left the settings after it unsent.
+    const bool stoppedAtTheEnd = reach == WriteReach::AllButLock || reach == WriteReach::AllButSave;
+    if (code == ActionCodes::SendToSensor && stoppedAtTheEnd && m_settingsLeftUnsent)
+        reach = WriteReach::Part;
     return SensorWindow::ReachedText(code, reach);
 }
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "common/LineEvents.h"
 #include "ventora/engine/ProgramState.h"
 
 namespace ventora {
@@ -71,6 +72,8 @@ bool frmSpanCalNote::ShowAndWait(QWidget* owner) {
     connect(&note, &QDialog::finished, &loop, &QEventLoop::quit);
     note.show();
     loop.exec();
+    // The technician may have moved the cable while the note waited.
+    LineEvents::happened();
     return StatusText.isEmpty();
 }
 

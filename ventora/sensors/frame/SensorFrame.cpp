@@ -327,6 +327,7 @@ bool SensorFrame::sendRanges(const DeviceRows& rows) {
         const bool unlock = r.eeprom && (!oneTransfer || first);
         const bool lock = r.eeprom && (!oneTransfer || last);
         const bool save = last && rows.commandAfterSend != CommandAfterSend::None;
+        const WriteCount before = WritesSoFar();
         if (WriteSensorBlock(r.block, r.first, r.count, r.eeprom, save, keepOpen, unlock, lock,
                              rows.sendAll)) {
             unlockedOpen = unlockedOpen || (unlock && !lock);
@@ -334,12 +335,14 @@ bool SensorFrame::sendRanges(const DeviceRows& rows) {
             continue;
         }
         if (StatusText.isEmpty()) StatusText = QStringLiteral("Can't save to sensor");
-        if (unlockedOpen) {
-            // The device must not be left writable after a broken send; its
-            // own failure text is what the technician needs to read.
+        // The device must not be left writable after a broken send, unless
+        // the range's own lock was what failed; the lock goes only to the
+        // unit that took the unlock. Its own failure text is what the
+        // technician needs to read.
+        if (unlockedOpen && WritesSoFar().stoppedAtLock == before.stoppedAtLock) {
             const QString failure = StatusText;
             StatusText.clear();
-            SensorCommand(2, false);
+            LockAfterFailedWrite();
             StatusText = failure;
         }
         frmCom::closeComm1();
