@@ -26,18 +26,6 @@ pages=("$src"/README.md "$src"/docs/*.md)
 # Words of the pages are never file patterns.
 set -f
 
-for page in "${pages[@]}"; do
-    dir=$(dirname "$page")
-    while read -r target; do
-        [ -z "$target" ] && continue
-        [[ $target == '#'* || $target =~ ^[A-Za-z][A-Za-z0-9+.-]*: ]] && continue
-        if [ ! -e "$dir/${target%%#*}" ]; then
-            echo "${page#"$src"/}: link to missing $target"
-            status=1
-        fi
-    done < <(grep -oE '\]\([^)]*\)' "$page" | sed 's/^](\(.*\))$/\1/')
-done
-
 # The tool's usage: its options ("  --name …"), those that take a value
 # ("  --name VALUE"), and the "family window" pairs it lists under
 # "families".
@@ -92,23 +80,38 @@ for option in $options; do
 done
 accepted=$(printf '%s\n--help' "$options")
 
-# The code of a page, one piece a line: "span<TAB>text" for a code span
-# (which may run over a line break of its paragraph), "block<TAB>line" for a
-# line of a code block, with the lines a trailing \ continues joined.
-code_of() {
+# What the checks read of the pages, one piece a line, each as
+# "<kind><TAB><page><TAB><text>": "link" for a link's target, "span" for a
+# code span (which may run over a line break of its paragraph), "block" for
+# a line of a code block, with the lines a trailing \ continues joined.
+pieces() {
     awk '
         function spans(text,    at) {
             while ((at = index(text, "`")) > 0) {
                 text = substr(text, at + 1)
                 at = index(text, "`")
                 if (at == 0) return
-                if (at > 1) print "span\t" substr(text, 1, at - 1)
+                if (at > 1) print "span\t" page "\t" substr(text, 1, at - 1)
                 text = substr(text, at + 1)
+            }
+        }
+        function finish() {
+            spans(paragraph)
+            paragraph = ""
+            if (joined != "") print "block\t" page "\t" joined
+            joined = ""
+        }
+        FNR == 1 { if (NR > 1) finish(); page = FILENAME; block = 0 }
+        {
+            rest = $0
+            while (match(rest, /\]\([^)]*\)/)) {
+                print "link\t" page "\t" substr(rest, RSTART + 2, RLENGTH - 3)
+                rest = substr(rest, RSTART + RLENGTH)
             }
         }
         /^[ \t]*```/ {
             if (!block) { spans(paragraph); paragraph = "" }
-            else if (joined != "") { print "block\t" joined; joined = "" }
+            else if (joined != "") { print "block\t" page "\t" joined; joined = "" }
             block = !block
             next
         }
@@ -119,14 +122,14 @@ code_of() {
                 joined = joined line " "
                 next
             }
-            print "block\t" joined line
+            print "block\t" page "\t" joined line
             joined = ""
             next
         }
         /^[ \t]*$/ { spans(paragraph); paragraph = ""; next }
         { paragraph = paragraph " " $0 }
-        END { spans(paragraph); if (joined != "") print "block\t" joined }
-    ' "$1"
+        END { finish() }
+    ' "$@"
 }
 
 is_placeholder() {
@@ -223,52 +226,62 @@ judge_ventora() {
     return 0
 }
 
-for page in "${pages[@]}"; do
+declare -A named
+while IFS=$'\t' read -r kind page text; do
     name=${page#"$src"/}
-    while IFS=$'\t' read -r kind text; do
-        # An option named in the text of a page that describes the tool.
-        if [ "$kind" = span ] && [ "${text#--}" != "$text" ]; then
-            case $name in
-                README.md | docs/emulator.md) ;;
-                *) continue ;;
-            esac
-            read -ra words <<<"$text"
-            if ! listed "${words[0]%%=*}" "$accepted"; then
-                echo "$name names ${words[0]%%=*}, which ventora-emulator --help does not offer"
-                status=1
-                continue
-            fi
-            judge_emulator "$name" "$text" no "${words[@]}" || status=1
-            continue
-        fi
-        [[ $text == *ventora-emulator* || $text == *Ventora* ]] || continue
-        # Each command of the line, its comment and the variables set
-        # before it left out.
-        [[ $text =~ (^|[[:space:]])# ]] && text=${text%%"${BASH_REMATCH[0]}"*}
-        text=${text//&&/$'\n'}
-        text=${text//||/$'\n'}
-        text=${text//|/$'\n'}
-        text=${text//;/$'\n'}
-        while read -r command; do
-            read -ra words <<<"$command"
-            while ((${#words[@]})) && [[ ${words[0]} =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
-                words=("${words[@]:1}")
-            done
-            ((${#words[@]})) || continue
-            case ${words[0]##*/} in
-                ventora-emulator) judge_emulator "$name" "$command" yes "${words[@]:1}" || status=1 ;;
-                Ventora) judge_ventora "$name" "$command" "${words[@]:1}" || status=1 ;;
-            esac
-        done <<<"$text"
-    done < <(code_of "$page")
-    # Family names in code spans (`p7v2`, `m7310`).
-    for family in $(grep -oE '`(p[0-9]+v[0-9]+|m7310)`' "$page" | tr -d '`' | sort -u); do
-        if ! listed "$family" "$families"; then
-            echo "$name: names the family $family, which ventora-emulator --help does not list"
+    if [ "$kind" = link ]; then
+        [ -z "$text" ] && continue
+        [[ $text == '#'* || $text =~ ^[A-Za-z][A-Za-z0-9+.-]*: ]] && continue
+        if [ ! -e "${page%/*}/${text%%#*}" ]; then
+            echo "$name: link to missing $text"
             status=1
         fi
-    done
-done
+        continue
+    fi
+    # A family named in a code span (`p7v2`, `m7310`), told once a page.
+    if [ "$kind" = span ] && [[ $text =~ ^(p[0-9]+v[0-9]+|m7310)$ ]]; then
+        if ! listed "$text" "$families" && [ -z "${named[$name $text]+told}" ]; then
+            named[$name $text]=told
+            echo "$name: names the family $text, which ventora-emulator --help does not list"
+            status=1
+        fi
+        continue
+    fi
+    # An option named in the text of a page that describes the tool.
+    if [ "$kind" = span ] && [ "${text#--}" != "$text" ]; then
+        case $name in
+            README.md | docs/emulator.md) ;;
+            *) continue ;;
+        esac
+        read -ra words <<<"$text"
+        if ! listed "${words[0]%%=*}" "$accepted"; then
+            echo "$name names ${words[0]%%=*}, which ventora-emulator --help does not offer"
+            status=1
+            continue
+        fi
+        judge_emulator "$name" "$text" no "${words[@]}" || status=1
+        continue
+    fi
+    [[ $text == *ventora-emulator* || $text == *Ventora* ]] || continue
+    # Each command of the line, its comment and the variables set before it
+    # left out.
+    [[ $text =~ (^|[[:space:]])# ]] && text=${text%%"${BASH_REMATCH[0]}"*}
+    text=${text//&&/$'\n'}
+    text=${text//||/$'\n'}
+    text=${text//|/$'\n'}
+    text=${text//;/$'\n'}
+    while read -r command; do
+        read -ra words <<<"$command"
+        while ((${#words[@]})) && [[ ${words[0]} =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
+            words=("${words[@]:1}")
+        done
+        ((${#words[@]})) || continue
+        case ${words[0]##*/} in
+            ventora-emulator) judge_emulator "$name" "$command" yes "${words[@]:1}" || status=1 ;;
+            Ventora) judge_ventora "$name" "$command" "${words[@]:1}" || status=1 ;;
+        esac
+    done <<<"$text"
+done < <(pieces "${pages[@]}")
 
 if [ "$served" != "$documented" ]; then
     echo "README's family table differs from ventora-emulator --help:"
