@@ -12,14 +12,19 @@
 # one name (the older builds' programs run the same suites).
 #
 # Expects: program, labels, list_file (where the found suites are kept, so
-# that the program is asked again only when it was rebuilt).
+# that the program is asked again only when it was rebuilt), cmake_command
+# and build_dir.
 
 get_filename_component(program_name "${program}" NAME)
 
 if(NOT EXISTS "${program}")
-  # Not built (for example a partial build): nothing to add, as CTest would
-  # say itself for a missing program.
-  add_test("${program_name}:NOT_BUILT" "${program}")
+  # Not built (for example after ./run, which builds only the program): one
+  # placeholder that fails saying how to build it. CMake itself runs it, so
+  # that CTest finds its command and lists it without a complaint.
+  set(name "${program_name}:NOT_BUILT")
+  set(not_built "${program_name} is not built: cmake --build ${build_dir} --target ${program_name}")
+  add_test("${name}" "${cmake_command}" -E echo "${not_built}")
+  set_tests_properties("${name}" PROPERTIES LABELS "${labels}" FAIL_REGULAR_EXPRESSION "is not built")
   return()
 endif()
 

@@ -70,6 +70,8 @@ function(ventora_test name)
          "set(program \"$<TARGET_FILE:${name}>\")\n"
          "set(labels \"${ARG_LABELS}\")\n"
          "set(list_file \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt\")\n"
+         "set(cmake_command \"${CMAKE_COMMAND}\")\n"
+         "set(build_dir \"${CMAKE_BINARY_DIR}\")\n"
          "include(\"${VENTORA_TEST_SUITES_SCRIPT}\")\n")
   file(GENERATE OUTPUT "${include_file}" CONTENT "${include_text}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

@@ -84,13 +84,15 @@ void ModbusExchange::write(SerialLink& link, const QByteArray& request, Exchange
         link.takeAll();
         AwaitedAnswer awaited(seen);
         link.send(request);
-        int waiting = link.waitFor(4, 0.5);
+        link.waitFor(4, 0.5);
+        QByteArray reply = link.takeAll();
         // A standard device answers a single-register write with the echo of
-        // the request; its first four bytes prove nothing yet.
-        if (waiting >= 4 && waiting < 8 && ModbusFrames::mayEcho(request)) {
-            waiting = link.waitFor(8, 0.5);
+        // the request, whose first half proves nothing yet; the unit's own
+        // four bytes are the whole answer.
+        if (ModbusFrames::echoBegun(reply, request)) {
+            link.waitFor(static_cast<int>(request.size() - reply.size()), 0.5);
+            reply += link.takeAll();
         }
-        const QByteArray reply = link.takeAll();
         const ModbusFrames::WriteVerdict verdict = ModbusFrames::judgeWrite(reply, request);
         // Until its bytes are read back, a write answered otherwise may be held.
         if (verdict != ModbusFrames::WriteVerdict::NoReply &&

@@ -211,6 +211,11 @@ bool ModbusFrames::mayEcho(const QByteArray& request) {
     return request.size() == 8 && at(request, 1) == 6;
 }
 
+bool ModbusFrames::echoBegun(const QByteArray& reply, const QByteArray& request) {
+    return mayEcho(request) && reply.size() >= 4 && reply.size() < request.size() &&
+           request.startsWith(reply);
+}
+
 ModbusFrames::WriteVerdict ModbusFrames::judgeWrite(const QByteArray& reply,
                                                     const QByteArray& request) {
     const qsizetype size = reply.size();

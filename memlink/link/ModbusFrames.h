@@ -96,6 +96,12 @@ public:
     static QByteArray writtenData(const QByteArray& writeRequest);
     // Whether a function-6 request could still be answered by an echo.
     static bool mayEcho(const QByteArray& request);
+    // Whether the bytes of a reply so far are the first of a standard
+    // device's echo of a function-6 request, so that its rest is still to
+    // come. The unit's own acknowledgement is told from an echo's first half
+    // by its third and fourth bytes: the CRC of the first two, where an echo
+    // carries the register number.
+    static bool echoBegun(const QByteArray& reply, const QByteArray& request);
 
     enum class CommandVerdict {
         NoReply,

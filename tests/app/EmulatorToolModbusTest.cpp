@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <QString>
@@ -64,6 +65,19 @@ public:
     void put(const Bytes& bytes) {
         ASSERT_EQ(::write(modbus_get_socket(m_ctx), bytes.data(), bytes.size()),
                   static_cast<ssize_t>(bytes.size()));
+    }
+    // The bytes that come, as they are, until `count` have come or none has
+    // for the master's time-out.
+    Bytes take(std::size_t count) {
+        Bytes taken;
+        while (taken.size() < count) {
+            pollfd line{modbus_get_socket(m_ctx), POLLIN, 0};
+            if (::poll(&line, 1, 2000) <= 0) break;
+            std::uint8_t byte = 0;
+            if (::read(line.fd, &byte, 1) != 1) break;
+            taken.push_back(byte);
+        }
+        return taken;
     }
     // A request to the master's slave with these bytes after the address
     // and its CRC; the reply as it came, empty when none came.
@@ -130,10 +144,12 @@ std::vector<FactoryRegister> factoryRegisters(const emu::DeviceFamily& family) {
 
 // The recipe as it stands: no address asked for, a standard master at its
 // usual slave address 1 reads the unit's live values and alarm levels, and
-// a written alarm level reads back.
+// a written alarm level reads back, the writes echoed as the master waits
+// for them.
 TEST(EmulatorToolModbusRecipe, AStandardMasterReadsAndWritesTheUnitsRegisters) {
     EmulatorTool tool({QStringLiteral("--family"), QStringLiteral("m7310"),
-                       QStringLiteral("--modbus"), QStringLiteral("--quiet")});
+                       QStringLiteral("--modbus"), QStringLiteral("--echo-writes"),
+                       QStringLiteral("--quiet")});
     const QString device = tool.comVariable();
     ASSERT_FALSE(device.isEmpty());
     Master master(device, 1);
@@ -159,6 +175,30 @@ TEST(EmulatorToolModbusRecipe, AStandardMasterReadsAndWritesTheUnitsRegisters) {
     ASSERT_EQ(modbus_write_register(master.ctx(), 31, 0xBEEF), 1) << modbus_strerror(errno);
     ASSERT_TRUE(master.readHolding(30, 2, levels));
     EXPECT_EQ(levels, (Registers{50, 0xBEEF}));
+}
+
+// The unit acknowledges a write of one register with its own four bytes, its
+// address, the function and their CRC; asked to, the tool echoes the write as
+// a standard slave does. Either way the register holds what was written and
+// the next request is answered in step.
+TEST(EmulatorToolModbusRecipe, ARegisterWriteIsAcknowledgedOrEchoedWhenAsked) {
+    for (const bool echoes : {false, true}) {
+        SCOPED_TRACE(echoes ? "--echo-writes" : "the unit's acknowledgement");
+        QStringList arguments{QStringLiteral("--family"), QStringLiteral("m7310"),
+                              QStringLiteral("--modbus"), QStringLiteral("--quiet")};
+        if (echoes) arguments << QStringLiteral("--echo-writes");
+        EmulatorTool tool(arguments);
+        const QString device = tool.comVariable();
+        ASSERT_FALSE(device.isEmpty());
+        Master master(device, 1);
+        ASSERT_TRUE(master.connected());
+        const Bytes write = emu::modbus::withCrc({1, 0x06, 0, 20, 0x01, 0x5E});
+        master.put(write);
+        EXPECT_EQ(master.take(write.size()), echoes ? write : emu::modbus::withCrc({1, 0x06}));
+        Registers levels;
+        ASSERT_TRUE(master.readHolding(20, 1, levels));
+        EXPECT_EQ(levels.front(), 350);
+    }
 }
 
 // What the unit cannot do is refused with its exception at once, and the

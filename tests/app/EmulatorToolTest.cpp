@@ -1,9 +1,12 @@
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTest>
 #include <ostream>
 #include <string>
@@ -269,6 +272,66 @@ TEST(EmulatorToolPart, RefusesWhatIsNoPartByteNamingItAsTyped) {
             said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.says))))
             << said.toStdString();
     }
+}
+
+// What the help does not allow is refused, named as typed, not served as
+// something else; the ends of each range are served.
+TEST(EmulatorToolOptions, RefusesWhatTheHelpDoesNotAllowNamingIt) {
+    struct Case {
+        QStringList arguments;
+        const char* says;
+        bool served;
+    };
+    const auto refused = [](QStringList arguments, const char* says) {
+        return Case{std::move(arguments), says, false};
+    };
+    const auto served = [](QStringList arguments, const char* says) {
+        return Case{std::move(arguments), says, true};
+    };
+    const Case cases[] = {
+        refused({"--eeprom-size", "0"}, "no EEPROM size 0 (1 to 65536)"),
+        refused({"--eeprom-size", "-1"}, "no EEPROM size -1 (1 to 65536)"),
+        refused({"--eeprom-size", "65537"}, "no EEPROM size 65537 (1 to 65536)"),
+        served({"--eeprom-size", "65536"}, "EEPROM 65536 bytes"),
+        refused({"--com", "-5"}, "no COM port -5 (1 to 8)"),
+        refused({"--com", "0"}, "no COM port 0 (1 to 8)"),
+        refused({"--com", "9"}, "no COM port 9 (1 to 8)"),
+        served({"--com", "8"}, "Use it as COM8:  export VENTORA_COM8="),
+        refused({"--variant", "1"}, "--variant 1 without --platform"),
+        refused({"--family", "p7v1", "--variant", "02"}, "--variant 02 without --platform"),
+        refused({"--platform", "0"}, "no family of platform 0"),
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EmulatorTool tool(c.arguments + QStringList{QStringLiteral("--quiet")});
+        if (c.served) {
+            EXPECT_TRUE(tool.says(QLatin1String(c.says)));
+            continue;
+        }
+        const QString said = tool.help();
+        EXPECT_EQ(tool.exitCode(), 2);
+        EXPECT_TRUE(
+            said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.says))))
+            << said.toStdString();
+    }
+}
+
+// A slow unit's tool makes its unit before it offers the line: the device
+// name the program opens is free from the moment it exists, not held by the
+// tool reading its own unit at the unit's slow pace.
+TEST(EmulatorToolLine, TheDeviceIsFreeToOpenOnceItsNameExists) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString link = folder.filePath(QStringLiteral("unit.tty"));
+    EmulatorTool tool({QStringLiteral("--family"), QStringLiteral("p8v1"),
+                       QStringLiteral("--ready-after"), QStringLiteral("200"),
+                       QStringLiteral("--pace"), QStringLiteral("--link"), link,
+                       QStringLiteral("--quiet")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 30000));
+    QSerialPort port(link);
+    EXPECT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
+    port.close();
+    EXPECT_TRUE(tool.says(QStringLiteral("Stop with Ctrl+C.")));
 }
 
 struct IdCase {

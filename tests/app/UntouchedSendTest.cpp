@@ -34,8 +34,7 @@ struct UntouchedUnit {
     // The bytes a send writes whatever the unit held: the variant cell the
     // platform-5 monitors and the platform-7 monitor always send, the
     // platform-5 sensor's shift-button byte (RAM 335), which takes its
-    // channel's format code, and the sequential controller's A points,
-    // which mirror its B points.
+    // channel's format code.
     std::vector<int> rewrittenEeprom = {};
     std::vector<int> rewrittenRam = {};
 };
@@ -128,7 +127,7 @@ const UntouchedUnit kUnits[] = {
     {"p6v1", "p6v1"},
     {"p6v2", "p6v2"},
     {"p6v3", "p6v3"},
-    {"p6v4", "p6v4", {}, {112, 113, 117, 118}},
+    {"p6v4", "p6v4"},
     {"p6v5", "p6v5"},
     {"p61v0", "p61v0"},
     {"p61v1", "p61v1"},

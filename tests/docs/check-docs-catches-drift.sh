@@ -20,6 +20,13 @@ drifts=(
     "README.md~s/^| \`p7v1\`, \`p7v2\` |/| \`p7v1\` |/~family table differs"
     "README.md~s/^| \`m7310\` | \`frmM7310Chart\` |/| \`m7310\` | \`frm7310Chart\` |/~family table differs"
     "docs/architecture.md~s/\`ventora-emulator --family m7310\`/\`ventora-emulator --family M7310 --lang\`/~has no option --lang"
+    "README.md~s/(\`--quiet\` stops that)/(\`--silent\` stops that)/~README.md names --silent"
+    "README.md~s/(\`--address N\` chooses/(\`--addr N\` chooses/~README.md names --addr"
+    'README.md~s/ventora-emulator --family p7v1$/ventora-emulator \\\n    --family p7v3/~serves no family p7v3'
+    "README.md~s/ventora-emulator --family p7v1/ventora-emulator --family=p7v3/~not --family=p7v3"
+    "docs/emulator.md~s/\`--protocol ModBus\`/\`--protocol Modbus2\`/~no protocol modbus2"
+    "README.md~s/ build\/ventora\/Ventora$/ build\/ventora\/Ventora --com 1/~Ventora takes no option --com"
+    "docs/architecture.md~s/(testing.md)/(hardware.md)/~link to missing hardware.md"
 )
 
 for drift in "${drifts[@]}"; do

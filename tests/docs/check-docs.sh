@@ -1,106 +1,287 @@
 #!/usr/bin/env bash
-# Keeps the newcomer's page true to the program: every page it links exists,
-# its table of emulated families is the one the emulator tool serves, the
-# emulator's page names every option the tool offers and no other, and every
-# family a page names, and every option a page's emulator command line
-# gives, is one the tool has.
+# Keeps the README and the pages under docs/ true to the program. It checks:
+# - every relative link leads to a file that exists (links with a scheme,
+#   such as https:, and links within the page, #..., are not followed);
+# - the README's table of emulated families is the one the emulator tool
+#   lists, and every family a page names in a code span is one it serves;
+# - docs/emulator.md names every option the tool offers;
+# - every option named in a code span of its own (`--quiet`, `--address N`)
+#   on the two pages that describe the tool, the README and docs/emulator.md,
+#   is one the tool offers, and a value given with it one the tool takes;
+# - every command line of ventora-emulator or Ventora on any page, in a code
+#   span or a code block (a line ending in \ continued on the next): each
+#   option one the program offers, with its value as the next word (the tool
+#   takes no --name=value form), every family one the tool serves, and the
+#   whole line, its placeholders (N, NAME, PATH ...) aside, one the tool's
+#   own parser takes, values such as --protocol's among them. Ventora takes
+#   no options, so its command lines give none.
+# Command lines of other programs (cmake, ctest, mbpoll, the test programs)
+# are not checked.
 # Usage: check-docs.sh SOURCE_DIR EMULATOR
 set -uo pipefail
 src=$1
 emulator=$2
 status=0
+pages=("$src"/README.md "$src"/docs/*.md)
+# Words of the pages are never file patterns.
+set -f
 
-for page in "$src"/README.md "$src"/docs/*.md; do
-    dir=$(dirname "$page")
-    while read -r target; do
-        [ -z "$target" ] && continue
-        if [ ! -e "$dir/${target%%#*}" ]; then
-            echo "${page#"$src"/}: link to missing $target"
-            status=1
-        fi
-    done < <(grep -o '](\([^)h#][^)]*\))' "$page" | sed 's/^](\(.*\))$/\1/')
-done
-
-# "family window" pairs as the tool lists them under "families".
-served=$("$emulator" --help 2>&1 | awk '/^families/ {on = 1; next} on && NF >= 2 {print $1, $2}' | sort)
+# The tool's usage: its options ("  --name …"), those that take a value
+# ("  --name VALUE"), and the "family window" pairs it lists under
+# "families".
+usage=$("$emulator" --help 2>&1)
+served=$(awk '/^families/ {on = 1; next} on && NF >= 2 {print $1, $2}' <<<"$usage" | sort)
 if [ -z "$served" ]; then
     echo "the emulator's --help lists no families"
     exit 1
 fi
-
-# The README's rows: | `p5v1`, `p5v2` | `frm5Chart` | …, where "`p6v0` … `p6v5`"
-# is a run and two windows pair with two families in order.
-documented=$(grep -E '^\| `(p[0-9]+v[0-9]+|m7310)`' "$src/README.md" |
-    while IFS='|' read -r _ names windows _; do
-        families=($(grep -o '`[^`]*`' <<<"$names" | tr -d '`'))
-        shown=($(grep -o '`[^`]*`' <<<"$windows" | tr -d '`'))
-        if grep -q '…' <<<"$names"; then
-            first=${families[0]}
-            last=${families[-1]}
-            families=($(seq "${first##*v}" "${last##*v}" | sed "s/^/${first%v*}v/"))
-        fi
-        for i in "${!families[@]}"; do
-            if ((${#shown[@]} == 1)); then
-                echo "${families[$i]} ${shown[0]}"
-            else
-                echo "${families[$i]} ${shown[$i]}"
-            fi
-        done
-    done | sort)
-
-# Every option of the tool's usage lines ("  --name …") on the emulator page,
-# as `--name` in a code span.
-options=$("$emulator" --help 2>&1 | grep -oE '^  --[a-z-]+' | sed 's/^  //' | sort -u)
+families=$(cut -d' ' -f1 <<<"$served")
+options=$(grep -oE '^  --[a-z-]+' <<<"$usage" | sed 's/^  //' | sort -u)
+valued=$(grep -oE '^  --[a-z-]+ [A-Z][A-Z=]*' <<<"$usage" | sed 's/^  //; s/ .*//' | sort -u)
 if [ -z "$options" ]; then
     echo "the emulator's --help lists no options"
     status=1
 fi
+
+# The README's rows: | `p5v1`, `p5v2` | `frm5Chart` | …, where "`p6v0` … `p6v5`"
+# is a run and two windows pair with two families in order.
+documented=$(awk -F'|' '
+    function quoted(text, found,    n, at) {
+        n = 0
+        while ((at = index(text, "`")) > 0) {
+            text = substr(text, at + 1)
+            at = index(text, "`")
+            if (at == 0) break
+            found[++n] = substr(text, 1, at - 1)
+            text = substr(text, at + 1)
+        }
+        return n
+    }
+    /^\| `(p[0-9]+v[0-9]+|m7310)`/ {
+        n = quoted($2, names)
+        w = quoted($3, windows)
+        if (index($2, "…") > 0) {
+            prefix = names[1]; sub(/v[0-9]+$/, "v", prefix)
+            first = names[1]; sub(/.*v/, "", first)
+            last = names[n]; sub(/.*v/, "", last)
+            n = 0
+            for (v = first + 0; v <= last + 0; v++) names[++n] = prefix v
+        }
+        for (i = 1; i <= n; i++) print names[i], (w == 1 ? windows[1] : windows[i])
+    }
+' "$src/README.md" | sort)
+
+emulator_page=$(<"$src/docs/emulator.md")
 for option in $options; do
-    if ! grep -q -- "\`$option[\` ]" "$src/docs/emulator.md"; then
+    if [[ $emulator_page != *"\`$option\`"* && $emulator_page != *"\`$option "* ]]; then
         echo "docs/emulator.md does not name $option"
         status=1
     fi
 done
-
-# The other way: an option the emulator's page names in a code span, or a
-# page's emulator command line gives, that the tool does not offer (--help
-# aside, which prints the usage).
 accepted=$(printf '%s\n--help' "$options")
-while read -r option; do
-    [ -z "$option" ] && continue
-    if ! grep -qx -- "$option" <<<"$accepted"; then
-        echo "docs/emulator.md names $option, which ventora-emulator --help does not offer"
-        status=1
-    fi
-done < <(grep -oE '`--[a-z-]+' "$src/docs/emulator.md" | tr -d '`' | sort -u)
 
-families=$(cut -d' ' -f1 <<<"$served")
-for page in "$src"/README.md "$src"/docs/*.md; do
-    name=${page#"$src"/}
-    # Command lines of the tool: every option one it offers, every family
-    # given to --family or --swap-to one it serves.
-    while read -r line; do
-        for option in $(grep -oE '(^| )--[a-z-]+' <<<"$line"); do
-            if ! grep -qx -- "$option" <<<"$accepted"; then
-                echo "$name: ventora-emulator has no option $option: $line"
-                status=1
+# What the checks read of the pages, one piece a line, each as
+# "<kind><TAB><page><TAB><text>": "link" for a link's target, "span" for a
+# code span (which may run over a line break of its paragraph), "block" for
+# a line of a code block, with the lines a trailing \ continues joined.
+pieces() {
+    awk '
+        function spans(text,    at) {
+            while ((at = index(text, "`")) > 0) {
+                text = substr(text, at + 1)
+                at = index(text, "`")
+                if (at == 0) return
+                if (at > 1) print "span\t" page "\t" substr(text, 1, at - 1)
+                text = substr(text, at + 1)
+            }
+        }
+        function finish() {
+            spans(paragraph)
+            paragraph = ""
+            if (joined != "") print "block\t" page "\t" joined
+            joined = ""
+        }
+        FNR == 1 { if (NR > 1) finish(); page = FILENAME; block = 0 }
+        {
+            rest = $0
+            while (match(rest, /\]\([^)]*\)/)) {
+                print "link\t" page "\t" substr(rest, RSTART + 2, RLENGTH - 3)
+                rest = substr(rest, RSTART + RLENGTH)
+            }
+        }
+        /^[ \t]*```/ {
+            if (!block) { spans(paragraph); paragraph = "" }
+            else if (joined != "") { print "block\t" page "\t" joined; joined = "" }
+            block = !block
+            next
+        }
+        block {
+            line = $0
+            if (line ~ /\\[ \t]*$/) {
+                sub(/\\[ \t]*$/, "", line)
+                joined = joined line " "
+                next
+            }
+            print "block\t" page "\t" joined line
+            joined = ""
+            next
+        }
+        /^[ \t]*$/ { spans(paragraph); paragraph = ""; next }
+        { paragraph = paragraph " " $0 }
+        END { finish() }
+    ' "$@"
+}
+
+is_placeholder() {
+    [[ $1 =~ ^[A-Z][A-Z=]*$ ]]
+}
+
+# Whether the word is a line of the list.
+listed() {
+    [[ $'\n'$2$'\n' == *$'\n'"$1"$'\n'* ]]
+}
+
+# Judges the words given to the emulator tool; $1 the page, $2 what to quote,
+# $3 whether a value must follow each option that takes one (a command line)
+# or may be left out (an option named in the text), the words after that.
+judge_emulator() {
+    local name=$1 line=$2 whole=$3
+    shift 3
+    local words=("$@") run=() values=0 bad=0 i=0 word option value
+    while ((i < ${#words[@]})); do
+        word=${words[$i]}
+        i=$((i + 1))
+        if [ "${word#--}" = "$word" ]; then
+            echo "$name: ventora-emulator takes no word $word: $line"
+            bad=1
+            continue
+        fi
+        option=${word%%=*}
+        value=
+        if [ "$option" != "$word" ]; then
+            echo "$name: ventora-emulator takes the value of $option as the next word, not $word: $line"
+            bad=1
+            value=${word#*=}
+        fi
+        if ! listed "$option" "$accepted"; then
+            echo "$name: ventora-emulator has no option $option: $line"
+            bad=1
+            continue
+        fi
+        if listed "$option" "$valued" && [ "$option" = "$word" ]; then
+            if ((i < ${#words[@]})) && [ "${words[$i]#--}" = "${words[$i]}" ]; then
+                value=${words[$i]}
+                i=$((i + 1))
+            elif [ "$whole" = yes ]; then
+                echo "$name: ventora-emulator's $option without its value: $line"
+                bad=1
+                continue
             fi
-        done
-        for family in $(grep -oE -- '--(family|swap-to) [^ ]+' <<<"$line" | cut -d' ' -f2); do
-            if ! grep -qx -- "$family" <<<"$families"; then
-                echo "$name: ventora-emulator serves no family $family: $line"
-                status=1
-            fi
-        done
-    done < <(grep -oE 'ventora-emulator( [^`#]*)?' "$page")
-    # Family names in code spans (`p7v2`, `m7310`).
-    for family in $(grep -oE '`(p[0-9]+v[0-9]+|m7310)`' "$page" | tr -d '`' | sort -u); do
-        if ! grep -qx -- "$family" <<<"$families"; then
-            echo "$name: names the family $family, which ventora-emulator --help does not list"
-            status=1
+        fi
+        case $option in
+            --family | --swap-to)
+                if [ -n "$value" ] && ! is_placeholder "$value" && ! listed "$value" "$families"; then
+                    echo "$name: ventora-emulator serves no family $value: $line"
+                    bad=1
+                fi
+                ;;
+        esac
+        if [ -z "$value" ]; then
+            listed "$option" "$valued" || run+=("$option")
+        elif ! is_placeholder "$value"; then
+            run+=("$option" "$value")
+            values=1
         fi
     done
-done
+    ((bad)) && return 1
+    # The tool's own parser judges the values, once for each set of them;
+    # --help ends it before any device is made.
+    ((values)) || return 0
+    local key="${run[*]}"
+    if [ -z "${judged[$key]+seen}" ]; then
+        local said
+        if said=$("$emulator" "${run[@]}" --help 2>&1 >/dev/null); then
+            judged[$key]=ok
+        else
+            judged[$key]=$said
+        fi
+    fi
+    if [ "${judged[$key]}" != ok ]; then
+        echo "$name: ventora-emulator refuses $line: $(head -n 1 <<<"${judged[$key]}")"
+        return 1
+    fi
+    return 0
+}
+declare -A judged
+
+judge_ventora() {
+    local name=$1 line=$2 word
+    shift 2
+    for word in "$@"; do
+        if [ "${word#-}" != "$word" ]; then
+            echo "$name: Ventora takes no option $word: $line"
+            return 1
+        fi
+    done
+    return 0
+}
+
+declare -A named
+while IFS=$'\t' read -r kind page text; do
+    name=${page#"$src"/}
+    if [ "$kind" = link ]; then
+        [ -z "$text" ] && continue
+        [[ $text == '#'* || $text =~ ^[A-Za-z][A-Za-z0-9+.-]*: ]] && continue
+        if [ ! -e "${page%/*}/${text%%#*}" ]; then
+            echo "$name: link to missing $text"
+            status=1
+        fi
+        continue
+    fi
+    # A family named in a code span (`p7v2`, `m7310`), told once a page.
+    if [ "$kind" = span ] && [[ $text =~ ^(p[0-9]+v[0-9]+|m7310)$ ]]; then
+        if ! listed "$text" "$families" && [ -z "${named[$name $text]+told}" ]; then
+            named[$name $text]=told
+            echo "$name: names the family $text, which ventora-emulator --help does not list"
+            status=1
+        fi
+        continue
+    fi
+    # An option named in the text of a page that describes the tool.
+    if [ "$kind" = span ] && [ "${text#--}" != "$text" ]; then
+        case $name in
+            README.md | docs/emulator.md) ;;
+            *) continue ;;
+        esac
+        read -ra words <<<"$text"
+        if ! listed "${words[0]%%=*}" "$accepted"; then
+            echo "$name names ${words[0]%%=*}, which ventora-emulator --help does not offer"
+            status=1
+            continue
+        fi
+        judge_emulator "$name" "$text" no "${words[@]}" || status=1
+        continue
+    fi
+    [[ $text == *ventora-emulator* || $text == *Ventora* ]] || continue
+    # Each command of the line, its comment and the variables set before it
+    # left out.
+    [[ $text =~ (^|[[:space:]])# ]] && text=${text%%"${BASH_REMATCH[0]}"*}
+    text=${text//&&/$'\n'}
+    text=${text//||/$'\n'}
+    text=${text//|/$'\n'}
+    text=${text//;/$'\n'}
+    while read -r command; do
+        read -ra words <<<"$command"
+        while ((${#words[@]})) && [[ ${words[0]} =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
+            words=("${words[@]:1}")
+        done
+        ((${#words[@]})) || continue
+        case ${words[0]##*/} in
+            ventora-emulator) judge_emulator "$name" "$command" yes "${words[@]:1}" || status=1 ;;
+            Ventora) judge_ventora "$name" "$command" "${words[@]:1}" || status=1 ;;
+        esac
+    done <<<"$text"
+done < <(pieces "${pages[@]}")
 
 if [ "$served" != "$documented" ]; then
     echo "README's family table differs from ventora-emulator --help:"

@@ -116,12 +116,29 @@ TEST(ModbusResponder, ServesItsFirst32RegistersOfEachKindAndNoMore) {
     EXPECT_EQ(unit.feed(modbus::withCrc({1, 4, 0, 0, 0, 32})), modbus::readReply(1, 4, all));
     EXPECT_EQ(unit.feed(modbus::withCrc({1, 4, 0, 0, 0, 33})), modbus::exception(1, 4, 2));
 
-    const Bytes writeLast = modbus::withCrc({1, 6, 0, 31, 0xBE, 0xEF});
-    EXPECT_EQ(unit.feed(writeLast), writeLast);
+    EXPECT_EQ(unit.feed(modbus::withCrc({1, 6, 0, 31, 0xBE, 0xEF})), modbus::withCrc({1, 6}));
     EXPECT_EQ(unit.feed(modbus::withCrc({1, 3, 0, 31, 0, 1})),
               modbus::readReply(1, 3, Bytes{0xBE, 0xEF}));
     EXPECT_EQ(unit.feed(modbus::withCrc({1, 6, 0, 32, 0xBE, 0xEF})), modbus::exception(1, 6, 2));
     EXPECT_EQ(unit.state.holdingRegister(32), 0);
+}
+
+// The unit acknowledges a register write with its address, the function
+// and their CRC; served for a standard master, it echoes a write of one
+// register as a standard slave does. A write of more registers at once is
+// the unit's own and is acknowledged either way.
+TEST(ModbusResponder, AcknowledgesARegisterWriteOrEchoesItForAStandardMaster) {
+    const Bytes one = modbus::withCrc({1, 6, 0, 20, 0x01, 0x5E});
+    const Bytes two = modbus::withCrc({1, 6, 0, 20, 0x01, 0x5E, 0x01, 0x2C});
+    for (const bool echoes : {false, true}) {
+        SCOPED_TRACE(echoes ? "echoes" : "acknowledges");
+        Unit unit;
+        unit.profile.echoesRegisterWrite = echoes;
+        EXPECT_EQ(unit.feed(one), echoes ? one : modbus::withCrc({1, 6}));
+        EXPECT_EQ(unit.state.holdingRegister(20), 350);
+        EXPECT_EQ(unit.feed(two), modbus::withCrc({1, 6}));
+        EXPECT_EQ(unit.state.holdingRegister(21), 300);
+    }
 }
 
 TEST(ModbusResponder, BytesWithAWrongCrcAreNoRequest) {

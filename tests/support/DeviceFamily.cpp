@@ -238,10 +238,13 @@ DeviceFamily platform6(int variant) {
     if (variant == 4) {
         // The sequential controller: temperature set point 22 C, cooling
         // over a range of 3 C (P2's B point) and ventilation on CO2 over
-        // 400 ppm (P3's B point).
+        // 400 ppm (P3's B point), each A point the mirror of its B point
+        // about the points' offset, as the window writes them.
         settings.push_back({Eeprom, 0, offset(2200)});
-        settings.push_back({Eeprom, 114, point(300 + 5000, true)});
-        settings.push_back({Eeprom, 119, point(400 + 5000, true)});
+        settings.push_back(
+            {Eeprom, 112, join({point(5000 - 300, false), point(5000 + 300, true)})});
+        settings.push_back(
+            {Eeprom, 117, join({point(5000 - 400, false), point(5000 + 400, true)})});
     }
     if (variant == 3) {
         // What the range jumpers of a 0-2000 ppm transmitter set (C 2000,

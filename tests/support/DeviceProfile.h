@@ -29,6 +29,11 @@ struct DeviceProfile {
     // How long after a select the own protocol's ready byte comes: a slow
     // unit's is later than the program waits for it.
     std::chrono::milliseconds readyAfter{0};
+    // Whether a write of one holding register (function 6) is answered
+    // with the echo of the request, as a standard Modbus slave answers it,
+    // instead of the unit's own 4-byte acknowledgement (its address, the
+    // function and their CRC). A standard master waits for the echo.
+    bool echoesRegisterWrite = false;
 
     // Platform and command set decoded from the part byte; throws
     // std::invalid_argument for a part byte no platform claims.

@@ -126,4 +126,11 @@ void KeyedCells::load(DeviceEmulator& device, const DeviceFamily& family) {
     }
 }
 
+DeviceState KeyedCells::factoryState(const DeviceFamily& family, DeviceProfile profile) {
+    profile.readyAfter = {};
+    DeviceEmulator unit(profile);
+    load(unit, family);
+    return unit.withState([](DeviceState& state) { return state; });
+}
+
 }  // namespace emu

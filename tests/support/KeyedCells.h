@@ -34,6 +34,10 @@ public:
     // A family's identity and every setting, keyed ones included, and the
     // registers it serves from its cells.
     static void load(DeviceEmulator& device, const DeviceFamily& family);
+    // What a factory unit of the family holds: loaded into a unit of the
+    // profile made for it, on a line of its own and with no ready delay, so
+    // that no line a caller serves is used or held meanwhile.
+    static DeviceState factoryState(const DeviceFamily& family, DeviceProfile profile);
 
 private:
     struct Location;

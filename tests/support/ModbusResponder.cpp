@@ -175,8 +175,7 @@ Bytes ModbusResponder::carryOut(const Bytes& frame, std::string& note) {
                 m_state.setHoldingRegister(first + static_cast<int>(i / 2),
                                            static_cast<std::uint16_t>(data[i] << 8 | data[i + 1]));
             }
-            // A single register is answered as a standard device does, with the echo.
-            if (data.size() == 2) return frame;
+            if (data.size() == 2 && m_profile.echoesRegisterWrite) return frame;
             return modbus::acknowledgement(slave, function);
         }
         case modbus::Command: {

@@ -30,9 +30,9 @@ const DeviceState& factoryState(const DeviceFamily& family, const DeviceProfile&
     const auto key = std::make_tuple(std::string(family.name), profile.protocol, serial);
     auto it = made.find(key);
     if (it == made.end()) {
-        DeviceEmulator unit(profile);
-        KeyedCells::load(unit, serial ? withSerialNumber(family, serial) : family);
-        it = made.emplace(key, unit.withState([](DeviceState& state) { return state; })).first;
+        it = made.emplace(key, KeyedCells::factoryState(
+                                   serial ? withSerialNumber(family, serial) : family, profile))
+                 .first;
     }
     return it->second;
 }

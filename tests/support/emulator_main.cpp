@@ -24,6 +24,7 @@
 #include "DeviceFamily.h"
 #include "DeviceIdentity.h"
 #include "KeyedCells.h"
+#include "platform/ComPortTable.h"
 
 namespace {
 
@@ -53,12 +54,17 @@ void usage() {
            "                    1 to 29 (default 1), or -1. Either way the device also\n"
            "                    answers the program's single-device address (select 0xFE,\n"
            "                    slave 254), which the start dialog's \"Single sensor\" uses\n"
-           "  --com N           COM port number for the hint, default 1\n"
+           "  --com N           COM port number for the hint, 1 to 8, default 1\n"
            "  --link PATH       device name to create (default: in a temporary directory)\n"
            "  --protocol NAME   VoBus (default), the own protocol, or ModBus, the Modbus\n"
            "                    variant, which only the central units speak (p8v1, p8v2,\n"
            "                    m7310); a device serves one of the two\n"
            "  --modbus          the same as --protocol ModBus\n"
+           "  --echo-writes     ModBus: a write of one holding register is answered with\n"
+           "                    the echo of the request, as a standard Modbus slave does,\n"
+           "                    which a standard master such as mbpoll waits for; without\n"
+           "                    it the unit acknowledges with 4 bytes, its address, the\n"
+           "                    function and their CRC\n"
            "  --ram A=B         the device holds byte B at RAM address A in place of its\n"
            "                    family's (both decimal or 0x..); may be given again\n"
            "  --unlocked        start with the EEPROM unlocked\n"
@@ -130,6 +136,15 @@ emu::Protocol protocolNamed(std::string name) {
     throw std::invalid_argument("no protocol " + name + " (VoBus or ModBus)");
 }
 
+// A number an option takes within its range, named as typed when it is not.
+int numberWithin(const char* text, int lowest, int highest, const std::string& what) {
+    const int value = number(text);
+    if (value < lowest || value > highest)
+        throw std::invalid_argument("no " + what + " " + text + " (" + std::to_string(lowest) +
+                                    " to " + std::to_string(highest) + ")");
+    return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,13 +157,15 @@ int main(int argc, char** argv) {
     bool pace = false;
     bool quiet = false;
     bool unlocked = false;
+    bool echoWrites = false;
     std::vector<std::pair<int, std::uint8_t>> ramBytes;
     const emu::DeviceFamily* swapTo = nullptr;
     try {
-        int eepromSize = 0;
+        std::optional<int> eepromSize;
         std::optional<int> busAddress;
-        int platform = 0;
-        int variant = -1;
+        std::optional<int> platform;
+        std::optional<int> variant;
+        const char* variantTyped = nullptr;
         std::optional<int> part;
         int readyAfter = 0;
         emu::Protocol protocol = emu::Protocol::VoBus;
@@ -163,19 +180,22 @@ int main(int argc, char** argv) {
             } else if (option == "--platform" && hasValue) {
                 platform = number(argv[++i]);
             } else if (option == "--variant" && hasValue) {
-                variant = number(argv[++i]);
+                variantTyped = argv[++i];
+                variant = number(variantTyped);
             } else if (option == "--eeprom-size" && hasValue) {
-                eepromSize = number(argv[++i]);
+                eepromSize = numberWithin(argv[++i], 1, 65536, "EEPROM size");
             } else if (option == "--address" && hasValue) {
                 busAddress = number(argv[++i]);
             } else if (option == "--com" && hasValue) {
-                com = number(argv[++i]);
+                com = numberWithin(argv[++i], 1, ComPortTable::Size, "COM port");
             } else if (option == "--link" && hasValue) {
                 link = argv[++i];
             } else if (option == "--protocol" && hasValue) {
                 protocol = protocolNamed(argv[++i]);
             } else if (option == "--modbus") {
                 protocol = emu::Protocol::Modbus;
+            } else if (option == "--echo-writes") {
+                echoWrites = true;
             } else if (option == "--pace") {
                 pace = true;
             } else if (option == "--ready-after" && hasValue) {
@@ -197,12 +217,15 @@ int main(int argc, char** argv) {
                 return option == "--help" ? 0 : 2;
             }
         }
-        if (platform != 0) {
-            family = emu::familyOfPlatform(platform, variant);
+        if (variant && !platform)
+            throw std::invalid_argument(std::string("--variant ") + variantTyped +
+                                        " without --platform");
+        if (platform) {
+            family = emu::familyOfPlatform(*platform, variant.value_or(-1));
             if (!family)
                 throw std::invalid_argument(
-                    "no family of platform " + std::to_string(platform) +
-                    (variant < 0 ? "" : " variant " + std::to_string(variant)));
+                    "no family of platform " + std::to_string(*platform) +
+                    (variant ? " variant " + std::to_string(*variant) : ""));
         }
         if (part) {
             family = nullptr;
@@ -215,10 +238,11 @@ int main(int argc, char** argv) {
         if (family && protocol == emu::Protocol::Modbus && !emu::speaksModbus(*family))
             throw std::invalid_argument(std::string("the family ") + family->name +
                                         " speaks the own protocol only (VoBus)");
-        if (eepromSize > 0) profile.eepromSize = eepromSize;
+        if (eepromSize) profile.eepromSize = *eepromSize;
         profile.readyAfter = std::chrono::milliseconds(readyAfter);
         profile.busAddress = busAddressFor(protocol, busAddress);
         profile.protocol = protocol;
+        profile.echoesRegisterWrite = echoWrites;
         if (swapTo && protocol == emu::Protocol::Modbus && !emu::speaksModbus(*swapTo))
             throw std::invalid_argument(std::string("the family ") + swapTo->name +
                                         " speaks the own protocol only (VoBus)");
@@ -241,8 +265,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
+        // The unit is made before its line is offered: read over that line it
+        // would take the unit's ready delay, and hold the port's lock while the
+        // program may already try to open it.
+        std::optional<emu::DeviceState> factory;
+        if (served) factory = emu::KeyedCells::factoryState(*served, profile);
         emu::DeviceEmulator device(profile, link);
-        if (served) emu::KeyedCells::load(device, *served);
+        if (factory) device.withState([&](emu::DeviceState& state) { state = *factory; });
         for (const auto& [address, byte] : ramBytes) device.setRam(address, {byte});
         device.frameLog().clear();
         device.setPacing(pace);
@@ -269,6 +298,12 @@ int main(int argc, char** argv) {
             else
                 std::printf("ModBus, slave address %d (or 254)\n", profile.busAddress);
             std::printf("Line: Modbus RTU, 9600 baud, 8 data bits, no parity, 2 stop bits (8N2)\n");
+            if (profile.echoesRegisterWrite)
+                std::printf("A write of one holding register is answered with its echo.\n");
+            else
+                std::printf(
+                    "A write of one holding register is answered with the unit's 4-byte "
+                    "acknowledgement; a standard master such as mbpoll needs --echo-writes.\n");
         } else {
             if (profile.busAddress < 0)
                 std::printf("VoBus, point-to-point (select 0xFE)\n");

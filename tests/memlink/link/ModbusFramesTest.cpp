@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "LinkTestSupport.h"
 #include "memlink/link/ModbusFrames.h"
 
@@ -133,6 +135,35 @@ TEST(ModbusFrames, RepliesAreJudgedByLength) {
     EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x47, 0x03})), C::ErrorCode);
     EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x46, 0x03})), C::FunctionError);
     EXPECT_EQ(ModbusFrames::judgeCommand(QByteArray(5, 0)), C::Other);
+}
+
+// After a single-register write the rest of a reply is waited for only when
+// what came so far is the start of the echo: the unit's own acknowledgement,
+// a refusal and the answer to any other write are whole as they came.
+TEST(ModbusFrames, OnlyTheFirstBytesOfAnEchoWaitForTheRest) {
+    for (const uint8_t slave : {uint8_t{1}, uint8_t{29}, uint8_t{254}}) {
+        for (int reg = 0; reg < 32; ++reg) {
+            SCOPED_TRACE(std::to_string(slave) + " register " + std::to_string(reg));
+            const QByteArray write =
+                *ModbusFrames::writeRequest(slave, voMBHR, 2 * reg, bytes({0x01, 0x5E}));
+            QByteArray ack = write.left(2);
+            ModbusFrames::appendCrc(ack);
+            EXPECT_FALSE(ModbusFrames::echoBegun(ack, write));
+            for (int size = 4; size < 8; ++size)
+                EXPECT_TRUE(ModbusFrames::echoBegun(write.left(size), write)) << size;
+            EXPECT_FALSE(ModbusFrames::echoBegun(write, write)) << "the whole echo";
+            EXPECT_FALSE(ModbusFrames::echoBegun(write.left(3), write)) << "too few to tell";
+            QByteArray refusal = bytes({slave, 0x86, 4});
+            ModbusFrames::appendCrc(refusal);
+            EXPECT_FALSE(ModbusFrames::echoBegun(refusal, write));
+        }
+    }
+    const QByteArray twoRegisters =
+        *ModbusFrames::writeRequest(1, voMBHR, 20, bytes({0x01, 0x5E, 0x01, 0x2C}));
+    EXPECT_FALSE(ModbusFrames::echoBegun(twoRegisters.left(4), twoRegisters))
+        << "no standard device echoes a write of more registers";
+    const QByteArray ram = *ModbusFrames::writeRequest(1, voRAM, 20, bytes({0x01, 0x5E}));
+    EXPECT_FALSE(ModbusFrames::echoBegun(ram.left(4), ram));
 }
 
 TEST(ModbusFrames, AWriteIsReadBackFromWhereItStored) {

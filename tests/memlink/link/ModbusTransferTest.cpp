@@ -19,8 +19,15 @@ class ModbusTransfer : public VirtualDeviceTest {
 protected:
     // A connection to a Modbus device whose part byte (and EEPROM size on
     // platforms 7 and 8) is known, so the requests of a test are its own.
-    void ready(int platform) {
+    // echoes: the unit answers a write of one holding register as a
+    // standard device does, with the echo of the request.
+    void ready(int platform, bool echoes = false) {
         plugModbus(platform);
+        if (echoes) {
+            emu::DeviceProfile p = profile;
+            p.echoesRegisterWrite = true;
+            plug(p);
+        }
         sensor = connect();
         image = sensor->AdressLevel();
         image->Platform();
@@ -121,7 +128,7 @@ TEST_F(ModbusTransfer, RegistersTravelAsWholeRegisters) {
     image->WriteToSensor(20, 2, voMBHR, voAutoWriteToSensor);
     EXPECT_EQ(state().holdingRegister(10), 7);
     EXPECT_EQ(sent().back().size(), 8) << "the standard single-register write";
-    EXPECT_TRUE(image->AdressGotValueS(21, voMBHR)) << "the echo proved the write";
+    EXPECT_TRUE(image->AdressGotValueS(21, voMBHR)) << "the acknowledgement proved the write";
 
     // Only the low byte changed: the whole register goes.
     log().clear();
@@ -129,6 +136,26 @@ TEST_F(ModbusTransfer, RegistersTravelAsWholeRegisters) {
     image->WriteToSensor(20, 2, voMBHR, voAutoWriteToSensor);
     EXPECT_THAT(requests(), ElementsAre("write HR 10 x1"));
     EXPECT_EQ(state().holdingRegister(10), 9);
+}
+
+// A single-register write takes the line's time and no more, on a line at
+// 9600 baud, whether the unit acknowledges it with its four bytes or echoes
+// it as a standard device does: only an echo begun is waited on for its rest.
+TEST_F(ModbusTransfer, ARegisterWriteWaitsOnlyForTheAnswerTheUnitGives) {
+    for (const bool echoes : {false, true}) {
+        SCOPED_TRACE(echoes ? "echo" : "acknowledgement");
+        ready(8, echoes);
+        port->setPaced(true);
+        program(20, {0x01, 0x5E}, voMBHR);
+        const double before = clock().monotonicSeconds();
+        image->WriteToSensor(20, 2, voMBHR, voAutoWriteToSensor);
+        const double took = clock().monotonicSeconds() - before;
+        EXPECT_THAT(requests(), ElementsAre("write HR 10 x1"));
+        EXPECT_EQ(state().holdingRegister(10), 350);
+        EXPECT_TRUE(image->AdressGotValueS(21, voMBHR));
+        // The request and the longest answer, 16 bytes of 11 bits: 18 ms.
+        EXPECT_LT(took, 0.04) << "the line stood idle";
+    }
 }
 
 TEST_F(ModbusTransfer, ReadGiveUpErrorsAfterTenAttempts) {
