@@ -73,4 +73,8 @@ void SerialLink::send(const QByteArray& bytes) {
     line().send(bytes);
 }
 
+double SerialLink::now() {
+    return line().now();
+}
+
 }  // namespace MEMLINK_NS

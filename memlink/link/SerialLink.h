@@ -43,6 +43,8 @@ public:
     // Takes everything waiting.
     QByteArray takeAll();
     void send(const QByteArray& bytes);
+    // Seconds on the monotonic clock in force.
+    double now();
 
     static constexpr bool legacy() { return VENTORA_IS_LEGACY_BUILD; }
 

@@ -3,7 +3,9 @@
 #include <QString>
 
 #include "common/AnswerWatch.h"
+#include "common/Clock.h"
 #include "common/clsErrors.h"
+#include "memlink/frames/OwedReadies.h"
 #include "memlink/frames/VoBusFrames.h"
 #include "memlink/link/GatedAttempt.h"
 #include "memlink/link/SerialLink.h"
@@ -64,18 +66,29 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
         // stalled answers every select it missed once it goes on): taken for
         // this select's answer, it would put every exchange after it out of
         // step.
-        link.takeAll();
+        VoBusFrames::OwedReadies& owed =
+            VoBusFrames::OwedReadies::ofLine(gComPort, &Clock::current());
+        const VoBusFrames::OwedReadies::Line line{
+            [&link] { return link.takeAll(); },
+            [&link](double seconds) { return link.waitFor(1, seconds) > 0; },
+            [&link] { return link.now(); }};
+        owed.late(link.takeAll(), link.now());
+        owed.awaitOwed(line);
         link.send(QByteArray(1, static_cast<char>(*select)));
-        if (link.waitFor(1, timing == SlowTiming ? 0.8 : 0.1) < 1) {
+        const double selected = link.now();
+        const double readyWait = timing == SlowTiming ? 0.8 : 0.1;
+        if (link.waitFor(1, readyWait) < 1) {
+            owed.unanswered(selected);
             link.trace(QStringLiteral("No CTR"));
             continue;
         }
-        const QByteArray ready = link.takeAll();
-        if (ready.isEmpty()) {
+        using Answer = VoBusFrames::OwedReadies::Answer;
+        const Answer ready = owed.judge(selected, selected + readyWait, line);
+        if (ready == Answer::Late) {
             link.trace(QStringLiteral("No CTR"));
             continue;
         }
-        if (!VoBusFrames::isReadyAnswer(ready)) {
+        if (ready == Answer::Other) {
             notReady = true;
             link.trace(QStringLiteral("Not CTR"));
             continue;

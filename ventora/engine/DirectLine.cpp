@@ -1,6 +1,9 @@
 #include "ventora/engine/DirectLine.h"
 
+#include <cmath>
+
 #include "common/Clock.h"
+#include "memlink/frames/OwedReadies.h"
 #include "memlink/frames/VoBusFrames.h"
 #include "ventora/engine/frmCom.h"
 
@@ -17,6 +20,10 @@ constexpr int kLateAnswerMs = 20;
 // A line that never falls quiet (noise, another master) is selected anyway
 // after this many drops; the answer is judged then.
 constexpr int kMostLateDrops = 10;
+
+int milliseconds(double seconds) {
+    return static_cast<int>(std::ceil(seconds * 1000.0));
+}
 
 class YieldScope {
 public:
@@ -66,15 +73,33 @@ int DirectLine::waitForBytes(int count, int ms) {
 
 bool DirectLine::readyForRequest(uint8_t selectByte, int readyWaitMs, int delayMs,
                                  bool afterFailedAttempt, QByteArray* answer) {
-    discardInput();
+    VoBusFrames::OwedReadies& owed =
+        VoBusFrames::OwedReadies::ofLine(frmCom::CommPort(), &m_line.clock());
+    const VoBusFrames::OwedReadies::Line line{
+        [this, answer] {
+            const QByteArray bytes = takeInput();
+            if (answer && answer->isEmpty()) *answer = bytes;
+            return bytes;
+        },
+        [this](double seconds) { return waitForBytes(1, milliseconds(seconds)) > 0; },
+        [this] { return now(); }};
+    owed.late(takeInput(), now());
     for (int drops = 0; afterFailedAttempt && drops < kMostLateDrops; ++drops) {
         if (waitForBytes(1, kLateAnswerMs) < 1) break;
-        discardInput();
+        owed.late(takeInput(), now());
     }
+    owed.awaitOwed(line);
     send(QByteArray(1, static_cast<char>(selectByte)));
-    const QByteArray ready = waitForBytes(1, readyWaitMs) < 1 ? QByteArray() : takeInput();
-    if (answer) *answer = ready;
-    if (!VoBusFrames::isReadyAnswer(ready)) return false;
+    const double selected = now();
+    const double deadline = selected + readyWaitMs / 1000.0;
+    // What came before the select answered none of it.
+    if (answer) answer->clear();
+    if (waitForBytes(1, readyWaitMs) < 1) {
+        owed.unanswered(selected);
+        return false;
+    }
+    if (owed.judge(selected, deadline, line) != VoBusFrames::OwedReadies::Answer::Ready)
+        return false;
     pause(delayMs);
     return waitForBytes(1, 0) < 1;
 }

@@ -34,13 +34,15 @@ public:
 
     // The handshake of one attempt: drops what waits (after a failed
     // attempt also what comes until the line has been quiet for a moment: a
-    // late answer to the earlier select), sends the select byte, waits up to
+    // late answer to the earlier select), gives a unit that answers late the
+    // time for what it still owes, sends the select byte, waits up to
     // readyWaitMs for the answer and then delayMs before the request. True
     // when the request may go: the ready byte came alone
-    // (VoBusFrames::isReadyAnswer) and nothing followed it in the pause;
-    // anything more answered an earlier select too, and the ready byte taken
-    // may have been that answer. `answer` gets what came to the select
-    // (empty: nothing), for a trace.
+    // (VoBusFrames::isReadyAnswer), it is this select's own and not the late
+    // answer to an earlier one (VoBusFrames::OwedReadies), and nothing
+    // followed it in the pause; anything more answered an earlier select
+    // too, and the ready byte taken may have been that answer. `answer` gets
+    // what came to the select (empty: nothing), for a trace.
     bool readyForRequest(uint8_t selectByte, int readyWaitMs, int delayMs, bool afterFailedAttempt,
                          QByteArray* answer = nullptr);
 

@@ -1,0 +1,336 @@
+// A unit whose ready byte comes late after every select, as a slow one's
+// does: within a command's 20 ms wait, just past it, and well past it
+// (after the next select would go), but within the 100 ms that reads and
+// writes wait. A command, a Send and a Read of the program's own protocol
+// and of the device link, clicked in the window: the unit carries out what
+// the path sends at most once, past the wait nothing at all, the program
+// says what failed and nothing else, and the line stays in step: the Read
+// that follows is answered select by select.
+//
+// The whole program runs on virtual time against the factory unit, the line
+// at its speed, so that the unit's answers come in the order it sends them.
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ClickAfterEdit.h"
+#include "ProgramSandbox.h"
+#include "UnitOnVirtualCom.h"
+#include "ventora/app/CommandLoop.h"
+#include "ventora/app/ProgramWindows.h"
+#include "ventora/app/SensorWindow.h"
+#include "ventora/app/TuvoMain.h"
+#include "ventora/app/WindowTable.h"
+#include "ventora/app/frmComSet.h"
+#include "ventora/engine/ProgramState.h"
+#include "ventora/engine/WriteOutcome.h"
+
+using namespace ventora;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using std::chrono::milliseconds;
+
+bool isSelect(const emu::FrameLogEntry& e) {
+    return e.direction == emu::Direction::Received && e.note.rfind("select", 0) == 0;
+}
+bool isRequest(const emu::FrameLogEntry& e) {
+    return e.direction == emu::Direction::Received && !isSelect(e) && e.note != "ignored";
+}
+bool isWriteOrCommand(const emu::FrameLogEntry& e) {
+    return e.direction == emu::Direction::Received &&
+           (e.note.rfind("write ", 0) == 0 || e.note.rfind("command ", 0) == 0);
+}
+bool isReady(const emu::FrameLogEntry& e) {
+    return e.direction == emu::Direction::Sent &&
+           (e.note.rfind("ready", 0) == 0 || e.note.rfind("late ready", 0) == 0);
+}
+
+// Where the line went out of step from `from` on, as the unit saw it: a
+// select where it waits for a request, or a byte where it waits for a
+// select; empty when it never did.
+std::string outOfStep(const std::vector<emu::FrameLogEntry>& entries, std::size_t from) {
+    bool requestDue = false;
+    for (std::size_t i = from; i < entries.size(); ++i) {
+        const emu::FrameLogEntry& e = entries[i];
+        if (isReady(e)) {
+            requestDue = true;
+        } else if (isSelect(e)) {
+            if (requestDue) return "a select where a request is due, entry " + std::to_string(i);
+        } else if (e.direction == emu::Direction::Received) {
+            if (e.note == "ignored")
+                return "a byte where a select is due, entry " + std::to_string(i);
+            requestDue = false;
+        }
+    }
+    return {};
+}
+
+// Of a ready byte that reaches the program `delay` after its select, the
+// time the unit takes: the select and the ready byte take a character time
+// each on the line (1.04 ms at 9600 baud).
+milliseconds unitsPart(milliseconds delay) {
+    return std::max(milliseconds(0), delay - milliseconds(2));
+}
+
+// The write and command frames the unit took, in order.
+std::vector<std::string> carriedOut(const emu::FrameLog& log) {
+    std::vector<std::string> frames;
+    for (const emu::FrameLogEntry& e : log.entries())
+        if (isWriteOrCommand(e)) frames.push_back(e.note);
+    return frames;
+}
+
+// The program with its windows, started live on a factory unit on virtual
+// time.
+class Program {
+public:
+    explicit Program(const char* family) {
+        ProgramSandbox::useProgramFolder(QStringLiteral(VENTORA_SIM_FOLDER));
+        unit = std::make_unique<emu::UnitOnVirtualCom>(family, false);
+        unit->setPaced(true);
+        RegisterProgramWindows(windows);
+        program = std::make_unique<TuvoMain>(windows);
+        program->listenSeconds = 0.05f;
+    }
+    ~Program() { program.reset(); }
+
+    emu::InProcessDevice& device() { return unit->device(); }
+    SensorWindow* window() const {
+        SensorWindow* w = program->currentWindow();
+        return w && w->isVisible() ? w : nullptr;
+    }
+    // From now on the ready byte reaches the program about `delay` after
+    // the select has left it.
+    void readyAfter(milliseconds delay) {
+        emu::DeviceProfile profile = device().profile();
+        profile.readyAfter = unitsPart(delay);
+        unit->setProfile(profile);
+    }
+
+    void start() {
+        program->Main();
+        program->startDialog().txbComPort()->setText(QStringLiteral("1"));
+        program->startDialog().optStartMode(0)->click();
+        program->startDialog().optComProt(0)->click();
+        QTest::mouseClick(program->startDialog().btnStartTuvo(), Qt::LeftButton);
+        settle();
+        // The first poll after going live is skipped, as its timer would.
+        if (window()) program->commandLoop().tick();
+    }
+    void settle() {
+        QCoreApplication::processEvents();
+        click_after_edit::waitUntil(
+            [this] { return !program->commandLoop().actionRunning() && ActionCode == 0; });
+    }
+    void menu(const char* item) {
+        SensorWindow* w = window();
+        ASSERT_NE(w, nullptr) << item;
+        auto* action = w->findChild<QAction*>(QLatin1String(item));
+        ASSERT_NE(action, nullptr) << item;
+        ASSERT_TRUE(action->isEnabled()) << item;
+        action->trigger();
+        settle();
+    }
+    void box(const char* name, const QString& text) {
+        SensorWindow* w = window();
+        ASSERT_NE(w, nullptr) << name;
+        auto* edit = w->findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setText(text);
+    }
+    // The messages shown so far.
+    QStringList messages() const {
+        QStringList shown;
+        for (const auto& q : sandbox.dialogs.questions())
+            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
+        return shown;
+    }
+    Bytes memory() {
+        Bytes all = device().ram(0, 512);
+        const Bytes eeprom = device().eeprom(0, device().profile().eepromSize);
+        all.insert(all.end(), eeprom.begin(), eeprom.end());
+        return all;
+    }
+
+    // Declared first: it is undone last.
+    ProgramSandbox sandbox;
+    std::unique_ptr<emu::UnitOnVirtualCom> unit;
+    WindowTable windows;
+    std::unique_ptr<TuvoMain> program;
+};
+
+// One path a technician clicks, and the longest ready delay its protocol
+// waits for: the commands of the program's own protocol 20 ms, its reads
+// and writes and every request of the device link 100 ms.
+struct LatePath {
+    const char* name;
+    const char* family;
+    std::function<void(Program&)> prepare;  // with the unit answering at once
+    const char* item;
+    int waitsMs;
+    // What it says when the unit answers past that.
+    const char* failure;
+};
+
+void PrintTo(const LatePath& path, std::ostream* os) {
+    *os << path.name;
+}
+
+std::function<void(Program&)> typeId(const char* id) {
+    return [id](Program& p) { p.box("txbID", QString::fromLatin1(id)); };
+}
+
+const LatePath kLatePaths[] = {
+    {"p8v1_TWAReset", "p8v1", nullptr, "mTWAreset", 20, "Can't reset TWA"},
+    {"p61v0_Send", "p61v0", typeId("9"), "mSendtosensor", 20, "Can't unlock EEPROM"},
+    {"p7v2_Send", "p7v2", typeId("12"), "mSendtosensor", 20, "Can't unlock EEPROM"},
+    {"p8v1_Send", "p8v1", typeId("9"), "mSendtosensor", 100, nullptr},
+    {"p61v0_Read", "p61v0", nullptr, "mReadfromsensor", 100, nullptr},
+    {"p7v2_Read", "p7v2", nullptr, "mReadfromsensor", 100, nullptr},
+    {"p8v1_Read", "p8v1", nullptr, "mReadfromsensor", 100, nullptr},
+};
+
+class LateReadyTest : public ::testing::TestWithParam<LatePath> {
+protected:
+    struct Run {
+        std::vector<std::string> carriedOut;
+        QStringList told;
+    };
+
+    Run clickAt(int delayMs) {
+        SCOPED_TRACE("ready byte " + std::to_string(delayMs) + " ms after the select");
+        const LatePath& path = GetParam();
+        Program p(path.family);
+        p.start();
+        EXPECT_NE(p.window(), nullptr) << p.messages().join('|').toStdString();
+        if (!p.window()) return {};
+        if (path.prepare) path.prepare(p);
+        const Bytes before = p.memory();
+        p.readyAfter(milliseconds(delayMs));
+        const auto shown = p.messages().size();
+        p.device().frameLog().clear();
+        p.menu(path.item);
+
+        Run run{carriedOut(p.device().frameLog()), p.messages().mid(shown)};
+        const std::string log = p.device().frameLog().dump();
+        if (delayMs <= path.waitsMs) {
+            EXPECT_EQ(run.told, QStringList());
+            EXPECT_EQ(outOfStep(p.device().frameLog().entries(), 0), "") << log;
+        } else {
+            EXPECT_EQ(run.carriedOut, std::vector<std::string>()) << log;
+            EXPECT_EQ(run.told, QStringList{QString::fromLatin1(path.failure)});
+            EXPECT_EQ(p.memory(), before);
+        }
+        EXPECT_TRUE(p.device().eepromLocked());
+
+        // The Read that follows is in step from its first request on (the
+        // unit may have answered a select the program had given up on).
+        p.device().frameLog().clear();
+        const auto readShown = p.messages().size();
+        p.menu("mReadfromsensor");
+        EXPECT_EQ(p.messages().mid(readShown), QStringList());
+        const auto& entries = p.device().frameLog().entries();
+        std::size_t first = 0;
+        while (first < entries.size() && !isRequest(entries[first])) ++first;
+        EXPECT_LT(first, entries.size()) << "the Read asked nothing";
+        EXPECT_EQ(outOfStep(entries, first), "") << p.device().frameLog().dump();
+        return run;
+    }
+};
+
+TEST_P(LateReadyTest, IsCarriedOutAtMostOnceAndTheLineStaysInStep) {
+    const Run prompt = clickAt(0);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::set<std::string> distinct(prompt.carriedOut.begin(), prompt.carriedOut.end());
+    EXPECT_EQ(distinct.size(), prompt.carriedOut.size()) << "each frame once";
+    for (const int delayMs : {18, 22, 45, 80}) {
+        const Run late = clickAt(delayMs);
+        if (delayMs <= GetParam().waitsMs) {
+            EXPECT_EQ(late.carriedOut, prompt.carriedOut) << delayMs << " ms";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LateReadyTest, ::testing::ValuesIn(kLatePaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The older sensors' lock: a unit that turns slow once it has taken the
+// unlock takes the writes, which wait 100 ms for its ready byte, but not the
+// lock, which waits 20 ms. The lock goes never; the technician is told that
+// the lock failed and that the unit is left unlocked, not that it refuses
+// the lock; and once the unit answers in time again, the Read that follows
+// locks it.
+struct LateLock {
+    const char* family;
+    const char* id;
+    int delayMs;
+};
+
+void PrintTo(const LateLock& c, std::ostream* os) {
+    *os << c.family << " " << c.delayMs << " ms";
+}
+
+class LateLockTest : public ::testing::TestWithParam<LateLock> {};
+
+TEST_P(LateLockTest, NeverGoesAndTheUnitIsLockedOnceItAnswersInTime) {
+    const LateLock& c = GetParam();
+    Program p(c.family);
+    p.start();
+    ASSERT_NE(p.window(), nullptr) << p.messages().join('|').toStdString();
+    p.box("txbID", QString::fromLatin1(c.id));
+    const auto shown = p.messages().size();
+    p.device().frameLog().clear();
+    p.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.note == "command UnlockEEPROM")
+            p.device().injectFault({emu::FaultKind::LateReady, unitsPart(milliseconds(c.delayMs))},
+                                   100000);
+    });
+    p.menu("mSendtosensor");
+    p.device().frameLog().setObserver(nullptr);
+
+    const std::vector<std::string> frames = carriedOut(p.device().frameLog());
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front(), "command UnlockEEPROM");
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "command UnlockEEPROM"), 1);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "command LockEEPROM"), 0)
+        << p.device().frameLog().dump();
+    EXPECT_FALSE(p.device().eepromLocked());
+    const QString told = p.messages().mid(shown).join(QStringLiteral("|"));
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Can't lock EEPROM"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(SettingsReachedText(WriteReach::AllButLock))) << told.toStdString();
+    EXPECT_TRUE(told.contains(LeftUnlockedText(UnlockedUnits::State::Unlocked)))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("refuses"))) << told.toStdString();
+
+    p.device().clearFaults();
+    p.device().frameLog().clear();
+    p.menu("mReadfromsensor");
+    const std::vector<std::string> after = carriedOut(p.device().frameLog());
+    EXPECT_EQ(after, std::vector<std::string>{"command LockEEPROM"});
+    EXPECT_TRUE(p.device().eepromLocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, LateLockTest,
+                         ::testing::Values(LateLock{"p61v0", "9", 22}, LateLock{"p61v0", "9", 45},
+                                           LateLock{"p61v0", "9", 80}, LateLock{"p7v2", "12", 45},
+                                           LateLock{"p7v2", "12", 80}),
+                         [](const auto& info) {
+                             return std::string(info.param.family) + "_" +
+                                    std::to_string(info.param.delayMs) + "ms";
+                         });
+
+}  // namespace
