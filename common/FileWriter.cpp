@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
+#include <QSaveFile>
 #include <optional>
 
 #include "common/FileErrors.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Writes all of `bytes` to the open `file` and pushes them out of every
 // buffer; the error of the first step that fails, if any.
-std::optional<VbError> writeThrough(QFile& file, const QByteArray& bytes, bool toDisk) {
+std::optional<VbError> writeThrough(QFileDevice& file, const QByteArray& bytes, bool toDisk) {
     const qint64 written = file.write(bytes);
     // A write cut short without an error is a file system that took what it
     // had room for.
@@ -37,44 +37,27 @@ std::optional<VbError> writeThrough(QFile& file, const QByteArray& bytes, bool t
     return std::nullopt;
 }
 
-std::filesystem::path nativePath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 }  // namespace
-
-QString FileWriter::temporaryPath(const QString& path) {
-    return path + QStringLiteral(".tmp");
-}
 
 void FileWriter::replace(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
     const QString target = info.isSymLink() ? info.symLinkTarget() : path;
     if (std::optional<VbError> error = FileErrors::ofWriteTarget(target)) throw *error;
 
-    const QString temporary = temporaryPath(target);
-    QFile::remove(temporary);
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+    // The bytes go to a temporary file that only this write can hold (a
+    // name no other file has, or none at all where the file system offers
+    // unnamed files), never to a name a file of the technician's may have;
+    // QSaveFile keeps the target's permissions and removes the temporary
+    // file when the write is not committed.
+    QSaveFile file(target);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw FileErrors::ofDevice(file, true);
     if (std::optional<VbError> error = writeThrough(file, bytes, true)) {
-        file.close();
-        QFile::remove(temporary);
+        file.cancelWriting();
         throw *error;
     }
-    file.close();
-    if (QFileInfo::exists(target)) QFile::setPermissions(temporary, QFile::permissions(target));
-
-    std::error_code failed;
-    std::filesystem::rename(nativePath(temporary), nativePath(target), failed);
-    if (failed) {
-        QFile::remove(temporary);
-        throw FileErrors::pathFileAccess();
-    }
+    if (!file.commit()) throw FileErrors::pathFileAccess();
 }
 
 void FileWriter::append(const QString& path, const QByteArray& bytes) {

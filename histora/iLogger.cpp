@@ -147,6 +147,16 @@ void iLogger::getLogs(int16_t intLog) {
         const int32_t start = node(sens, QStringLiteral("eaLoggBufferPtr_") + n)->Value(false);
         const int32_t words = node(sens, QStringLiteral("eaLoggBufferSize_") + n)->Value(false);
         const int32_t byteCount = vb::ToInteger(2 * static_cast<int64_t>(words));
+        // A logger without a buffer holds no log, which is no failure; a read
+        // of no bytes would read the whole EEPROM.
+        if (byteCount == 0) {
+            status->setValue(savedStatus, true);
+            statusRestored = true;
+            m_logs = std::make_shared<LogCollection>();
+            m_bytes.clear();
+            m_terminationIndex = 0;
+            return;
+        }
 
         const auto adress = sens.AdressLevel();
         adress->ReadFromSensor(start, byteCount, memlink::voEEPROM, memlink::voReadFromSensor);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "common/VbError.h"
@@ -168,11 +167,10 @@ void QtComPort::Output(const QByteArray& bytes) {
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-                const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-                const QString name = m_port.portName();
+                const QString name = m_device;
                 m_open = false;
                 release();
-                throw VbError(8020, QStringLiteral("Serial port %1 is gone: %2").arg(name, reason));
+                throw VbError(8020, disconnectedText(name));
             } else {
                 break;
             }
@@ -226,11 +224,16 @@ void QtComPort::failIfGone() {
     // The port is closed, so that the next open finds the device again once
     // it is back; without this a waiting caller would spin until its time-out.
     if (!deviceGone()) return;
-    const QString reason = m_port.errorString();
-    const QString name = m_port.portName();
+    const QString name = m_device;
     m_open = false;
     release();
-    throw VbError(8020, QStringLiteral("Serial port %1 is gone: %2").arg(name, reason));
+    throw VbError(8020, disconnectedText(name));
+}
+
+QString QtComPort::disconnectedText(const QString& device) {
+    // The driver's reason ("Input/output error", "Inappropriate ioctl for
+    // device") says only that the line ended under the transfer.
+    return QStringLiteral("Serial port %1: the device was disconnected").arg(device);
 }
 
 void QtComPort::setRTSEnable(bool enable) {

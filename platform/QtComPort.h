@@ -48,6 +48,10 @@ public:
     // so that another program can open it at once.
     static void releaseHeldDevices();
 
+    // What a transfer reports when the device behind the port went away
+    // during it (VbError 8020): the technician's words, never the driver's.
+    static QString disconnectedText(const QString& device);
+
     // Whether the device is still held after the port was closed.
     bool holdsDevice() const { return !m_open && m_port.isOpen(); }
     void releaseDevice() override {

@@ -179,6 +179,11 @@ std::optional<uint32_t> ISensMem::SerialNumber(bool Force) {
     }
 }
 
+QString ISensMem::SerialLabel(bool Force) {
+    const std::optional<uint32_t> number = SerialNumber(Force);
+    return UnitIdentity{image().Part(false), number}.serialText();
+}
+
 QString ISensMem::SerialNr(bool Force) {
     const std::optional<uint32_t> number = SerialNumber(Force);
     if (!number) return QString();

@@ -60,6 +60,10 @@ public:
     // The serial number as a number (SerialNr's, of any size); none where
     // the platform keeps none. A failed read is raised.
     std::optional<uint32_t> SerialNumber(bool Force = false);
+    // The serial number as the unit's label shows it, of any size
+    // (UnitIdentity::serialText), where SerialNr gives none past five
+    // digits; empty where the platform keeps none.
+    QString SerialLabel(bool Force = false);
     // What the writes through this connection left of its unit's EEPROM
     // (common/UnlockedUnits.h): a write unlocked it and failed before its
     // lock went through.

@@ -36,11 +36,20 @@ TEST_P(DeviceFamilyCellsTest, EveryRamByteItSetsLiesInACellOfTheProgramsImage) {
     const emu::DeviceFamily& family = GetParam();
     std::vector<emu::DeviceBytes> all = family.identity;
     all.insert(all.end(), family.settings.begin(), family.settings.end());
+    // The M7310's logger write positions (RAM 802 + 8n) are read by the
+    // logger library alone, through the device link, which reaches every
+    // RAM address.
+    const auto loggerPosition = [&family](int address) {
+        return family.platform == 9 && address >= 802 && address < 802 + 2 * 8 &&
+               (address - 802) % 8 < 2;
+    };
     for (const emu::DeviceBytes& bytes : all) {
         if (bytes.memory != emu::DeviceBytes::Ram) continue;
-        for (int i = 0; i < static_cast<int>(bytes.bytes.size()); ++i)
+        for (int i = 0; i < static_cast<int>(bytes.bytes.size()); ++i) {
+            if (loggerPosition(bytes.address + i)) continue;
             EXPECT_GE(imageCellOf(bytes.address + i), 0)
                 << "device RAM " << bytes.address + i << " is in no cell of the RAM image";
+        }
     }
 }
 

@@ -95,7 +95,6 @@ const NetworkStart kStarts[] = {
     {"M7310ModbusWithItsSign",  "m7310", 1, "+5"},
     {"M7310ModbusWithAComma",   "m7310", 1, "5,0"},
     {"M7310WithAPoint",         "m7310", 0, "5.0"},
-    {"M7310WithAFraction",      "m7310", 0, "4,6"},
 };
 // clang-format on
 

@@ -101,7 +101,7 @@ TEST_F(SendFileTest, ANetworkSendingNeedsAnIdToo) {
     QTest::mouseClick(dialog().optStartMode(1), Qt::LeftButton);
     dialog().txbID()->clear();
     send(path("any.set"));
-    EXPECT_EQ(messages(), QStringList{QString::fromLatin1(frmComSet::BusIdText)});
+    EXPECT_EQ(messages(), QStringList{dialog().busIdText()});
 }
 
 TEST_F(SendFileTest, APlatform5SensorTakesTheFileIntoItsRam) {

@@ -175,6 +175,9 @@ TEST_P(SettingBoxFromMenuTest, ASendFromTheMenuRefusesATypedValueItWasNotLeftWit
     EXPECT_EQ(memory(), before);
 }
 
+constexpr const char* kSensorIds = "ID takes a whole number from 0 to 29";
+constexpr const char* kCentralUnitIds = "ID takes a whole number from 1 to 29";
+
 // clang-format off
 const SettingBox kBoxes[] = {
     // Words in hundredths of %: a gas concentration keeps to 0..100.
@@ -265,10 +268,32 @@ const SettingBox kBoxes[] = {
      "WEIGHT PRE ALARM takes 0 to 32757 w/o"},
     {"M7310WeightMain", "m7310", "txbTolvanLevel(6)", "0", "32757", nullptr, "65526",
      "WEIGHT MAIN ALARM takes 0 to 32757 w/o"},
+    // The ID boxes: a whole number from the lowest ID the unit's protocols
+    // reach (0 over VoBus, which the sensors alone speak; 1 for a central
+    // unit, which speaks ModBus too) to 29.
+    {"P5v0Id",       "p5v0",  "txbID", "0", "29", "-1", "30", kSensorIds, "7"},
+    {"P5v1Id",       "p5v1",  "txbID", "0", "29", "-1", "30", kSensorIds, "7"},
+    {"P6v0Id",       "p6v0",  "txbID", "0", "29", "-1", "30", kSensorIds, "7"},
+    {"P61v0Id",      "p61v0", "txbID", "0", "29", "-1", "30", kSensorIds, "7"},
+    {"P7v1Id",       "p7v1",  "txbID", "0", "29", "-1", "30", kSensorIds, "7"},
+    {"P8v1Id",       "p8v1",  "txbID", "1", "29", "0",  "30", kCentralUnitIds, "7"},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Boxes, SettingBoxesTest, ::testing::ValuesIn(kBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class IdBoxTest : public SettingBoxesTest {};
+
+// A fraction is no ID: it is refused as any other text that is none, never
+// brought to a whole number.
+TEST_P(IdBoxTest, AFractionIsRefusedAndNothingIsWritten) {
+    isRefused("4.5");
+    isRefused("7,4");
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, IdBoxTest,
+                         ::testing::ValuesIn(std::end(kBoxes) - 6, std::end(kBoxes)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, SettingBoxFromMenuTest,
@@ -276,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, SettingBoxFromMenuTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The boxes every window has besides those above, and those whose commit
-// brings a number past an end to that end itself (the ID, the VAV limits,
+// brings a number past an end to that end itself (the VAV limits,
 // the platform-5 integration time): they too take a number as it stands,
 // and refuse any other text with their range.
 // clang-format off
@@ -285,17 +310,12 @@ const SettingBox kMoreBoxes[] = {
      "Trigger A takes -100 to 100 %", "-50.5"},
     {"P5v0IntTime",   "p5v0", "txbOutIntTime(0)", "2", "65536", nullptr, nullptr,
      "Out 1 Int time takes 2 to 65536 s", "20.5"},
-    {"P5v0Id",        "p5v0", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
     {"P5v1Twa",       "p5v1", "txbTolvanLevel(2)", "0", "100", "-1", "101",
      "CO2 TWA ALARM takes 0 to 100 %"},
     {"P5v1TempHigh",  "p5v1", "txbTolvanLevel(4)", "-49", "277", "-50", "278",
      "TEMP ALARM HIGH takes -49 to 277 C", "30.4"},
-    // Another ID would take the unit off the address the window reaches it
-    // at before the send ends; these windows show a fraction as typed.
-    {"P5v1Id",        "p5v1", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
     {"P6v0PointA",    "p6v0", "txbFa(1)", "-50", "277.67", "-50.01", "277.68",
      "P2 A takes -50 to 277.67 C"},
-    {"P6v0Id",        "p6v0", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
     {"P6v1SetPTemp",  "p6v1", "txbSetPV1Temp", "-50", "605.35", "-50.01", "605.36",
      "Set point Temp takes -50 to 605.35 C", "21.5"},
     {"P6v1VavMax",    "p6v1", "txbUseMax", "0", "100", nullptr, nullptr,
@@ -308,13 +328,10 @@ const SettingBox kMoreBoxes[] = {
      "Set point temp takes -50 to 605.35 C", "21.5"},
     {"P61v0Co2Pre",   "p61v0", "txbAlarm061Level(0)", "0", "100", "-0.01", "100.01",
      "CO2 PRE ALARM takes 0 to 100 %"},
-    {"P61v0Id",       "p61v0", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
-    {"P7v1Id",        "p7v1", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7"},
     {"P8v1Co2Pre",    "p8v1", "txbTolvanLevel(0)", "0", "65.535", "-0.001", "65.536",
      "CO2 PRE ALARM takes 0 to 65.535 %"},
     {"P8v1TempLow",   "p8v1", "txbTolvanLevel(3)", "-327.68", "327.67", "-327.69", "327.68",
      "TEMP ALARM LOW takes -327.68 to 327.67 \u00B0C", "4.5"},
-    {"P8v1Id",        "p8v1", "txbID", "0", "29", nullptr, nullptr, "ID takes 0 to 29", "7.4"},
     {"M7310Co2Pre",   "m7310", "txbTolvanLevel(0)", "0", "100", "-0.01", "100.01",
      "CO2 PRE ALARM takes 0 to 100 %"},
     {"M7310Twa",      "m7310", "txbTolvanLevel(2)", "0", "32767", "-1", "32768",

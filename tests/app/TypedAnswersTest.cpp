@@ -73,7 +73,7 @@ const AskedNumber kAsked[] = {
     // The M7310: its temperatures, and its dialogs' values.
     {"M7310Temperature1", "m7310", "m_Temp1", nullptr, nullptr, "22.5", "Temperature 1 takes -3276.8 to 3276.7 C"},
     {"M7310AbcDays", "m7310", "m_ConfigureABC", "txtDays", "btnChangeInterval", "2.5",
-     "New calibration interval takes 0 to 1365.313 day(s)"},
+     "New calibration interval takes 0, or 0.02083333 to 1365.313 day(s)"},
     {"M7310NetworkId", "m7310", "m_ConfigureSensor", "txtNewID", "btnUpdateNetworkD", "3", kSensorId},
     {"M7310LoggerInterval", "m7310", "m_ConfigureLogger", "txtMinutes", "btnChangeInterval", "10.4",
      "Logger interval takes 1 to 2048 minute(s)"},

@@ -48,9 +48,9 @@ std::vector<ValueBox> m7310Rows() {
         {"frmM7310Chart", "txbTOLVANActTempAenable", {"Enabled", "Disabled"}, Text},
         // The network ID byte shows 0..255 as read; the ID rule keeps it at 0..29.
         {"frmM7310Chart", "txbID", {"255"}, {0, 29}},
-        // The configuration byte, then the serial number padded to five
-        // digits (a longer one shows nothing).
-        {"frmM7310Chart", "txbSN", {"25599999"}, Text},
+        // The configuration byte, then the serial number of three bytes
+        // padded to five digits.
+        {"frmM7310Chart", "txbSN", {"25516777215"}, Text},
 
         // The update period: a 16-bit setting, accepted from 1 second up.
         {"frmM7310Options", "txtSeconds", {"32767", "-32768"}, {1, 32767}},
@@ -95,9 +95,9 @@ std::vector<ValueBox> platform8Rows(const char* window) {
         {window, "txbTOLVANActTempAenable", {"Enabled", "Disabled"}, Text},
         // The ID byte shows 0..255 as read; an edit keeps it at 0..29.
         {window, "txbID", {"255"}, {0, 29}},
-        // The configuration byte, then the serial number padded to five
-        // digits (a longer one shows nothing).
-        {window, "txbSN", {"25599999"}, Text},
+        // The configuration byte, then the serial number of three bytes
+        // padded to five digits.
+        {window, "txbSN", {"25516777215"}, Text},
     };
     // clang-format on
 }

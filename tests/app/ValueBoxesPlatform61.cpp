@@ -19,8 +19,8 @@ const std::vector<ValueBox>& platform61Rows() {
     // clang-format off
     static const std::vector<ValueBox> rows{
         // The configuration byte, then the serial number padded to five
-        // digits: a word on platform 61 (65535), at most 99999 on platform 7.
-        {"frm61", "txbSN", {"25565535", "25599999"}, Text},
+        // digits: a word on platform 61 (65535), three bytes on platform 7.
+        {"frm61", "txbSN", {"25565535", "25516777215"}, Text},
         // The ID byte shows 0..255 as read; the ID rule keeps an ID at 0..29.
         {"frm61", "txbID", {"255"}, {0, 29}},
         // Temperature: platform 61 0..6553.5 (tenths), platform 7

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QWindow>
 #include <functional>
+#include <ostream>
 
 #include "AppTestSupport.h"
 #include "platform/UserSettings.h"
@@ -181,30 +182,74 @@ TEST_F(frmComSetTest, HelpWithoutAViewerSaysSoAndNamesThePage) {
         << messages()[0].toStdString();
 }
 
-class BusIdTest : public frmComSetTest, public ::testing::WithParamInterface<const char*> {};
+// A text typed into the ID box of a network start over a protocol, and the
+// ID it starts with (-1: refused).
+struct TypedId {
+    const char* name;
+    int protocol;  // 0 VoBus, 1 ModBus
+    const char* typed;
+    int id;
+};
 
-// An empty box would address station 0, a foreign one nothing at all.
-TEST_P(BusIdTest, ANetworkStartNeedsAnIdFrom0To29) {
+void PrintTo(const TypedId& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class BusIdTest : public frmComSetTest, public ::testing::WithParamInterface<TypedId> {};
+
+// One rule for an ID: a whole number from the protocol's lowest ID to 29. An
+// empty box would address station 0, a foreign one nothing at all, a
+// fraction a station not typed, and ModBus's 0 every unit at once, answered
+// by none.
+TEST_P(BusIdTest, ANetworkStartTakesOnlyAWholeIdOfItsProtocol) {
+    const TypedId& t = GetParam();
     frmComSet d;
     d.show();
     bool started = false;
     QObject::connect(&d, &frmComSet::started, [&] { started = true; });
+    QTest::mouseClick(d.optComProt(t.protocol), Qt::LeftButton);
     QTest::mouseClick(d.optStartMode(1), Qt::LeftButton);
-    d.txbID()->setText(QString::fromLatin1(GetParam()));
+    d.txbID()->setText(QString::fromLatin1(t.typed));
     QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
+    if (t.id >= 0) {
+        EXPECT_TRUE(started);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+        EXPECT_EQ(d.libraryDeviceId(), t.id);
+        return;
+    }
     EXPECT_FALSE(started);
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(messages(), QStringList{QString::fromLatin1(frmComSet::BusIdText)});
+    const QString expected =
+        t.protocol == 1 ? QStringLiteral("Please enter an ID from 1 to 29 for a network sensor.")
+                        : QStringLiteral("Please enter an ID from 0 to 29 for a network sensor.");
+    EXPECT_EQ(messages(), QStringList{expected});
     EXPECT_EQ(stored("ID"), QStringLiteral("<absent>"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Refused, BusIdTest,
-                         ::testing::Values("", "30", "-1", "abc", "29.5", "-0.6", "+30"),
-                         [](const auto& info) {
-                             const std::string text = info.param;
-                             return text.empty() ? std::string("Empty")
-                                                 : "Text" + std::to_string(info.index);
-                         });
+// clang-format off
+const TypedId kTypedIds[] = {
+    {"VoBusZero",            0, "0",     0},
+    {"VoBusTop",             0, "29",    29},
+    {"VoBusWholeWithComma",  0, "5,0",   5},
+    {"ModBusLowest",         1, "1",     1},
+    {"ModBusWithItsSign",    1, "+29",   29},
+    {"VoBusEmpty",           0, "",      -1},
+    {"VoBusAboveTop",        0, "30",    -1},
+    {"VoBusNegative",        0, "-1",    -1},
+    {"VoBusNoNumber",        0, "abc",   -1},
+    {"VoBusFraction",        0, "4.5",   -1},
+    {"VoBusFractionComma",   0, "5,4",   -1},
+    {"VoBusHalfAboveTop",    0, "29.5",  -1},
+    {"VoBusNegativeFraction",0, "-0.6",  -1},
+    {"VoBusSignedAboveTop",  0, "+30",   -1},
+    {"ModBusBroadcast",      1, "0",     -1},
+    {"ModBusFraction",       1, "4.5",   -1},
+    {"ModBusAboveTop",       1, "30",    -1},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Typed, BusIdTest, ::testing::ValuesIn(kTypedIds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(frmComSetTest, ExitSavesSixKeysAndEndsTheProgram) {
     program->Main();

@@ -51,18 +51,37 @@ TEST_F(FileWriterTest, ReplaceWithinTheLimitWritesEveryByte) {
     EXPECT_EQ(files(), QStringList{"a.set"});
 }
 
-TEST_F(FileWriterTest, SaveKilledHalfWayLeavesTheOldFileAndTheNextSaveCleansUp) {
+TEST_F(FileWriterTest, SaveKilledHalfWayLeavesTheOldFileAndTheNextSaveWritesWhole) {
     put(path("a.set"), m_old);
     const int code = filelimit::run(
         1000, [&] { return errorOf([&] { FileWriter::replace(path("a.set"), m_new); }); },
         filelimit::AtLimit::ProcessDies);
     EXPECT_EQ(code, -1);
     EXPECT_EQ(contents(path("a.set")), m_old);
-    EXPECT_TRUE(QFile::exists(FileWriter::temporaryPath(path("a.set"))));
 
     FileWriter::replace(path("a.set"), "new");
     EXPECT_EQ(contents(path("a.set")), "new");
-    EXPECT_EQ(files(), QStringList{"a.set"});
+}
+
+// Files of the technician's beside the target, named as a temporary file of
+// the target could be: a save writes around them and leaves them as they are.
+TEST_F(FileWriterTest, ReplaceLeavesEveryOtherFileBesideTheTargetAlone) {
+    const char* neighbours[] = {"keep5.Set.tmp", ".keep5.Set.tmp", "keep5.Set~", "keep5.Set.bak"};
+    for (const char* name : neighbours) put(path(name), name);
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "over an existing file" : "a new file");
+        FileWriter::replace(path("keep5.Set"), m_new);
+        EXPECT_EQ(contents(path("keep5.Set")), m_new);
+        for (const char* name : neighbours) EXPECT_EQ(contents(path(name)), name) << name;
+        EXPECT_EQ(files().size(), std::size(neighbours) + 1) << files().join('|').toStdString();
+    }
+    // A failed save as well.
+    const int code = filelimit::run(1000, [&] {
+        return errorOf([&] { FileWriter::replace(path("keep5.Set"), m_old + m_new); });
+    });
+    EXPECT_EQ(code, 61);
+    for (const char* name : neighbours) EXPECT_EQ(contents(path(name)), name) << name;
+    EXPECT_EQ(files().size(), std::size(neighbours) + 1) << files().join('|').toStdString();
 }
 
 TEST_F(FileWriterTest, ReplaceKeepsTheTargetsPermissionsAndFollowsALink) {

@@ -82,7 +82,9 @@ TEST_P(UnpluggedDeviceTest, TheReadEndsAtOnceWithThePortClosed) {
     if (c.modbus) {
         EXPECT_EQ(StatusText, QStringLiteral("Can't read from sensor"));
     } else {
-        EXPECT_TRUE(StatusText.contains(QStringLiteral("gone"))) << StatusText.toStdString();
+        // Said as the technician sees it, not as the driver's error.
+        EXPECT_TRUE(StatusText.endsWith(QStringLiteral(": the device was disconnected")))
+            << StatusText.toStdString();
     }
     EXPECT_EQ(ActionText, QString());
 }

@@ -120,6 +120,7 @@ TEST_F(QtComPortTest, UnpluggedDeviceFailsTheNextOpen) {
 
 TEST_F(QtComPortTest, AHangUpEndsTheWaitAtOnceAndClosesThePort) {
     port.setPortOpen(true);
+    const QString device = QString::fromStdString(pty.devicePath());
     pty.close();
     QElapsedTimer timer;
     timer.start();
@@ -128,6 +129,9 @@ TEST_F(QtComPortTest, AHangUpEndsTheWaitAtOnceAndClosesThePort) {
         ADD_FAILURE() << "the wait outlived the line";
     } catch (const VbError& e) {
         EXPECT_EQ(e.number(), 8020) << e.text().toStdString();
+        // The technician's words, not the driver's reason.
+        EXPECT_EQ(e.text(),
+                  QStringLiteral("Serial port %1: the device was disconnected").arg(device));
     }
     EXPECT_LT(timer.elapsed(), 1000) << "not at the end of the wait's time-out";
     EXPECT_FALSE(port.PortOpen());

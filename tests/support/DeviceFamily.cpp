@@ -571,8 +571,14 @@ DeviceFamily m7310() {
             centralUnitIdentity(0x9A, 1),
             {{Eeprom,
               kCentralEeprom - 2048,
-              {0, 16, 0, 0, hi(1000), lo(1000), 0, 0, 0, 16, 0, 0, hi(2000), lo(2000), 0, 0}},
+              {0, 16, 0, 0, hi(5000), lo(5000), 0, 0, 0, 16, 0, 0, hi(5100), lo(5100), 0, 0}},
              {Eeprom, kCentralEeprom - 2048 + 16, Bytes(16, 0)},
+             // Both loggers empty, as a new unit's are: erased buffers of 16
+             // words, clear of every other block, each written from its start.
+             {Eeprom, 5000, Bytes(32, 0xFF)},
+             {Eeprom, 5100, Bytes(32, 0xFF)},
+             {Ram, 802, {hi(5000), lo(5000)}},
+             {Ram, 810, {hi(5100), lo(5100)}},
              // The ABC block (pointer in the processor's map) with a period of
              // 96 ticks of 900 s: a calibration every 2 days.
              {Eeprom, 7868, {0xFE, 0x00}},

@@ -25,6 +25,7 @@
 #include "DeviceIdentity.h"
 #include "KeyedCells.h"
 #include "platform/ComPortTable.h"
+#include "common/NetworkId.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr const char* kDefaultFamily = "p61v0";
 // Modbus master asks by default; it also answers 254, where the program
 // looks for the single unit on its line.
 constexpr int kDefaultSlaveAddress = 1;
-constexpr int kHighestNetworkId = 29;
+constexpr int kHighestNetworkId = NetworkIds::Highest;
 
 void usage() {
     std::cerr
@@ -120,7 +121,7 @@ std::pair<int, std::uint8_t> ramByte(const std::string& text) {
 int busAddressFor(emu::Protocol protocol, std::optional<int> asked) {
     const bool modbus = protocol == emu::Protocol::Modbus;
     if (!asked) return modbus ? kDefaultSlaveAddress : -1;
-    const int lowest = modbus ? 1 : 0;
+    const int lowest = NetworkIds::lowest(modbus);
     if (*asked == -1 || (*asked >= lowest && *asked <= kHighestNetworkId)) return *asked;
     throw std::invalid_argument("no " + std::string(modbus ? "ModBus slave" : "VoBus bus") +
                                 " address " + std::to_string(*asked) + " (" +

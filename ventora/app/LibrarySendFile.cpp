@@ -6,10 +6,13 @@
 
 #include "common/VbError.h"
 #include "common/WriteGate.h"
+#include "memlink/arraylevel/clsArrayLevel.h"
+#include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/UnitOnLine.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "setstore/ISetFile.h"
+#include "ventora/app/LoadedNetworkId.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/engine/UnitIdentity.h"
 
@@ -74,6 +77,7 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
     try {
         file->setSensor(sensor.get());
         file->LoadFile(voLoadMasked, voUseFileLock, voUseFileWarning, false);
+        if (deviceId >= 0) ventora::KeepUnitsNetworkId(*sensor);
         sensor->AdressLevel()->WriteToSensor(0, 0, MEMLINK_NS::voEEPROM,
                                              MEMLINK_NS::voAutoWriteMaskedAdressesToSensor);
     } catch (const VbError&) {

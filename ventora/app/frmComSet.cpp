@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/NetworkId.h"
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "platform/AppPaths.h"
@@ -222,13 +223,20 @@ bool frmComSet::dontShow() const {
 }
 
 std::optional<int> frmComSet::busId() const {
-    return TypedNetworkId(m_txbID->text(), 0, kHighestBusId);
+    return TypedNetworkId(m_txbID->text(), NetworkIds::lowest(protocol() == 1),
+                          NetworkIds::Highest);
+}
+
+QString frmComSet::busIdText() const {
+    return QStringLiteral("Please enter an ID from %1 to %2 for a network sensor.")
+        .arg(NetworkIds::lowest(protocol() == 1))
+        .arg(NetworkIds::Highest);
 }
 
 int16_t frmComSet::libraryDeviceId() const {
     if (!networkMode()) return -1;
     const std::optional<int> id = busId();
-    if (!id) throw VbError(0, QString::fromLatin1(BusIdText));
+    if (!id) throw VbError(0, busIdText());
     return static_cast<int16_t>(*id);
 }
 
@@ -267,8 +275,8 @@ void frmComSet::btnStartTuvo_Click() {
     // A network start needs a station address; an empty or foreign box would
     // otherwise address station 0 or none at all.
     if (networkMode() && !busId()) {
-        Dialogs::current().messageBox(QString::fromLatin1(BusIdText), Dialogs::Buttons::Ok,
-                                      Dialogs::Icon::Exclamation, UserSettings::applicationName());
+        Dialogs::current().messageBox(busIdText(), Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation,
+                                      UserSettings::applicationName());
         m_txbID->setFocus();
         return;
     }

@@ -54,20 +54,21 @@ public:
     // 0 VoBus, 1 ModBus, -1 neither.
     int protocol() const;
     bool dontShow() const;
-    // The bus ID of a network start, 0..29, or nothing when the box does not
-    // hold one.
+    // The bus ID of a network start, a whole number from the chosen
+    // protocol's lowest ID (0 over VoBus, 1 over ModBus, whose 0 is the
+    // broadcast address) to 29 (common/NetworkId.h), or nothing when the box
+    // does not hold one.
     std::optional<int> busId() const;
+    // What a network start without an ID is refused with: "Please enter an
+    // ID from 0 to 29 for a network sensor.", from 1 with ModBus chosen.
+    QString busIdText() const;
     // The device ID the libraries connect with: the bus ID of a network
-    // start, -1 otherwise. A network start without one raises BusIdText.
+    // start, -1 otherwise. A network start without one raises busIdText().
     int16_t libraryDeviceId() const;
 
     // The device behind the port box's COM number and where that mapping
     // comes from, as the port box's tooltip shows it.
     static QString portToolTip(int comNumber);
-
-    static constexpr int kHighestBusId = 29;
-    static constexpr const char* BusIdText =
-        "Please enter an ID from 0 to 29 for a network sensor.";
 
 signals:
     // Start was clicked and the settings saved: the dialog is hidden.

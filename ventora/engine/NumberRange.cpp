@@ -78,6 +78,12 @@ NumberRange NumberRange::clamping() const {
     return range;
 }
 
+NumberRange NumberRange::wholeNumbers() const {
+    NumberRange range = *this;
+    range.m_whole = true;
+    return range;
+}
+
 NumberRange NumberRange::asLevel() const {
     if (m_withoutUnit || !isGas(m_unit)) return *this;
     NumberRange range = *this;
@@ -100,11 +106,18 @@ std::optional<double> NumberRange::answer(const QString& text) const {
     if (m_withoutUnit) return std::nullopt;
     const std::optional<double> typed = TypedNumber(text, m_unit);
     if (!typed || (!m_clamping && !within(*typed))) return std::nullopt;
+    if (m_whole && *typed != std::floor(*typed)) return std::nullopt;
     return typed;
 }
 
 QString NumberRange::message() const {
     if (m_withoutUnit) return NoUnitRefusalText(m_caption);
+    if (m_whole) {
+        QString text = m_caption + QStringLiteral(" takes a whole number from ") +
+                       NumberText(m_low) + QStringLiteral(" to ") + NumberText(m_high);
+        if (!m_unit.isEmpty()) text += QLatin1Char(' ') + m_unit;
+        return text;
+    }
     return RangeRefusalText(m_caption, NumberText(m_low), NumberText(m_high), m_unit);
 }
 

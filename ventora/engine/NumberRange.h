@@ -36,6 +36,10 @@ public:
     // refuses with the ends only a text that is none.
     NumberRange clamping() const;
 
+    // The same ends for a box that takes only whole numbers (a network ID):
+    // a fraction within the ends is refused too, and the message says so.
+    NumberRange wholeNumbers() const;
+
     // A level or a concentration of what a channel measures: a gas (ppm or
     // %) is never below 0, and a % never above 100, whatever its cell could
     // hold. A difference or a range keeps its cell's ends, also below 0, and
@@ -48,7 +52,8 @@ public:
     // The number of an answer or a dialog's value read as a box's text is,
     // when it lies within the ends; nothing otherwise.
     std::optional<double> answer(const QString& text) const;
-    // "<caption> takes <low> to <high> <unit>" (RangeRefusalText).
+    // "<caption> takes <low> to <high> <unit>" (RangeRefusalText); for whole
+    // numbers "<caption> takes a whole number from <low> to <high> <unit>".
     QString message() const;
 
     const QString& caption() const { return m_caption; }
@@ -69,6 +74,7 @@ private:
     QString m_unit;
     bool m_withoutUnit = false;
     bool m_clamping = false;
+    bool m_whole = false;
 };
 
 }  // namespace ventora

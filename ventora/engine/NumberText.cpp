@@ -3,8 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
-
-#include "common/VbMath.h"
+#include <cmath>
 
 namespace ventora {
 
@@ -34,8 +33,8 @@ std::optional<double> TypedNumber(const QString& text) {
 std::optional<int> TypedNetworkId(const QString& text, int low, int high) {
     const std::optional<double> typed = TypedNumber(text);
     if (!typed) return std::nullopt;
-    const double id = vb::RoundHalfEven(*typed);
-    if (id < low || id > high) return std::nullopt;
+    const double id = *typed;
+    if (id != std::floor(id) || id < low || id > high) return std::nullopt;
     return static_cast<int>(id);
 }
 

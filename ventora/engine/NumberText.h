@@ -22,10 +22,11 @@ std::optional<double> TypedNumber(const QString& text);
 // degree sign), and no other text may.
 std::optional<double> TypedNumber(const QString& text, const QString& unit);
 
-// A network ID typed into the start dialog's or a dialog's ID box: a number
-// as it stands (TypedNumber) brought to the whole number a 16-bit ID holds
-// (halves to even: "5", "+5", "5,0" and "5,4" are 5), within low..high.
-// Nothing for any other text.
+// A network ID typed into an ID box (the start dialog's, a window's, the
+// M7310's ID dialog): a number as it stands (TypedNumber) that is whole
+// ("5", "+5" and "5,0" are 5) and within low..high (common/NetworkId.h).
+// Nothing for any other text: a fraction ("4.5", "5,4") is no ID, and is
+// not rounded to one.
 std::optional<int> TypedNetworkId(const QString& text, int low, int high);
 
 // What a box or an answer that refuses a value says: "<what> takes <low> to

@@ -396,6 +396,13 @@ QString SettingsFileDevicesLine(uint8_t file, uint8_t window) {
     return line + QLatin1Char('.');
 }
 
+std::optional<QString> SettingsFileRefusal(const QString& path, uint8_t window) {
+    const uint8_t device = SettingsFileDevice(path);
+    if (device == 0 || device == window) return std::nullopt;
+    return QStringLiteral("This file cant be used on this sensor") +
+           SettingsFileDevicesLine(device, window);
+}
+
 uint8_t SettingsFileDevice(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return 0;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "common/VbError.h"
 #include "common/clsErrors.h"
@@ -82,6 +83,13 @@ uint8_t SettingsFileDevice(const QString& path);
 // which device the window is for (platforms as SettingsFileDevice gives
 // them), or says that the file holds none of the kind the window loads.
 QString SettingsFileDevicesLine(uint8_t file, uint8_t window);
+// Why a window for the devices of platform `window` does not load the
+// settings file at path: it holds another device's settings, which could
+// pass the settings-file library's test (or fail it as an unknown product)
+// and would be written into this device's layout. "This file cant be used on
+// this sensor" with SettingsFileDevicesLine; nothing for a file of this
+// device or one that tells no device.
+std::optional<QString> SettingsFileRefusal(const QString& path, uint8_t window);
 // The platform a part byte (the configuration byte) names, decoded as
 // GetPlatform does; 0 for none.
 uint8_t PlatformOfPart(uint8_t part);

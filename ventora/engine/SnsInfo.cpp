@@ -223,10 +223,9 @@ float SerialNumber() {
 }
 
 QString SerialNumberText() {
-    const QString p = QString::number(ConfigByte());
-    const QString s = QString::number(static_cast<double>(SerialNumber()), 'g', 9);
-    if (s.isEmpty() || s.size() > 5) return QString();
-    return p + QString(5 - s.size(), QLatin1Char('0')) + s;
+    const uint8_t part = ConfigByte();
+    // Three bytes at most: a Single holds every such number exactly.
+    return UnitIdentity{part, static_cast<uint32_t>(SerialNumber())}.serialText();
 }
 
 UnitIdentity ImageUnit() {

@@ -21,8 +21,9 @@ uint8_t GetPlatform();
 // Command set 1 or 2; 0 with "Unkown protokol" in an empty StatusText.
 uint8_t GetProtocol();
 float SerialNumber();
-// The configuration byte followed by the serial number padded to five
-// digits ("22101234"); empty for a serial number of more than five digits.
+// The serial number as the unit's label shows it: the configuration byte
+// followed by the number padded to at least five digits ("22101234",
+// "184654321").
 QString SerialNumberText();
 // The unit the images were read from: its part byte and serial number (read
 // first when missing).

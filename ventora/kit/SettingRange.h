@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/NetworkId.h"
 #include "ventora/engine/NumberRange.h"
 
 namespace ventora::kit {
@@ -9,10 +10,11 @@ namespace ventora::kit {
 // never disagree about a value.
 using SettingRange = ventora::NumberRange;
 
-// The network ID box of every window: a number, which its commit brings
-// within 0 to 29 itself.
-inline SettingRange NetworkIdRange() {
-    return SettingRange(QStringLiteral("ID"), 0, 29).clamping();
+// The network ID box of a window: a whole number from `lowest` (the lowest
+// ID the unit's protocols reach, common/NetworkId.h) to the highest ID;
+// anything else is refused, never brought to an ID.
+inline SettingRange NetworkIdRange(int lowest) {
+    return SettingRange(QStringLiteral("ID"), lowest, NetworkIds::Highest).wholeNumbers();
 }
 
 }  // namespace ventora::kit

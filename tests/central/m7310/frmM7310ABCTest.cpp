@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DaysCase{"OneAndAHalf", "1.5", 72, "1.5"},
                       // The unit's step is a tick, 1/48 day: what it holds is shown.
                       DaysCase{"BetweenTwoTicks", "1.51", 72, "1.5"},
-                      DaysCase{"HalfATick", "0.0105", 1, "0.02083333"},
+                      DaysCase{"OneStepAsShown", "0.02083333", 1, "0.02083333"},
                       DaysCase{"TheLongestTheCellHolds", "1365.313", 65535, "1365.313"},
                       DaysCase{"Zero", "0", 0, "0"}),
     [](const ::testing::TestParamInfo<DaysCase>& info) { return std::string(info.param.name); });
@@ -107,8 +107,9 @@ struct RefusalCase {
     const char* message;
 };
 
-// With a tick of 900 (1800 s) the period's word holds 65535 * 1800 s.
-const char* const kDaysRange = "New calibration interval takes 0 to 1365.313 day(s)";
+// With a tick of 900 the step is 1800 s, and the period's word holds 65535
+// steps: every text the box does not take gets the one rule it applies.
+const char* const kDaysRange = "New calibration interval takes 0, or 0.02083333 to 1365.313 day(s)";
 
 class frmM7310ABCRefusalTest : public frmM7310ABCTest,
                                public ::testing::WithParamInterface<RefusalCase> {};
@@ -129,10 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"Negative", "-1", 900, kDaysRange},
                       RefusalCase{"NotANumberEither", "nan", 900, kDaysRange},
                       RefusalCase{"TooLongForTheCell", "2000", 900, kDaysRange},
-                      // Less than half a tick would be stored as no interval.
-                      RefusalCase{"BelowHalfATick", "0.01", 900,
-                                  "New calibration interval takes 0, or 0.02083333 to 1365.313 "
-                                  "day(s)"}),
+                      RefusalCase{"JustPastTheLongest", "1366", 900, kDaysRange},
+                      // Below one step: neither stored as a step nor as no
+                      // interval.
+                      RefusalCase{"BelowHalfAStep", "0.01", 900, kDaysRange},
+                      RefusalCase{"AboveHalfAStep", "0.011", 900, kDaysRange},
+                      RefusalCase{"JustBelowAStep", "0.02", 900, kDaysRange}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // The unit stores every EEPROM write inverted: the link's check of the

@@ -545,6 +545,39 @@ TEST_P(LoggerExportTest, AFailedReadSaysSoAndWritesNoFile) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
+// A logger that holds no log is empty, not in error: each menu item says
+// so, and no file is written.
+class EmptyLoggerTest : public LoggerExportTest {
+protected:
+    void exportBoth() {
+        attach();
+        for (const char* item : {"m_ExportLogger1", "m_ExportLogger2"}) {
+            SCOPED_TRACE(item);
+            dialogs.clear();
+            const QString file = path("empty.txt");
+            dialogs.choose(file);
+            trigger(item);
+            settle();
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("Logger %1 is empty: it holds no "
+                                                             "logs to export.")
+                                                  .arg(QLatin1String(item).right(1))});
+            EXPECT_FALSE(QFile::exists(file));
+        }
+    }
+};
+
+TEST_P(EmptyLoggerTest, ALoggerWithoutABuffer) {
+    fill(0, {1000, {}, 0});
+    fill(1, {2000, {}, 0});
+    exportBoth();
+}
+
+TEST_P(EmptyLoggerTest, ALoggerOfErasedWords) {
+    fill(0, {1000, std::vector<uint16_t>(8, 0xFFFF), 0});
+    fill(1, {2000, std::vector<uint16_t>(4, 0xFFFF), 6});
+    exportBoth();
+}
+
 // When the technician clicks the wait window's Cancel during an export,
 // judged by how much of the buffer the unit has sent by then.
 struct CancelMoment {
@@ -777,6 +810,9 @@ INSTANTIATE_TEST_SUITE_P(BothProtocols, Temp2AnswerTest,
                          ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),
                          protocolName);
 INSTANTIATE_TEST_SUITE_P(OwnProtocol, LoggerExportTest, ::testing::Values(emu::Protocol::VoBus),
+                         protocolName);
+INSTANTIATE_TEST_SUITE_P(BothProtocols, EmptyLoggerTest,
+                         ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),
                          protocolName);
 INSTANTIATE_TEST_SUITE_P(BothProtocols, LoggerCancelTest,
                          ::testing::Values(emu::Protocol::VoBus, emu::Protocol::Modbus),

@@ -290,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NetworkIdCase{"WithItsSign", "+5", 5},
                       NetworkIdCase{"WholeWithAComma", "5,0", 5},
                       NetworkIdCase{"WholeWithAPoint", "5.0", 5},
-                      NetworkIdCase{"AFraction", "5,4", 5}),
+                      // A fraction is no ID, and is not rounded to one.
+                      NetworkIdCase{"AFraction", "5,4", 0}, NetworkIdCase{"AHalf", "4.5", 0}),
     [](const ::testing::TestParamInfo<NetworkIdCase>& info) {
         return std::string(info.param.name);
     });

@@ -161,7 +161,7 @@ struct IdCase {
 
 class NetworkIdTest : public ::testing::TestWithParam<IdCase> {};
 
-TEST_P(NetworkIdTest, TheIdBoxTakesZeroTo29) {
+TEST_P(NetworkIdTest, TheIdBoxTakesAWholeNumberFromOneTo29) {
     const IdCase& c = GetParam();
     EXPECT_EQ(NetworkId(QString::fromUtf8(c.typed)).value_or(-1), c.id);
 }
@@ -169,12 +169,16 @@ TEST_P(NetworkIdTest, TheIdBoxTakesZeroTo29) {
 // clang-format off
 const IdCase kIds[] = {
     {"Plain",              "12",    12},
-    {"Zero",               "0",     0},
+    {"Lowest",             "1",     1},
     {"Top",                "29",    29},
-    {"AboveTopIs29",       "45",    29},
-    {"FarAboveTopIs29",    "99999999999", 29},
     {"DecimalComma",       "7,0",   7},
-    {"DecimalPoint",       "7.4",   7},
+    {"WithItsSign",        "+7",    7},
+    // A unit that speaks ModBus too is never given the broadcast address.
+    {"ZeroRefused",        "0",     -1},
+    {"AboveTopRefused",    "30",    -1},
+    {"FarAboveTopRefused", "99999999999", -1},
+    {"FractionRefused",    "7.4",   -1},
+    {"HalfRefused",        "4,5",   -1},
     {"NegativeRefused",    "-3",    -1},
     {"NoDigitsRefused",    "abc",   -1},
     {"EmptyRefused",       "",      -1},
@@ -251,7 +255,8 @@ TEST(CellsToSendTest, TheUnitFieldKeepsAnUnknownUnitUntilTheUnitChanges) {
 TEST(CellsToSendTest, TheIdKeepsItsCellUntilTheBoxIsEdited) {
     EXPECT_EQ(IdCellToSend(QStringLiteral("255"), 255), 255);
     EXPECT_EQ(IdCellToSend(QStringLiteral("12"), 255), 12);
-    EXPECT_EQ(IdCellToSend(QStringLiteral("40"), 12), 29);
+    EXPECT_EQ(IdCellToSend(QStringLiteral("40"), 12), std::nullopt);
+    EXPECT_EQ(IdCellToSend(QStringLiteral("4.5"), 12), std::nullopt);
     EXPECT_EQ(IdCellToSend(QStringLiteral("-3"), 12), std::nullopt);
 }
 

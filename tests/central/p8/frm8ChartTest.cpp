@@ -472,18 +472,18 @@ TEST_P(frm8ChartTest, AFourthRowPerRelayIsRefusedWithAMessage) {
     EXPECT_TRUE(box("cbxTolvanrelay2", 2)->isChecked());
 }
 
-TEST_P(frm8ChartTest, TheIdBoxTakesZeroTo29AndRefusesTheRest) {
+// The unit speaks ModBus too: an ID from 1 to 29, whole; anything else is
+// refused and the box shows again what it held.
+TEST_P(frm8ChartTest, TheIdBoxTakesAWholeNumberFromOneTo29AndRefusesTheRest) {
     open();
     QLineEdit* id = edit(QStringLiteral("txbID"));
     window.show();
-    type(id, QStringLiteral("45"));
-    EXPECT_EQ(id->text(), QStringLiteral("29"));
     type(id, QStringLiteral("7,0"));
     EXPECT_EQ(id->text(), QStringLiteral("7"));
-    type(id, QStringLiteral("-3"));
-    EXPECT_EQ(id->text(), QStringLiteral("7"));
-    type(id, QStringLiteral("x"));
-    EXPECT_EQ(id->text(), QStringLiteral("7"));
+    for (const char* refused : {"45", "30", "0", "4.5", "-3", "x"}) {
+        type(id, QLatin1String(refused));
+        EXPECT_EQ(id->text(), QStringLiteral("7")) << refused;
+    }
     ASSERT_TRUE(window.ActionSensorWrite());
     EXPECT_EQ(unit.cell(QStringLiteral("eaSensorID_0")), 7);
 }

@@ -61,7 +61,9 @@ TEST_P(UnpluggedDevice, EndsTheTransferAtOnceWithThePortClosed) {
     EXPECT_FALSE(com1().PortOpen());
     EXPECT_FALSE(static_cast<QtComPort&>(com1()).holdsDevice()) << "the device is let go";
     EXPECT_FALSE(gCancel);
-    EXPECT_EQ(traceLines.last().left(11), QStringLiteral("Serial port"));
+    EXPECT_TRUE(traceLines.last().startsWith(QStringLiteral("Serial port")));
+    EXPECT_TRUE(traceLines.last().endsWith(QStringLiteral(": the device was disconnected")))
+        << traceLines.last().toStdString();
 
     device->plugBack();
     image->ReadFromSensor(6, 6, voEEPROM, voReadFromSensor);

@@ -236,7 +236,7 @@ void PrintTo(const IdCase& c, std::ostream* os) {
 
 class IdBoxTest : public SensorFrameControlsTest, public ::testing::WithParamInterface<IdCase> {};
 
-TEST_P(IdBoxTest, LeavingShowsTheNumberAtMost29WithoutCommitting) {
+TEST_P(IdBoxTest, LeavingShowsAWholeIdFrom0To29WithoutCommitting) {
     const IdCase& c = GetParam();
     openIdle();
     QLineEdit* box = window->txbID();
@@ -253,16 +253,23 @@ TEST_P(IdBoxTest, LeavingShowsTheNumberAtMost29WithoutCommitting) {
     EXPECT_EQ(told, c.message ? QStringList{QLatin1String(c.message)} : QStringList());
 }
 
-// A text that is no number is refused and the box shows again what it held.
-INSTANTIATE_TEST_SUITE_P(
-    Texts, IdBoxTest,
-    ::testing::Values(IdCase{"Above29", "35", "29"}, IdCase{"Exactly29", "29", "29"},
-                      IdCase{"DecimalComma", "7,0", "7"},
-                      IdCase{"TrailingLetterIsRefused", "7x", "5", "ID takes 0 to 29"},
-                      IdCase{"NegativeIsZero", "-3", "0"}, IdCase{"FractionIsWhole", "7.4", "7"},
-                      IdCase{"NoDigitsIsRefused", "abc", "5", "ID takes 0 to 29"},
-                      IdCase{"EmptyIsRefused", "", "5", "ID takes 0 to 29"}),
-    [](const auto& info) { return std::string(info.param.name); });
+// A text that is no ID, a fraction or a number past an end among them, is
+// refused and the box shows again what it held.
+constexpr const char* kIdRange = "ID takes a whole number from 0 to 29";
+INSTANTIATE_TEST_SUITE_P(Texts, IdBoxTest,
+                         ::testing::Values(IdCase{"Exactly29", "29", "29"},
+                                           IdCase{"Zero", "0", "0"},
+                                           IdCase{"DecimalComma", "7,0", "7"},
+                                           IdCase{"WithItsSign", "+7", "7"},
+                                           IdCase{"Above29IsRefused", "30", "5", kIdRange},
+                                           IdCase{"FarAbove29IsRefused", "35", "5", kIdRange},
+                                           IdCase{"TrailingLetterIsRefused", "7x", "5", kIdRange},
+                                           IdCase{"NegativeIsRefused", "-3", "5", kIdRange},
+                                           IdCase{"FractionIsRefused", "7.4", "5", kIdRange},
+                                           IdCase{"HalfIsRefused", "4,5", "5", kIdRange},
+                                           IdCase{"NoDigitsIsRefused", "abc", "5", kIdRange},
+                                           IdCase{"EmptyIsRefused", "", "5", kIdRange}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IdCellToSendTest, AnIdBoxLeftAsShownKeepsItsCell) {
     // A device that was never set up: the box shows 255, no ID a device takes.

@@ -138,7 +138,7 @@ TEST_F(frm5DeviceTest, SendChangesExactlyTheMappedCells) {
     readDevice();
     const std::vector<std::uint8_t> before = deviceRam();
 
-    type(QStringLiteral("txbID"), QStringLiteral("35"));
+    type(QStringLiteral("txbID"), QStringLiteral("29"));
     type(idx("txbFa", 2), QStringLiteral("200"));
     click(idx("pctFPsignPslope", 3));  // code 7 -> 4: negative sign, falling
     click(idx("optOut5mA", 0));

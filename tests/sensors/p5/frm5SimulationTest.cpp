@@ -267,10 +267,11 @@ TEST_P(frm5BoxTest, ShowsTheStoredValueAfterLeaving) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, frm5BoxTest,
-    ::testing::Values(BoxCase{"IdAboveTheTop", "txbID", "35", "29"},
+    ::testing::Values(BoxCase{"IdAboveTheTopIsRefused", "txbID", "35", "0"},
                       BoxCase{"IdAtTheTop", "txbID", "29", "29"},
                       BoxCase{"IdWithLettersIsRefused", "txbID", "7x", "0"},
-                      BoxCase{"IdNegative", "txbID", "-3", "0"},
+                      BoxCase{"IdNegativeIsRefused", "txbID", "-3", "0"},
+                      BoxCase{"IdFractionIsRefused", "txbID", "4.5", "0"},
                       BoxCase{"IntTimeBelowTwo", "txbOutIntTime(0)", "1", "2"},
                       BoxCase{"IntTimeToPowerOfTwo", "txbOutIntTime(0)", "100", "64"},
                       BoxCase{"BaseLineBeyondTheBytesIsRefused", "txbOutBaseLine(0)", "300", "10"},

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "common/VbError.h"
@@ -98,24 +99,24 @@ void frmM7310ABC::btnChangeInterval_Click() {
         if (m_baseAddress < 0) throw VbError::objectNotSet();
         const double tick = word(m_baseAddress + kTickOffset);
         if (tick == 0) throw VbError::divisionByZero();
-        // The days whose number of ticks the period's word holds.
-        const NumberRange range(QStringLiteral("New calibration interval"), 0,
-                                65535 * tick * 2 / kSecondsPerDay, QStringLiteral("day(s)"));
-        const std::optional<double> days = range.answer(m_txtDays->text());
+        // The unit counts the interval in steps of two ticks, up to what the
+        // period's word holds; 0 switches the correction off. One rule for
+        // every text: 0, or a number of days from one step to the most,
+        // stored as the nearest whole number of steps. A number below one
+        // step is refused rather than stored as a step or as no interval.
+        const double step = tick * 2 / kSecondsPerDay;
+        const NumberRange range(QStringLiteral("New calibration interval"), step, 65535 * step,
+                                QStringLiteral("day(s)"));
+        const std::optional<double> typed = TypedNumber(m_txtDays->text(), range.unit());
+        const std::optional<double> days =
+            typed && *typed == 0 ? typed : range.answer(m_txtDays->text());
         if (!days) {
-            Dialogs::current().messageBox(range.message());
-            return;
-        }
-        const double period = vb::Round(*days * kSecondsPerDay / (tick * 2));
-        if (period < 0 || period > 65535) throw VbError::overflow();
-        // A number of days below half a tick would be stored as no interval.
-        if (period == 0 && *days != 0) {
             Dialogs::current().messageBox(QStringLiteral("%1 takes 0, or %2 to %3 %4")
-                                              .arg(range.caption(),
-                                                   NumberText(tick * 2 / kSecondsPerDay),
+                                              .arg(range.caption(), NumberText(range.low()),
                                                    NumberText(range.high()), range.unit()));
             return;
         }
+        const double period = std::clamp(vb::Round(*days / step), 0.0, 65535.0);
         m_sens.AdressLevel()->setValue(m_baseAddress + kPeriodOffset, 2, memlink::voEEPROM, true, 0,
                                        memlink::voLSByteAtHighAdress, static_cast<int32_t>(period));
         showCurrentInterval();

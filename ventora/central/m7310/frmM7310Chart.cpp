@@ -493,7 +493,7 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
         HideWeightChannel();
         m.setWeightPresent(false);
     }
-    m_txbSN->setText(m_sens->SerialNr(false));
+    m_txbSN->setText(m_sens->SerialLabel(false));
     m.setSensorID(static_cast<int16_t>(read(QStringLiteral("eaSensorID_0"), Force)));
     m_p0Held = read(snsM7310::P0Algorithm(), Force);
     m.setTWACentralUnit(M7310Exchange::TwaOnP0(m_p0Held));

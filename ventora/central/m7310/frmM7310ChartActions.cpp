@@ -30,6 +30,7 @@
 #include "trimkit/voCalProcInputs.h"
 #include "trimkit/voCalProcedure.h"
 #include "ventora/app/ActionCodes.h"
+#include "ventora/app/LoadedNetworkId.h"
 #include "ventora/app/UnitsLeftUnlocked.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
@@ -60,7 +61,6 @@ const QString kWeightCommandCell = QStringLiteral("raGenStat_8");
 const QColor kFlashColour(0, 128, 0);
 // The platform the engine gives the M7310 central unit.
 constexpr uint8_t kM7310Platform = 9;
-const QString kFileOfAnotherUnit = QStringLiteral("This file cant be used on this sensor");
 
 // Settings marked before a file is saved, in this order: node key and mask
 // (255 marks the node's bits; -1 is True, which does the same).
@@ -344,14 +344,12 @@ bool frmM7310Chart::ActionSettingsLoad() {
     try {
         if (!m_sens || !m_file) throw VbError::objectNotSet();
         m_file->SelectFile(QString(), setstore::voFileBoxOpen, QString());
-        // Another central unit's file can pass the library's test of platform
-        // and size, and its cells would then be written into this unit's
-        // layout: only an M7310's own settings are taken.
-        const uint8_t device = SettingsFileDevice(m_file->FileName());
-        if (device != 0 && device != kM7310Platform)
-            throw VbError(0, kFileOfAnotherUnit + SettingsFileDevicesLine(device, kM7310Platform));
+        if (const auto refusal = SettingsFileRefusal(m_file->FileName(), kM7310Platform))
+            throw VbError(0, *refusal);
         m_file->LoadFile(setstore::voLoadMasked, setstore::voIgnoreFileLock,
                          setstore::voIgnoreFileWarning, false);
+        if (frmComSet* dialog = startDialog(); dialog && dialog->networkMode())
+            KeepUnitsNetworkId(*m_sens);
         showWait(QStringLiteral("Loading settings"), true);
         m_sens->AdressLevel()->WriteToSensor(0, 8194, memlink::voEEPROM,
                                              memlink::voWriteMaskedAdressesToSensor);
@@ -552,6 +550,15 @@ bool frmM7310Chart::ActionLoggerGetData(int16_t intLogger) {
             // The logger library has told the technician why.
             StatusText.clear();
             return false;
+        }
+        // Nothing went wrong: there is nothing to export, and a file that was
+        // there keeps what it held.
+        if (m_logger->Loggs()->Count() == 0) {
+            Dialogs::current().messageBox(
+                QStringLiteral("Logger %1 is empty: it holds no logs to export.")
+                    .arg(intLogger + 1));
+            StatusText.clear();
+            return true;
         }
         return m_logger->SaveLogsToFile(*fileName);
     } catch (const VbError& e) {

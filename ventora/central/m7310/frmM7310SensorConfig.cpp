@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "common/NetworkId.h"
 #include "common/VbError.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
@@ -207,8 +208,10 @@ void frmM7310SensorConfig::btnUpdateTempFormat_Click() {
 }
 
 void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
+    // The unit speaks ModBus too: it is given only an ID both protocols
+    // reach, 1 to 29, as the refusal tells the technician.
     const std::optional<int> id =
-        TypedNetworkId(m_txtNewID->text(), kLowestNetworkID, kHighestNetworkID);
+        TypedNetworkId(m_txtNewID->text(), NetworkIds::LowestOfBothProtocols, NetworkIds::Highest);
     if (!id) {
         tell(QStringLiteral("Invalid Sensor ID!\r\n\r\nSensor ID must be greater then 0 and less "
                             "then 30"),

@@ -26,11 +26,6 @@ class frmM7310SensorConfig : public ExchangeDialog {
     Q_OBJECT
 
 public:
-    // The lowest network ID the dialog accepts: ID 0 is refused, as the
-    // refusal text tells the technician.
-    static constexpr int16_t kLowestNetworkID = 1;
-    static constexpr int16_t kHighestNetworkID = 29;
-
     frmM7310SensorConfig(memlink::ISensMem& sens, snsM7310& settings, QWidget* parent = nullptr);
 
     // The unit's variant (eaUserInfo_29); variant 7 keeps its display

@@ -1,10 +1,10 @@
 #include "ventora/central/p8/P8Exchange.h"
 
-#include <QRegularExpression>
-
+#include "common/NetworkId.h"
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "ventora/engine/Common.h"
+#include "ventora/engine/NumberText.h"
 
 namespace ventora::P8Exchange {
 
@@ -153,13 +153,7 @@ std::optional<int> DisplayCode(const QString& caption, bool weight) {
 }
 
 std::optional<int> NetworkId(const QString& typed) {
-    static const QRegularExpression digit(QStringLiteral("[0-9]"));
-    if (!typed.contains(digit)) return std::nullopt;
-    const float value = Common::ParseNumber(typed);
-    if (value > 29.0f) return 29;
-    const int32_t id = vb::CLng(value);
-    if (id < 0) return std::nullopt;
-    return id;
+    return TypedNetworkId(typed, NetworkIds::LowestOfBothProtocols, NetworkIds::Highest);
 }
 
 int32_t RelayCellToSend(const std::array<bool, 5>& ticked, int32_t held) {

@@ -86,9 +86,8 @@ QString DisplayCaption(int code, bool weight);
 // The code of a shown caption; nothing for a caption of no choice.
 std::optional<int> DisplayCode(const QString& caption, bool weight);
 
-// The ID box's text after an edit: the number read as typed numbers are
-// read, rounded; above 29 it becomes 29. Nothing (the edit is refused) for a
-// negative number or a text without digits.
+// The ID box's text as an ID (TypedNetworkId): the unit speaks both
+// protocols, so 1 to 29 (common/NetworkId.h); nothing for any other text.
 std::optional<int> NetworkId(const QString& typed);
 
 // What a send writes back into a cell that may hold what no control can

@@ -39,6 +39,7 @@
 #include "trimkit/voCalProcedure.h"
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/CommandLoop.h"
+#include "ventora/app/LoadedNetworkId.h"
 #include "ventora/app/UnitsLeftUnlocked.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
@@ -73,6 +74,8 @@ QColor textColour(const QWidget* w) {
 }
 
 const QString kCancelSelected = QStringLiteral("Cancel was selected");
+// The platform whose settings files this window loads.
+constexpr uint8_t kPlatform8 = 8;
 
 // The channel boxes: caption, the designed unit caption, the row they sit
 // in; boxes 3 and 4 are in the design but never filled.
@@ -169,7 +172,9 @@ void frm8Chart::followKit() {
         });
     }
     m_editing->follow(m_txbID, [this] { idBoxLeft(); });
-    m_editing->keepInRange(m_txbID, [] { return std::optional(kit::NetworkIdRange()); });
+    m_editing->keepInRange(m_txbID, [] {
+        return std::optional(kit::NetworkIdRange(NetworkIds::LowestOfBothProtocols));
+    });
 
     for (int i = 0; i < 6; ++i) {
         kit::LabelPickers::Picker picker;
@@ -515,7 +520,7 @@ bool frm8Chart::FormUpdate(bool Force) {
         for (int p = 0; p < 4; ++p)
             m_lblDisplayMode[static_cast<size_t>(p)]->setText(
                 DisplayCaption(cell(displayKey(p), Force), m_variant.weight));
-        m_txbSN->setText(m_sens->SerialNr(Force));
+        m_txbSN->setText(m_sens->SerialLabel(Force));
         m_txbID->setText(QString::number(cell(QStringLiteral("eaSensorID_0"), Force)));
         m_idBeforeEdit = m_txbID->text();
 
@@ -742,8 +747,14 @@ bool frm8Chart::ActionSettingsLoad() {
         Common::ShowMessage(QStringLiteral("Loading settings"), true, this, false, true, true);
         if (!m_file) throw VbError::objectNotSet();
         m_file->SelectFile(QString(), setstore2::voFileBoxOpen, QString());
+        // The older library knows no M7310 and would call its file an unknown
+        // product: the file's device is named instead.
+        if (const auto refusal = SettingsFileRefusal(m_file->FileName(), kPlatform8))
+            throw VbError(0, *refusal);
         m_file->LoadFile(setstore2::voLoadMasked, setstore2::voUseFileLock,
                          setstore2::voUseFileWarning, false);
+        if (frmComSet* dialog = startDialog(); dialog && dialog->networkMode() && m_sens)
+            KeepUnitsNetworkId(*m_sens);
         return FormUpdate(false);
     } catch (const VbError& e) {
         StatusText = e.text();

@@ -51,7 +51,6 @@ namespace ventora::sensors {
 namespace {
 
 constexpr uint8_t kTries = 100;
-constexpr float kMaxId = 29;
 const QString kSetFilter = QStringLiteral("(*.Set)|*.Set");
 
 void setTextColour(QWidget* w, const QColor& text) {
@@ -371,8 +370,14 @@ bool SensorFrame::ActionSettingsLoad() {
     // loaded all the same, and the end says so, for the refusal said that
     // nothing was written.
     const bool typedTaken = !m_policy.formReadBeforeLoad || FormRead();
+    // A unit on a network keeps its own ID, as the central units' windows
+    // keep it (ventora/app/LoadedNetworkId.h): the box shows it again after
+    // the load, and a send gives it back as the unit holds it.
+    auto* idBox = findChild<QLineEdit*>(QStringLiteral("txbID"));
+    const QString unitsId = idBox ? idBox->text() : QString();
     if (!SettingsLoad(*file, deviceRows().loadBlock)) return false;
     if (!runRefresh(m_policy.loadRefresh)) return false;
+    if (idBox && SensorBusID != SingleSensorID) idBox->setText(unitsId);
     if (!typedTaken) StatusText = QString::fromLatin1(LoadedOverRefusalText);
     return true;
 }
@@ -653,18 +658,19 @@ void SensorFrame::MakeIdBox(QLineEdit* box) {
     kit::EditingRule::Box rule;
     rule.commit = [box] { box->setText(NumberText(TypedId(box->text()))); };
     m_editing->follow(box, std::move(rule));
-    KeepInRange(box, [] { return std::optional(kit::NetworkIdRange()); });
+    // The older sensors speak VoBus only.
+    KeepInRange(box, [] { return std::optional(kit::NetworkIdRange(NetworkIds::lowest(false))); });
 }
 
 float SensorFrame::TypedId(const QString& text) {
-    // The box shows the ID the unit will hold: a fraction or a number below
-    // 0 is no byte to write, and a send would refuse it without a word.
     return static_cast<float>(NetworkId(Common::ParseNumber(text)));
 }
 
 int SensorFrame::NetworkId(double typed) {
+    // The box refuses every text that is no ID; this only keeps a value
+    // that never passed it (an image's) a byte the unit can hold.
     if (!(typed >= 0.0)) typed = 0.0;
-    return vb::CLng(std::min(typed, static_cast<double>(kMaxId)));
+    return vb::CLng(std::min(typed, static_cast<double>(NetworkIds::Highest)));
 }
 
 float SensorFrame::IdCellToSend(const QString& boxText, float held, float typed) {

@@ -139,14 +139,14 @@ public:
     void FollowEditingConventionEnterOnce(QLineEdit* box, std::function<void()> commit);
     // The channel value box rules (convention only while simulated).
     void MakeChannelBox(QLineEdit* box);
-    // The ID box: convention colours; a text that is no number is refused,
-    // and a number shows as itself, at most 29. Nothing more is committed.
+    // The ID box: convention colours; a text that is no ID (a fraction, a
+    // number outside 0 to 29, kit::NetworkIdRange) is refused, and an ID
+    // shows as itself. Nothing more is committed.
     void MakeIdBox(QLineEdit* box);
     // The ID box's number: what ParseNumber makes of its text, as the
     // device holds it (NetworkId).
     static float TypedId(const QString& text);
-    // A network ID as the device holds it: a whole number 0..29 (halves to
-    // even).
+    // A network ID as the device holds it: a whole number 0..29.
     static int NetworkId(double typed);
     // The ID cell a send writes back: the cell as held while the box still
     // shows what the cell gave it, else the typed ID. A device that was

@@ -865,11 +865,12 @@ void frm5::connectEditing() {
                     .clamping());
         });
     }
-    // The ID box shows at once the whole number 0..29 the device will hold.
+    // The ID box shows at once the ID the device will hold.
     FollowEditingConvention(m_txbID, [this] {
         m_txbID->setText(NumberText(NetworkId(Common::ParseNumber(m_txbID->text()))));
     });
-    KeepInRange(m_txbID, [] { return std::optional(kit::NetworkIdRange()); });
+    KeepInRange(m_txbID,
+                [] { return std::optional(kit::NetworkIdRange(NetworkIds::lowest(false))); });
 
     for (QAction* item : m_mCHannel) MakePickerItem(item);
     for (QAction* item : m_mDisplayMode) MakePickerItem(item);

@@ -183,7 +183,9 @@ void frm61::buildGeneral(QWidget* central) {
     setColours(m_pctGeneral, Qt::white, panelColour());
     label(QStringLiteral("SN:"), m_pctGeneral, twips(120, 270, 420, 285));
     m_txbSN = named(new QLineEdit(m_pctGeneral), QStringLiteral("txbSN"));
-    m_txbSN->setGeometry(twips(600, 240, 1335, 315));
+    // Wide enough for a platform-7 serial of three bytes as its label shows
+    // it (part byte and up to eight digits), out to the display frame's edge.
+    m_txbSN->setGeometry(twips(600, 240, 1395, 315));
     m_txbSN->setReadOnly(true);
     setColours(m_txbSN, Qt::white, panelColour());
     label(QStringLiteral("ID:"), m_pctGeneral, twips(120, 660, 420, 285));

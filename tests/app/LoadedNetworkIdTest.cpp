@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ClickAfterEdit.h"
+#include "DeviceEmulator.h"
+#include "DeviceFamily.h"
+#include "KeyedCells.h"
+#include "ProgramSandbox.h"
+#include "ProgramStart.h"
+#include "ventora/app/ProgramWindows.h"
+#include "ventora/app/SensorWindow.h"
+#include "ventora/app/frmComSet.h"
+#include "ventora/engine/ProgramState.h"
+
+using namespace ventora;
+
+namespace {
+
+// A unit that answers at network address 3, and a settings file saved from
+// a unit whose ID cell holds 1, loaded into it.
+struct LoadedFile {
+    const char* name;
+    const char* family;
+    int protocol;  // 0 VoBus, 1 ModBus
+    bool network;  // started as a network sensor of ID 3, else a single sensor
+    // How the file reaches the unit: the window's Load (and Send, where the
+    // Load only fills the window), or the start dialog's "Send file".
+    bool fromTheStartDialog = false;
+};
+
+void PrintTo(const LoadedFile& f, std::ostream* os) {
+    *os << f.name;
+}
+
+constexpr int kAddress = 3;
+
+// The EEPROM cell a family's unit keeps its network ID in.
+int idCellOf(const emu::DeviceFamily& family) {
+    return family.platform == 6 || family.platform == 61 ? 32 : 16;
+}
+
+class LoadedNetworkIdTest : public ProgramFixtureWithParam<LoadedFile> {
+protected:
+    LoadedNetworkIdTest() { RegisterProgramWindows(windows); }
+
+    std::string prompts() const { return dialogs.prompts().join(QLatin1Char('|')).toStdString(); }
+    // The message boxes shown, the file dialogs aside.
+    QStringList messages() const {
+        QStringList shown;
+        for (const auto& q : dialogs.questions())
+            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
+        return shown;
+    }
+
+    void settle() {
+        click_after_edit::waitUntil([] { return ActionCode == 0; });
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    void trigger(SensorWindow& window, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (auto* item = window.findChild<QAction*>(QLatin1String(name))) {
+                item->trigger();
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no menu item " << *names.begin();
+    }
+    void startOn() {
+        if (GetParam().network)
+            start.startNetwork(QString::number(kAddress), GetParam().protocol);
+        else
+            start.startLive(GetParam().protocol);
+    }
+
+    WindowTable windows;
+    ProgramStart start{windows};
+};
+
+TEST_P(LoadedNetworkIdTest, ANetworkUnitKeepsItsIdAndASingleOneTakesTheFiles) {
+    const LoadedFile& f = GetParam();
+    const emu::DeviceFamily* family = emu::findDeviceFamily(f.family);
+    ASSERT_NE(family, nullptr);
+    emu::DeviceProfile profile = emu::profileOf(*family);
+    if (f.protocol == 1) profile.protocol = emu::Protocol::Modbus;
+    profile.busAddress = kAddress;
+    emu::DeviceEmulator& device = start.plug(profile);
+    // The unit the file comes from: ID 1.
+    emu::KeyedCells::load(device, emu::withNetworkId(*family, 1));
+    const int kIdCell = idCellOf(*family);
+    ASSERT_EQ(device.eeprom(kIdCell, 1)[0], 1);
+
+    const QString file = folder.filePath(QStringLiteral("unit1.Set"));
+    startOn();
+    SensorWindow* window = start.shownWindow();
+    ASSERT_NE(window, nullptr) << prompts();
+    dialogs.choose(file);
+    trigger(*window, {"m_SaveSettins", "mSavesettings"});
+    ASSERT_TRUE(messages().isEmpty()) << prompts();
+
+    // This unit holds ID 3, as its address; the window reads it.
+    device.setEeprom(kIdCell, {kAddress});
+    trigger(*window, {"mReadfromsensor"});
+    auto* id = window->findChild<QLineEdit*>(QStringLiteral("txbID"));
+    ASSERT_NE(id, nullptr);
+    ASSERT_EQ(id->text(), QString::number(kAddress));
+    const std::vector<uint8_t> before = device.eeprom(0, family->eepromSize);
+
+    dialogs.clear();
+    if (f.fromTheStartDialog) {
+        ASSERT_TRUE(start.exitWindow());
+        dialogs.choose(file);
+        QTest::mouseClick(start.dialog().Command5(), Qt::LeftButton);
+        QTest::mouseClick(start.dialog().cmdSendFile(), Qt::LeftButton);
+        settle();
+    } else {
+        dialogs.choose(file);
+        trigger(*window, {"m_LoadSettings", "mLoadsettings"});
+        // The Load of the platform-8 window and of the older sensors' fills
+        // the window; their Send writes.
+        if (family->platform != 9) {
+            auto* send = window->findChild<QPushButton*>(QStringLiteral("btnSendToSensor"));
+            ASSERT_NE(send, nullptr);
+            QTest::mouseClick(send, Qt::LeftButton);
+            settle();
+        }
+    }
+    EXPECT_TRUE(messages().isEmpty()) << prompts();
+
+    std::vector<uint8_t> expected = before;
+    // On a point-to-point line the file's ID goes in with the rest of it.
+    if (!f.network) expected[kIdCell] = 1;
+    EXPECT_EQ(device.eeprom(0, family->eepromSize), expected);
+    if (!f.fromTheStartDialog) EXPECT_EQ(id->text(), QString::number(f.network ? kAddress : 1));
+}
+
+// clang-format off
+const LoadedFile kFiles[] = {
+    {"M7310Network",            "m7310", 0, true},
+    {"M7310ModbusNetwork",      "m7310", 1, true},
+    {"P8v2Network",             "p8v2",  0, true},
+    {"P8v1ModbusNetwork",       "p8v1",  1, true},
+    {"M7310NetworkFileSend",    "m7310", 0, true, true},
+    {"P8v2ModbusNetworkFileSend", "p8v2", 1, true, true},
+    {"M7310Single",             "m7310", 0, false},
+    {"P8v2Single",              "p8v2",  0, false},
+    // The older sensors' windows, on the own protocol.
+    {"P61v0Network",            "p61v0", 0, true},
+    {"P7v2Network",             "p7v2",  0, true},
+    {"P6v0Network",             "p6v0",  0, true},
+    {"P61v0Single",             "p61v0", 0, false},
+    {"P6v0NetworkFileSend",     "p6v0",  0, true, true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Units, LoadedNetworkIdTest, ::testing::ValuesIn(kFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class AnotherUnitsFileTest : public ProgramFixture {
+protected:
+    AnotherUnitsFileTest() { RegisterProgramWindows(windows); }
+
+    void settle() {
+        click_after_edit::waitUntil([] { return ActionCode == 0; });
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+    void trigger(const char* name) {
+        SensorWindow* window = start.shownWindow();
+        ASSERT_NE(window, nullptr);
+        auto* item = window->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->trigger();
+        settle();
+    }
+
+    WindowTable windows;
+    ProgramStart start{windows};
+};
+
+// The older library knows no M7310: the window names whose file it is
+// rather than call it an unknown product, and nothing reaches the unit.
+TEST_F(AnotherUnitsFileTest, AnM7310FileInAPlatform8WindowIsNamed) {
+    const QString file = folder.filePath(QStringLiteral("m7310.Set"));
+    const emu::DeviceFamily* m7310 = emu::findDeviceFamily("m7310");
+    const emu::DeviceFamily* p8v2 = emu::findDeviceFamily("p8v2");
+    emu::KeyedCells::load(start.plug(emu::profileOf(*m7310)), *m7310);
+    start.startLive();
+    dialogs.choose(file);
+    trigger("m_SaveSettins");
+    ASSERT_TRUE(start.exitWindow());
+    ASSERT_TRUE(QFile::exists(file));
+
+    emu::DeviceEmulator& unit = start.plug(emu::profileOf(*p8v2));
+    emu::KeyedCells::load(unit, *p8v2);
+    start.clickStart();
+    ASSERT_NE(start.shownWindow(), nullptr);
+    const std::vector<uint8_t> before = unit.eeprom(0, p8v2->eepromSize);
+    dialogs.clear();
+    dialogs.choose(file);
+    trigger("mLoadsettings");
+    QStringList messages;
+    for (const auto& q : dialogs.questions())
+        if (q.kind == ScriptedDialogs::Question::Kind::Message) messages << q.prompt;
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "This file cant be used on this sensor\nThe file holds the settings "
+                            "of an M7310 central unit; this window is for a platform-8 central "
+                            "unit.")});
+    EXPECT_EQ(unit.eeprom(0, p8v2->eepromSize), before);
+}
+
+// A new unit's loggers hold no log: the export says so, and writes no file.
+TEST_F(AnotherUnitsFileTest, TheFactoryM7310sLoggersAreEmpty) {
+    const emu::DeviceFamily* m7310 = emu::findDeviceFamily("m7310");
+    emu::KeyedCells::load(start.plug(emu::profileOf(*m7310)), *m7310);
+    start.startLive();
+    for (const char* item : {"m_ExportLogger1", "m_ExportLogger2"}) {
+        SCOPED_TRACE(item);
+        dialogs.clear();
+        const QString file = folder.filePath(QStringLiteral("logger.txt"));
+        dialogs.choose(file);
+        trigger(item);
+        QStringList messages;
+        for (const auto& q : dialogs.questions())
+            if (q.kind == ScriptedDialogs::Question::Kind::Message) messages << q.prompt;
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Logger %1 is empty: it holds no logs to "
+                                                       "export.")
+                                            .arg(QLatin1String(item).right(1))});
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+}  // namespace
