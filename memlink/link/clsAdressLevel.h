@@ -143,6 +143,9 @@ signals:
     void Progress(int intValue);
 
 private:
+    // Takes the cells and puts them back whole.
+    friend class CellsSnapshot;
+
     using CellId = std::pair<int32_t, int32_t>;  // memory type, address
     using CellPtr = std::shared_ptr<clsAdress>;
 

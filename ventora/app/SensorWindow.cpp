@@ -96,6 +96,7 @@ bool SensorWindow::PassesOver(const QString&) const {
 void SensorWindow::RunAction(int code) {
     const WriteCount before = WritesSent();
     const TypingHold typing(this, fillsTheBoxes(code), m_typingHeld);
+    m_readChecked = false;
     std::optional<QString> refused;
     std::optional<WriteGate::Unconfirmed> lockUnconfirmed;
     // The unit check talks to the unit: what is typed meanwhile waits for
@@ -118,7 +119,7 @@ void SensorWindow::RunAction(int code) {
             // that, not the failure, is what he needs to know.
             const bool failed =
                 !StatusText.isEmpty() && StatusText != CancelText() && !PassesOver(StatusText);
-            if (failed && !gate.checked()) {
+            if (failed && !gate.checked() && !m_readChecked) {
                 // The failure's text would stop the check's reads.
                 const QString failure = std::exchange(StatusText, QString());
                 refused = anotherUnitAnswers();
@@ -218,6 +219,24 @@ bool SensorWindow::PollFoundOwnUnit() {
     // to be another one.
     if (!answering->serial) answering = UnitOnLine(false).value_or(*answering);
     m_noAnswer->showAnotherUnit(AnotherUnitLine(*answering));
+    return false;
+}
+
+bool SensorWindow::ReadCameFromOwnUnit(ReadFor action) {
+    if (!m_openedOn || !m_line) return true;
+    m_readChecked = true;
+    const UnitIdentity read = m_line->inImages();
+    // A text the action holds (the "Avbryt" of a window gone live again)
+    // would stop the look's reads.
+    const QString held = std::exchange(StatusText, QString());
+    const std::optional<UnitIdentity> atEnd = UnitOnLine(false);
+    if (StatusText == CancelText()) return false;
+    StatusText = held;
+    if (atEnd)
+        m_noAnswer->showAnotherUnit(CanBe(*atEnd, *m_openedOn) ? QString()
+                                                               : AnotherUnitLine(*atEnd));
+    if (read.sameAs(*m_openedOn) && atEnd && atEnd->sameAs(*m_openedOn)) return true;
+    StatusText = ReadNotKeptText(action, read, atEnd, *m_openedOn);
     return false;
 }
 

@@ -271,6 +271,20 @@ protected:
     // of what it read, as when the part byte goes unanswered (whose values
     // they are cannot be told). True at once when the window checks no unit.
     bool PollFoundOwnUnit();
+    // The reads of a Read, a Save or a Load's read-back are over, before
+    // anything of them is shown, saved or taken: whether they came from the
+    // window's unit alone. What they read of the unit's identity (its part
+    // byte and serial cells in the images, without asking the unit) and the
+    // unit that answers now (read once: part byte and serial number) must
+    // both be the unit the window was opened on; a serial number not read
+    // never matches. When either is not, false with ReadNotKeptText in
+    // StatusText, the line at the window's foot naming another unit that
+    // answers as a poll's does: the window then keeps nothing of the reads
+    // (its images go back to what they held before them, its boxes show
+    // what they showed), a Save writes no file. A cancel during the look
+    // gives false and keeps its "Avbryt". True at once, reading nothing,
+    // when the window checks no unit.
+    bool ReadCameFromOwnUnit(ReadFor action);
 
     // How the window reaches its unit; a window without one has no unit.
     void setUnitLine(std::unique_ptr<UnitLine> line);
@@ -323,6 +337,10 @@ private:
     std::optional<UnlockedUnits::Relock> m_lastLook;
     // The window's last look at the unit on its line, and when.
     std::optional<WriteGate::Seen> m_lastSeen;
+    // The action looked at the unit on the line at the end of its reads
+    // (ReadCameFromOwnUnit): what it found stands for the look after a
+    // failure.
+    bool m_readChecked = false;
     // The unit was asked for the lock once even if it refused it before.
     bool m_askedRefusing = false;
 };

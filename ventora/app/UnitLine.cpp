@@ -10,6 +10,7 @@ namespace {
 class OwnLine : public UnitLine {
 public:
     std::optional<UnitIdentity> shown() override { return ImageUnit(); }
+    UnitIdentity inImages() override { return KnownUnit(); }
     std::optional<UnitIdentity> onLine(bool partOnly, int attempts) override {
         return UnitOnLine(partOnly, static_cast<uint8_t>(attempts));
     }

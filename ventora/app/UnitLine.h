@@ -15,6 +15,10 @@ public:
     virtual ~UnitLine() = default;
     // From what the window has read; none when it cannot tell.
     virtual std::optional<UnitIdentity> shown() = 0;
+    // What the window's images hold of the unit as the unit gave it (its
+    // part byte and serial cells), without asking the unit: no serial number
+    // when a cell of it is missing.
+    virtual UnitIdentity inImages() = 0;
     // Read anew in short reads that change nothing the window holds: with
     // partOnly its part byte (and what comes with it in the same read)
     // only. Each read gives up after `attempts` attempts; none when
@@ -37,6 +41,9 @@ public:
 
     std::optional<UnitIdentity> shown() override {
         return m_sensor ? ImageUnit(*m_sensor) : std::nullopt;
+    }
+    UnitIdentity inImages() override {
+        return m_sensor ? m_sensor->AdressLevel()->KnownUnit() : UnitIdentity{};
     }
     std::optional<UnitIdentity> onLine(bool partOnly, int attempts) override {
         return m_sensor ? UnitOnLine(*m_sensor, partOnly, attempts) : std::nullopt;

@@ -35,6 +35,31 @@ void ClearImages(uint8_t busId) {
     DefinitionConfig = 0;
 }
 
+ImagesSnapshot::ImagesSnapshot()
+    : m_busId(SensorBusID),
+      m_ee(EEImage),
+      m_eeValid(EEValid),
+      m_eeShadow(EEShadow),
+      m_ram(RAMImage),
+      m_ramValid(RAMValid),
+      m_ramShadow(RAMShadow),
+      m_mask(BlockMask),
+      m_settings(SettingsBuffer),
+      m_definitionConfig(DefinitionConfig) {}
+
+void ImagesSnapshot::restore() const {
+    SensorBusID = m_busId;
+    EEImage = m_ee;
+    EEValid = m_eeValid;
+    EEShadow = m_eeShadow;
+    RAMImage = m_ram;
+    RAMValid = m_ramValid;
+    RAMShadow = m_ramShadow;
+    BlockMask = m_mask;
+    SettingsBuffer = m_settings;
+    DefinitionConfig = m_definitionConfig;
+}
+
 bool ClearImagesModbus(uint8_t busId, int16_t port) {
     ClearImages(busId);
     return ReadModbusPart(port, true);

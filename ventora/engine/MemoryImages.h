@@ -50,6 +50,29 @@ extern std::array<uint8_t, SettingsBufferSize> SettingsBuffer;
 // tables it builds into the EEPROM image are built again at their next use.
 void ClearImages(uint8_t busId);
 
+// The images as they stand, with what ClearImages clears along with them
+// (the bus ID, the mask, the settings buffer, the product definition's CO2
+// tables counted as built): restore() puts every one of them back, so that
+// reads whose cells must not stay (a look at the unit on the line, a Read
+// that met another unit) leave them as they were.
+class ImagesSnapshot {
+public:
+    ImagesSnapshot();
+    void restore() const;
+
+private:
+    float m_busId;
+    std::array<float, EECells> m_ee;
+    std::array<bool, EECells> m_eeValid;
+    std::array<float, EECells> m_eeShadow;
+    std::array<float, RAMCells> m_ram;
+    std::array<bool, RAMCells> m_ramValid;
+    std::array<float, RAMCells> m_ramShadow;
+    std::array<uint8_t, EECells> m_mask;
+    std::array<uint8_t, SettingsBufferSize> m_settings;
+    uint8_t m_definitionConfig;
+};
+
 // ClearImages, then the configuration byte of a Modbus device into RAM cell
 // 65 through the device link (ReadModbusPart) on COM number port. On failure
 // the status text is "Can't read from sensor" unless it already held one.

@@ -99,27 +99,13 @@ std::optional<SerialCells> serialCells(uint8_t platform) {
     }
 }
 
-// The images and what goes with them, put back when it ends: a look at the
-// unit on the line must not leave its cells in the window's images.
+// The images and the status text, put back when it ends: a look at the unit
+// on the line must not leave its cells in the window's images.
 class KeptImages {
 public:
-    KeptImages()
-        : m_ee(EEImage),
-          m_eeValid(EEValid),
-          m_eeShadow(EEShadow),
-          m_ram(RAMImage),
-          m_ramValid(RAMValid),
-          m_ramShadow(RAMShadow),
-          m_mask(BlockMask),
-          m_status(StatusText) {}
+    KeptImages() : m_status(StatusText) {}
     ~KeptImages() {
-        EEImage = m_ee;
-        EEValid = m_eeValid;
-        EEShadow = m_eeShadow;
-        RAMImage = m_ram;
-        RAMValid = m_ramValid;
-        RAMShadow = m_ramShadow;
-        BlockMask = m_mask;
+        m_images.restore();
         // A cancel that came meanwhile stands for what follows.
         if (StatusText != CancelText()) StatusText = m_status;
     }
@@ -127,13 +113,7 @@ public:
     KeptImages& operator=(const KeptImages&) = delete;
 
 private:
-    const std::array<float, EECells> m_ee;
-    const std::array<bool, EECells> m_eeValid;
-    const std::array<float, EECells> m_eeShadow;
-    const std::array<float, RAMCells> m_ram;
-    const std::array<bool, RAMCells> m_ramValid;
-    const std::array<float, RAMCells> m_ramShadow;
-    const std::array<uint8_t, EECells> m_mask;
+    const ImagesSnapshot m_images;
     const QString m_status;
 };
 

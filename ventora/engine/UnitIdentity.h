@@ -16,6 +16,18 @@ QString AnotherUnitText(const UnitIdentity& connected);
 // Its first part, which fits the line at a window's foot.
 QString AnotherUnitLine(const UnitIdentity& connected);
 
+// The actions whose reads are looked at once they are over: a Read, a Save
+// and a Load's read-back of the settings it wrote.
+enum class ReadFor { Read, Save, ReadBack };
+// What such an action says when the unit on the line changed during its
+// reads, so that nothing of them was kept: `read` is what its reads took of
+// the unit's identity, `atEnd` who answered the look at its end (none:
+// nobody), `own` the unit its window was opened on. The units met are named
+// by their serial numbers, the window's first; another unit still on the
+// line is named first as the checks before an action name it.
+QString ReadNotKeptText(ReadFor action, const UnitIdentity& read,
+                        const std::optional<UnitIdentity>& atEnd, const UnitIdentity& own);
+
 // Whether what a poll read of the unit on the line can be the one expected:
 // the same part byte, and the same serial number unless the look did not get
 // as far as reading one (a part byte alone, or a unit that stopped answering

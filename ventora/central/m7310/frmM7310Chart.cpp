@@ -62,6 +62,7 @@ const QString kAbsent = QStringLiteral("N/A");
 const QString kWriteFailed = QStringLiteral(
     "Writing one or more values to Sensor FAILED.\r\n\r\nPlease try to send the values one more "
     "time.");
+const QString kUnitBusy = QStringLiteral("The unit is busy.");
 const QString kTransferRunning =
     QStringLiteral("The unit is busy with another transfer; please try again.");
 constexpr int32_t kAbsentValue = 9999;
@@ -479,51 +480,132 @@ void frmM7310Chart::InitSimulatedValues() {
     showRelays();
 }
 
+// The settings GetAllStaticValues shows, as read, in the order read.
+struct frmM7310Chart::StaticValues {
+    int16_t variant = 0;
+    bool temp2Absent = false;
+    bool weightAbsent = false;
+    QString serial;
+    int16_t sensorId = 0;
+    int32_t p0 = 0;
+    int32_t temp1Case = 0;
+    int32_t temp2Case = 0;
+    int32_t weightCase = 0;
+    int32_t twaCase = 0;
+    int32_t co2Case = 0;
+    int32_t temp1A = 0;
+    int32_t temp1B = 0;
+    int32_t temp2A = 0;
+    int32_t temp2B = 0;
+    int32_t weightA = 0;
+    int32_t weightB = 0;
+    int32_t weightHysteresis = 0;
+    int32_t twaA = 0;
+    int32_t twaB = 0;
+    int32_t co2A = 0;
+    int32_t co2B = 0;
+    std::array<int32_t, 4> display{};
+    int32_t relay1 = 0;
+    int32_t relay2 = 0;
+};
+
 bool frmM7310Chart::GetAllStaticValues(bool Force) {
     if (m_simulatedMode) return true;
     if (TransferRunning()) return false;
     Transfer transfer(*this);
+    showStaticValues(readStaticValues(Force, false));
+    return true;
+}
+
+bool frmM7310Chart::ReadAllStaticValues(ReadFor action) {
+    if (m_simulatedMode) return true;
+    if (TransferRunning()) throw VbError(0, kUnitBusy);
+    Transfer transfer(*this);
+    // The serial number too, so that what the reads took of the unit's
+    // identity is theirs.
+    const StaticValues values = readStaticValues(true, true);
+    if (!ReadCameFromOwnUnit(action)) return false;
+    showStaticValues(values);
+    return true;
+}
+
+frmM7310Chart::StaticValues frmM7310Chart::readStaticValues(bool Force, bool serialToo) {
+    const snsM7310& m = *m_settings;
+    StaticValues v;
+    v.variant = vb::ToInteger(read(QStringLiteral("eaUserInfo_29"), Force));
+    v.temp2Absent = read(m.Temp2IRValue(), Force) == kAbsentValue;
+    v.weightAbsent = read(m.WeightIRValue(), Force) == kAbsentValue;
+    v.serial = m_sens->SerialLabel(serialToo);
+    v.sensorId = static_cast<int16_t>(read(QStringLiteral("eaSensorID_0"), Force));
+    v.p0 = read(snsM7310::P0Algorithm(), Force);
+
+    v.temp1Case = read(m.Temp1IRCase(), Force);
+    v.temp2Case = read(m.Temp2IRCase(), Force);
+    v.weightCase = read(m.WeightIRCase(), Force);
+    v.twaCase = read(m.TWAIRCase(), Force);
+    v.co2Case = read(m.CO2IRCase(), Force);
+
+    v.temp1A = read(m.Temp1HRCOMP_A(), Force);
+    v.temp1B = read(m.Temp1HRCOMP_B(), Force);
+    v.temp2A = read(m.Temp2HRCOMP_A(), Force);
+    v.temp2B = read(m.Temp2HRCOMP_B(), Force);
+    v.weightA = read(m.WeightHRCOMP_A(), Force);
+    v.weightB = read(m.WeightHRCOMP_B(), Force);
+    v.weightHysteresis = read(m.WeightHRHysteresis(), Force);
+    v.twaA = read(m.TWAHRCOMP_A(), Force);
+    v.twaB = read(m.TWAHRCOMP_B(), Force);
+    v.co2A = read(m.CO2HRCOMP_A(), Force);
+    v.co2B = read(m.CO2HRCOMP_B(), Force);
+
+    const int set = v.variant == 7 ? 1 : 0;
+    for (int i = 0; i < 4; ++i)
+        v.display[static_cast<size_t>(i)] =
+            read(QStringLiteral("eaMenuItemMPar%1_%2").arg(i + 1).arg(set), Force);
+    v.relay1 = read(QStringLiteral("eaCountPar_10"), Force);
+    v.relay2 = read(QStringLiteral("eaCountPar_11"), Force);
+    return v;
+}
+
+void frmM7310Chart::showStaticValues(const StaticValues& v) {
     snsM7310& m = *m_settings;
-    m_deviceVariant = vb::ToInteger(read(QStringLiteral("eaUserInfo_29"), Force));
-    if (read(m.Temp2IRValue(), Force) == kAbsentValue) {
+    m_deviceVariant = v.variant;
+    if (v.temp2Absent) {
         HideTemp2Channel();
         m.setTemp2Present(false);
     }
-    if (read(m.WeightIRValue(), Force) == kAbsentValue) {
+    if (v.weightAbsent) {
         HideWeightChannel();
         m.setWeightPresent(false);
     }
-    m_txbSN->setText(m_sens->SerialLabel(false));
-    m.setSensorID(static_cast<int16_t>(read(QStringLiteral("eaSensorID_0"), Force)));
-    m_p0Held = read(snsM7310::P0Algorithm(), Force);
+    m_txbSN->setText(v.serial);
+    m.setSensorID(v.sensorId);
+    m_p0Held = v.p0;
     m.setTWACentralUnit(M7310Exchange::TwaOnP0(m_p0Held));
 
-    m.setTemp1Case(read(m.Temp1IRCase(), Force));
-    m.setTemp2Case(read(m.Temp2IRCase(), Force));
-    m.setWeightCase(read(m.WeightIRCase(), Force));
-    m.setTWACase(read(m.TWAIRCase(), Force));
-    m.setCO2Case(read(m.CO2IRCase(), Force));
+    m.setTemp1Case(v.temp1Case);
+    m.setTemp2Case(v.temp2Case);
+    m.setWeightCase(v.weightCase);
+    m.setTWACase(v.twaCase);
+    m.setCO2Case(v.co2Case);
     m_tempUnitText = Functions::UnitName(m.Temp1Case());
 
-    m.setTemp1COMP_A(read(m.Temp1HRCOMP_A(), Force));
-    m.setTemp1COMP_B(read(m.Temp1HRCOMP_B(), Force));
-    m.setTemp2COMP_A(read(m.Temp2HRCOMP_A(), Force));
-    m.setTemp2COMP_B(read(m.Temp2HRCOMP_B(), Force));
-    m.setWeightCOMP_A(read(m.WeightHRCOMP_A(), Force));
-    m.setWeightCOMP_B(read(m.WeightHRCOMP_B(), Force));
-    m.setWeightHysteresis(read(m.WeightHRHysteresis(), Force));
-    m.setTWACOMP_A(read(m.TWAHRCOMP_A(), Force));
-    m.setTWACOMP_B(read(m.TWAHRCOMP_B(), Force));
-    m.setCO2COMP_A(read(m.CO2HRCOMP_A(), Force));
-    m.setCO2COMP_B(read(m.CO2HRCOMP_B(), Force));
+    m.setTemp1COMP_A(v.temp1A);
+    m.setTemp1COMP_B(v.temp1B);
+    m.setTemp2COMP_A(v.temp2A);
+    m.setTemp2COMP_B(v.temp2B);
+    m.setWeightCOMP_A(v.weightA);
+    m.setWeightCOMP_B(v.weightB);
+    m.setWeightHysteresis(v.weightHysteresis);
+    m.setTWACOMP_A(v.twaA);
+    m.setTWACOMP_B(v.twaB);
+    m.setCO2COMP_A(v.co2A);
+    m.setCO2COMP_B(v.co2B);
 
-    const int set = m_deviceVariant == 7 ? 1 : 0;
-    for (int16_t i = 0; i < 4; ++i)
-        m.SetDisplayMode(i, read(QStringLiteral("eaMenuItemMPar%1_%2").arg(i + 1).arg(set), Force));
+    for (int16_t i = 0; i < 4; ++i) m.SetDisplayMode(i, v.display[static_cast<size_t>(i)]);
     // Codes this program does not know tick no box (RelayBoxes), so a unit
     // holding one still reads.
-    m.InitRelay1(read(QStringLiteral("eaCountPar_10"), Force));
-    m.InitRelay2(read(QStringLiteral("eaCountPar_11"), Force));
+    m.InitRelay1(v.relay1);
+    m.InitRelay2(v.relay2);
 
     ApplyTemperatureUnit(0);
     const QString unitW = Functions::UnitName(m.WeightCase());
@@ -548,7 +630,6 @@ bool frmM7310Chart::GetAllStaticValues(bool Force) {
     m_txbID->setText(QString::number(m.SensorID()));
     m_casesKnown = true;
     if (m_valuesPolled) showLiveValues();
-    return true;
 }
 
 void frmM7310Chart::showRelays() {

@@ -70,6 +70,12 @@ public:
     bool FormRead() override;
     bool FormRead(bool Force);
     bool GetAllStaticValues(bool Force);
+    // GetAllStaticValues for a Read or a Load's read-back: every setting and
+    // the serial number read from the unit, and shown only when they came
+    // from the window's unit alone (ReadCameFromOwnUnit); false, with the
+    // model, the boxes and the image as the reads left it, when they did
+    // not. Raises "The unit is busy." while another transfer runs.
+    bool ReadAllStaticValues(ReadFor action);
 
     bool Poll() override;
     void StopPoll() override;
@@ -125,6 +131,12 @@ protected:
 
 private:
     class Transfer;
+    struct StaticValues;
+    // What GetAllStaticValues shows, read through SENS (Force: from the
+    // unit; serialToo: its serial number as well, else as the image holds
+    // it), and its showing in the model and the controls.
+    StaticValues readStaticValues(bool Force, bool serialToo);
+    void showStaticValues(const StaticValues& values);
 
     // The kit's editing rule, pickers and action table for this window's
     // controls and codes.

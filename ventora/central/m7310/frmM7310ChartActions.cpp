@@ -19,6 +19,7 @@
 #include "histora/iLogger.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
+#include "memlink/link/CellsSnapshot.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/clsAdressLevel.h"
 #include "platform/AppPaths.h"
@@ -316,6 +317,10 @@ bool frmM7310Chart::ActionSensorRead() {
     showWait(QStringLiteral("Reading from sensor"));
     try {
         if (!m_sens) throw VbError::objectNotSet();
+        // What the window holds stays unless the whole read came from its
+        // unit.
+        const ImagesSnapshot images;
+        const memlink::CellsSnapshot cells(*m_sens->AdressLevel());
         frmComSet* dialog = startDialog();
         uint8_t busId = static_cast<uint8_t>(SingleSensorID);
         if (dialog && dialog->networkMode())
@@ -324,8 +329,10 @@ bool frmM7310Chart::ActionSensorRead() {
             ClearImagesModbus(busId, dialog ? dialog->comPortNumber() : m_sens->ComPort());
         else
             ClearImages(busId);
-        if (!GetAllStaticValues(true)) throw VbError(0, QStringLiteral("The unit is busy."));
-        return true;
+        if (ReadAllStaticValues(ReadFor::Read)) return true;
+        images.restore();
+        cells.restore(*m_sens->AdressLevel());
+        return false;
     } catch (const VbError& e) {
         StatusText = e.text();
         return false;
@@ -353,7 +360,13 @@ bool frmM7310Chart::ActionSettingsLoad() {
         showWait(QStringLiteral("Loading settings"), true);
         m_sens->AdressLevel()->WriteToSensor(0, 8194, memlink::voEEPROM,
                                              memlink::voWriteMaskedAdressesToSensor);
-        if (!GetAllStaticValues(true)) throw VbError(0, QStringLiteral("The unit is busy."));
+        // The image holds the file's settings as written; nothing read back
+        // stays unless it came from the window's unit.
+        const memlink::CellsSnapshot written(*m_sens->AdressLevel());
+        if (!ReadAllStaticValues(ReadFor::ReadBack)) {
+            written.restore(*m_sens->AdressLevel());
+            return false;
+        }
         FormUpdate(false);
         return true;
     } catch (const VbError& e) {
@@ -365,6 +378,9 @@ bool frmM7310Chart::ActionSettingsLoad() {
 bool frmM7310Chart::ActionSettingsSave() {
     try {
         if (!m_sens || !m_file) throw VbError::objectNotSet();
+        // The marks, the window's values and what the save reads stay only
+        // when the read came from the window's unit.
+        const memlink::CellsSnapshot before(*m_sens->AdressLevel());
         auto mark = [this](const SaveMark& row) {
             const auto node = m_sens->ArrayLevel()->GetNode(QLatin1String(row.key));
             if (row.mask == -1)
@@ -382,6 +398,10 @@ bool frmM7310Chart::ActionSettingsSave() {
         if (!FormRead(false)) return false;
         m_file->SelectFile(QString(), setstore::voFileBoxSave, QString());
         m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink::voEEPROM, memlink::voReadFromSensor);
+        if (!ReadCameFromOwnUnit(ReadFor::Save)) {
+            before.restore(*m_sens->AdressLevel());
+            return false;
+        }
         // Named as the older windows name theirs, so that the start dialog
         // lists it.
         SaveAsSettingsFile(*m_file, setstore::voSaveWithMask);

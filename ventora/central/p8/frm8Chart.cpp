@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "common/Clock.h"
 #include "common/VbError.h"
@@ -25,6 +27,7 @@
 #include "common/clsErrors.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
+#include "memlink/link/CellsSnapshot.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/UnitOnLine.h"
 #include "memlink/link/clsAdressLevel.h"
@@ -714,10 +717,23 @@ void frm8Chart::AfterAction() {
 
 bool frm8Chart::ActionSensorRead() {
     Common::ShowMessage(QStringLiteral("Reading from sensor"), false, this, false, true, true);
+    // What the window holds stays unless the whole read came from its unit.
+    const ImagesSnapshot images;
+    std::optional<memlink2::CellsSnapshot> cells;
+    if (m_sens) cells.emplace(*m_sens->AdressLevel());
     m_cbxSimulated->setChecked(true);
     ClearImages(static_cast<uint8_t>(SingleSensorID));
     m_cbxSimulated->setChecked(false);
-    return FormUpdate(true);
+    if (!FormUpdate(true)) return false;
+    if (ReadCameFromOwnUnit(ReadFor::Read)) return true;
+    images.restore();
+    if (cells) cells->restore(*m_sens->AdressLevel());
+    // The boxes were filled as the cells were read: they show again what
+    // the window holds, from its image.
+    const QString notKept = std::exchange(StatusText, QString());
+    FormUpdate(false);
+    StatusText = notKept;
+    return false;
 }
 
 bool frm8Chart::ActionFormUpdate() {
@@ -765,6 +781,9 @@ bool frm8Chart::ActionSettingsLoad() {
 bool frm8Chart::ActionSettingsSave() {
     try {
         if (!m_sens || !m_file) throw VbError::objectNotSet();
+        // The marks, the window's values and what the save reads stay only
+        // when the read came from the window's unit.
+        const memlink2::CellsSnapshot before(*m_sens->AdressLevel());
         QString parent;
         auto mark = [&](const QString& key, int32_t mask) {
             m_sens->ArrayLevel()->GetNode(key, parent)->setMask(mask);
@@ -780,6 +799,10 @@ bool frm8Chart::ActionSettingsSave() {
         m_file->SelectFile(QString(), setstore2::voFileBoxSave, QString());
         m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink2::voEEPROM,
                                               memlink2::voAutoReadFromSensor);
+        if (!ReadCameFromOwnUnit(ReadFor::Save)) {
+            before.restore(*m_sens->AdressLevel());
+            return false;
+        }
         // Named as the older windows name theirs, so that the start dialog
         // lists it.
         SaveAsSettingsFile(*m_file, setstore2::voSaveWithMask);

@@ -84,21 +84,20 @@ constexpr PostingItem kPostingItems[] = {
     {"mTWAreset", ActionCodes::TWAReset, Posting::WithWait},
 };
 
-// Holds back what a poll shows: nothing of the window is painted while it
-// lives, and takeBack() gives every text box the text and colours it had
-// before (the windows show their live values and alarm states in text
-// boxes).
-class PollShownHeld {
+// Holds back what a poll or a read shows: nothing of the window is painted
+// while it lives, and takeBack() gives every text box the text and colours
+// it had before (the windows show their live values and alarm states in
+// text boxes).
+class ShownHeld {
 public:
-    explicit PollShownHeld(QWidget& window)
-        : m_window(window), m_painting(window.updatesEnabled()) {
+    explicit ShownHeld(QWidget& window) : m_window(window), m_painting(window.updatesEnabled()) {
         m_window.setUpdatesEnabled(false);
         for (QLineEdit* box : m_window.findChildren<QLineEdit*>())
             m_boxes.push_back({box, box->text(), box->palette()});
     }
-    ~PollShownHeld() { m_window.setUpdatesEnabled(m_painting); }
-    PollShownHeld(const PollShownHeld&) = delete;
-    PollShownHeld& operator=(const PollShownHeld&) = delete;
+    ~ShownHeld() { m_window.setUpdatesEnabled(m_painting); }
+    ShownHeld(const ShownHeld&) = delete;
+    ShownHeld& operator=(const ShownHeld&) = delete;
 
     void takeBack() {
         for (const Shown& shown : m_boxes) {
@@ -276,6 +275,8 @@ bool SensorFrame::runRefresh(const Refresh& refresh) {
 
 bool SensorFrame::ActionSensorRead() {
     ShowWait(QStringLiteral("Reading from sensor"));
+    // What the window holds stays unless the whole read came from its unit.
+    const ImagesSnapshot before;
     if (m_policy.readSimulated != ReadSimulated::No) setSimulatedChecked(true);
     // The window keeps the station it was opened for: a network device stays
     // addressed as that station.
@@ -297,6 +298,10 @@ bool SensorFrame::ActionSensorRead() {
             return false;
         }
     }
+    // The windows fill their boxes as they read what the images still lack:
+    // the unit is looked at once all is read, and what was shown of a read
+    // that met another unit is taken back.
+    ShownHeld shown(*this);
     switch (m_policy.readSimulated) {
         case ReadSimulated::UntilTransferEnds:
             setSimulatedChecked(false);
@@ -309,6 +314,18 @@ bool SensorFrame::ActionSensorRead() {
         case ReadSimulated::No:
             if (!runRefresh(m_policy.readRefresh)) return false;
             break;
+    }
+    if (!ReadCameFromOwnUnit(ReadFor::Read)) {
+        before.restore();
+        // What the window shows besides its text boxes comes again from its
+        // images, which hold all it showed: no live value is read.
+        const QString notKept = std::exchange(StatusText, QString());
+        Refresh again = m_policy.readRefresh;
+        again.formUpdateM = false;
+        runRefresh(again);
+        shown.takeBack();
+        StatusText = notKept;
+        return false;
     }
     AfterSuccessfulRead();
     return true;
@@ -400,9 +417,14 @@ bool SensorFrame::ActionSettingsSave() {
         for (const int cell : m_policy.ramCellsKeptOverSaveRead)
             if (RAMValid[static_cast<size_t>(cell)])
                 kept.emplace_back(cell, RAMImage[static_cast<size_t>(cell)]);
+        const ImagesSnapshot before;
         const bool read = ReadSensorBlock(8, 0, 0, false, false, kTries, true);
         for (const auto& [cell, value] : kept) RAMImage[static_cast<size_t>(cell)] = value;
         if (!read) return false;
+        if (!ReadCameFromOwnUnit(ReadFor::Save)) {
+            before.restore();
+            return false;
+        }
     }
     if (m_policy.yieldBeforeSave) QCoreApplication::processEvents();
     {
@@ -494,7 +516,7 @@ bool SensorFrame::ActionSensorReadM() {
     }
     // Some windows read as they show (frm6 all it shows): what the poll read
     // goes on screen once the part byte, read last, says whose it is.
-    PollShownHeld held(*this);
+    ShownHeld held(*this);
     const bool shown = FormUpdateM();
     if (!PollFoundOwnUnit()) held.takeBack();
     return shown;
