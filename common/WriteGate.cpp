@@ -57,14 +57,15 @@ void WriteGate::look(int attempts) {
 
 std::optional<WriteGate::Unconfirmed> WriteGate::finish() {
     const std::optional<UnitIdentity> waiting = UnlockedUnits::awaitingConfirmation();
-    if (!waiting) return std::nullopt;
+    if (!waiting) return m_unconfirmed;
     // A refused step has looked already, and found another unit.
     const bool known = m_refusal || (m_look.found == Look::Found::Expected && !m_failedSinceLook &&
                                      m_lookedAt == LineEvents::count());
     if (!known) look(m_attempts);
     if (m_look.found == Look::Found::Expected) return std::nullopt;
     UnlockedUnits::locksUnconfirmed();
-    return Unconfirmed{*waiting, m_look};
+    m_unconfirmed = Unconfirmed{*waiting, m_look};
+    return m_unconfirmed;
 }
 
 WriteGate::Attempt WriteGate::beforeAttempt(Frame frame, bool afterFailedAttempt) {

@@ -94,9 +94,10 @@ public:
         UnitIdentity unit;
         Look look;
     };
-    // The step is over: when a lock of it waits for its unit to be
-    // confirmed, one look; none when the look found the unit (or no lock
-    // waited).
+    // The step's writes are over: when a lock of them waits for its unit to
+    // be confirmed, one look; none when the look found the unit (or no lock
+    // waited). A step may finish its writes before reads that follow them;
+    // what that look found is given again when the step ends.
     std::optional<Unconfirmed> finish();
 
     // Asked by the exchanges before each attempt of a write or a command.
@@ -132,4 +133,5 @@ private:
     uint64_t m_lookedAt = 0;
     bool m_failedSinceLook = false;
     std::optional<QString> m_refusal;
+    std::optional<Unconfirmed> m_unconfirmed;
 };
