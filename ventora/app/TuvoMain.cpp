@@ -271,7 +271,7 @@ void TuvoMain::openWindow(SensorWindow* window, bool simulated) {
     try {
         if (!window->FormUpdateInit() || !window->FormUpdate()) return retry();
         window->ApplyStartMode(simulated, startDialog().dontShow());
-        if (!simulated) window->RememberUnit();
+        window->RememberUnit(simulated);
     } catch (const VbError& e) {
         StatusText = ErrorText(e);
         return retry();
