@@ -38,8 +38,24 @@ std::vector<Record>::iterator findNamed(const UnitIdentity& unit) {
                         [&](const Record& r) { return r.unit.sameAs(unit); });
 }
 
-void kept(const Record& record) {
-    if (keeper() && record.named()) keeper()->keep(record);
+std::optional<QString>& keepFailure() {
+    static std::optional<QString> why;
+    return why;
+}
+
+bool handOver(Record& record) {
+    const std::optional<QString> failure = keeper()->keep(record);
+    record.unkept = failure.has_value();
+    if (failure) keepFailure() = failure;
+    return !failure;
+}
+
+void kept(Record& record) {
+    if (!keeper() || !record.named() || !handOver(record)) return;
+    // The store takes writes again: what it could not hold before goes in.
+    for (Record& other : records())
+        if (other.unkept && !handOver(other)) return;
+    keepFailure().reset();
 }
 
 void end(std::vector<Record>::iterator it) {
@@ -59,9 +75,17 @@ void setKeeper(Keeper* k) {
     keeper() = k;
 }
 
+std::optional<QString> notKept() {
+    const auto& all = records();
+    if (std::none_of(all.begin(), all.end(), [](const Record& r) { return r.unkept; }))
+        return std::nullopt;
+    return keepFailure();
+}
+
 void unlockGoing(const UnitIdentity& unit, const Place& place) {
     if (find(unit, place) != records().end()) return;
     Record record{unit, place, false, false, true, false};
+    record.ours = true;
     record.unlockUnderWay = true;
     records().push_back(record);
     kept(records().back());
@@ -70,7 +94,7 @@ void unlockGoing(const UnitIdentity& unit, const Place& place) {
 void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged) {
     auto it = find(unit, place);
     if (it == records().end()) {
-        records().push_back({unit, place, acknowledged, false, true, false});
+        records().push_back({unit, place, acknowledged, false, true, false, true});
         kept(records().back());
         return;
     }
@@ -82,6 +106,7 @@ void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged
     it->refuses = false;
     it->writing = true;
     it->lockAwaitsLook = false;
+    it->ours = true;
     if (changed) {
         it->told = false;
         kept(*it);
@@ -173,6 +198,7 @@ Relock relock(const std::optional<UnitIdentity>& expected,
     if (expected) {
         const auto it = findNamed(*expected);
         if (it == records().end() || !wanted(*it)) return Relock::NothingToLock;
+        it->ours = true;
     } else if (std::none_of(records().begin(), records().end(), wanted)) {
         return Relock::NothingToLock;
     }
@@ -187,6 +213,7 @@ Relock relock(const std::optional<UnitIdentity>& expected,
     // record names it.
     const auto named = findNamed(*answering);
     if (named == records().end() || !wanted(*named)) return Relock::NothingToLock;
+    named->ours = true;
     // The lock goes to the unit just read, and each of its attempts after
     // one that failed only once it is read to be that unit again.
     WriteGate gate(
@@ -256,16 +283,18 @@ void markTold(const Record& record) {
 }
 
 void forgetEndedElsewhere() {
-    if (!keeper()) return;
-    auto& all = records();
-    all.erase(
-        std::remove_if(all.begin(), all.end(),
-                       [](const Record& r) { return r.named() && keeper()->endedElsewhere(r); }),
-        all.end());
+    if (!keeper() || records().empty()) return;
+    const std::vector<Record> before = records();
+    const std::vector<bool> ended = keeper()->endedElsewhere(before);
+    std::vector<Record> left;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (!before[i].named() || i >= ended.size() || !ended[i]) left.push_back(before[i]);
+    records() = std::move(left);
 }
 
 void clear() {
     records().clear();
+    keepFailure().reset();
 }
 
 }  // namespace UnlockedUnits

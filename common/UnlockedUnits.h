@@ -36,6 +36,11 @@
 //   it is asked again only when asked for (a window newly opened on it).
 // - Ended elsewhere when another run of the program locked the unit: the
 //   keeper no longer holds it, and this run forgets it.
+//
+// Several runs of the program share the keeper. A run tells the technician
+// of, and has the keeper rewrite, only the records it made or looked for
+// the unit of (`ours`); another run's record is that run's business until a
+// window of this run opens on its unit.
 namespace UnlockedUnits {
 
 // Where a layer talked to the unit, for the technician's benefit.
@@ -63,10 +68,12 @@ enum class State {
 struct Record {
     UnitIdentity unit;
     Place place;
-    bool acknowledged = false;    // the unit acknowledged the unlock
-    bool refuses = false;         // it refused the lock sent to it since
-    bool writing = false;         // the write that unlocked it is still under way
-    bool told = false;            // the technician has been told at a closing
+    bool acknowledged = false;  // the unit acknowledged the unlock
+    bool refuses = false;       // it refused the lock sent to it since
+    bool writing = false;       // the write that unlocked it is still under way
+    bool told = false;          // the technician has been told at a closing
+    bool ours = false;          // this run made it, or looked for its unit
+    bool unkept = false;        // the keeper could not hold it: no later run knows of it
     bool unlockUnderWay = false;  // born for an unlock that has not been answered yet
     bool lockAwaitsLook = false;  // its lock was acknowledged; by the unit named?
 
@@ -80,12 +87,20 @@ struct Record {
 class Keeper {
 public:
     virtual ~Keeper() = default;
-    virtual void keep(const Record& record) = 0;
+    // Why the record could not be kept, naming the store, in words for the
+    // technician; none when it was.
+    virtual std::optional<QString> keep(const Record& record) = 0;
     virtual void drop(const Record& record) = 0;
-    // The record was kept and is no longer: another run has ended it.
-    virtual bool endedElsewhere(const Record& record) = 0;
+    // Which of the records were kept and are no longer (another run has
+    // ended them), from one look at the store.
+    virtual std::vector<bool> endedElsewhere(const std::vector<Record>& records) = 0;
 };
 void setKeeper(Keeper* keeper);
+// Why a record of this run is not held by the keeper (its store cannot be
+// written), as the keeper said it; none when every one is. A record that
+// could not be kept is handed to the keeper again with the next one it
+// keeps.
+std::optional<QString> notKept();
 
 // What the protocol layers report of the unit they write to, named as
 // their image knows it (no traffic).

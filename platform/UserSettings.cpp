@@ -1,35 +1,141 @@
 #include "platform/UserSettings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStorageInfo>
 #include <memory>
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 QString g_application = QStringLiteral("Ventora");
 QString g_folder;
-std::optional<QString> g_writeFailure;
+std::optional<SettingsFailure> g_writeFailure;
+std::optional<SettingsFailure> g_readFailure;
+
+void noteUnreadable(const QSettings& settings) {
+    if (settings.status() == QSettings::FormatError && !g_readFailure)
+        g_readFailure = SettingsFailure{QDir::toNativeSeparators(settings.fileName()),
+                                        QStringLiteral("it is not in the form of a settings file")};
+}
 
 std::unique_ptr<QSettings> open(const QString& app) {
+    std::unique_ptr<QSettings> settings;
     if (!g_folder.isEmpty()) {
-        return std::make_unique<QSettings>(
+        settings = std::make_unique<QSettings>(
             g_folder + QLatin1Char('/') + app + QStringLiteral(".ini"), QSettings::IniFormat);
+    } else {
+        settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                               QStringLiteral("Ventora"), app);
     }
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("Ventora"), app);
+    noteUnreadable(*settings);
+    return settings;
 }
 
 QString path(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;
 }
 
+// Why a file of the store could not be written, as far as a look at it and
+// the folders above it tells.
+QString whyNotWritten(const QString& file) {
+    const QFileInfo info(file);
+    if (info.isDir()) return QStringLiteral("a folder stands in its place");
+    // The folder is made with the file: the nearest one above it that
+    // exists is the one that must take it.
+    QString folder = info.absolutePath();
+    while (!QFileInfo::exists(folder)) {
+        const QString above = QFileInfo(folder).absolutePath();
+        if (above == folder) break;
+        folder = above;
+    }
+    const QFileInfo where(folder);
+    if (where.exists() && !where.isDir())
+        return QStringLiteral("%1 is a file, not a folder").arg(QDir::toNativeSeparators(folder));
+    if (!where.isWritable()) {
+        return folder == info.absolutePath() ? QStringLiteral("its folder is read-only")
+                                             : QStringLiteral("the folder %1 is read-only")
+                                                   .arg(QDir::toNativeSeparators(folder));
+    }
+    if (info.exists() && !info.isWritable()) return QStringLiteral("it is read-only");
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.isReadOnly()) return QStringLiteral("its disk is read-only");
+    if (disk.isValid() && disk.bytesAvailable() == 0) return QStringLiteral("the disk is full");
+    return QStringLiteral("the disk took no more of it: it may be full");
+}
+
+// What tells whether a file was written anew: the store replaces its file
+// whole.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 identity = 0;
+    qint64 modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& file) {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0) return {};
+    return {true, static_cast<qint64>(info.st_size), static_cast<qint64>(info.st_ino),
+            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+#else
+    const QFileInfo info(file);
+    if (!info.exists()) return {};
+    return {true, info.size(), 0, info.lastModified().toMSecsSinceEpoch()};
+#endif
+}
+
+// Whether the store's file holds the whole of what the settings hold. The
+// file store replaces its file even when the disk took only part of it (a
+// full disk, a file-size limit), and reports no error: a whole file ends its
+// last line and holds a line for each key.
+bool wholeOnDisk(const QSettings& settings) {
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    if (settings.format() != QSettings::IniFormat) return true;
+#endif
+    const qsizetype keys = settings.allKeys().size();
+    QFile file(settings.fileName());
+    if (!file.open(QIODevice::ReadOnly)) return keys == 0;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) return keys == 0;
+    if (!bytes.endsWith('\n')) return false;
+    qsizetype lines = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (!text.isEmpty() && !text.startsWith('[')) ++lines;
+    }
+    return lines >= keys;
+}
+
 // Writes through at once, so that a failure is known while the caller can
 // still say so.
-void commit(QSettings& settings) {
+std::optional<SettingsFailure> commit(QSettings& settings) {
+    const QString file = settings.fileName();
+    const FileStamp before = stampOf(file);
     settings.sync();
-    if (settings.status() != QSettings::NoError && !g_writeFailure)
-        g_writeFailure = settings.fileName();
+    noteUnreadable(settings);
+    bool written = settings.status() != QSettings::AccessError;
+    // The status keeps only the first trouble: a file that could not be
+    // read hides whether the write then went through, which replaces it.
+    if (settings.status() == QSettings::FormatError && stampOf(file) == before) written = false;
+    if (written && !wholeOnDisk(settings)) written = false;
+    if (written) return std::nullopt;
+    const SettingsFailure failure{QDir::toNativeSeparators(file), whyNotWritten(file)};
+    if (!g_writeFailure) g_writeFailure = failure;
+    return failure;
 }
 }  // namespace
+
+QString SettingsFailure::text() const {
+    return QStringLiteral("%1 cannot be written (%2)").arg(file, why);
+}
 
 QString UserSettings::applicationName() {
     return g_application;
@@ -51,21 +157,28 @@ QString UserSettings::GetSetting(const QString& app, const QString& section, con
     return open(app)->value(path(section, key), defaultValue).toString();
 }
 
-void UserSettings::SaveSetting(const QString& section, const QString& key, const QString& value) {
-    SaveSetting(g_application, section, key, value);
+std::optional<SettingsFailure> UserSettings::SaveSetting(const QString& section, const QString& key,
+                                                         const QString& value) {
+    return SaveSetting(g_application, section, key, value);
 }
 
-void UserSettings::SaveSetting(const QString& app, const QString& section, const QString& key,
-                               const QString& value) {
+std::optional<SettingsFailure> UserSettings::SaveSetting(const QString& app, const QString& section,
+                                                         const QString& key, const QString& value) {
     const auto settings = open(app);
     settings->setValue(path(section, key), value);
-    commit(*settings);
+    return commit(*settings);
 }
 
-void UserSettings::DeleteSetting(const QString& section, const QString& key) {
+std::optional<SettingsFailure> UserSettings::DeleteSetting(const QString& section,
+                                                           const QString& key) {
+    return DeleteSettings(section, QStringList{key});
+}
+
+std::optional<SettingsFailure> UserSettings::DeleteSettings(const QString& section,
+                                                            const QStringList& keys) {
     const auto settings = open(g_application);
-    settings->remove(path(section, key));
-    commit(*settings);
+    for (const QString& key : keys) settings->remove(path(section, key));
+    return commit(*settings);
 }
 
 QList<QPair<QString, QString>> UserSettings::GetAllSettings(const QString& section) {
@@ -77,6 +190,10 @@ QList<QPair<QString, QString>> UserSettings::GetAllSettings(const QString& secti
     return all;
 }
 
-std::optional<QString> UserSettings::takeWriteFailure() {
+std::optional<SettingsFailure> UserSettings::takeWriteFailure() {
     return std::exchange(g_writeFailure, std::nullopt);
+}
+
+std::optional<SettingsFailure> UserSettings::takeReadFailure() {
+    return std::exchange(g_readFailure, std::nullopt);
 }

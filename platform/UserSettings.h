@@ -3,7 +3,18 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <optional>
+
+// What kept the store from taking a write, or from giving back what it
+// held: its file (or key), and why, in a technician's words.
+struct SettingsFailure {
+    QString file;
+    QString why;
+    // "<file> cannot be written (<why>)".
+    QString text() const;
+    bool operator==(const SettingsFailure&) const = default;
+};
 
 // Per-user settings by application, section and key, each with a default, in
 // the platform's settings store (the registry on Windows, a file under the
@@ -19,17 +30,27 @@ public:
                               const QString& defaultValue = QString());
     static QString GetSetting(const QString& app, const QString& section, const QString& key,
                               const QString& defaultValue);
-    static void SaveSetting(const QString& section, const QString& key, const QString& value);
-    static void SaveSetting(const QString& app, const QString& section, const QString& key,
-                            const QString& value);
-    static void DeleteSetting(const QString& section, const QString& key);
+    // The writes say why they did not reach the store; nothing when they did.
+    static std::optional<SettingsFailure> SaveSetting(const QString& section, const QString& key,
+                                                      const QString& value);
+    static std::optional<SettingsFailure> SaveSetting(const QString& app, const QString& section,
+                                                      const QString& key, const QString& value);
+    static std::optional<SettingsFailure> DeleteSetting(const QString& section, const QString& key);
+    // Deletes the keys of a section in one write of the store.
+    static std::optional<SettingsFailure> DeleteSettings(const QString& section,
+                                                         const QStringList& keys);
     // Every key of a section with its value, in the store's order.
     static QList<QPair<QString, QString>> GetAllSettings(const QString& section);
 
-    // Where the first write since the last call failed to reach the store
-    // (a settings folder the user may not write, a full disk): the store's
-    // file or key. Nothing when every write reached it. Clears the record.
-    static std::optional<QString> takeWriteFailure();
+    // Where and why the first write since the last call failed to reach the
+    // store (a settings folder the user may not write, a folder in the
+    // file's place, a full disk). Nothing when every write reached it.
+    // Clears the record.
+    static std::optional<SettingsFailure> takeWriteFailure();
+    // Where the store was found since the last call to hold what is not in
+    // the form of settings (a damaged file): it gave back nothing of it, and
+    // its next write replaces it. Clears the record.
+    static std::optional<SettingsFailure> takeReadFailure();
 
     // Keeps every setting in files below this folder instead (tests).
     static void setStorageFolder(const QString& folder);

@@ -192,6 +192,20 @@ TEST_F(PortFailureTest, APortWithoutPermissionSaysSoUnderTheMessageAndInTheTrace
     EXPECT_TRUE(QString::fromUtf8(trace.readAll()).contains(reason));
 }
 
+// No port stands behind a COM number past the port table, so nothing can
+// hold it: the message says only that it does not exist.
+TEST_F(PortFailureTest, ACOMNumberPastThePortTableIsNamedAlone) {
+    UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("Com"), QStringLiteral("99"));
+    program->Main();
+    ASSERT_EQ(dialog().txbComPort()->text(), QStringLiteral("99"));
+    testing::internal::CaptureStderr();
+    clickStart();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(atStartDialog());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("COM99 does not exist: use 1 to 8")});
+    EXPECT_NE(err.find("COM99 does not exist"), std::string::npos) << err;
+}
+
 TEST(PortProblemText, NamesTheDeviceAndTheReason) {
     const QString device = QStringLiteral("/dev/ttyUSB0");
     const struct {

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +34,9 @@
 
 #include "ClickAfterEdit.h"
 #include "DeviceFamily.h"
+#include "FileSizeLimit.h"
 #include "ProgramSandbox.h"
+#include "ReadOnlyFolder.h"
 #include "SpanNoteNext.h"
 #include "UnitOnVirtualCom.h"
 #include "memlink/link/mdlCom.h"
@@ -1171,8 +1175,30 @@ TEST(KilledWhileUnlockedTest, TheNextRunLocksTheUnit) {
     EXPECT_EQ(sweep.messages(), QStringList());
 }
 
+// The part byte and serial number of the unit on the line, from its memory.
+UnitIdentity identityOf(emu::InProcessDevice& device, int platform) {
+    const auto ee = [&device](int a) { return static_cast<uint32_t>(device.eeprom(a)); };
+    const uint8_t part = device.ram(PartByteAddress);
+    switch (platform) {
+        case 5:
+            return {part, static_cast<uint32_t>(device.ram(66) * 256 + device.ram(67))};
+        case 6:
+        case 61:
+            return {part, ee(170) * 256 + ee(171)};
+        case 7:
+            return {part, ee(998) + ee(999) * 256 + ee(1000) * 65536};
+        default:
+            return {part, ee(8166) + ee(8167) * 256 + ee(8168) * 65536};
+    }
+}
+
 // What the closing does and says about a unit still unlocked: one more
-// look while the unit may answer, and words for what it found.
+// look while the unit may answer, and words for what it found. Only what
+// this run made is told and rewritten: another run's record stays as that
+// run left it. Settings that cannot take the record make every promise of a
+// lock one for this run only, and say why. A window opened afterwards from
+// the start dialog's Simulation sends nothing to the port, and the next live
+// window on the unit locks it.
 struct ClosingLook {
     const char* name;
     const char* family;
@@ -1187,6 +1213,14 @@ struct ClosingLook {
     // How the technician closes: Exit queued behind the write, or after it.
     bool exitDuringTheWrite;
     const char* told;  // the closing's words for the unit; null: nothing
+    // What keeps the settings from taking the record from the write on, and
+    // why, in the program's words.
+    enum class Store { Writable, ReadOnlyFolder, FileIsAFolder, DiskFull } store = Store::Writable;
+    const char* why = nullptr;
+    // Another run's record of another unit, as that run wrote it.
+    const char* otherRunsValue = nullptr;
+    // The Simulation entry the start dialog opens after the closing.
+    const char* thenSimulation = nullptr;
 };
 
 void PrintTo(const ClosingLook& c, std::ostream* os) {
@@ -1207,6 +1241,39 @@ TEST_P(ClosingLookTest, LooksOnceMoreAndSaysWhatItFound) {
         profile.confirmations.lockEeprom = 0x11;
         sweep.unit->setProfile(profile);
     }
+    const QString otherRunsKey =
+        QStringLiteral("%1-12121")
+            .arg(identityOf(sweep.device(), emu::findDeviceFamily(c.family)->platform).part);
+    if (c.otherRunsValue)
+        UserSettings::SaveSetting(QStringLiteral("Unlocked"), otherRunsKey,
+                                  QLatin1String(c.otherRunsValue));
+
+    // The settings stop taking writes.
+    const QString folder = sweep.sandbox.path(QStringLiteral("settings"));
+    const QString file =
+        folder + QLatin1Char('/') + UserSettings::applicationName() + QStringLiteral(".ini");
+    std::optional<ReadOnlyFolder> readOnly;
+    std::optional<filelimit::Scoped> diskFull;
+    switch (c.store) {
+        case ClosingLook::Store::Writable:
+            break;
+        case ClosingLook::Store::ReadOnlyFolder:
+            readOnly.emplace(folder);
+            if (!readOnly->held()) GTEST_SKIP() << "the file system lets root write any folder";
+            break;
+        case ClosingLook::Store::FileIsAFolder:
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QDir().mkpath(file));
+            break;
+        case ClosingLook::Store::DiskFull:
+            diskFull.emplace(QFileInfo(file).size());
+            break;
+    }
+    const QString onlyThisRun =
+        c.why ? UnkeptRecordClause(SettingsFailure{file, QLatin1String(c.why)}.text()) +
+                    QLatin1Char('.')
+              : QString();
+
     // The unit stops at the send's first write, its unlock taken.
     bool exitAsked = false;
     sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
@@ -1227,11 +1294,27 @@ TEST_P(ClosingLookTest, LooksOnceMoreAndSaysWhatItFound) {
             sweep.unit->setAway(false);
         if (c.unit == ClosingLook::Unit::LockedByAnotherRun) {
             for (const QString& key : keptUnits())
-                UserSettings::DeleteSetting(QStringLiteral("Unlocked"), key);
+                if (key != otherRunsKey)
+                    UserSettings::DeleteSetting(QStringLiteral("Unlocked"), key);
         }
     };
     path.write(sweep);
     sweep.device().frameLog().setObserver(nullptr);
+    // What the failure says promises no more than the settings keep.
+    const QStringList failure = sweep.messages();
+    ASSERT_FALSE(failure.isEmpty());
+    EXPECT_TRUE(failure[0].endsWith(c.why ? onlyThisRun : QStringLiteral(" answers.")))
+        << failure[0].toStdString();
+    // Nothing of the unit reached the settings file.
+    UnlockedUnits::Record written;
+    written.unit = identityOf(sweep.device(), emu::findDeviceFamily(c.family)->platform);
+    const QString unitsKey = UnitsLeftUnlocked::settingsKey(written);
+    const auto fileHoldsTheUnit = [&] {
+        QFile settings(file);
+        return settings.open(QIODevice::ReadOnly) &&
+               settings.readAll().contains((unitsKey + QLatin1Char('=')).toLatin1());
+    };
+    EXPECT_FALSE(c.why && fileHoldsTheUnit());
     if (!c.exitDuringTheWrite && sweep.window()) sweep.exitWindow();
     ASSERT_TRUE(QTest::qWaitFor([&sweep] { return !sweep.window(); }, 20000));
     sweep.settle();
@@ -1243,10 +1326,58 @@ TEST_P(ClosingLookTest, LooksOnceMoreAndSaysWhatItFound) {
     } else {
         ASSERT_EQ(told.size(), 1) << sweep.messages().join('|').toStdString();
         EXPECT_TRUE(told[0].contains(QLatin1String(c.told))) << told[0].toStdString();
+        EXPECT_TRUE(c.why ? told[0].endsWith(onlyThisRun)
+                          : !told[0].contains(QLatin1String("only while")))
+            << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains(QLatin1String("12121"))) << "another run's unit";
     }
     const bool locked = c.unit == ClosingLook::Unit::BackWhileTheFailureShows;
     EXPECT_EQ(sweep.device().eepromLocked(), locked);
-    EXPECT_EQ(keptUnits().isEmpty(), locked || c.unit == ClosingLook::Unit::LockedByAnotherRun);
+    EXPECT_FALSE(c.why && fileHoldsTheUnit());
+    diskFull.reset();
+    readOnly.reset();
+    if (c.why) return;
+    QStringList kept = keptUnits();
+    if (c.otherRunsValue) {
+        EXPECT_EQ(UserSettings::GetSetting(QStringLiteral("Unlocked"), otherRunsKey),
+                  QLatin1String(c.otherRunsValue))
+            << "another run's record is that run's to tell";
+        kept.removeAll(otherRunsKey);
+    }
+    EXPECT_EQ(kept.isEmpty(), locked || c.unit == ClosingLook::Unit::LockedByAnotherRun)
+        << kept.join(' ').toStdString();
+
+    if (!c.thenSimulation) return;
+    // Simulation, the same window object, with the unit answering again.
+    sweep.program->showSimDialog = [&c](frmSim& sim) {
+        sim.cmbTypeOfS()->setCurrentIndex(
+            sim.cmbTypeOfS()->findText(QLatin1String(c.thenSimulation)));
+    };
+    sweep.unit->setAway(false);
+    sweep.device().frameLog().clear();
+    sweep.dialogs().clear();
+    sweep.startDialog().optStartMode(2)->click();
+    sweep.clickStart();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    EXPECT_TRUE(sweep.window()->isSimulated());
+    for (int step = 0; step < 3; ++step) {
+        sweep.program->commandLoop().tick();
+        sweep.settle();
+    }
+    EXPECT_TRUE(sweep.device().frameLog().entries().empty()) << sweep.device().frameLog().dump();
+    EXPECT_FALSE(sweep.device().eepromLocked());
+    EXPECT_EQ(keptUnits().size(), 1);
+    sweep.exitWindow();
+
+    // The next live window on the unit locks it, as the closing promised.
+    sweep.startDialog().optStartMode(0)->click();
+    sweep.clickStart();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    sweep.program->commandLoop().tick();
+    sweep.settle();
+    EXPECT_TRUE(sweep.device().eepromLocked());
+    EXPECT_EQ(keptUnits(), QStringList());
+    EXPECT_EQ(sweep.messages(), QStringList());
 }
 
 // clang-format off
@@ -1258,6 +1389,28 @@ const ClosingLook kLooks[] = {
     {"StillAway_ExitDuringTheSend", "p8v1", false, ClosingLook::Unit::StillAway, true, "it has not answered since a write to it stopped"},
     {"RefusingTheLock", "p7v2", false, ClosingLook::Unit::RefusingTheLock, false, "is still unlocked: it refuses the lock"},
     {"LockedByAnotherRun", "p8v1", false, ClosingLook::Unit::LockedByAnotherRun, false, nullptr},
+    // The settings cannot take the record.
+    {"StillAway_SettingsFolderReadOnly", "p7v2", false, ClosingLook::Unit::StillAway, false, "it has not answered since a write to it stopped",
+     ClosingLook::Store::ReadOnlyFolder, "its folder is read-only"},
+    {"StillAway_SettingsFileAFolder_ExitDuringTheSend", "p8v1", false, ClosingLook::Unit::StillAway, true, "it has not answered since a write to it stopped",
+     ClosingLook::Store::FileIsAFolder, "a folder stands in its place"},
+    {"RefusingTheLock_DiskFull", "p7v2", false, ClosingLook::Unit::RefusingTheLock, false, "is still unlocked: it refuses the lock",
+     ClosingLook::Store::DiskFull, "the disk took no more of it: it may be full"},
+    {"BackWhileTheFailureShows_DiskFull_Modbus", "p8v1", true, ClosingLook::Unit::BackWhileTheFailureShows, false, nullptr,
+     ClosingLook::Store::DiskFull, "the disk took no more of it: it may be full"},
+    // Another run's record beside this run's: one in the middle of its send,
+    // one its failed send left.
+    {"StillAway_AnotherRunMidSend", "p7v2", false, ClosingLook::Unit::StillAway, false, "it has not answered since a write to it stopped",
+     ClosingLook::Store::Writable, nullptr, "own COM1 single 0 0 maybe untold"},
+    {"BackWhileTheFailureShows_AnotherRunsFailedSend", "p8v1", false, ClosingLook::Unit::BackWhileTheFailureShows, false, nullptr,
+     ClosingLook::Store::Writable, nullptr, "link2 COM2 single 0 0 unlocked untold"},
+    {"LockedByAnotherRun_AnotherRunsFailedSend", "p8v1", false, ClosingLook::Unit::LockedByAnotherRun, false, nullptr,
+     ClosingLook::Store::Writable, nullptr, "link2 COM1 single 0 0 unlocked untold"},
+    // The same window object opened from Simulation afterwards.
+    {"StillAway_ThenSimulation", "p61v0", false, ClosingLook::Unit::StillAway, false, "it has not answered since a write to it stopped",
+     ClosingLook::Store::Writable, nullptr, nullptr, "CO2-O2 monitor, platform 61 variant 0"},
+    {"StillAway_ThenSimulationOfAnotherPlatform", "p7v2", false, ClosingLook::Unit::StillAway, false, "it has not answered since a write to it stopped",
+     ClosingLook::Store::Writable, nullptr, nullptr, "CO2 monitor, platform 61 variant 1"},
 };
 // clang-format on
 
@@ -1266,27 +1419,13 @@ INSTANTIATE_TEST_SUITE_P(Units, ClosingLookTest, ::testing::ValuesIn(kLooks),
 
 // ---- A record's whole life, one table ----
 //
-// A record another run left in the settings, the unit now on the port, and
-// what the technician does: the window opens as it would without the record,
-// the lock reaches the unit the record names and no other, in the protocol
-// it answers in, and the settings hold the record until that unit is locked.
-
-// The part byte and serial number of the unit on the line, from its memory.
-UnitIdentity identityOf(emu::InProcessDevice& device, int platform) {
-    const auto ee = [&device](int a) { return static_cast<uint32_t>(device.eeprom(a)); };
-    const uint8_t part = device.ram(PartByteAddress);
-    switch (platform) {
-        case 5:
-            return {part, static_cast<uint32_t>(device.ram(66) * 256 + device.ram(67))};
-        case 6:
-        case 61:
-            return {part, ee(170) * 256 + ee(171)};
-        case 7:
-            return {part, ee(998) + ee(999) * 256 + ee(1000) * 65536};
-        default:
-            return {part, ee(8166) + ee(8167) * 256 + ee(8168) * 65536};
-    }
-}
+// A record another run left in the settings (or is writing now, its unit
+// in the middle of a send), the unit now on the port, and what the
+// technician does: the window opens as it would without the record, the
+// lock reaches the unit the record names and no other, in the protocol it
+// answers in, and the settings hold the record until that unit is locked.
+// At the closing this run tells of the record only when its window looked
+// for the unit, and leaves it as the other run wrote it otherwise.
 
 enum class OnThePort { TheUnit, SameFamilyOtherSerial, AnotherFamily, Nothing, TheUnitRefusing };
 enum class Start { Live, Network, Simulation };
@@ -1299,7 +1438,8 @@ struct LifeCase {
     Start start = Start::Live;
     const char* otherFamily = nullptr;  // for AnotherFamily
     // A record as another version, or a hand, left it; null: the one this
-    // version writes for the unit.
+    // version writes for the unit. "%1" and "%2" in a key stand for the
+    // unit's part byte and serial number.
     const char* key = nullptr;
     const char* value = nullptr;
 };
@@ -1333,7 +1473,7 @@ TEST_P(RecordLifeTest, TheLockReachesTheNamedUnitOnlyAndTheWindowOpensAsItWould)
     emu::InProcessDevice& named = sweep.unit->device();
     const UnitIdentity unit = identityOf(named, family->platform);
 
-    // Another run left the unit unlocked.
+    // Another run left the unit unlocked, and has told nobody yet.
     UnlockedUnits::Record record;
     record.unit = unit;
     record.place.layer = family->platform == 8   ? UnlockedUnits::Place::Layer::OlderLink
@@ -1341,8 +1481,9 @@ TEST_P(RecordLifeTest, TheLockReachesTheNamedUnitOnlyAndTheWindowOpensAsItWould)
                                                  : UnlockedUnits::Place::Layer::Own;
     record.place.port = 1;
     record.acknowledged = true;
-    record.told = true;
-    const QString key = c.key ? QLatin1String(c.key) : UnitsLeftUnlocked::settingsKey(record);
+    record.told = false;
+    QString key = c.key ? QLatin1String(c.key) : UnitsLeftUnlocked::settingsKey(record);
+    if (key.contains(QLatin1Char('%'))) key = key.arg(unit.part).arg(*unit.serial);
     const QString value =
         c.value ? QLatin1String(c.value) : UnitsLeftUnlocked::settingsValue(record);
     UserSettings::SaveSetting(QStringLiteral("Unlocked"), key, value);
@@ -1442,6 +1583,26 @@ TEST_P(RecordLifeTest, TheLockReachesTheNamedUnitOnlyAndTheWindowOpensAsItWould)
         told.removeFirst();
     }
     EXPECT_EQ(told, expected);
+
+    // Closed: the window, then the program. The record is this run's to
+    // tell only where its window looked for the unit (one that refuses the
+    // lock); else it stays as the other run wrote it.
+    sweep.dialogs().clear();
+    if (sweep.window()) sweep.exitWindow();
+    QTest::mouseClick(sweep.startDialog().btnExit(), Qt::LeftButton);
+    const QStringList closing = sweep.messages().filter(QStringLiteral(" unlocked: "));
+    if (refusing) {
+        ASSERT_EQ(closing.size(), 1) << sweep.messages().join('|').toStdString();
+        EXPECT_TRUE(closing[0].contains(QLatin1String("is still unlocked: it refuses the lock")))
+            << closing[0].toStdString();
+    } else {
+        EXPECT_EQ(closing, QStringList());
+    }
+    const bool stands = recordNamesIt && !locked;
+    EXPECT_EQ(keptUnits(), stands ? QStringList{key} : QStringList());
+    if (stands && !refusing) {
+        EXPECT_EQ(UserSettings::GetSetting(QStringLiteral("Unlocked"), key), value);
+    }
 }
 
 // clang-format off
@@ -1474,6 +1635,7 @@ const LifeCase kLives[] = {
     {"AValueNeverWritten", "m7310", true, OnThePort::TheUnit, Start::Live, nullptr, "COM1", "own 30 0 0 ModBus 0 184"},
     {"AnEmptyValue", "p7v2", false, OnThePort::TheUnit, Start::Live, nullptr, "COM1", ""},
     {"Garbage", "p8v1", false, OnThePort::TheUnit, Start::Live, nullptr, "168-x", "link2 COM1"},
+    {"ASerialNumberWithALeadingZero", "p7v2", false, OnThePort::TheUnit, Start::Live, nullptr, "%1-0%2"},
 };
 // clang-format on
 
@@ -1562,6 +1724,10 @@ struct SettingsCase {
     bool record;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnitsInTheSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(UnitsInTheSettingsTest, AreReadBackAsWrittenAndNothingElse) {
@@ -1582,7 +1748,20 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"ARefusingUnit", "154-1", "link COM8 single 0 0 refuses told", true},
         SettingsCase{"AnOlderVersionsKey", "COM1", "own 30 0 0 VoBus 2 184", false},
         SettingsCase{"APortPastEight", "184-12345", "own COM9 single 0 0 unlocked told", false},
+        SettingsCase{"APortFarPastTheTable", "184-12345", "own COM99 single 0 0 unlocked told",
+                     false},
+        SettingsCase{"PortZero", "184-12345", "own COM0 single 0 0 unlocked told", false},
+        SettingsCase{"APortWithALeadingZero", "184-12345", "own COM01 single 0 0 unlocked told",
+                     false},
+        SettingsCase{"TheHighestBusId", "184-12345", "own COM1 29 0 0 unlocked told", true},
         SettingsCase{"AnIdPastTheNetwork", "184-12345", "own COM1 30 0 0 unlocked told", false},
+        SettingsCase{"AnIdWithALeadingZero", "184-12345", "own COM1 05 0 0 unlocked told", false},
+        SettingsCase{"ASerialNumberWithALeadingZero", "184-077881",
+                     "own COM1 single 0 0 unlocked told", false},
+        SettingsCase{"APartByteWithALeadingZero", "084-12345", "own COM1 single 0 0 unlocked told",
+                     false},
+        SettingsCase{"APositionWithALeadingZero", "168-654321", "link2 COM2 5 02 3 maybe untold",
+                     false},
         SettingsCase{"APartPastAByte", "300-12345", "own COM1 single 0 0 unlocked told", false},
         SettingsCase{"AKeyWithoutSerial", "184-", "own COM1 single 0 0 unlocked told", false},
         SettingsCase{"AnUnknownLayer", "184-12345", "other COM1 single 0 0 unlocked told", false},

@@ -165,6 +165,36 @@ TEST_F(frmComSetTest, AStoreThatCannotBeWrittenIsReportedOnce) {
     EXPECT_EQ(messages().size(), 2);
 }
 
+// A settings file of random bytes is written anew at the Start; the trouble
+// is that what it held could not be read, and that is what is said.
+TEST_F(frmComSetTest, AFileThatHoldsNoSettingsIsReportedAsUnreadable) {
+    const QString settings = folder.filePath(QStringLiteral("settings"));
+    ASSERT_TRUE(QDir().mkpath(settings));
+    const QString file =
+        settings + QLatin1Char('/') + UserSettings::applicationName() + QStringLiteral(".ini");
+    QFile garbage(file);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    QByteArray bytes;
+    for (int i = 0; i < 3000; ++i) bytes.append(static_cast<char>((i * 7919 + 13) % 256));
+    garbage.write(bytes);
+    garbage.close();
+
+    frmComSet d;
+    d.show();
+    d.txbComPort()->setText(QStringLiteral("3"));
+    QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
+    EXPECT_FALSE(d.isVisible()) << "the start goes on";
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("The settings could not be read: %1 is not in the form "
+                                         "of a settings file, and what of it could not be read "
+                                         "is lost.")
+                              .arg(file)});
+    EXPECT_EQ(stored("Com"), QStringLiteral("3"));
+    d.show();
+    QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
+    EXPECT_EQ(messages().size(), 1) << "it is readable again";
+}
+
 TEST_F(frmComSetTest, HelpWithoutAViewerSaysSoAndNamesThePage) {
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
+#include <ostream>
 
+#include "FileSizeLimit.h"
+#include "ReadOnlyFolder.h"
 #include "platform/UserSettings.h"
 
 TEST(UserSettings, SavedValuesComeBackPerApplicationAndSection) {
@@ -43,13 +50,171 @@ TEST(UserSettings, AWriteThatDoesNotReachTheStoreIsKnownOnce) {
     UserSettings::setStorageFolder(blocked);
     UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("Com"), QStringLiteral("5"));
     UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("ID"), QStringLiteral("3"));
-    const std::optional<QString> failure = UserSettings::takeWriteFailure();
+    const std::optional<SettingsFailure> failure = UserSettings::takeWriteFailure();
     ASSERT_TRUE(failure.has_value());
-    EXPECT_TRUE(failure->startsWith(blocked)) << failure->toStdString();
+    EXPECT_TRUE(failure->file.startsWith(blocked)) << failure->file.toStdString();
     EXPECT_EQ(UserSettings::takeWriteFailure(), std::nullopt) << "reported once";
 
     UserSettings::setStorageFolder(dir.path());
     UserSettings::DeleteSetting(QStringLiteral("Start"), QStringLiteral("Com"));
     EXPECT_EQ(UserSettings::takeWriteFailure(), std::nullopt);
+    UserSettings::setStorageFolder(QString());
+}
+
+// Why a write did not reach the store, in the words the program shows after
+// the file's name; and a file that is not in the form of settings, which
+// the write replaces: it could not be read (whole), and was written.
+struct StoreTrouble {
+    const char* name;
+    // What the settings file holds before the write.
+    enum class Held { Settings, ManySettings, Bytes, ADamagedLine };
+    Held held;
+    enum class Cause {
+        None,
+        FolderInTheFilesPlace,
+        FileInTheFoldersPlace,
+        ReadOnlyFolder,
+        DiskFull
+    };
+    Cause cause;
+    // Null: the write goes through. "%1": the settings folder.
+    const char* why;
+    // Known to hold what is no settings: found so by the write (a folder
+    // that cannot be written is refused before its file is read).
+    bool unreadable = false;
+    // The largest file the disk takes (DiskFull).
+    qint64 room = 8;
+};
+
+void PrintTo(const StoreTrouble& t, std::ostream* os) {
+    *os << t.name;
+}
+
+QByteArray contentOf(StoreTrouble::Held held) {
+    QByteArray bytes;
+    switch (held) {
+        case StoreTrouble::Held::Settings:
+            break;
+        case StoreTrouble::Held::ManySettings:
+            bytes = "[Start]\nCom=4\n";
+            for (int i = 0; i < 40; ++i) bytes += "Note" + QByteArray::number(i) + "=kept\n";
+            break;
+        case StoreTrouble::Held::Bytes:
+            for (int i = 0; i < 3000; ++i) bytes.append(static_cast<char>((i * 7919 + 13) % 256));
+            break;
+        case StoreTrouble::Held::ADamagedLine:
+            bytes = "[Start]\nCom=4\n";
+            for (int i = 0; i < 40; ++i) bytes += "Note" + QByteArray::number(i) + "=kept\n";
+            bytes += "[Unlo\n";
+            break;
+    }
+    return bytes;
+}
+
+class StoreTroubleTest : public ::testing::TestWithParam<StoreTrouble> {};
+
+TEST_P(StoreTroubleTest, IsNamedWithTheFileAndItsCause) {
+    const StoreTrouble& t = GetParam();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("settings"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    UserSettings::setStorageFolder(folder);
+    UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("Com"), QStringLiteral("4"));
+    const QString file =
+        folder + QLatin1Char('/') + UserSettings::applicationName() + QStringLiteral(".ini");
+    ASSERT_EQ(UserSettings::takeWriteFailure(), std::nullopt);
+    ASSERT_EQ(UserSettings::takeReadFailure(), std::nullopt);
+    if (t.held != StoreTrouble::Held::Settings) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contentOf(t.held));
+    }
+    std::optional<ReadOnlyFolder> readOnly;
+    std::optional<filelimit::Scoped> full;
+    switch (t.cause) {
+        case StoreTrouble::Cause::FolderInTheFilesPlace:
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(QDir().mkpath(file));
+            break;
+        case StoreTrouble::Cause::FileInTheFoldersPlace: {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+            QFile f(folder);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            break;
+        }
+        case StoreTrouble::Cause::ReadOnlyFolder:
+            readOnly.emplace(folder);
+            if (!readOnly->held()) GTEST_SKIP() << "the file system lets root write any folder";
+            break;
+        case StoreTrouble::Cause::DiskFull:
+            full.emplace(t.room);
+            break;
+        case StoreTrouble::Cause::None:
+            break;
+    }
+
+    const std::optional<SettingsFailure> failure = UserSettings::SaveSetting(
+        QStringLiteral("Start"), QStringLiteral("ID"), QStringLiteral("12"));
+    full.reset();
+    readOnly.reset();
+    EXPECT_EQ(UserSettings::takeWriteFailure(), failure) << "the first failure is kept to report";
+    if (t.why) {
+        const QString why = QString::fromLatin1(t.why).replace(QStringLiteral("%1"), folder);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->file, file);
+        EXPECT_EQ(failure->why, why);
+        EXPECT_EQ(failure->text(),
+                  file + QStringLiteral(" cannot be written (") + why + QLatin1Char(')'));
+    } else {
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_EQ(UserSettings::GetSetting(QStringLiteral("Start"), QStringLiteral("ID")),
+                  QStringLiteral("12"));
+    }
+    const std::optional<SettingsFailure> unreadable = UserSettings::takeReadFailure();
+    ASSERT_EQ(unreadable.has_value(), t.unreadable);
+    EXPECT_EQ(unreadable.value_or(SettingsFailure{file, QString()}).file, file);
+    UserSettings::setStorageFolder(QString());
+}
+
+using Held = StoreTrouble::Held;
+using Cause = StoreTrouble::Cause;
+INSTANTIATE_TEST_SUITE_P(
+    Causes, StoreTroubleTest,
+    ::testing::Values(StoreTrouble{"AFolderInTheFilesPlace", Held::Settings,
+                                   Cause::FolderInTheFilesPlace, "a folder stands in its place"},
+                      StoreTrouble{"AFileInTheFoldersPlace", Held::Settings,
+                                   Cause::FileInTheFoldersPlace, "%1 is a file, not a folder"},
+                      StoreTrouble{"AReadOnlyFolder", Held::Settings, Cause::ReadOnlyFolder,
+                                   "its folder is read-only"},
+                      StoreTrouble{"AFullDisk", Held::Settings, Cause::DiskFull,
+                                   "the disk took no more of it: it may be full"},
+                      // Full part way through the file, which is put in place short.
+                      StoreTrouble{"AFullDiskPartWayThrough", Held::ManySettings, Cause::DiskFull,
+                                   "the disk took no more of it: it may be full", false, 200},
+                      StoreTrouble{"BytesThatAreNoSettings", Held::Bytes, Cause::None, nullptr,
+                                   true},
+                      StoreTrouble{"ADamagedLine", Held::ADamagedLine, Cause::None, nullptr, true},
+                      StoreTrouble{"BytesThatAreNoSettings_AReadOnlyFolder", Held::Bytes,
+                                   Cause::ReadOnlyFolder, "its folder is read-only"},
+                      // What could not be read must not hide that the write failed too.
+                      StoreTrouble{"ADamagedLine_AFullDisk", Held::ADamagedLine, Cause::DiskFull,
+                                   "the disk took no more of it: it may be full", true, 200}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Many keys go in one write.
+TEST(UserSettings, KeysAreDeletedTogether) {
+    QTemporaryDir dir;
+    UserSettings::setStorageFolder(dir.path());
+    QStringList keys;
+    for (int i = 0; i < 50; ++i) {
+        keys << QStringLiteral("K%1").arg(i);
+        UserSettings::SaveSetting(QStringLiteral("Unlocked"), keys.back(), QStringLiteral("x"));
+    }
+    UserSettings::SaveSetting(QStringLiteral("Unlocked"), QStringLiteral("Stays"),
+                              QStringLiteral("y"));
+    EXPECT_EQ(UserSettings::DeleteSettings(QStringLiteral("Unlocked"), keys), std::nullopt);
+    const auto left = UserSettings::GetAllSettings(QStringLiteral("Unlocked"));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].first, QStringLiteral("Stays"));
     UserSettings::setStorageFolder(QString());
 }

@@ -35,4 +35,21 @@ int run(qint64 limit, const std::function<int()>& body, AtLimit atLimit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+Scoped::Scoped(qint64 limit) {
+    rlimit size{};
+    ::getrlimit(RLIMIT_FSIZE, &size);
+    m_soft = static_cast<qint64>(size.rlim_cur);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    size.rlim_cur = static_cast<rlim_t>(limit);
+    ::setrlimit(RLIMIT_FSIZE, &size);
+}
+
+Scoped::~Scoped() {
+    rlimit size{};
+    ::getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = static_cast<rlim_t>(m_soft);
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    std::signal(SIGXFSZ, m_handler);
+}
+
 }  // namespace filelimit

@@ -19,3 +19,22 @@ enum class AtLimit {
 int run(qint64 limit, const std::function<int()>& body, AtLimit atLimit = AtLimit::WriteFails);
 
 }  // namespace filelimit
+
+namespace filelimit {
+
+// A full disk in this very process while it lives: no file it writes may grow
+// past `limit` bytes, the write beyond failing with SIGXFSZ ignored. The
+// limit and the signal's handling before are put back when it ends.
+class Scoped {
+public:
+    explicit Scoped(qint64 limit);
+    ~Scoped();
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+
+private:
+    qint64 m_soft = 0;
+    void (*m_handler)(int) = nullptr;
+};
+
+}  // namespace filelimit

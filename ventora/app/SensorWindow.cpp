@@ -181,8 +181,11 @@ std::optional<UnitIdentity> SensorWindow::UnitOnLine(bool partOnly) {
     return m_line ? m_line->onLine(partOnly, UnitCheckAttempts) : std::nullopt;
 }
 
-void SensorWindow::RememberUnit() {
-    m_openedOn = UnitShown();
+void SensorWindow::RememberUnit(bool simulated) {
+    // The window object outlives its opens: nothing of an earlier one's
+    // unit stays.
+    m_openedOn = simulated ? std::nullopt : UnitShown();
+    m_lastLook.reset();
     m_askedRefusing = false;
 }
 

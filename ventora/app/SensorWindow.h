@@ -123,9 +123,10 @@ public:
 
     // ---- The unit the window was opened on ----
     // The start-up sequence names the unit a live window was opened on (what
-    // identifies it, as the window shows it). A window opened any other way
-    // knows no unit and checks none.
-    void RememberUnit();
+    // identifies it, as the window shows it), at every open. A window opened
+    // simulated knows no unit, checks none and sends nothing to the port,
+    // whatever unit an earlier open of the same window was on.
+    void RememberUnit(bool simulated = false);
     // Before an action that talks to the unit: true when the unit answering
     // is the one the window was opened on, or when the window is simulated,
     // knows no unit or nothing answered (the action then meets the silence

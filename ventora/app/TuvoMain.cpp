@@ -8,6 +8,7 @@
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "platform/AppPaths.h"
+#include "platform/ComPortTable.h"
 #include "platform/Dialogs.h"
 #include "platform/QtComPort.h"
 #include "platform/UserSettings.h"
@@ -162,9 +163,16 @@ bool TuvoMain::identifyLive() {
     pleaseWait();
     if (!OpenComPort(listenSeconds)) {
         // The text alone blames another program for a missing device or a
-        // missing permission too; the line under it says which it is.
-        if (StatusText == QLatin1String("This port is locked by other devise"))
-            StatusText += QLatin1Char('\n') + ReportPortProblem(frmCom::CommPort());
+        // missing permission too; the line under it says which it is. A COM
+        // number past the port table has no port another program could hold:
+        // the line alone says so.
+        if (StatusText == QLatin1String("This port is locked by other devise")) {
+            const int port = frmCom::CommPort();
+            const QString problem = ReportPortProblem(port);
+            StatusText = port < 1 || port > ComPortTable::Size
+                             ? problem
+                             : StatusText + QLatin1Char('\n') + problem;
+        }
         return false;
     }
     switch (dialog.protocol()) {
@@ -271,7 +279,7 @@ void TuvoMain::openWindow(SensorWindow* window, bool simulated) {
     try {
         if (!window->FormUpdateInit() || !window->FormUpdate()) return retry();
         window->ApplyStartMode(simulated, startDialog().dontShow());
-        if (!simulated) window->RememberUnit();
+        window->RememberUnit(simulated);
     } catch (const VbError& e) {
         StatusText = ErrorText(e);
         return retry();

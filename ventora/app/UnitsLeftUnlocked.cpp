@@ -4,10 +4,13 @@
 #include <QStringList>
 #include <set>
 
+#include "common/NetworkId.h"
+#include "platform/ComPortTable.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/SettingsImage.h"
+#include "ventora/engine/WriteOutcome.h"
 
 namespace ventora::UnitsLeftUnlocked {
 
@@ -49,20 +52,30 @@ QString stateName(State state) {
 // and read back, so that a key that has gone since was ended by another run.
 class SettingsKeeper : public UnlockedUnits::Keeper {
 public:
-    void keep(const Record& record) override {
+    std::optional<QString> keep(const Record& record) override {
         const QString key = settingsKey(record);
-        const QString value = settingsValue(record);
-        UserSettings::SaveSetting(kSection, key, value);
-        if (UserSettings::GetSetting(kSection, key) == value) m_kept.insert(key);
+        if (const std::optional<SettingsFailure> failure =
+                UserSettings::SaveSetting(kSection, key, settingsValue(record)))
+            return failure->text();
+        m_kept.insert(key);
+        return std::nullopt;
     }
     void drop(const Record& record) override {
         const QString key = settingsKey(record);
         m_kept.erase(key);
         UserSettings::DeleteSetting(kSection, key);
     }
-    bool endedElsewhere(const Record& record) override {
-        const QString key = settingsKey(record);
-        return m_kept.count(key) != 0 && UserSettings::GetSetting(kSection, key).isEmpty();
+    std::vector<bool> endedElsewhere(const std::vector<Record>& records) override {
+        std::vector<bool> ended(records.size(), false);
+        std::vector<std::size_t> kept;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (m_kept.count(settingsKey(records[i])) != 0) kept.push_back(i);
+        if (kept.empty()) return ended;
+        std::set<QString> present;
+        for (const auto& [key, value] : UserSettings::GetAllSettings(kSection))
+            if (!value.isEmpty()) present.insert(key);
+        for (const std::size_t i : kept) ended[i] = present.count(settingsKey(records[i])) == 0;
+        return ended;
     }
     void known(const QString& key) { m_kept.insert(key); }
     void reset() { m_kept.clear(); }
@@ -104,17 +117,20 @@ void install() {
 }
 
 void load() {
+    QStringList foreign;
     for (const auto& [key, value] : UserSettings::GetAllSettings(kSection)) {
         const std::optional<Record> record = fromSettings(key, value);
         // A key this version does not write (an older one's, a hand edit)
         // names no unit it could ever lock.
         if (!record) {
-            UserSettings::DeleteSetting(kSection, key);
+            foreign << key;
             continue;
         }
         keeper().known(key);
         UnlockedUnits::restore(*record);
     }
+    // In one write, however many there are.
+    if (!foreign.isEmpty()) UserSettings::DeleteSettings(kSection, foreign);
     UnlockedUnits::forgetEndedElsewhere();
 }
 
@@ -122,9 +138,14 @@ void tell(const std::optional<LastLook>& closing) {
     load();
     std::vector<Record> untold;
     for (const Record& record : UnlockedUnits::all())
-        if (!record.told) untold.push_back(record);
+        if (record.ours && !record.told) untold.push_back(record);
     if (untold.empty()) return;
-    for (const Record& record : untold) UnlockedUnits::markTold(record);
+    for (Record& record : untold) {
+        // Handed to the keeper again: what it holds now is what is said.
+        UnlockedUnits::markTold(record);
+        if (const std::optional<Record> now = UnlockedUnits::recordOf(record.unit))
+            record.unkept = now->unkept;
+    }
     // The closing's wait window does not stand over what the technician reads.
     Common::ShowMessage(QString());
     Dialogs::current().messageBox(stillUnlockedText(untold, closing), Dialogs::Buttons::Ok,
@@ -160,11 +181,15 @@ QString stillUnlockedText(const std::vector<Record>& records,
             text += reason(record, closing);
         text += maybe ? QStringLiteral(", and its EEPROM would then take any write.")
                       : QStringLiteral(", and its EEPROM takes any write.");
+        const QString onlyThisRun =
+            record.unkept ? UnkeptRecordClause(UnlockedUnits::notKept()) : QString();
         if (record.state() == State::RefusesLock)
-            text += QStringLiteral(" It is asked again when a window of this program opens on it.");
+            text += QStringLiteral(" It is asked again when a window of this program opens on it") +
+                    onlyThisRun + QLatin1Char('.');
         else if (record.named())
             text += QStringLiteral(
-                " It is locked as soon as a window of this program opens on it again.");
+                        " It is locked as soon as a window of this program opens on it again") +
+                    onlyThisRun + QLatin1Char('.');
         paragraphs << text;
     }
     return paragraphs.join(QStringLiteral("\r\n\r\n"));
@@ -189,17 +214,20 @@ QString settingsValue(const Record& record) {
 std::optional<Record> fromSettings(const QString& key, const QString& value) {
     static const QRegularExpression keyForm(QStringLiteral("^(\\d{1,3})-(\\d{1,8})$"));
     static const QRegularExpression valueForm(
-        QStringLiteral("^(own|link|link2) COM([1-8]) (single|\\d{1,2}) (\\d{1,3}) (\\d{1,3}) "
+        QStringLiteral("^(own|link|link2) COM(\\d{1,5}) (single|\\d{1,5}) (\\d{1,3}) (\\d{1,3}) "
                        "(unlocked|maybe|refuses) (told|untold)$"));
     const QRegularExpressionMatch k = keyForm.match(key);
     const QRegularExpressionMatch v = valueForm.match(value);
     if (!k.hasMatch() || !v.hasMatch()) return std::nullopt;
     const int part = k.captured(1).toInt();
+    const int port = v.captured(2).toInt();
     const int idx = v.captured(4).toInt();
     const int idy = v.captured(5).toInt();
     const bool single = v.captured(3) == QLatin1String("single");
     const int id = single ? 0 : v.captured(3).toInt();
-    if (part > 255 || idx > 255 || idy > 255 || id > 29) return std::nullopt;
+    if (part > 255 || port < 1 || port > ComPortTable::Size || idx > 255 || idy > 255 ||
+        id > NetworkIds::Highest)
+        return std::nullopt;
 
     Record record;
     record.unit = {static_cast<uint8_t>(part), k.captured(2).toUInt()};
@@ -207,7 +235,7 @@ std::optional<Record> fromSettings(const QString& key, const QString& value) {
     record.place.layer = layer == QLatin1String("own")    ? Place::Layer::Own
                          : layer == QLatin1String("link") ? Place::Layer::Link
                                                           : Place::Layer::OlderLink;
-    record.place.port = static_cast<int16_t>(v.captured(2).toInt());
+    record.place.port = static_cast<int16_t>(port);
     if (!single) record.place.networkId = static_cast<int16_t>(id);
     record.place.idx = static_cast<int16_t>(idx);
     record.place.idy = static_cast<int16_t>(idy);
@@ -215,6 +243,9 @@ std::optional<Record> fromSettings(const QString& key, const QString& value) {
     record.acknowledged = state != QLatin1String("maybe");
     record.refuses = state == QLatin1String("refuses");
     record.told = v.captured(7) == QLatin1String("told");
+    // Only the form this version writes: "184-012345" would name the unit
+    // "184-12345" and be kept beside its key, never ended.
+    if (settingsKey(record) != key || settingsValue(record) != value) return std::nullopt;
     return record;
 }
 

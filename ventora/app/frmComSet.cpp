@@ -179,7 +179,15 @@ void frmComSet::saveSettings(bool withProtocol) {
 }
 
 void frmComSet::reportWriteFailure() {
-    const std::optional<QString> failure = UserSettings::takeWriteFailure();
+    // A file that could not be read is news whenever it was found.
+    if (const std::optional<SettingsFailure> unreadable = UserSettings::takeReadFailure()) {
+        Dialogs::current().messageBox(
+            QStringLiteral("The settings could not be read: %1 is not in the form of a settings "
+                           "file, and what of it could not be read is lost.")
+                .arg(unreadable->file),
+            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, UserSettings::applicationName());
+    }
+    const std::optional<SettingsFailure> failure = UserSettings::takeWriteFailure();
     // Once: a store that stays unwritable would otherwise repeat it at every
     // Start and again on Exit.
     if (!failure || m_writeFailureReported) {
@@ -188,7 +196,7 @@ void frmComSet::reportWriteFailure() {
     }
     m_writeFailureReported = true;
     Dialogs::current().messageBox(
-        QStringLiteral("The settings could not be saved: %1 cannot be written.").arg(*failure),
+        QStringLiteral("The settings could not be saved: %1.").arg(failure->text()),
         Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, UserSettings::applicationName());
 }
 

@@ -111,11 +111,11 @@ QString SensorCalibrationText(const QString& what, bool plural, CalibrationLeft 
 namespace {
 
 QString whenLocked(LockedBy lockedBy) {
-    return lockedBy == LockedBy::ThisWindow
-               ? QStringLiteral(
-                     "it is locked once this message is closed, as soon as the unit "
-                     "answers.")
-               : QStringLiteral("it is locked as soon as a window of this program opens on it.");
+    return (lockedBy == LockedBy::ThisWindow
+                ? QStringLiteral("it is locked once this message is closed, as soon as the unit "
+                                 "answers")
+                : QStringLiteral("it is locked as soon as a window of this program opens on it")) +
+           UnkeptRecordClause(UnlockedUnits::notKept()) + QLatin1Char('.');
 }
 
 }  // namespace
@@ -139,8 +139,15 @@ QString LeftUnlockedText(UnlockedUnits::State state, LockedBy lockedBy) {
 
 QString UnitRefusesLockText() {
     return QStringLiteral(
-        "The unit refuses the lock: its EEPROM stays unlocked and takes any write. It is asked "
-        "again when a window of this program opens on it.");
+               "The unit refuses the lock: its EEPROM stays unlocked and takes any write. It is "
+               "asked again when a window of this program opens on it") +
+           UnkeptRecordClause(UnlockedUnits::notKept()) + QLatin1Char('.');
+}
+
+QString UnkeptRecordClause(const std::optional<QString>& why) {
+    if (!why) return QString();
+    return QStringLiteral(", but only while this program runs: its record cannot be kept, as ") +
+           *why;
 }
 
 QString FailedWriteText(const QString& failure, const QString& reached, UnlockedUnits::State state,

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "common/UnitIdentity.h"
 #include "common/UnlockedUnits.h"
@@ -72,10 +73,18 @@ QString SensorCalibrationText(const QString& what, bool plural, CalibrationLeft 
 
 // The sentence that tells the technician a failure left the unit's EEPROM
 // unlocked, or may have (UnlockedUnits::State); empty for a locked unit.
+// While the records of units left unlocked cannot be kept
+// (UnlockedUnits::notKept), its promise of a lock holds only for this run,
+// and it says so and why.
 QString LeftUnlockedText(UnlockedUnits::State state = UnlockedUnits::State::Unlocked,
                          LockedBy lockedBy = LockedBy::ThisWindow);
 // What a window says when its unit refuses the lock sent to it.
 QString UnitRefusesLockText();
+// What ends a promise of a lock for a unit whose record could not be kept,
+// `why` being the keeper's words ("<file> cannot be written (<reason>)"):
+// ", but only while this program runs: its record cannot be kept, as …".
+// Empty for none.
+QString UnkeptRecordClause(const std::optional<QString>& why);
 
 // A failed write's message: the failure, then what reached the unit, then
 // LeftUnlockedText for the state the failure left the unit's EEPROM in,
