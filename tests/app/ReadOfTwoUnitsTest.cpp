@@ -309,10 +309,14 @@ protected:
                !std::equal(check.begin(), check.end(), r.begin() + parts.readsTo))
             --parts.readsTo;
         if (parts.readsTo <= parts.check) parts.readsTo = n;
-        // A Load's read-back follows its writes.
+        // A Load's read-back follows its writes, and the look that finds the
+        // unit which acknowledged their lock.
         parts.readsFrom = parts.check;
         for (int i = parts.check; i < parts.readsTo; ++i)
             if (isWriteOrCommand(r[static_cast<size_t>(i)])) parts.readsFrom = i + 1;
+        if (parts.readsFrom > parts.check && parts.readsFrom + parts.check <= parts.readsTo &&
+            std::equal(check.begin(), check.end(), r.begin() + parts.readsFrom))
+            parts.readsFrom += parts.check;
         for (int i = parts.readsFrom; i < parts.readsTo && parts.serialRead < 0; ++i)
             if (readsTheSerialNumber(r[static_cast<size_t>(i)])) parts.serialRead = i;
         return parts;

@@ -126,7 +126,9 @@ void SensorWindow::RunAction(int code) {
                 StatusText = failure;
             }
         });
-    if (refused) StatusText = *refused;
+    // The refusal says what matters, unless the action's own text begins
+    // with it.
+    if (refused && !StatusText.startsWith(*refused)) StatusText = *refused;
     if (!ran || refused) ActionRefused(code);
     const WriteReach reach = ReachBetween(before, WritesSent());
     if (lockUnconfirmed) {

@@ -171,7 +171,9 @@ QString LockUnconfirmedText(const QString& failure, const WriteGate::Unconfirmed
     const QString all = QStringLiteral("Every write reached the unit SN %1, but ").arg(serial);
     QString why;
     if (another) {
-        why = AnotherUnitText(*lock.look.unit) + kParagraph +
+        // The failure may have named the other unit already.
+        const QString named = AnotherUnitText(*lock.look.unit);
+        why = (failure.contains(named) ? QString() : named + kParagraph) +
               (failure.isEmpty()
                    ? all + QStringLiteral("the lock that ended them may have reached the other "
                                           "unit instead: its EEPROM may still be unlocked, and ")
