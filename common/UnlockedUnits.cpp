@@ -64,6 +64,38 @@ void end(std::vector<Record>::iterator it) {
     if (keeper() && record.named()) keeper()->drop(record);
 }
 
+void markRefusing(Record& record) {
+    record.writing = false;
+    record.lockAwaitsLook = false;
+    if (record.refuses) return;
+    record.refuses = true;
+    record.told = false;
+    kept(record);
+}
+
+// Sends the lock to the unit just read, and each of its attempts after one
+// that failed only once the unit answering is read to be that unit again.
+// What it answered; none when another unit answered meanwhile.
+std::optional<LockAnswer> lockUnitJustRead(
+    const UnitIdentity& unit, const std::function<std::optional<UnitIdentity>()>& unitOnLine,
+    const std::function<LockAnswer()>& sendLock) {
+    WriteGate gate(
+        [&](int) {
+            const std::optional<UnitIdentity> now = unitOnLine();
+            WriteGate::Look look;
+            look.unit = now;
+            if (now && now->sameAs(unit))
+                look.found = WriteGate::Look::Found::Expected;
+            else if (now && (now->part != unit.part || now->serial))
+                look.found = WriteGate::Look::Found::Another;
+            return look;
+        },
+        1, WriteGate::Seen{{WriteGate::Look::Found::Expected, {}, unit}, LineEvents::count()});
+    const LockAnswer answer = sendLock();
+    if (gate.refusal()) return std::nullopt;
+    return answer;
+}
+
 }  // namespace
 
 State Record::state() const {
@@ -167,17 +199,6 @@ void writeFailed(const UnitIdentity& unit, const Place& place) {
     if (it != records().end()) it->writing = false;
 }
 
-namespace {
-void markRefusing(Record& record) {
-    record.writing = false;
-    record.lockAwaitsLook = false;
-    if (record.refuses) return;
-    record.refuses = true;
-    record.told = false;
-    kept(record);
-}
-}  // namespace
-
 void lockRefused(const UnitIdentity& unit, const Place& place) {
     const auto it = find(unit, place);
     if (it != records().end()) markRefusing(*it);
@@ -214,27 +235,13 @@ Relock relock(const std::optional<UnitIdentity>& expected,
     const auto named = findNamed(*answering);
     if (named == records().end() || !wanted(*named)) return Relock::NothingToLock;
     named->ours = true;
-    // The lock goes to the unit just read, and each of its attempts after
-    // one that failed only once it is read to be that unit again.
-    WriteGate gate(
-        [&](int) {
-            const std::optional<UnitIdentity> now = unitOnLine();
-            WriteGate::Look look;
-            look.unit = now;
-            if (now && now->sameAs(*answering))
-                look.found = WriteGate::Look::Found::Expected;
-            else if (now && (now->part != answering->part || now->serial))
-                look.found = WriteGate::Look::Found::Another;
-            return look;
-        },
-        1, WriteGate::Seen{{WriteGate::Look::Found::Expected, {}, answering}, LineEvents::count()});
-    const LockAnswer answer = sendLock();
-    if (gate.refusal()) return Relock::AnotherUnit;
+    const std::optional<LockAnswer> answer = lockUnitJustRead(*answering, unitOnLine, sendLock);
+    if (!answer) return Relock::AnotherUnit;
     // The lock's exchange may have run events: look the record up again.
     const auto it = findNamed(*answering);
     if (it == records().end())
         return answer == LockAnswer::Acknowledged ? Relock::Locked : Relock::NothingToLock;
-    switch (answer) {
+    switch (*answer) {
         case LockAnswer::Acknowledged:
             end(it);
             return Relock::Locked;
@@ -251,10 +258,23 @@ void lockAfterFailedWrite(const UnitIdentity& unit,
                           const std::function<std::optional<UnitIdentity>()>& unitOnLine,
                           const std::function<LockAnswer()>& sendLock,
                           const std::function<void()>& lockAnyway) {
+    const std::optional<UnitIdentity> other = WriteGate::unlockMayHaveReached();
     if (unit.serial)
         relock(unit, unitOnLine, sendLock, Asking::EvenRefusing);
     else
         lockAnyway();
+    // The cable was moved right before the unlock: the unit that answered
+    // after it may have taken it, and gets the lock too, once read to be it.
+    // One that does not take it is recorded as one that may be unlocked.
+    if (!other || !other->serial) return;
+    const std::optional<UnitIdentity> answering = unitOnLine();
+    if (!answering || !answering->sameAs(*other)) return;
+    const Record* named = nullptr;
+    for (const Record& r : records())
+        if (r.unit.sameAs(unit)) named = &r;
+    const Place place = named ? named->place : Place{};
+    if (lockUnitJustRead(*other, unitOnLine, sendLock) != LockAnswer::Acknowledged)
+        unlockTaken(*other, place, false);
 }
 
 std::optional<Record> recordOf(const UnitIdentity& unit) {

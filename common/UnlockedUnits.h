@@ -68,12 +68,12 @@ enum class State {
 struct Record {
     UnitIdentity unit;
     Place place;
-    bool acknowledged = false;  // the unit acknowledged the unlock
-    bool refuses = false;       // it refused the lock sent to it since
-    bool writing = false;       // the write that unlocked it is still under way
-    bool told = false;          // the technician has been told at a closing
-    bool ours = false;          // this run made it, or looked for its unit
-    bool unkept = false;        // the keeper could not hold it: no later run knows of it
+    bool acknowledged = false;    // the unit acknowledged the unlock
+    bool refuses = false;         // it refused the lock sent to it since
+    bool writing = false;         // the write that unlocked it is still under way
+    bool told = false;            // the technician has been told at a closing
+    bool ours = false;            // this run made it, or looked for its unit
+    bool unkept = false;          // the keeper could not hold it: no later run knows of it
     bool unlockUnderWay = false;  // born for an unlock that has not been answered yet
     bool lockAwaitsLook = false;  // its lock was acknowledged; by the unit named?
 
@@ -156,6 +156,8 @@ Relock relock(const std::optional<UnitIdentity>& expected,
 // when the writing layer's image names the unit, to that unit only, the
 // unit that answers now being read first (the cable may have moved);
 // otherwise, with nothing to tell one unit from another, by `lockAnyway`.
+// A unit the write gate saw answer right after the unlock, which may have
+// taken it instead, is locked as well once read to be that unit.
 void lockAfterFailedWrite(const UnitIdentity& unit,
                           const std::function<std::optional<UnitIdentity>()>& unitOnLine,
                           const std::function<LockAnswer()>& sendLock,

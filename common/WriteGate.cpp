@@ -40,6 +40,7 @@ void WriteGate::look(int attempts) {
     m_looked = true;
     m_lookedItself = true;
     m_failedSinceLook = false;
+    const bool unlockBefore = std::exchange(m_unlockSinceLook, false);
     switch (m_look.found) {
         case Look::Found::Expected:
             // The lock the unit acknowledged since the last look was its own
@@ -49,6 +50,8 @@ void WriteGate::look(int attempts) {
         case Look::Found::Another:
             m_refusal = m_look.refusal;
             UnlockedUnits::locksUnconfirmed();
+            // The unlock may have gone to the unit that answers now.
+            if (unlockBefore) m_unlockMayHaveReached = m_look.unit;
             break;
         case Look::Found::Nothing:
             break;
@@ -73,14 +76,18 @@ WriteGate::Attempt WriteGate::beforeAttempt(Frame frame, bool afterFailedAttempt
     if (!gate || gate->m_checking) return Attempt::Go;
     if (gate->m_refusal) return Attempt::Stop;
     if (afterFailedAttempt) gate->m_failedSinceLook = true;
-    const bool known =
-        gate->m_looked && gate->m_look.found == Look::Found::Expected && !gate->m_failedSinceLook;
+    // An unlock is looked after as well as before: the unit it reached must
+    // be the one that takes what follows it.
+    const bool known = gate->m_looked && gate->m_look.found == Look::Found::Expected &&
+                       !gate->m_failedSinceLook && !gate->m_unlockSinceLook;
     const bool fresh = known && gate->m_lookedAt == LineEvents::count();
-    if (takenByAnyUnit(frame) ? fresh : known) return Attempt::Go;
-    // A look before a retry stands for the attempt: one try of each read.
-    gate->look(afterFailedAttempt ? 1 : gate->m_attempts);
+    if (!(takenByAnyUnit(frame) ? fresh : known)) {
+        // A look before a retry stands for the attempt: one try of each read.
+        gate->look(afterFailedAttempt ? 1 : gate->m_attempts);
+    }
     switch (gate->m_look.found) {
         case Look::Found::Expected:
+            if (frame == Frame::Unlock) gate->m_unlockSinceLook = true;
             return Attempt::Go;
         case Look::Found::Nothing:
             return Attempt::Skip;
@@ -92,6 +99,10 @@ WriteGate::Attempt WriteGate::beforeAttempt(Frame frame, bool afterFailedAttempt
 
 void WriteGate::exchangeFailed() {
     if (g_gate && !g_gate->m_checking) g_gate->m_failedSinceLook = true;
+}
+
+std::optional<UnitIdentity> WriteGate::unlockMayHaveReached() {
+    return g_gate ? g_gate->m_unlockMayHaveReached : std::nullopt;
 }
 
 std::optional<QString> WriteGate::refusalInForce() {

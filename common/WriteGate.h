@@ -21,6 +21,9 @@
 //   commit, a write no unlock protects, any other command;
 // - right before every attempt that follows a failed one, the lock's among
 //   them: a unit that answers after a silence or a refusal may be another.
+// - right after an unlock, before the frame that follows it: a unit that
+//   was moved onto the line right before the unlock took it, and is locked
+//   again by the write's cleanup (UnlockedUnits::lockAfterFailedWrite).
 // Only an EEPROM write or the lock that follow a look without a failure in
 // between go out without a look of their own: a unit that took no unlock
 // refuses the write, and the lock is confirmed after it instead (below).
@@ -107,6 +110,10 @@ public:
     static void exchangeFailed();
     // The refusal of the gate in force (after Stop).
     static std::optional<QString> refusalInForce();
+    // Another unit than the step's answered the look right after an unlock
+    // went out: that unit, which may have taken it (the cable moved between
+    // the look before the unlock and the unlock). None otherwise.
+    static std::optional<UnitIdentity> unlockMayHaveReached();
     // Before a step changes what it holds for a write to come: looks unless
     // the unit is known and nothing has happened since; the refusal, when
     // another unit answers.
@@ -132,6 +139,8 @@ private:
     Look m_look;
     uint64_t m_lookedAt = 0;
     bool m_failedSinceLook = false;
+    bool m_unlockSinceLook = false;
+    std::optional<UnitIdentity> m_unlockMayHaveReached;
     std::optional<QString> m_refusal;
     std::optional<Unconfirmed> m_unconfirmed;
 };

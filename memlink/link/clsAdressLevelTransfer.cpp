@@ -341,7 +341,8 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
         // a failed write locks it again before it reports, as well as it can.
         // An unlock the unit refused unlocked nothing: no lock follows it.
         UnlockedUnits::writeFailed(KnownUnit(), currentPlace());
-        if (call.unlockSent && !call.lockTried &&
+        // A lock the write gate refused never went out.
+        if (call.unlockSent && (!call.lockTried || WriteGate::refusalInForce()) &&
             UnlockedUnits::stateOf(KnownUnit(), currentPlace()) != UnlockedUnits::State::Locked) {
             emit Action(QStringLiteral("Locking EEPROM"));
             lockAfterFailedWrite();

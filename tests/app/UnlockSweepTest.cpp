@@ -961,6 +961,177 @@ std::vector<WritePath> stallPaths() {
 INSTANTIATE_TEST_SUITE_P(Paths, StallSweepTest, ::testing::ValuesIn(stallPaths()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each write path with the cable moved, part way through it, to another
+// unit of the path's family (serial number 54321, its EEPROM locked as a
+// unit's is): right after each of the path's exchanges in turn, and, over
+// the own protocol, at the select of each (the unit that took the select
+// answers it, the request reaches the other unit, and the answer awaited is
+// lost). Whatever the moment, the other unit carries out no write and no
+// command (an EEPROM write that follows a look reaches it once and is
+// refused, for it took no unlock);
+// a record names the path's unit whenever its EEPROM is left unlocked, and
+// what the technician is told says so; a path that stopped before its end
+// says so; and once the cable is back, the window's next step leaves the
+// unit locked.
+// One moment no look can see: right after the look that ends with a read
+// and right before the frame it clears, with no exchange in between. There
+// the other unit takes that one frame and nothing after it: an unlock is
+// looked after too, and a unit that answers right after it, which may have
+// taken it, is locked again (a lock leaves a locked unit as it was); it ends
+// locked with its EEPROM as it was (a frame that stores its own RAM into it
+// aside).
+enum class MoveLanding { AfterTheExchange, AtItsSelect };
+
+class CableMovedMidPathTest : public ::testing::TestWithParam<WritePath> {
+protected:
+    static constexpr int kOtherSerial = 54321;
+
+    struct Clean {
+        std::vector<int> selectsBefore;  // per exchange, the selects up to its own
+        std::vector<std::string> requests;
+        Bytes memory;  // what the unit holds after the path
+    };
+
+    Clean cleanRun() {
+        Sweep sweep(GetParam());
+        sweep.begin();
+        if (HasFatalFailure()) return {};
+        sweep.device().frameLog().clear();
+        GetParam().write(sweep);
+        Clean clean;
+        int selects = 0;
+        for (const emu::FrameLogEntry& e : sweep.device().frameLog().entries()) {
+            if (isSelect(e)) ++selects;
+            if (isRequest(e)) {
+                clean.selectsBefore.push_back(selects);
+                clean.requests.push_back(e.note);
+            }
+        }
+        clean.memory = sweep.memory();
+        return clean;
+    }
+
+    static bool writesOrCommands(const std::string& request) {
+        return request.rfind("write ", 0) == 0 || request.rfind("command ", 0) == 0;
+    }
+
+    void moveAt(const Clean& clean, std::size_t exchange, MoveLanding landing) {
+        SCOPED_TRACE(
+            std::string(landing == MoveLanding::AtItsSelect ? "at the select of" : "right after") +
+            " exchange " + std::to_string(exchange));
+        const WritePath& path = GetParam();
+        const std::unique_ptr<emu::InProcessDevice> other =
+            emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial);
+        Sweep sweep(path);
+        sweep.begin();
+        if (HasFatalFailure()) return;
+        // A dialog is refused when the cable moved before it opened.
+        sweep.dialogsExpected = false;
+        const Bytes othersRam = other->ram(0, 512);
+        const Bytes othersEeprom = other->eeprom(0, other->profile().eepromSize);
+        sweep.device().frameLog().clear();
+        std::size_t requests = 0;
+        int selects = 0;
+        bool moved = false;
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (moved) return;
+            if (landing == MoveLanding::AtItsSelect && isSelect(e) &&
+                ++selects == clean.selectsBefore[exchange] && requests == exchange)
+                moved = true;
+            if (isRequest(e) && requests++ == exchange && landing == MoveLanding::AfterTheExchange)
+                moved = true;
+            if (moved) sweep.unit->moveCableTo(other.get());
+        });
+        path.write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        ASSERT_TRUE(moved) << "the move never landed";
+
+        // The frame right after a read that ends a look, when the cable moved
+        // between the two: the other unit may take it, and nothing else.
+        const std::size_t next = landing == MoveLanding::AtItsSelect ? exchange : exchange + 1;
+        const bool unseen =
+            landing == MoveLanding::AfterTheExchange && next < clean.requests.size() &&
+            !writesOrCommands(clean.requests[exchange]) && writesOrCommands(clean.requests[next]);
+        const std::string unseenFrame = unseen ? clean.requests[next] : std::string();
+        int taken = 0;
+        int refused = 0;
+        for (const emu::FrameLogEntry& e : other->frameLog().entries()) {
+            if (!isWriteOrCommand(e)) continue;
+            // A unit that answers right after an unlock may have taken it:
+            // the lock it gets leaves a locked unit as it was.
+            if (e.note == "command LockEEPROM") continue;
+            // An EEPROM write that follows a look goes out without one of its
+            // own: the other unit refuses it, and the look after the refusal
+            // stops the path.
+            if (e.note.find("refused") != std::string::npos) {
+                EXPECT_EQ(++refused, 1) << "the other unit is sent " << e.note;
+                continue;
+            }
+            const bool allowed = unseen && e.note.rfind(unseenFrame, 0) == 0 && taken++ == 0;
+            EXPECT_TRUE(allowed) << "the other unit is sent " << e.note;
+        }
+        EXPECT_TRUE(other->eepromLocked());
+        if (unseenFrame != "command RAMtoEEPROM")
+            EXPECT_EQ(other->eeprom(0, other->profile().eepromSize), othersEeprom);
+        if (!unseen) EXPECT_EQ(other->ram(0, 512), othersRam);
+
+        const QString all = sweep.messages().join(QStringLiteral("\r\n\r\n"));
+        // The path's unit is the only one of its family with another serial
+        // number.
+        const auto recordOfOwn = [] {
+            const std::vector<UnlockedUnits::Record> records = UnlockedUnits::all();
+            return std::any_of(records.begin(), records.end(), [](const auto& r) {
+                return r.unit.serial != std::optional<uint32_t>(kOtherSerial);
+            });
+        };
+        for (const UnlockedUnits::Record& r : UnlockedUnits::all())
+            EXPECT_FALSE(r.unit.serial == std::optional<uint32_t>(kOtherSerial))
+                << "a record names the other unit";
+        if (!sweep.device().eepromLocked()) {
+            EXPECT_TRUE(recordOfOwn()) << "no record of the unit";
+            EXPECT_TRUE(saysLeftUnlocked(all) ||
+                        all.contains(QLatin1String("may still be unlocked")) ||
+                        all.contains(UnitRefusesLockText()))
+                << all.toStdString();
+        }
+        if (sweep.memory() != clean.memory)
+            EXPECT_FALSE(all.isEmpty()) << "the path stopped before its end without a word";
+
+        // The cable back: the window's next step, or the next window opened
+        // on the unit, leaves it locked.
+        sweep.unit->moveCableTo(nullptr);
+        sweep.dialogs().clear();
+        if (path.fromStartDialog) sweep.clickStart();
+        ASSERT_NE(sweep.window(), nullptr);
+        sweep.program->commandLoop().tick();
+        sweep.settle();
+        EXPECT_TRUE(sweep.device().eepromLocked());
+        EXPECT_FALSE(recordOfOwn());
+    }
+};
+
+TEST_P(CableMovedMidPathTest, NothingReachesTheOtherUnitWhereverTheCableMoves) {
+    const Clean clean = cleanRun();
+    ASSERT_FALSE(HasFatalFailure());
+    // The start dialog sends the file to the unit it finds: from the reads
+    // that name it (those right before the look before the first write) on.
+    std::size_t from = 0;
+    if (GetParam().fromStartDialog) {
+        const auto first =
+            std::find_if(clean.requests.begin(), clean.requests.end(), writesOrCommands);
+        from = static_cast<std::size_t>(
+            std::max<std::ptrdiff_t>(0, std::distance(clean.requests.begin(), first) - 3));
+    }
+    for (std::size_t exchange = from; exchange < clean.selectsBefore.size(); ++exchange) {
+        moveAt(clean, exchange, MoveLanding::AfterTheExchange);
+        if (!GetParam().modbus) moveAt(clean, exchange, MoveLanding::AtItsSelect);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CableMovedMidPathTest, ::testing::ValuesIn(kPaths),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A write stopped where it is known what the unit holds: the unit carries
 // out the frame named and its answer is lost. The message says what reached
 // the unit, in its own words for a unit that keeps what it is sent in RAM

@@ -297,7 +297,8 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
     // Failed first: the unit that answers the lock below may be another one
     // than the unit that took the unlock.
     if (!ok && started) EEPROMTransferFailed();
-    if (!ok && unlocked && !lockTried) {
+    // A lock the write gate refused never went out.
+    if (!ok && unlocked && (!lockTried || WriteGate::refusalInForce())) {
         // The EEPROM must not stay writable after a failed write. The lock
         // runs even after a cancel (a second Cancel stops it), and the
         // write's own failure text is what the technician sees.
