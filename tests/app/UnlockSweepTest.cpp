@@ -1132,6 +1132,248 @@ TEST_P(CableMovedMidPathTest, NothingReachesTheOtherUnitWhereverTheCableMoves) {
 INSTANTIATE_TEST_SUITE_P(Paths, CableMovedMidPathTest, ::testing::ValuesIn(kPaths),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every write of a Send acknowledged, and only its lock failing: a unit that
+// refuses the lock is asked three times, in every protocol layer, and told
+// of once; a unit whose answers to the lock are lost is no refusing unit,
+// and is locked once it answers. Either way the message says what reached
+// the unit: every setting, or, for the M7310, which locks each setting
+// after its own write, the settings before the lock.
+class LockOnlyTest : public ::testing::TestWithParam<WritePath> {
+protected:
+    static QString reachedText() {
+        return std::string(GetParam().family) == "m7310"
+                   ? QStringLiteral(
+                         "Part of the settings reached the unit: a Read shows what it holds.")
+                   : QStringLiteral("Every setting reached the unit's EEPROM.");
+    }
+    static int locks(Sweep& sweep) {
+        int n = 0;
+        for (const emu::FrameLogEntry& e : sweep.device().frameLog().entries())
+            if (e.direction == emu::Direction::Received &&
+                e.note.rfind("command LockEEPROM", 0) == 0)
+                ++n;
+        return n;
+    }
+};
+
+TEST_P(LockOnlyTest, AUnitThatRefusesTheLockIsAskedThreeTimesAndToldOfOnce) {
+    if (std::string(GetParam().family).rfind("p6v", 0) == 0)
+        GTEST_SKIP() << "its command set's lock carries no guard byte to refuse it by";
+    Sweep sweep(GetParam());
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    emu::DeviceProfile profile = sweep.device().profile();
+    profile.guards.lockEeprom = 0x11;
+    profile.confirmations.lockEeprom = 0x11;
+    sweep.unit->setProfile(profile);
+    sweep.device().frameLog().clear();
+    GetParam().write(sweep);
+    EXPECT_EQ(locks(sweep), UnlockedUnits::LockRefusals);
+    const QStringList told = sweep.messages();
+    ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+    EXPECT_TRUE(told.front().contains(reachedText())) << told.front().toStdString();
+    EXPECT_TRUE(told.front().endsWith(UnitRefusesLockText())) << told.front().toStdString();
+
+    // The window's next steps do not ask it again, nor tell of it again.
+    sweep.dialogs().clear();
+    sweep.device().frameLog().clear();
+    for (int step = 0; step < 3; ++step) {
+        sweep.unit->clock().advance(2.5);
+        sweep.program->commandLoop().tick();
+        sweep.settle();
+    }
+    EXPECT_EQ(locks(sweep), 0);
+    EXPECT_EQ(sweep.messages(), QStringList());
+}
+
+TEST_P(LockOnlyTest, ALockWhoseAnswersAreLostIsNoRefusal) {
+    Sweep sweep(GetParam());
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    // The unit carries out the lock and stops answering for a while.
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.direction == emu::Direction::Received && e.note == "command LockEEPROM")
+            sweep.unit->setAway(true);
+    });
+    GetParam().write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_TRUE(sweep.unit->away());
+    const QString told = sweep.messages().join(QStringLiteral("\r\n\r\n"));
+    EXPECT_TRUE(told.contains(reachedText())) << told.toStdString();
+    EXPECT_TRUE(told.contains(LeftUnlockedText(UnlockedUnits::State::Unlocked)))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QLatin1String("refuses"))) << told.toStdString();
+
+    // Back: the window locks it, without a word.
+    sweep.dialogs().clear();
+    sweep.unit->clock().advance(15.0);
+    sweep.unit->setAway(false);
+    sweep.program->commandLoop().tick();
+    sweep.settle();
+    EXPECT_TRUE(sweep.device().eepromLocked());
+    EXPECT_TRUE(UnlockedUnits::all().empty());
+    EXPECT_EQ(sweep.messages(), QStringList());
+}
+
+const WritePath kSendsEndingWithALock[] = {
+    {"p7v2_Send", "p7v2", false, typeId("12"), menuItem("mSendtosensor")},
+    {"p61v0_Send", "p61v0", false, typeId("9"), menuItem("mSendtosensor")},
+    {"p6v1_Send", "p6v1", false, typeId("9"), menuItem("mSendtosensor")},
+    {"p8v1_Send", "p8v1", false, typeId("9"), menuItem("mSendtosensor")},
+    {"p8v1_Send_Modbus", "p8v1", true, typeId("9"), menuItem("mSendtosensor")},
+    {"p8v2_Send", "p8v2", false, typeId("9"), menuItem("mSendtosensor")},
+    {"p8v2_Send_Modbus", "p8v2", true, typeId("9"), menuItem("mSendtosensor")},
+    {"p8v1_LoadSend", "p8v1", false, typedAndSaved("txbID", "9", "mSavesettings"),
+     loadAndSend("mLoadsettings")},
+    {"m7310_Send", "m7310", false, nullptr, menuItem("mSendtosensor")},
+    {"m7310_Send_Modbus", "m7310", true, nullptr, menuItem("mSendtosensor")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sends, LockOnlyTest, ::testing::ValuesIn(kSendsEndingWithALock),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+QStringList keptUnits();
+
+// A unit of the window's family whose serial number cannot be read is no
+// unit the window knows: it gets no write and no command, and the Send
+// fails.
+TEST(UnitKnownTest, ATwinWhoseSerialNumberGoesUnreadGetsNothing) {
+    for (const WritePath& path : kSendsEndingWithALock) {
+        // Over the own protocol, without a file of its own to load.
+        if (path.modbus || std::string(path.name).find("Load") != std::string::npos) continue;
+        SCOPED_TRACE(path.name);
+        const std::unique_ptr<emu::InProcessDevice> twin =
+            emu::UnitOnVirtualCom::unitOf(path.family, false, 54321);
+        // Every look reads the part byte first: the reads that follow it,
+        // the serial number's, go unanswered.
+        twin->frameLog().setObserver([&twin](const emu::FrameLogEntry& e) {
+            if (isRequest(e) && e.note.rfind("read RAM 65 ", 0) == 0)
+                twin->injectFault(emu::Fault{emu::FaultKind::NoReady}, 3);
+        });
+        Sweep sweep(path);
+        sweep.begin();
+        ASSERT_FALSE(HasFatalFailure());
+        const Bytes before = twin->eeprom(0, twin->profile().eepromSize);
+        sweep.unit->moveCableTo(twin.get());
+        path.write(sweep);
+        twin->frameLog().setObserver(nullptr);
+        for (const emu::FrameLogEntry& e : twin->frameLog().entries())
+            EXPECT_FALSE(isWriteOrCommand(e)) << "the twin is sent " << e.note;
+        EXPECT_EQ(twin->eeprom(0, twin->profile().eepromSize), before);
+        EXPECT_FALSE(sweep.messages().isEmpty()) << "the Send fails, and says so";
+    }
+}
+
+// A check before a write is one read of the unit's identity: the part byte,
+// then the serial number (the device link takes the EEPROM size its image
+// holds); the start dialog's send to a central unit reads the unit once to
+// know it, and looks once more before it writes.
+TEST(UnitKnownTest, ACheckIsOneReadOfTheUnit) {
+    struct Row {
+        WritePath path;
+        std::vector<std::string> before;  // the requests before the first write or command
+    };
+    const Row rows[] = {
+        {{"p7v2_Send", "p7v2", false, typeId("12"), menuItem("mSendtosensor")},
+         {"read RAM 65 x3", "read EEPROM 998 x4"}},
+        {{"p8v1_Send", "p8v1", false, typeId("9"), menuItem("mSendtosensor")},
+         {"read RAM 65 x1", "read EEPROM 8166 x3"}},
+        {{"m7310_File", "m7310", false, fileForTheStartDialog(nullptr, nullptr, "m_SaveSettins"),
+          sendFromTheStartDialog, nullptr, true},
+         // The start dialog's own read of the part byte; the unit read into
+         // the send's connection object; the file's network ID cells, read
+         // to be kept; the look before the first write.
+         {"read RAM 65 x3", "read RAM 65 x1", "read EEPROM 65513 x1", "read EEPROM 8166 x3",
+          "read EEPROM 7964 x1", "read EEPROM 7969 x1", "read RAM 65 x1", "read EEPROM 8166 x3"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path.name);
+        Sweep sweep(row.path);
+        sweep.begin();
+        ASSERT_FALSE(HasFatalFailure());
+        sweep.device().frameLog().clear();
+        row.path.write(sweep);
+        const std::vector<std::string> requests = sweep.requests();
+        const auto first = std::find_if(requests.begin(), requests.end(), [](const auto& r) {
+            return r.rfind("write ", 0) == 0 || r.rfind("command ", 0) == 0;
+        });
+        EXPECT_EQ(std::vector<std::string>(requests.begin(), first), row.before);
+    }
+}
+
+// The M7310 sends setting by setting, each with its own unlock: the unit is
+// looked at before each unlock (which finds it to be the one that took the
+// lock before) in one read.
+TEST(UnitKnownTest, TheM7310LooksOnceBeforeEachSettingsUnlock) {
+    const WritePath path{"m7310_Send", "m7310", false, nullptr, menuItem("mSendtosensor")};
+    Sweep sweep(path);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    sweep.device().frameLog().clear();
+    path.write(sweep);
+    const std::vector<std::string> r = sweep.requests();
+    int unlocks = 0;
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        if (r[i] != "command UnlockEEPROM") continue;
+        ++unlocks;
+        ASSERT_GE(i, 2u);
+        EXPECT_EQ(r[i - 2], "read RAM 65 x1") << i;
+        EXPECT_EQ(r[i - 1], "read EEPROM 8166 x3") << i;
+    }
+    EXPECT_GT(unlocks, 1);
+}
+
+// Each exchange of one of the M7310's dialogs is a step of its own: the
+// cable moved between two of them, the second reaches no other unit.
+TEST(UnitKnownTest, EachExchangeOfADialogLooksForTheUnit) {
+    for (const bool modbus : {false, true}) {
+        SCOPED_TRACE(modbus ? "Modbus" : "own protocol");
+        const WritePath path{"m7310_ABC", "m7310", modbus, nullptr, nullptr};
+        const std::unique_ptr<emu::InProcessDevice> other =
+            emu::UnitOnVirtualCom::unitOf("m7310", modbus, 54321);
+        Sweep sweep(path);
+        sweep.begin();
+        ASSERT_FALSE(HasFatalFailure());
+        const Bytes before = other->eeprom(0, other->profile().eepromSize);
+        sweep.dialog("m_ConfigureABC", "frmM7310ABC", [&](QDialog& d) {
+            Sweep::type(d, "txtDays", QStringLiteral("5"));
+            Sweep::click(d, "btnChangeInterval");
+            sweep.unit->moveCableTo(other.get());
+            Sweep::type(d, "txtDays", QStringLiteral("7"));
+            Sweep::click(d, "btnChangeInterval");
+        });
+        for (const emu::FrameLogEntry& e : other->frameLog().entries())
+            EXPECT_FALSE(isWriteOrCommand(e)) << "the other unit is sent " << e.note;
+        EXPECT_EQ(other->eeprom(0, other->profile().eepromSize), before);
+        EXPECT_EQ(sweep.messages().join('|').toStdString(),
+                  "Another unit is connected: SN 15454321; start again from the start dialog");
+    }
+}
+
+// The record of a unit is in the settings before its unlock goes out: a
+// program killed while the unlock's answer is awaited knows the unit at its
+// next start.
+TEST(UnitKnownTest, TheUnitIsKeptBeforeItsUnlockGoesOut) {
+    for (const WritePath& path : kSendsEndingWithALock) {
+        SCOPED_TRACE(path.name);
+        Sweep sweep(path);
+        sweep.begin();
+        ASSERT_FALSE(HasFatalFailure());
+        std::optional<QStringList> keptAtTheUnlock;
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (keptAtTheUnlock || !isRequest(e) || e.note != "command UnlockEEPROM") return;
+            keptAtTheUnlock = keptUnits();
+            // The unit takes it, and its answer is lost.
+            sweep.unit->setAway(true);
+        });
+        path.write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        ASSERT_TRUE(keptAtTheUnlock.has_value()) << "no unlock went out";
+        EXPECT_EQ(keptAtTheUnlock->size(), 1);
+        EXPECT_EQ(keptUnits(), *keptAtTheUnlock);
+    }
+}
+
 // A write stopped where it is known what the unit holds: the unit carries
 // out the frame named and its answer is lost. The message says what reached
 // the unit, in its own words for a unit that keeps what it is sent in RAM
