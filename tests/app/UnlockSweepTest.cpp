@@ -715,7 +715,8 @@ protected:
         // a dialog may have failed to read the other unit as it opened).
         const QStringList told = sweep.messages();
         ASSERT_FALSE(told.isEmpty());
-        const QString refusal = told.back();
+        // The refusal first; what the path can say of what it left may follow.
+        const QString refusal = told.back().split(QStringLiteral("\r\n\r\n")).front();
         const QString serial = QString::number(other.serial);
         EXPECT_TRUE(
             refusal.startsWith(QStringLiteral("Another unit is connected: SN ")) &&

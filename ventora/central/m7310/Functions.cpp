@@ -149,10 +149,23 @@ bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
     for (int i = 0; i < kTableWords; ++i) {
         if (reached) ++*reached;
         const auto at = static_cast<size_t>(i);
-        if (changed && shifted[at] != (held[at] & 0xFFFF)) *changed = true;
-        if (!VerifiedWrite::WriteToSensor(
-                sens, temp2TableKey(i), static_cast<float>(shifted[static_cast<size_t>(i)]), true))
-            return false;
+        // A word changes the table once its write may have reached the unit:
+        // one refused before anything of it went out changes nothing.
+        const bool differs = shifted[at] != (held[at] & 0xFFFF);
+        const ventora::WriteCount before = VerifiedWrite::WritesSoFar(sens);
+        bool written = false;
+        try {
+            written = VerifiedWrite::WriteToSensor(sens, temp2TableKey(i),
+                                                   static_cast<float>(shifted[at]), true);
+        } catch (const VbError&) {
+            const ventora::WriteCount after = VerifiedWrite::WritesSoFar(sens);
+            if (changed && differs &&
+                (after.accepted != before.accepted || after.unanswered != before.unanswered))
+                *changed = true;
+            throw;
+        }
+        if (changed && differs) *changed = true;
+        if (!written) return false;
     }
     return true;
 }
