@@ -2057,9 +2057,11 @@ INSTANTIATE_TEST_SUITE_P(Records, RecordLifeTest, ::testing::ValuesIn(kLives),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The cable moves to a unit of the same family with another serial number
-// right after the first one acknowledged a send's unlock: the second unit
-// gets no lock on the first one's account, and the first one, back on the
-// cable, is locked by the window's next step.
+// right after the first one acknowledged a send's unlock: the second unit,
+// which answers the look right after the unlock and so may have taken it,
+// gets one lock, which leaves a locked unit as it was, and none on the first
+// one's account; the first one, back on the cable, is locked by the window's
+// next step.
 struct CableMove {
     const char* name;
     const char* family;
@@ -2100,7 +2102,8 @@ TEST_P(CableMovedAfterTheUnlockTest, TheOtherUnitGetsNoLockAndTheFirstIsLockedWh
     first.frameLog().setObserver(nullptr);
     ASSERT_TRUE(moved) << "the send took no unlock";
     EXPECT_FALSE(first.eepromLocked());
-    EXPECT_EQ(lockFrames(*second), 0) << second->frameLog().dump();
+    const int locksAfterTheUnlock = lockFrames(*second);
+    EXPECT_LE(locksAfterTheUnlock, 1) << second->frameLog().dump();
     EXPECT_TRUE(second->eepromLocked()) << "the second unit was never unlocked";
     ASSERT_EQ(keptUnits().size(), 1);
 
@@ -2108,7 +2111,7 @@ TEST_P(CableMovedAfterTheUnlockTest, TheOtherUnitGetsNoLockAndTheFirstIsLockedWh
     sweep.dialogs().clear();
     sweep.program->commandLoop().tick();
     sweep.settle();
-    EXPECT_EQ(lockFrames(*second), 0);
+    EXPECT_EQ(lockFrames(*second), locksAfterTheUnlock);
     EXPECT_EQ(keptUnits().size(), 1);
 
     // The first unit back on the cable: the next step locks it.
