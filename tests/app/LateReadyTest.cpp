@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ClickAfterEdit.h"
+#include "FrameLogNotes.h"
 #include "ProgramSandbox.h"
 #include "UnitOnVirtualCom.h"
 #include "ventora/app/CommandLoop.h"
@@ -44,40 +45,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using std::chrono::milliseconds;
 
-bool isSelect(const emu::FrameLogEntry& e) {
-    return e.direction == emu::Direction::Received && e.note.rfind("select", 0) == 0;
-}
-bool isRequest(const emu::FrameLogEntry& e) {
-    return e.direction == emu::Direction::Received && !isSelect(e) && e.note != "ignored";
-}
-bool isWriteOrCommand(const emu::FrameLogEntry& e) {
-    return e.direction == emu::Direction::Received &&
-           (e.note.rfind("write ", 0) == 0 || e.note.rfind("command ", 0) == 0);
-}
-bool isReady(const emu::FrameLogEntry& e) {
-    return e.direction == emu::Direction::Sent &&
-           (e.note.rfind("ready", 0) == 0 || e.note.rfind("late ready", 0) == 0);
-}
-
-// Where the line went out of step from `from` on, as the unit saw it: a
-// select where it waits for a request, or a byte where it waits for a
-// select; empty when it never did.
-std::string outOfStep(const std::vector<emu::FrameLogEntry>& entries, std::size_t from) {
-    bool requestDue = false;
-    for (std::size_t i = from; i < entries.size(); ++i) {
-        const emu::FrameLogEntry& e = entries[i];
-        if (isReady(e)) {
-            requestDue = true;
-        } else if (isSelect(e)) {
-            if (requestDue) return "a select where a request is due, entry " + std::to_string(i);
-        } else if (e.direction == emu::Direction::Received) {
-            if (e.note == "ignored")
-                return "a byte where a select is due, entry " + std::to_string(i);
-            requestDue = false;
-        }
-    }
-    return {};
-}
+using emu::isReady;
+using emu::isRequest;
+using emu::isSelect;
+using emu::isWriteOrCommand;
+using emu::outOfStep;
 
 // Of a ready byte that reaches the program `delay` after its select, the
 // time the unit takes: the select and the ready byte take a character time

@@ -29,6 +29,7 @@
 #include "ClickAfterEdit.h"
 #include "DeviceEmulator.h"
 #include "DeviceFamily.h"
+#include "FrameLogNotes.h"
 #include "KeyedCells.h"
 #include "ProgramSandbox.h"
 #include "UnitOnVirtualCom.h"
@@ -72,13 +73,8 @@ void PrintTo(const ReadingWindow& w, std::ostream* os) {
     *os << w.name;
 }
 
-bool isRequest(const emu::FrameLogEntry& e) {
-    return e.direction == emu::Direction::Received && e.note != "select" && e.note != "ignored";
-}
-
-bool isWriteOrCommand(const std::string& note) {
-    return note.rfind("write ", 0) == 0 || note.rfind("command ", 0) == 0;
-}
+using emu::isRequest;
+using emu::isWriteOrCommand;
 
 // The unit the cable moves to: the window's family with another serial
 // number and network ID; made before any program runs (a central unit's

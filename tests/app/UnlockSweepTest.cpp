@@ -35,6 +35,7 @@
 #include "ClickAfterEdit.h"
 #include "DeviceFamily.h"
 #include "FileSizeLimit.h"
+#include "FrameLogNotes.h"
 #include "ProgramSandbox.h"
 #include "ReadOnlyFolder.h"
 #include "SpanNoteNext.h"
@@ -83,14 +84,11 @@ void PrintTo(const WritePath& path, std::ostream* os) {
     *os << path.name;
 }
 
-bool isWriteOrCommand(const emu::FrameLogEntry& e) {
-    return e.direction == emu::Direction::Received &&
-           (e.note.rfind("write ", 0) == 0 || e.note.rfind("command ", 0) == 0);
-}
-
-bool isRequest(const emu::FrameLogEntry& e) {
-    return e.direction == emu::Direction::Received && e.note != "select" && e.note != "ignored";
-}
+using emu::isReady;
+using emu::isRequest;
+using emu::isSelect;
+using emu::isWriteOrCommand;
+using emu::outOfStep;
 
 // The sentences a failed write ends with when it left the unit unlocked, or
 // may have.
@@ -785,34 +783,6 @@ const char* landingName(Landing landing) {
     return "";
 }
 
-bool isSelect(const emu::FrameLogEntry& e) {
-    return e.direction == emu::Direction::Received && e.note.rfind("select", 0) == 0;
-}
-
-bool isReady(const emu::FrameLogEntry& e) {
-    return e.direction == emu::Direction::Sent &&
-           (e.note.rfind("ready", 0) == 0 || e.note.rfind("late ready", 0) == 0);
-}
-
-// Where the own protocol went out of step from `from` on, as the unit saw
-// it; empty when it never did.
-std::string outOfStep(const std::vector<emu::FrameLogEntry>& entries, std::size_t from) {
-    bool requestDue = false;
-    for (std::size_t i = from; i < entries.size(); ++i) {
-        const emu::FrameLogEntry& e = entries[i];
-        if (isReady(e)) {
-            requestDue = true;
-        } else if (isSelect(e)) {
-            if (requestDue) return "a select where a request is due, entry " + std::to_string(i);
-        } else if (e.direction == emu::Direction::Received) {
-            if (e.note == "ignored")
-                return "a byte where a select is due, entry " + std::to_string(i);
-            requestDue = false;
-        }
-    }
-    return {};
-}
-
 class StallSweepTest : public ::testing::TestWithParam<WritePath> {
 protected:
     struct Clean {
@@ -1012,10 +982,6 @@ protected:
         return clean;
     }
 
-    static bool writesOrCommands(const std::string& request) {
-        return request.rfind("write ", 0) == 0 || request.rfind("command ", 0) == 0;
-    }
-
     void moveAt(const Clean& clean, std::size_t exchange, MoveLanding landing) {
         SCOPED_TRACE(
             std::string(landing == MoveLanding::AtItsSelect ? "at the select of" : "right after") +
@@ -1052,7 +1018,7 @@ protected:
         const std::size_t next = landing == MoveLanding::AtItsSelect ? exchange : exchange + 1;
         const bool unseen =
             landing == MoveLanding::AfterTheExchange && next < clean.requests.size() &&
-            !writesOrCommands(clean.requests[exchange]) && writesOrCommands(clean.requests[next]);
+            !isWriteOrCommand(clean.requests[exchange]) && isWriteOrCommand(clean.requests[next]);
         const std::string unseenFrame = unseen ? clean.requests[next] : std::string();
         int taken = 0;
         int refused = 0;
@@ -1118,8 +1084,8 @@ TEST_P(CableMovedMidPathTest, NothingReachesTheOtherUnitWhereverTheCableMoves) {
     // that name it (those right before the look before the first write) on.
     std::size_t from = 0;
     if (GetParam().fromStartDialog) {
-        const auto first =
-            std::find_if(clean.requests.begin(), clean.requests.end(), writesOrCommands);
+        const auto first = std::find_if(clean.requests.begin(), clean.requests.end(),
+                                        [](const std::string& r) { return isWriteOrCommand(r); });
         from = static_cast<std::size_t>(
             std::max<std::ptrdiff_t>(0, std::distance(clean.requests.begin(), first) - 3));
     }

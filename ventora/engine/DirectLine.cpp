@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "memlink/frames/OwedReadies.h"
 #include "memlink/frames/VoBusFrames.h"
+#include "ventora/engine/ProgramState.h"
 #include "ventora/engine/frmCom.h"
 
 namespace ventora {
@@ -102,6 +103,14 @@ bool DirectLine::readyForRequest(uint8_t selectByte, int readyWaitMs, int delayM
         return false;
     pause(delayMs);
     return waitForBytes(1, 0) < 1;
+}
+
+WriteGate::Attempt DirectLine::passGate(WriteGate::Frame frame, bool afterFailedAttempt) {
+    const WriteGate::Attempt attempt = WriteGate::beforeAttempt(frame, afterFailedAttempt);
+    if (attempt == WriteGate::Attempt::Go) openIfClosed();
+    if (attempt == WriteGate::Attempt::Stop)
+        StatusText = WriteGate::refusalInForce().value_or(QString());
+    return attempt;
 }
 
 QByteArray DirectLine::takeInput() {

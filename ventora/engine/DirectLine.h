@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/WriteGate.h"
 #include "platform/SerialLine.h"
 
 namespace ventora {
@@ -45,6 +46,12 @@ public:
     // what came to the select (empty: nothing), for a trace.
     bool readyForRequest(uint8_t selectByte, int readyWaitMs, int delayMs, bool afterFailedAttempt,
                          QByteArray* answer = nullptr);
+
+    // One attempt of a write or command past the write gate in force
+    // (common/WriteGate.h): Go with the line open again after whatever the
+    // gate's look did with the port; Skip spends the attempt; Stop leaves
+    // the gate's refusal in StatusText.
+    WriteGate::Attempt passGate(WriteGate::Frame frame, bool afterFailedAttempt);
 
     double now() const;
     void pause(int ms);

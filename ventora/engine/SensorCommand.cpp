@@ -113,18 +113,9 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
                 reopened = true;
             }
             ++attempts;
-            switch (WriteGate::beforeAttempt(gateFrame(command), attempts > 1)) {
-                case WriteGate::Attempt::Go:
-                    break;
-                case WriteGate::Attempt::Skip:
-                    continue;
-                case WriteGate::Attempt::Stop:
-                    StatusText = WriteGate::refusalInForce().value_or(QString());
-                    refused = true;
-                    continue;
-            }
-            // The gate's look may have closed the line.
-            line.openIfClosed();
+            const WriteGate::Attempt gate = line.passGate(gateFrame(command), attempts > 1);
+            refused = gate == WriteGate::Attempt::Stop;
+            if (gate != WriteGate::Attempt::Go) continue;
             if (!line.readyForRequest(*select, kReadyWaitMs, kCommandDelayMs, attempts > 1))
                 continue;
             ActionText = actionText;

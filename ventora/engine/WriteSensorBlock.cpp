@@ -173,19 +173,13 @@ private:
                 reopened = true;
             }
             ++attempts;
-            switch (WriteGate::beforeAttempt(
-                m_eeprom ? WriteGate::Frame::EepromWrite : WriteGate::Frame::Write, attempts > 1)) {
-                case WriteGate::Attempt::Go:
-                    break;
-                case WriteGate::Attempt::Skip:
-                    continue;
-                case WriteGate::Attempt::Stop:
-                    StatusText = WriteGate::refusalInForce().value_or(QString());
-                    if (unanswered) countUnanswered();
-                    return false;
+            const WriteGate::Attempt gate = m_line.passGate(
+                m_eeprom ? WriteGate::Frame::EepromWrite : WriteGate::Frame::Write, attempts > 1);
+            if (gate == WriteGate::Attempt::Skip) continue;
+            if (gate == WriteGate::Attempt::Stop) {
+                if (unanswered) countUnanswered();
+                return false;
             }
-            // The gate's look may have closed the line.
-            m_line.openIfClosed();
             Answer answer = Answer::NotSent;
             try {
                 answer = attempt(frame, attempts > 1);
