@@ -112,8 +112,7 @@ std::optional<QString> WriteGate::refusalInForce() {
 std::optional<QString> WriteGate::beforeWrite() {
     WriteGate* gate = g_gate;
     if (!gate || gate->m_checking) return std::nullopt;
-    if (!gate->m_refusal && beforeAttempt(Frame::Write, false) == Attempt::Skip)
-        return std::nullopt;
+    beforeAttempt(Frame::Write, false);
     return gate->m_refusal;
 }
 
@@ -121,6 +120,7 @@ std::optional<QString> WriteGate::newStep() {
     WriteGate* gate = g_gate;
     if (!gate || gate->m_checking) return std::nullopt;
     gate->m_refusal.reset();
+    gate->m_unlockMayHaveReached.reset();
     gate->look(gate->m_attempts);
     return gate->m_refusal;
 }
