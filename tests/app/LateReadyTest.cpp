@@ -28,6 +28,7 @@
 #include "ClickAfterEdit.h"
 #include "FrameLogNotes.h"
 #include "ProgramSandbox.h"
+#include "ProgramSteps.h"
 #include "UnitOnVirtualCom.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/ProgramWindows.h"
@@ -103,20 +104,8 @@ public:
         // The first poll after going live is skipped, as its timer would.
         if (window()) program->commandLoop().tick();
     }
-    void settle() {
-        QCoreApplication::processEvents();
-        click_after_edit::waitUntil(
-            [this] { return !program->commandLoop().actionRunning() && ActionCode == 0; });
-    }
-    void menu(const char* item) {
-        SensorWindow* w = window();
-        ASSERT_NE(w, nullptr) << item;
-        auto* action = w->findChild<QAction*>(QLatin1String(item));
-        ASSERT_NE(action, nullptr) << item;
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-        settle();
-    }
+    void settle() { program_steps::settle(*program); }
+    void menu(const char* item) { program_steps::menu(*program, window(), item); }
     void box(const char* name, const QString& text) {
         SensorWindow* w = window();
         ASSERT_NE(w, nullptr) << name;

@@ -16,6 +16,7 @@
 #include "ClickAfterEdit.h"
 #include "ProgramSandbox.h"
 #include "ProgramStart.h"
+#include "ProgramSteps.h"
 #include "UnitOnVirtualCom.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/ProgramWindows.h"
@@ -68,8 +69,7 @@ TEST_P(ModbusWriteWaitTest, AnM7310SendGoesOnAsSoonAsEachWriteIsAnswered) {
     auto* send = window->findChild<QAction*>(QStringLiteral("mSendtosensor"));
     ASSERT_NE(send, nullptr);
     send->trigger();
-    click_after_edit::waitUntil(
-        [&] { return !start.program().commandLoop().actionRunning() && ActionCode == 0; });
+    program_steps::settle(start.program());
     unit->device().frameLog().setObserver(nullptr);
 
     EXPECT_TRUE(dialogs.prompts().isEmpty()) << dialogs.prompts().join('|').toStdString();

@@ -32,6 +32,7 @@
 #include "FrameLogNotes.h"
 #include "KeyedCells.h"
 #include "ProgramSandbox.h"
+#include "ProgramSteps.h"
 #include "UnitOnVirtualCom.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/ProgramWindows.h"
@@ -132,20 +133,8 @@ public:
         settle();
         sandbox.dialogs.clear();
     }
-    void settle() {
-        QCoreApplication::processEvents();
-        click_after_edit::waitUntil(
-            [this] { return !program->commandLoop().actionRunning() && ActionCode == 0; });
-    }
-    void menu(const char* item) {
-        SensorWindow* w = window();
-        ASSERT_NE(w, nullptr) << item;
-        auto* action = w->findChild<QAction*>(QLatin1String(item));
-        ASSERT_NE(action, nullptr) << item;
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
-        settle();
-    }
+    void settle() { program_steps::settle(*program); }
+    void menu(const char* item) { program_steps::menu(*program, window(), item); }
     static Bytes memory(const emu::InProcessDevice& unit) {
         Bytes all = unit.ram(0, 512);
         const Bytes eeprom = unit.eeprom(0, unit.profile().eepromSize);

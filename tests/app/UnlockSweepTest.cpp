@@ -37,6 +37,7 @@
 #include "FileSizeLimit.h"
 #include "FrameLogNotes.h"
 #include "ProgramSandbox.h"
+#include "ProgramSteps.h"
 #include "ReadOnlyFolder.h"
 #include "SpanNoteNext.h"
 #include "UnitOnVirtualCom.h"
@@ -170,11 +171,7 @@ public:
         if (m_path.prepare) m_path.prepare(*this);
     }
     // Runs events until the command loop is idle.
-    void settle() {
-        QCoreApplication::processEvents();
-        click_after_edit::waitUntil(
-            [this] { return !program->commandLoop().actionRunning() && ActionCode == 0; });
-    }
+    void settle() { program_steps::settle(*program); }
     // Clicks a menu item of the window on screen and lets the action run.
     void menu(const char* item) {
         SensorWindow* w = window();
