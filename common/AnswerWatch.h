@@ -2,8 +2,10 @@
 
 // Where the exchanges with a device report how their attempts go, as they go:
 // each attempt that ends without an accepted reply, and each accepted reply.
-// The reads of both device-link builds and of the program's own protocol, the
-// exchanges a poll makes, report here.
+// Every exchange of both device-link builds and of the program's own
+// protocol (reads, writes and commands) reports here, and each report counts
+// for what is known of the unit on the line (common/LineEvents.h): a failed
+// attempt is a moment the cable may have moved across.
 // A window that polls its device watches while the poll runs, so that it can
 // show that the device is not answering from the first failed attempt rather
 // than after the last one. With no watch installed the reports go nowhere.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/LineEvents.h"
-#include "common/WriteGate.h"
 
 namespace UnlockedUnits {
 
@@ -73,33 +72,22 @@ void markRefusing(Record& record) {
     kept(record);
 }
 
-// Sends the lock to the unit just read, and each of its attempts after one
-// that failed only once the unit answering is read to be that unit again.
-// What it answered; none when another unit answered meanwhile.
-std::optional<LockAnswer> lockUnitJustRead(
-    const UnitIdentity& unit, const std::function<std::optional<UnitIdentity>()>& unitOnLine,
-    const std::function<LockAnswer()>& sendLock) {
-    WriteGate gate(
-        [&](int) {
-            const std::optional<UnitIdentity> now = unitOnLine();
-            WriteGate::Look look;
-            look.unit = now;
-            if (now && now->sameAs(unit))
-                look.found = WriteGate::Look::Found::Expected;
-            else if (now && (now->part != unit.part || now->serial))
-                look.found = WriteGate::Look::Found::Another;
-            return look;
-        },
-        1, WriteGate::Seen{{WriteGate::Look::Found::Expected, {}, unit}, LineEvents::count()});
-    const LockAnswer answer = sendLock();
-    if (gate.refusal()) return std::nullopt;
-    return answer;
+// A lock went out to the unit, and whether it took it is not known: only a
+// lock sent after reading who answers ends the record now.
+void markLockUnsure(Record& record) {
+    record.writing = false;
+    record.lockAwaitsLook = false;
+    if (record.lockUnsure || record.refuses) return;
+    record.lockUnsure = true;
+    record.told = false;
+    kept(record);
 }
 
 }  // namespace
 
 State Record::state() const {
     if (refuses) return State::RefusesLock;
+    if (lockUnsure) return State::LockUnsure;
     return acknowledged ? State::Unlocked : State::MayBeUnlocked;
 }
 
@@ -126,16 +114,21 @@ void unlockGoing(const UnitIdentity& unit, const Place& place) {
 void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged) {
     auto it = find(unit, place);
     if (it == records().end()) {
-        records().push_back({unit, place, acknowledged, false, true, false, true});
+        Record record{unit, place, acknowledged, false, true, false, true};
+        record.unlockedAt = LineEvents::count();
+        records().push_back(record);
         kept(records().back());
         return;
     }
     it->unlockUnderWay = false;
     // Unlocked again: whatever it said before, it may take writes now.
-    const bool changed = it->place != place || (acknowledged && !it->acknowledged) || it->refuses;
+    const bool changed =
+        it->place != place || (acknowledged && !it->acknowledged) || it->refuses || it->lockUnsure;
     it->place = place;
     it->acknowledged = it->acknowledged || acknowledged;
+    if (acknowledged) it->unlockedAt = LineEvents::count();
     it->refuses = false;
+    it->lockUnsure = false;
     it->writing = true;
     it->lockAwaitsLook = false;
     it->ours = true;
@@ -150,19 +143,26 @@ void unlockNotTaken(const UnitIdentity& unit, const Place& place) {
     if (it != records().end() && it->unlockUnderWay) end(it);
 }
 
-void writeLocked(const UnitIdentity& unit, const Place& place) {
+void writeLocked(const UnitIdentity& unit, const Place& place, bool lookFollows) {
     // Once the write failed, the unit that acknowledged its lock may be
     // another one: only a lock sent after reading who answers ends it. A
     // record that names no unit can never be checked so; the lock's answer
     // is all there is to go by.
     const auto it = find(unit, place);
     if (it == records().end() || !(it->writing || !it->named())) return;
-    // The cable may have moved since the gate last looked: whose lock it was
-    // is known once the gate looks again.
-    if (it->named() && WriteGate::confirmsLocks())
+    // Nothing happened on the line since the unit acknowledged the unlock:
+    // the unit that took the unlock took the lock. Otherwise whose lock it
+    // was is known once the gate looks again.
+    const bool unbroken = it->acknowledged && it->unlockedAt == LineEvents::count();
+    if (it->named() && lookFollows && !unbroken)
         it->lockAwaitsLook = true;
     else
         end(it);
+}
+
+void lockUnanswered(const UnitIdentity& unit, const Place& place) {
+    const auto it = find(unit, place);
+    if (it != records().end() && it->named()) markLockUnsure(*it);
 }
 
 void lockConfirmed(const std::optional<UnitIdentity>& answering) {
@@ -179,12 +179,8 @@ void lockConfirmed(const std::optional<UnitIdentity>& answering) {
 }
 
 void locksUnconfirmed() {
-    for (Record& record : records()) {
-        if (!record.lockAwaitsLook) continue;
-        record.lockAwaitsLook = false;
-        // Only a lock sent after reading who answers ends it now.
-        record.writing = false;
-    }
+    for (Record& record : records())
+        if (record.lockAwaitsLook) markLockUnsure(record);
 }
 
 std::optional<UnitIdentity> awaitingConfirmation() {
@@ -209,72 +205,19 @@ State stateOf(const UnitIdentity& unit, const Place& place) {
     return it == records().end() ? State::Locked : it->state();
 }
 
-Relock relock(const std::optional<UnitIdentity>& expected,
-              const std::function<std::optional<UnitIdentity>()>& unitOnLine,
-              const std::function<LockAnswer()>& sendLock, Asking asking) {
-    forgetEndedElsewhere();
-    auto wanted = [asking](const Record& r) {
-        return r.named() && (asking == Asking::EvenRefusing || !r.refuses);
-    };
-    if (expected) {
-        const auto it = findNamed(*expected);
-        if (it == records().end() || !wanted(*it)) return Relock::NothingToLock;
-        it->ours = true;
-    } else if (std::none_of(records().begin(), records().end(), wanted)) {
-        return Relock::NothingToLock;
-    }
-    const std::optional<UnitIdentity> answering = unitOnLine();
-    if (!answering) return Relock::Away;
-    if (expected && answering->part != expected->part) return Relock::AnotherUnit;
-    // It stopped answering before its serial number was read: it cannot be
-    // told, and gets nothing.
-    if (!answering->serial) return Relock::Away;
-    if (expected && !answering->sameAs(*expected)) return Relock::AnotherUnit;
-    // Without a unit asked for, the one that answers is locked only when a
-    // record names it.
-    const auto named = findNamed(*answering);
-    if (named == records().end() || !wanted(*named)) return Relock::NothingToLock;
-    named->ours = true;
-    const std::optional<LockAnswer> answer = lockUnitJustRead(*answering, unitOnLine, sendLock);
-    if (!answer) return Relock::AnotherUnit;
-    // The lock's exchange may have run events: look the record up again.
-    const auto it = findNamed(*answering);
-    if (it == records().end())
-        return answer == LockAnswer::Acknowledged ? Relock::Locked : Relock::NothingToLock;
-    switch (*answer) {
-        case LockAnswer::Acknowledged:
-            end(it);
-            return Relock::Locked;
-        case LockAnswer::Refused:
-            markRefusing(*it);
-            return Relock::Refused;
-        case LockAnswer::Unanswered:
-            break;
-    }
-    return Relock::Away;
+void lookedFor(const UnitIdentity& unit) {
+    const auto it = findNamed(unit);
+    if (it != records().end()) it->ours = true;
 }
 
-void lockAfterFailedWrite(const UnitIdentity& unit,
-                          const std::function<std::optional<UnitIdentity>()>& unitOnLine,
-                          const std::function<LockAnswer()>& sendLock,
-                          const std::function<void()>& lockAnyway) {
-    const std::optional<UnitIdentity> other = WriteGate::unlockMayHaveReached();
-    if (unit.serial)
-        relock(unit, unitOnLine, sendLock, Asking::EvenRefusing);
-    else
-        lockAnyway();
-    // The cable was moved right before the unlock: the unit that answered
-    // after it may have taken it, and gets the lock too, once read to be it.
-    // One that does not take it is recorded as one that may be unlocked.
-    if (!other || !other->serial) return;
-    const std::optional<UnitIdentity> answering = unitOnLine();
-    if (!answering || !answering->sameAs(*other)) return;
-    const Record* named = nullptr;
-    for (const Record& r : records())
-        if (r.unit.sameAs(unit)) named = &r;
-    const Place place = named ? named->place : Place{};
-    if (lockUnitJustRead(*other, unitOnLine, sendLock) != LockAnswer::Acknowledged)
-        unlockTaken(*other, place, false);
+void relocked(const UnitIdentity& unit) {
+    const auto it = findNamed(unit);
+    if (it != records().end()) end(it);
+}
+
+void relockRefused(const UnitIdentity& unit) {
+    const auto it = findNamed(unit);
+    if (it != records().end()) markRefusing(*it);
 }
 
 std::optional<Record> recordOf(const UnitIdentity& unit) {

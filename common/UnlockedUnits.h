@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,15 +22,19 @@
 //   image holds them from the unit. A record whose serial number was never
 //   read names no unit: nothing is ever locked on its account.
 // - Ended by the write's own lock, acknowledged before anything in the write
-//   failed (any acknowledged lock, for a record that names no unit). While a
-//   write gate is in force (common/WriteGate.h), the lock counts only once
-//   the gate has looked at the unit that answers and found the one named:
-//   a lock acknowledged by another unit ends nothing. Or,
-//   once the write failed, only by `relock`, which reads the
-//   part byte and serial number of the unit that answers, sends the lock
-//   only to the unit the record names, in the protocol it answers in, and
-//   ends the record when the unit acknowledges it. Every other unit on the
-//   line is left alone.
+//   failed (any acknowledged lock, for a record that names no unit): at
+//   once when nothing happened on the line since the unit acknowledged the
+//   unlock (common/LineEvents.h), for then the same unit took both; after
+//   an event only once the write gate in force (common/WriteGate.h) has
+//   looked at the unit that answers and found the one named: a lock
+//   acknowledged by another unit ends nothing. A lock whose answer was lost,
+//   or whose unit the look did not find, leaves the unit as one that may
+//   still be unlocked. Or,
+//   once the write failed, only by `relock` (common/Relock.h), which reads
+//   the part byte and serial number of the unit that answers, sends the
+//   lock only to the unit the record names, in the protocol it answers in,
+//   and ends the record when the unit acknowledges it. Every other unit on
+//   the line is left alone.
 // - A unit that refuses that lock keeps its record, marked as refusing;
 //   it is asked again only when asked for (a window newly opened on it).
 // - Ended elsewhere when another run of the program locked the unit: the
@@ -62,6 +65,7 @@ enum class State {
     Locked,         // nothing recorded
     MayBeUnlocked,  // its unlock went out and the answer was lost
     Unlocked,       // it acknowledged the unlock, and no lock since
+    LockUnsure,     // a lock went out to it since, and whether it took it is not known
     RefusesLock,    // it refused the lock sent to it since
 };
 
@@ -76,6 +80,9 @@ struct Record {
     bool unkept = false;          // the keeper could not hold it: no later run knows of it
     bool unlockUnderWay = false;  // born for an unlock that has not been answered yet
     bool lockAwaitsLook = false;  // its lock was acknowledged; by the unit named?
+    bool lockUnsure = false;      // a lock went out, and whether it took it is not known
+    // LineEvents::count() when it acknowledged the unlock.
+    uint64_t unlockedAt = 0;
 
     State state() const;
     // Names a unit: its serial number was read.
@@ -110,8 +117,13 @@ void unlockGoing(const UnitIdentity& unit, const Place& place);
 void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged);
 // It never went out, or the unit refused it every time.
 void unlockNotTaken(const UnitIdentity& unit, const Place& place);
-// The write's own lock was acknowledged.
-void writeLocked(const UnitIdentity& unit, const Place& place);
+// The write's own lock was acknowledged. `lookFollows`: a write gate will
+// look at the unit that answers (common/WriteGate.h), and a lock that may
+// have gone to another unit waits for that look.
+void writeLocked(const UnitIdentity& unit, const Place& place, bool lookFollows);
+// The write's own lock went out and no answer came: the unit may have taken
+// it, or not.
+void lockUnanswered(const UnitIdentity& unit, const Place& place);
 // An exchange of the write failed: its lock may not follow.
 void writeFailed(const UnitIdentity& unit, const Place& place);
 // The unit answered the write's own lock with a refusal: its EEPROM stays
@@ -127,41 +139,20 @@ State stateOf(const UnitIdentity& unit, const Place& place);
 // is the one that acknowledged the locks since its last look, which end the
 // records they were sent for (none: the gate checks no unit, and every lock
 // counts as acknowledged); or another unit, or none, answered, and whose
-// they were is not known: those records stay.
+// they were is not known: those records stay, as units that may still be
+// unlocked.
 void lockConfirmed(const std::optional<UnitIdentity>& answering);
 void locksUnconfirmed();
 // The unit whose lock, acknowledged, waits for the gate's look; none when
 // no lock waits.
 std::optional<UnitIdentity> awaitingConfirmation();
 
-enum class LockAnswer { Acknowledged, Refused, Unanswered };
-enum class Relock {
-    NothingToLock,  // no record names the unit asked for (or any unit)
-    Locked,
-    Refused,
-    Away,         // nothing answered
-    AnotherUnit,  // another unit than the one asked for answers
-};
-enum class Asking { Once, EvenRefusing };
-
-// Locks a unit that a record names, and nothing else. `expected`: the unit
-// the caller talks to (a window's unit); none: whichever unit answers, when
-// a record names it. `unitOnLine` reads the part byte and serial number of
-// the unit that answers now; `sendLock` sends it the lock.
-Relock relock(const std::optional<UnitIdentity>& expected,
-              const std::function<std::optional<UnitIdentity>()>& unitOnLine,
-              const std::function<LockAnswer()>& sendLock, Asking asking = Asking::Once);
-
-// The lock a write that failed after its unlock sends, as well as it can:
-// when the writing layer's image names the unit, to that unit only, the
-// unit that answers now being read first (the cable may have moved);
-// otherwise, with nothing to tell one unit from another, by `lockAnyway`.
-// A unit the write gate saw answer right after the unlock, which may have
-// taken it instead, is locked as well once read to be that unit.
-void lockAfterFailedWrite(const UnitIdentity& unit,
-                          const std::function<std::optional<UnitIdentity>()>& unitOnLine,
-                          const std::function<LockAnswer()>& sendLock,
-                          const std::function<void()>& lockAnyway);
+// What relock (common/Relock.h) did with the unit a record names: looked
+// for it (the record is this run's business from then on), and had the lock
+// it sent acknowledged, or refused.
+void lookedFor(const UnitIdentity& unit);
+void relocked(const UnitIdentity& unit);
+void relockRefused(const UnitIdentity& unit);
 
 // A record names the unit (and it is not ended elsewhere).
 std::optional<Record> recordOf(const UnitIdentity& unit);

@@ -8,12 +8,6 @@
 
 namespace {
 WriteGate* g_gate = nullptr;
-
-// Frames that a unit takes whoever it is: the unit must be known right
-// before each of them, with nothing on the line since.
-bool takenByAnyUnit(WriteGate::Frame frame) {
-    return frame != WriteGate::Frame::EepromWrite && frame != WriteGate::Frame::Lock;
-}
 }  // namespace
 
 WriteGate::WriteGate(Check check, int attempts, std::optional<Seen> seen)
@@ -31,7 +25,7 @@ WriteGate::~WriteGate() {
     if (!g_gate) UnlockedUnits::locksUnconfirmed();
 }
 
-void WriteGate::look(int attempts) {
+void WriteGate::lookNow(int attempts) {
     {
         const QScopedValueRollback checking(m_checking, true);
         m_look = m_check ? m_check(attempts) : Look{Look::Found::Expected, {}, {}};
@@ -39,8 +33,7 @@ void WriteGate::look(int attempts) {
     m_lookedAt = LineEvents::count();
     m_looked = true;
     m_lookedItself = true;
-    m_failedSinceLook = false;
-    const bool unlockBefore = std::exchange(m_unlockSinceLook, false);
+    m_sentSinceLook = false;
     switch (m_look.found) {
         case Look::Found::Expected:
             // The lock the unit acknowledged since the last look was its own
@@ -48,61 +41,52 @@ void WriteGate::look(int attempts) {
             UnlockedUnits::lockConfirmed(m_look.unit);
             break;
         case Look::Found::Another:
-            m_refusal = m_look.refusal;
             UnlockedUnits::locksUnconfirmed();
-            // The unlock may have gone to the unit that answers now.
-            if (unlockBefore) m_unlockMayHaveReached = m_look.unit;
             break;
         case Look::Found::Nothing:
+            // The next look tells.
             break;
     }
 }
 
-std::optional<WriteGate::Unconfirmed> WriteGate::finish() {
-    const std::optional<UnitIdentity> waiting = UnlockedUnits::awaitingConfirmation();
-    if (!waiting) return m_unconfirmed;
-    // A refused step has looked already, and found another unit.
-    const bool known = m_refusal || (m_look.found == Look::Found::Expected && !m_failedSinceLook &&
-                                     m_lookedAt == LineEvents::count());
-    if (!known) look(m_attempts);
-    if (m_look.found == Look::Found::Expected) return std::nullopt;
-    UnlockedUnits::locksUnconfirmed();
-    m_unconfirmed = Unconfirmed{*waiting, m_look};
-    return m_unconfirmed;
+bool WriteGate::unitKnown() const {
+    return m_looked && m_look.found == Look::Found::Expected && m_lookedAt == LineEvents::count();
 }
 
-WriteGate::Attempt WriteGate::beforeAttempt(Frame frame, bool afterFailedAttempt) {
+std::optional<WriteGate::EndLook> WriteGate::finish() {
+    // A step refused has said so, and a look found what it found already.
+    if (m_refusal) return m_end;
+    const std::optional<UnitIdentity> waiting = UnlockedUnits::awaitingConfirmation();
+    if (!m_sentSinceLook && !waiting) return m_end;
+    std::optional<UnitIdentity> before;
+    if (m_look.found == Look::Found::Expected) before = m_look.unit;
+    lookNow(m_attempts);
+    if (m_look.found == Look::Found::Expected) return m_end;
+    // A unit that stopped answering after acknowledging every frame leaves
+    // nothing to say, unless its lock waited for this look.
+    if (m_look.found == Look::Found::Nothing && !waiting) return m_end;
+    UnlockedUnits::locksUnconfirmed();
+    m_end = EndLook{m_look, waiting, before};
+    return m_end;
+}
+
+WriteGate::Attempt WriteGate::beforeAttempt(bool afterFailedAttempt) {
     WriteGate* gate = g_gate;
     if (!gate || gate->m_checking) return Attempt::Go;
     if (gate->m_refusal) return Attempt::Stop;
-    if (afterFailedAttempt) gate->m_failedSinceLook = true;
-    // An unlock is looked after as well as before: the unit it reached must
-    // be the one that takes what follows it.
-    const bool known = gate->m_looked && gate->m_look.found == Look::Found::Expected &&
-                       !gate->m_failedSinceLook && !gate->m_unlockSinceLook;
-    const bool fresh = known && gate->m_lookedAt == LineEvents::count();
-    if (!(takenByAnyUnit(frame) ? fresh : known)) {
-        // A look before a retry stands for the attempt: one try of each read.
-        gate->look(afterFailedAttempt ? 1 : gate->m_attempts);
-    }
+    // A look before a retry stands for the attempt: one try of each read.
+    if (!gate->unitKnown()) gate->lookNow(afterFailedAttempt ? 1 : gate->m_attempts);
     switch (gate->m_look.found) {
         case Look::Found::Expected:
-            if (frame == Frame::Unlock) gate->m_unlockSinceLook = true;
+            gate->m_sentSinceLook = true;
             return Attempt::Go;
         case Look::Found::Nothing:
             return Attempt::Skip;
         case Look::Found::Another:
+            gate->m_refusal = gate->m_look.refusal;
             break;
     }
     return Attempt::Stop;
-}
-
-void WriteGate::exchangeFailed() {
-    if (g_gate && !g_gate->m_checking) g_gate->m_failedSinceLook = true;
-}
-
-std::optional<UnitIdentity> WriteGate::unlockMayHaveReached() {
-    return g_gate ? g_gate->m_unlockMayHaveReached : std::nullopt;
 }
 
 std::optional<QString> WriteGate::refusalInForce() {
@@ -112,7 +96,8 @@ std::optional<QString> WriteGate::refusalInForce() {
 std::optional<QString> WriteGate::beforeWrite() {
     WriteGate* gate = g_gate;
     if (!gate || gate->m_checking) return std::nullopt;
-    beforeAttempt(Frame::Write, false);
+    if (!gate->m_refusal && !gate->unitKnown()) gate->lookNow(gate->m_attempts);
+    if (gate->m_look.found == Look::Found::Another) gate->m_refusal = gate->m_look.refusal;
     return gate->m_refusal;
 }
 
@@ -120,12 +105,13 @@ std::optional<QString> WriteGate::newStep() {
     WriteGate* gate = g_gate;
     if (!gate || gate->m_checking) return std::nullopt;
     gate->m_refusal.reset();
-    gate->m_unlockMayHaveReached.reset();
-    gate->look(gate->m_attempts);
+    gate->m_end.reset();
+    gate->lookNow(gate->m_attempts);
+    if (gate->m_look.found == Look::Found::Another) gate->m_refusal = gate->m_look.refusal;
     return gate->m_refusal;
 }
 
-std::optional<WriteGate::Unconfirmed> WriteGate::finishStep() {
+std::optional<WriteGate::EndLook> WriteGate::finishStep() {
     return g_gate ? g_gate->finish() : std::nullopt;
 }
 

@@ -14,28 +14,28 @@
 // the start dialog while it sends a file, and a relock while it locks a
 // unit it has just read.
 //
-// What is known of the unit holds only until the line or the technician may
-// have moved the cable (LineEvents). So the unit is looked at again:
-// - right before the step's first frame;
-// - right before each frame that a unit takes whoever it is: an unlock, a
-//   commit, a write no unlock protects, any other command;
-// - right before every attempt that follows a failed one, the lock's among
-//   them: a unit that answers after a silence or a refusal may be another.
-// - right after an unlock, before the frame that follows it: a unit that
-//   was moved onto the line right before the unlock took it, and is locked
-//   again by the write's cleanup (UnlockedUnits::lockAfterFailedWrite).
-// Only an EEPROM write or the lock that follow a look without a failure in
-// between go out without a look of their own: a unit that took no unlock
-// refuses the write, and the lock is confirmed after it instead (below).
+// What is known of the unit holds until the cable may have moved
+// (common/LineEvents.h: a failed exchange, a question to the technician, a
+// quiet line). So the unit is looked at (one read of its part byte and
+// serial number)
+// - before the step's first frame, unless the look the step began with
+//   stands with nothing happened since;
+// - before the first frame after any such event, a retry's among them;
+// and never inside an unbroken run of answered exchanges, where every
+// answer came from the unit the look found.
 //
 // A look that finds the unit lets the frame go; one that finds nothing
 // answering costs the frame that attempt (the exchange goes on with its next
 // one, which looks again); one that finds another unit refuses the rest of
 // the step, and nothing more of it goes out.
 //
-// A write's own lock acknowledged while a gate is in force counts only once
-// the gate has looked and found the unit again (the look before the step's
-// next frame, or the one `finish` makes): until then the unit's record of an
+// A step that sent anything ends with one more look (finish): a switch box
+// flipped between two exchanges changes the unit with no event, and then
+// the step says which unit may hold what.
+//
+// A write's own lock acknowledged in an unbroken run since its unlock
+// counts at once; one acknowledged after an event counts only once the gate
+// has looked and found the unit again: until then the unit's record of an
 // unlocked EEPROM stays (common/UnlockedUnits.h). With no gate installed
 // every frame goes out, and an acknowledged lock counts at once.
 class WriteGate {
@@ -53,15 +53,6 @@ public:
     // without an accepted reply, and judges it.
     using Check = std::function<Look(int attempts)>;
 
-    // The frames the exchanges ask about.
-    enum class Frame {
-        Write,        // RAM or a register: taken by whichever unit answers
-        EepromWrite,  // refused by a unit whose EEPROM was not unlocked
-        Unlock,
-        Lock,
-        Commit,   // RAM to EEPROM, EEPROM to RAM, a calibration's store
-        Command,  // any other command (a TWA reset, a restart)
-    };
     // What an attempt of a frame does: goes out; is spent without sending
     // anything (nothing answered the look); or the step is refused.
     enum class Attempt { Go, Skip, Stop };
@@ -77,9 +68,9 @@ public:
     // its end. `attempts`: the attempts each read of a look gives a unit
     // before the step's first frame and at a new step (a look before a
     // retry gives one, as the attempt it stands for). `seen` stands for the
-    // gate's first look while nothing has happened on the line or with the
-    // technician since it was made. A gate that ends with a lock still
-    // waiting for its look leaves the unit's record as it is.
+    // gate's first look while nothing has happened since it was made. A gate
+    // that ends with a lock still waiting for its look leaves the unit's
+    // record as one whose lock is not known to have reached it.
     WriteGate(Check check, int attempts, std::optional<Seen> seen = std::nullopt);
     ~WriteGate();
     WriteGate(const WriteGate&) = delete;
@@ -90,30 +81,30 @@ public:
     // Whether the gate has looked at the unit itself (a look it was given
     // when installed does not count).
     bool checked() const { return m_lookedItself; }
+    // What its last look found.
+    const Look& look() const { return m_look; }
 
-    // A lock whose unit a look did not find again: the unit it was meant
-    // for, whose record stays, and what the look found.
-    struct Unconfirmed {
-        UnitIdentity unit;
+    // What the look that ends a step found when it was not the step's unit.
+    struct EndLook {
         Look look;
+        // The unit whose acknowledged lock waited for that look: its record
+        // stays, as one whose lock may not have reached it.
+        std::optional<UnitIdentity> lockAwaited;
+        // The unit the gate's looks found before, when they read one.
+        std::optional<UnitIdentity> before;
     };
-    // The step's writes are over: when a lock of them waits for its unit to
-    // be confirmed, one look; none when the look found the unit (or no lock
-    // waited). A step may finish its writes before reads that follow them;
-    // what that look found is given again when the step ends.
-    std::optional<Unconfirmed> finish();
+    // The step's frames are over: one look, when anything went out since the
+    // gate last looked or a lock waits for its unit to be confirmed. What it
+    // found when that was not the step's unit (none: it was, or nothing was
+    // looked at; a step refused has said so already). A step may finish its
+    // writes before reads that follow them; what that look found is given
+    // again when the step ends.
+    std::optional<EndLook> finish();
 
     // Asked by the exchanges before each attempt of a write or a command.
-    static Attempt beforeAttempt(Frame frame, bool afterFailedAttempt);
-    // What an exchange proved did not take, as a failed attempt does (a
-    // write that reads back otherwise): the next frame looks first.
-    static void exchangeFailed();
+    static Attempt beforeAttempt(bool afterFailedAttempt);
     // The refusal of the gate in force (after Stop).
     static std::optional<QString> refusalInForce();
-    // Another unit than the step's answered the look right after an unlock
-    // went out: that unit, which may have taken it (the cable moved between
-    // the look before the unlock and the unlock). None otherwise.
-    static std::optional<UnitIdentity> unlockMayHaveReached();
     // Before a step changes what it holds for a write to come: looks unless
     // the unit is known and nothing has happened since; the refusal, when
     // another unit answers.
@@ -123,12 +114,13 @@ public:
     // gate is installed, or the unit may take the step's frames.
     static std::optional<QString> newStep();
     // finish of the gate in force; none without one.
-    static std::optional<Unconfirmed> finishStep();
-    // Whether an acknowledged lock waits for a look of the gate in force.
+    static std::optional<EndLook> finishStep();
+    // Whether a look of the gate in force will follow an acknowledged lock.
     static bool confirmsLocks();
 
 private:
-    void look(int attempts);
+    void lookNow(int attempts);
+    bool unitKnown() const;
 
     Check m_check;
     int m_attempts;
@@ -138,9 +130,8 @@ private:
     bool m_lookedItself = false;
     Look m_look;
     uint64_t m_lookedAt = 0;
-    bool m_failedSinceLook = false;
-    bool m_unlockSinceLook = false;
-    std::optional<UnitIdentity> m_unlockMayHaveReached;
+    // Frames went out since the last look.
+    bool m_sentSinceLook = false;
     std::optional<QString> m_refusal;
-    std::optional<Unconfirmed> m_unconfirmed;
+    std::optional<EndLook> m_end;
 };

@@ -12,7 +12,7 @@ Dialogs* g_installed = nullptr;
 Dialogs& Dialogs::current() {
     if (!g_installed) throw VbError::objectNotSet();
     // Whatever the technician is asked, he may move the cable meanwhile.
-    LineEvents::happened();
+    LineEvents::asked();
     return *g_installed;
 }
 

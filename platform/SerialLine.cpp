@@ -19,12 +19,12 @@ void SerialLine::reopen() {
 }
 
 void SerialLine::send(const QByteArray& bytes) {
-    LineEvents::happened();
+    LineEvents::sent();
     m_port.Output(bytes);
 }
 
 void SerialLine::sendBytewise(const QByteArray& bytes) {
-    LineEvents::happened();
+    LineEvents::sent();
     for (const char b : bytes) m_port.Output(QByteArray(1, b));
 }
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "common/BuildVariant.h"
+#include "common/RecordedCommand.h"
 #include "common/UnitIdentity.h"
 #include "common/VbMath.h"
-#include "common/WriteGate.h"
 #include "memlink/link/MemlinkTypes.h"
 
 // What the parts of clsAdressLevel share: fixed addresses, command numbers,
@@ -20,8 +20,8 @@ inline constexpr int32_t kSizeCodeAdress = 65513;  // &HFFE9
 // Device commands by number.
 inline constexpr int32_t kEEPROMtoRAM = 0;
 inline constexpr int32_t kRAMtoEEPROM = 1;
-inline constexpr int32_t kLockEEPROM = 2;
-inline constexpr int32_t kUnlockEEPROM = 3;
+inline constexpr int32_t kLockEEPROM = RecordedCommand::LockEEPROM;
+inline constexpr int32_t kUnlockEEPROM = RecordedCommand::UnlockEEPROM;
 inline constexpr int32_t kRestart = 6;
 inline constexpr int32_t kTransparentOn = 7;
 inline constexpr int32_t kTransparentOff = 8;
@@ -30,25 +30,6 @@ inline constexpr int32_t kPowerOff = 10;
 
 // Attempts of a lock that looks whether a unit away answers again.
 inline constexpr int kFewLockAttempts = 3;
-
-// What the write gate asks of a command (common/WriteGate.h).
-inline WriteGate::Frame gateFrame(int32_t command) {
-    switch (command) {
-        case kUnlockEEPROM:
-            return WriteGate::Frame::Unlock;
-        case kLockEEPROM:
-            return WriteGate::Frame::Lock;
-        case kEEPROMtoRAM:
-        case kRAMtoEEPROM:
-            return WriteGate::Frame::Commit;
-        default:
-            return WriteGate::Frame::Command;
-    }
-}
-// And of a write to a memory type.
-inline WriteGate::Frame gateFrame(voMemTypes memType) {
-    return memType == voEEPROM ? WriteGate::Frame::EepromWrite : WriteGate::Frame::Write;
-}
 
 inline QString voBusSettings() {
     return QStringLiteral("9600,n,8,1");

@@ -5,8 +5,8 @@
 
 namespace MEMLINK_NS {
 
-bool passGate(SerialLink& link, WriteGate::Frame frame, bool afterFailedAttempt) {
-    switch (WriteGate::beforeAttempt(frame, afterFailedAttempt)) {
+bool passGate(SerialLink& link, bool afterFailedAttempt) {
+    switch (WriteGate::beforeAttempt(afterFailedAttempt)) {
         case WriteGate::Attempt::Go:
             link.open();
             return true;

@@ -12,6 +12,6 @@ class SerialLink;
 // link open again after whatever the gate's look did with the port; false
 // when the attempt is spent without them. A refusal of the gate is raised
 // with its text.
-bool passGate(SerialLink& link, WriteGate::Frame frame, bool afterFailedAttempt);
+bool passGate(SerialLink& link, bool afterFailedAttempt);
 
 }  // namespace MEMLINK_NS

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/BuildVariant.h"
+#include "common/Relock.h"
 #include "common/UnlockedUnits.h"
 #include "common/VbVariant.h"
 #include "memlink/link/MemlinkTypes.h"

@@ -67,11 +67,13 @@ QByteArray ModbusExchange::read(SerialLink& link, const QByteArray& request, int
 }
 
 void ModbusExchange::write(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome,
-                           std::optional<WriteGate::Frame> gated) {
+                           bool gated) {
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
     bool refused = false;
     for (int attempt = 0;; ++attempt) {
+        // Every pass after the first follows an attempt without an accepted reply.
+        if (attempt > 0) AnswerWatch::reportFailedAttempt();
         link.checkCancel();
         if (attempt > 0) link.sleepMs(20);
         if (attempt == Attempts) {
@@ -79,7 +81,7 @@ void ModbusExchange::write(SerialLink& link, const QByteArray& request, Exchange
                                      : clsErrors::CommunicationNoReply);
         }
         if (attempt == 5) link.reopen();
-        if (gated && !passGate(link, *gated, attempt > 0)) continue;
+        if (gated && !passGate(link, attempt > 0)) continue;
         // A reply left from an earlier attempt says nothing about this one.
         link.takeAll();
         AwaitedAnswer awaited(seen);
@@ -101,6 +103,7 @@ void ModbusExchange::write(SerialLink& link, const QByteArray& request, Exchange
         switch (verdict) {
             case ModbusFrames::WriteVerdict::Acknowledged:
             case ModbusFrames::WriteVerdict::Echoed:
+                AnswerWatch::reportAnswer();
                 return;
             case ModbusFrames::WriteVerdict::NoReply:
                 link.trace(QStringLiteral("No ACK"));
@@ -139,7 +142,7 @@ bool ModbusExchange::readBackMatches(SerialLink& link, const QByteArray& request
 }
 
 void ModbusExchange::command(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome,
-                             ExchangeLimits limits, std::optional<WriteGate::Frame> gated) {
+                             ExchangeLimits limits, bool gated) {
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
     // A request that goes unanswered tells nothing of whether the unit is
@@ -147,6 +150,8 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request, Exchan
     const int limit = limits.attempts > 0 ? limits.attempts : Attempts;
     bool notAck = false;
     for (int attempt = 0;; ++attempt) {
+        // Every pass after the first follows an attempt without an accepted reply.
+        if (attempt > 0) AnswerWatch::reportFailedAttempt();
         link.checkCancel();
         if (attempt > 0) link.sleepMs(20);
         const bool refusedEnough = limits.refusals > 0 && seen.refusals >= limits.refusals;
@@ -155,7 +160,7 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request, Exchan
                                     : clsErrors::CommunicationNoReply);
         }
         if (attempt == 5) link.reopen();
-        if (gated && !passGate(link, *gated, attempt > 0)) continue;
+        if (gated && !passGate(link, attempt > 0)) continue;
         link.takeAll();
         AwaitedAnswer awaited(seen);
         link.send(request);
@@ -170,6 +175,7 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request, Exchan
         switch (verdict) {
             case ModbusFrames::CommandVerdict::Acknowledged:
                 link.trace(bytesText(reply));
+                AnswerWatch::reportAnswer();
                 return;
             case ModbusFrames::CommandVerdict::NoReply:
                 link.trace(QStringLiteral("No ACK"));

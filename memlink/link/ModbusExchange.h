@@ -24,14 +24,13 @@ public:
     // device made of the request on the way. `gated`: the write gate is
     // asked before each attempt (VoBusExchange::run).
     static void write(SerialLink& link, const QByteArray& request,
-                      ExchangeOutcome* outcome = nullptr,
-                      std::optional<WriteGate::Frame> gated = std::nullopt);
+                      ExchangeOutcome* outcome = nullptr, bool gated = false);
     // Returns when the device has acknowledged the command; outcome and
     // `gated` as for write, and limits.attempts, when above 0, in place of
     // Attempts.
     static void command(SerialLink& link, const QByteArray& request,
                         ExchangeOutcome* outcome = nullptr, ExchangeLimits limits = {},
-                        std::optional<WriteGate::Frame> gated = std::nullopt);
+                        bool gated = false);
 
     static constexpr int Attempts = 10;
 

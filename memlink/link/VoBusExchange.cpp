@@ -28,7 +28,7 @@ VoBusExchange::Parameters VoBusExchange::parameters(Kind kind, int dataCount) {
 
 QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
                               uint8_t& timing, ExchangeOutcome* outcome, ExchangeLimits limits,
-                              std::optional<WriteGate::Frame> gated) {
+                              bool gated) {
     const Parameters p = parameters(kind, dataCount);
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
@@ -58,7 +58,7 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
             timing = SlowTiming;
         }
         ++counter;
-        if (gated && !passGate(link, *gated, counter > 1)) continue;
+        if (gated && !passGate(link, counter > 1)) continue;
 
         const auto select = VoBusAddressing::selectByte(gComID);
         if (!select) clsErrors::Raise(clsErrors::IllegalId);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/BuildVariant.h"
+#include "common/Relock.h"
 #include "common/UnitIdentity.h"
 #include "common/UnlockedUnits.h"
 #include "common/VbVariant.h"

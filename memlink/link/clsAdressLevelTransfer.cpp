@@ -1,7 +1,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/WriteGate.h"
+#include "common/LineEvents.h"
 #include "memlink/frames/VoBusFrames.h"
 #include "memlink/link/AdressLevelShared.h"
 #include "memlink/link/ModbusFrames.h"
@@ -401,7 +401,7 @@ void clsAdressLevel::writeBlockVerified(WriteCall& call, int32_t start, int32_t 
         if (retries == 1) m_errors.Raise(clsErrors::ErrorWritingEEPROM);
         ++retries;
         // What answers may not be the unit the write began with.
-        WriteGate::exchangeFailed();
+        LineEvents::exchangeFailed();
         call.unlockNeeded = true;
         // A device with word addresses cannot take one byte alone: the word
         // that holds it is written instead.

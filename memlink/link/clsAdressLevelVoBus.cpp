@@ -71,7 +71,7 @@ void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes v
         m_link->open();
         uint8_t timing = bteTiming;
         VoBusExchange::run(*m_link, VoBusExchange::Kind::Write, *request, 0, timing, &outcome, {},
-                           gateFrame(voMemType));
+                           true);
         commitWrite(lngAdr, bteCount, voMemType);
         m_link->close();
         trace(QStringLiteral("OK"));
@@ -88,14 +88,10 @@ void clsAdressLevel::SendCommandVO(int32_t& lngCommand, uint8_t bteTiming) {
 
 void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, ExchangeOutcome& outcome,
                                  ExchangeLimits limits) {
-    // The unit may take an unlock from the moment it goes out: it is
-    // recorded before. One whose answer was lost may have been taken; one
-    // that never went out, or was refused every time, unlocked nothing.
-    const bool unlock = lngCommand == kUnlockEEPROM;
-    const bool lock = lngCommand == kLockEEPROM;
-    if (unlock) UnlockedUnits::unlockGoing(KnownUnit(), currentPlace());
+    RecordedCommand record(lngCommand, KnownUnit(), currentPlace());
     // A unit that refuses a lock again and again refuses it.
-    if (lock && limits.refusals == 0) limits.refusals = UnlockedUnits::LockRefusals;
+    if (lngCommand == kLockEEPROM && limits.refusals == 0)
+        limits.refusals = UnlockedUnits::LockRefusals;
     try {
         if (gProtokoll == voMB) {
             SendCommandMB(lngCommand, &outcome, limits);
@@ -108,31 +104,21 @@ void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, Exchange
             const auto request = VoBusFrames::commandRequest(lngCommand, ProtocolVariant(),
                                                              DeviceConstants::voBusGuards());
             if (!request) m_errors.Raise(clsErrors::CommandNotSupported);
-            if (unlock && Platform() == 6) {
+            if (lngCommand == kUnlockEEPROM && Platform() == 6) {
                 setValue(230, 1, voRAM, true, 0, voLSByteAtHighAdress, 1);
             }
             m_link->open();
             uint8_t timing = bteTiming;
             VoBusExchange::run(*m_link, VoBusExchange::Kind::Command, *request, 0, timing, &outcome,
-                               limits, gateFrame(lngCommand));
+                               limits, true);
             m_link->close();
             trace(QStringLiteral("OK"));
         }
     } catch (const VbError& e) {
-        if (unlock) {
-            if (outcome.unanswered > 0)
-                UnlockedUnits::unlockTaken(KnownUnit(), currentPlace(), false);
-            else
-                UnlockedUnits::unlockNotTaken(KnownUnit(), currentPlace());
-        }
-        // Each refusal after the first followed a look of the write gate
-        // that found the unit.
-        if (lock && outcome.refusals >= UnlockedUnits::LockRefusals)
-            UnlockedUnits::lockRefused(KnownUnit(), currentPlace());
+        record.ended(false, outcome.unanswered, outcome.refusals);
         failTransfer(e);
     }
-    if (unlock) UnlockedUnits::unlockTaken(KnownUnit(), currentPlace(), true);
-    if (lock) UnlockedUnits::writeLocked(KnownUnit(), currentPlace());
+    record.ended(true, outcome.unanswered, outcome.refusals);
 }
 
 UnlockedUnits::LockAnswer clsAdressLevel::SendLock() {

@@ -47,6 +47,8 @@ using namespace ventora;
 
 namespace {
 
+constexpr double kHandGap = emu::UnitOnVirtualCom::kHandGap;
+
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kOtherSerial = 54321;
@@ -286,22 +288,25 @@ protected:
         while (parts.check < n && !readsTheSerialNumber(r[static_cast<size_t>(parts.check)]))
             ++parts.check;
         ++parts.check;
-        // The look at the end reads as the check at the start; without one
-        // the action's reads run to its end.
         const std::vector<std::string> check(r.begin(), r.begin() + std::min(parts.check, n));
-        parts.readsTo = n - parts.check;
-        while (parts.readsTo > parts.check &&
-               !std::equal(check.begin(), check.end(), r.begin() + parts.readsTo))
-            --parts.readsTo;
-        if (parts.readsTo <= parts.check) parts.readsTo = n;
         // A Load's read-back follows its writes, and the look that finds the
         // unit which acknowledged their lock.
         parts.readsFrom = parts.check;
-        for (int i = parts.check; i < parts.readsTo; ++i)
+        for (int i = parts.check; i < n; ++i)
             if (isWriteOrCommand(r[static_cast<size_t>(i)])) parts.readsFrom = i + 1;
-        if (parts.readsFrom > parts.check && parts.readsFrom + parts.check <= parts.readsTo &&
+        if (parts.readsFrom > parts.check && parts.readsFrom + parts.check <= n &&
             std::equal(check.begin(), check.end(), r.begin() + parts.readsFrom))
             parts.readsFrom += parts.check;
+        // The look at the end reads as the check at the start; without one
+        // the action's reads run to its end, or a Load's read-back to the
+        // poll that ends it.
+        parts.readsTo = n - parts.check;
+        while (parts.readsTo > parts.readsFrom &&
+               !std::equal(check.begin(), check.end(), r.begin() + parts.readsTo))
+            --parts.readsTo;
+        if (parts.readsTo <= parts.readsFrom)
+            parts.readsTo =
+                action == Action::Load ? std::min(n, parts.readsFrom + GetParam().loadFrames) : n;
         for (int i = parts.readsFrom; i < parts.readsTo && parts.serialRead < 0; ++i)
             if (readsTheSerialNumber(r[static_cast<size_t>(i)])) parts.serialRead = i;
         return parts;
@@ -377,8 +382,9 @@ TEST_P(ReadOfTwoUnitsTest, KeepsNothingOfAReadThatMetAnotherUnit) {
             const auto follow = [&](const emu::FrameLogEntry& e) {
                 if (!isRequest(e)) return;
                 const int at = seen++;
-                if (at == movesAt) bench.unit->moveCableTo(other.get());
-                if (at == backAt) bench.unit->moveCableTo(nullptr);
+                // A person moves it, once the unit has answered the read.
+                if (at == movesAt) bench.unit->moveCableByHand(other.get(), kHandGap, true);
+                if (at == backAt) bench.unit->moveCableByHand(nullptr, kHandGap, true);
             };
             bench.device().frameLog().setObserver(follow);
             other->frameLog().setObserver(follow);
@@ -386,6 +392,27 @@ TEST_P(ReadOfTwoUnitsTest, KeepsNothingOfAReadThatMetAnotherUnit) {
             bench.device().frameLog().setObserver(nullptr);
             other->frameLog().setObserver(nullptr);
             ASSERT_GT(seen, backAt < 0 ? movesAt : backAt) << "the action ran out of reads";
+            if (moment == Moment::AfterTheLast) {
+                bench.unit->moveCableTo(nullptr);
+                if (action == Action::Save) {
+                    // Its file was asked for before its reads, and the cable
+                    // may have moved meanwhile: the look at the end meets the
+                    // dead line, or the other unit after it, and whose values
+                    // were read cannot be told.
+                    EXPECT_FALSE(QFile::exists(bench.file("new.set")));
+                    EXPECT_TRUE(bench.messages().join('|').contains(
+                        QLatin1String("No file was saved: the unit on the line changed")))
+                        << bench.messages().join('|').toStdString();
+                    continue;
+                }
+                // Every read came from the window's unit before the line went
+                // dead, in one run of answered exchanges: the action keeps
+                // them, and looks at nothing more (a Load's poll follows).
+                if (action == Action::Read) EXPECT_EQ(seen, clean.readsTo);
+                EXPECT_EQ(bench.messages(), QStringList());
+                EXPECT_FALSE(bench.window()->AnotherUnitShown());
+                continue;
+            }
             // The reads and the look at their end, and not a frame more: what
             // the window shows again comes from its images.
             EXPECT_EQ(seen, clean.readsTo + clean.check);
@@ -434,36 +461,56 @@ TEST_P(ReadOfTwoUnitsTest, KeepsNothingOfAReadThatMetAnotherUnit) {
     }
 }
 
-// A Read whose unit stops answering once its reads are over cannot tell
-// whose values it read: it keeps none of them.
-TEST_P(ReadOfTwoUnitsTest, KeepsNothingWhenNoUnitAnswersAtItsEnd) {
+// A Read whose unit stops answering once its reads are over: when every
+// read was answered at once, no cable can have moved among them, and the
+// Read keeps them without a look. When one of them failed on the way, the
+// unit may have changed there: the look at the end finds nothing answering,
+// and whose values they are cannot be told, so none is kept.
+TEST_P(ReadOfTwoUnitsTest, KeepsAReadWhoseUnitStopsAnsweringAfterItOnlyWhenNoReadFailed) {
     const ReadingWindow& w = GetParam();
     const Parts clean = cleanRun(Action::Read);
     ASSERT_FALSE(HasFatalFailure());
-    Bench bench(w);
-    start(bench);
-    ASSERT_FALSE(HasFatalFailure());
-    const QStringList shown = bench.shown();
-    int seen = 0;
-    bench.device().frameLog().clear();
-    bench.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
-        // The first read of the look at the end is lost, and its retries.
-        if (isRequest(e) && seen++ == clean.readsTo) bench.unit->setAway(true);
-    });
-    bench.menu("mReadfromsensor");
-    bench.device().frameLog().setObserver(nullptr);
-    bench.unit->setAway(false);
-    EXPECT_EQ(bench.messages().join('|').toStdString(),
-              "Nothing of the read was kept: the unit on the line changed during it (SN " +
-                  bench.window()->UnitOpenedOn()->serialText().toStdString() +
-                  " answered, and no unit at its end).");
-    EXPECT_EQ(bench.shown(), shown);
-    EXPECT_FALSE(bench.window()->AnotherUnitShown());
+    for (const bool aReadFails : {false, true}) {
+        SCOPED_TRACE(aReadFails ? "a read fails once" : "every read answered");
+        Bench bench(w);
+        start(bench);
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList shown = bench.shown();
+        const int middle = (clean.readsFrom + clean.readsTo) / 2;
+        int seen = 0;
+        bench.device().frameLog().clear();
+        bench.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (!isRequest(e)) return;
+            const int at = seen++;
+            // The next exchange gets no answer; its retry is answered (a
+            // Modbus request is sent again, and seen twice).
+            if (aReadFails && at == middle)
+                bench.device().injectFault(
+                    {w.modbus ? emu::FaultKind::NoReply : emu::FaultKind::NoReady});
+            // After the reads, the unit answers nothing more: the first
+            // read of a look at the end is lost, and its retries.
+            if (at == clean.readsTo + (aReadFails && w.modbus ? 1 : 0)) bench.unit->setAway(true);
+        });
+        bench.menu("mReadfromsensor");
+        bench.device().frameLog().setObserver(nullptr);
+        bench.unit->setAway(false);
+        if (!aReadFails) {
+            EXPECT_EQ(bench.messages(), QStringList());
+            EXPECT_EQ(seen, clean.readsTo) << "no look at the end";
+            continue;
+        }
+        EXPECT_EQ(bench.messages().join('|').toStdString(),
+                  "Nothing of the read was kept: the unit on the line changed during it (SN " +
+                      bench.window()->UnitOpenedOn()->serialText().toStdString() +
+                      " answered, and no unit at its end).");
+        EXPECT_EQ(bench.shown(), shown);
+        EXPECT_FALSE(bench.window()->AnotherUnitShown());
+    }
 }
 
 // A Read, a Save or a Load that meets the window's unit alone is kept as
-// before, for one look at the unit at the end of its reads: the same reads
-// as the check it begins with, and nothing else.
+// before, for at most one look at the unit at the end of its reads (the
+// same reads as the check it begins with), and nothing else.
 TEST_P(ReadOfTwoUnitsTest, KeepsWhatItsOwnUnitGaveForOneLook) {
     const ReadingWindow& w = GetParam();
     std::vector<Action> actions{Action::Read};
@@ -484,8 +531,12 @@ TEST_P(ReadOfTwoUnitsTest, KeepsWhatItsOwnUnitGaveForOneLook) {
             continue;
         }
         EXPECT_EQ(parts.readsTo - parts.readsFrom, expected) << "the action's own frames";
-        // The look at the end comes last, but for the poll that ends a Load.
-        if (action != Action::Load) EXPECT_EQ(n, parts.readsTo + parts.check);
+        // A Read's reads run unbroken from the check at its start: no look
+        // follows them. A Save asks for its file first, and the cable may
+        // move meanwhile: its reads end with a look. A Load's read-back is
+        // followed by the poll that ends it.
+        if (action == Action::Read) EXPECT_EQ(n, parts.readsTo);
+        if (action == Action::Save) EXPECT_EQ(n, parts.readsTo + parts.check);
     }
 
     // The unit changed behind the window, as another tool would change it:

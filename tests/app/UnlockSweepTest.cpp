@@ -1132,7 +1132,8 @@ TEST_P(LockOnlyTest, AUnitThatRefusesTheLockIsAskedThreeTimesAndToldOfOnce) {
     sweep.unit->setProfile(profile);
     sweep.device().frameLog().clear();
     GetParam().write(sweep);
-    EXPECT_EQ(locks(sweep), UnlockedUnits::LockRefusals);
+    // Three, as the technicians know it: not whatever the constant says.
+    EXPECT_EQ(locks(sweep), 3);
     const QStringList told = sweep.messages();
     ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
     EXPECT_TRUE(told.front().contains(reachedText())) << told.front().toStdString();
@@ -1164,7 +1165,10 @@ TEST_P(LockOnlyTest, ALockWhoseAnswersAreLostIsNoRefusal) {
     ASSERT_TRUE(sweep.unit->away());
     const QString told = sweep.messages().join(QStringLiteral("\r\n\r\n"));
     EXPECT_TRUE(told.contains(reachedText())) << told.toStdString();
-    EXPECT_TRUE(told.contains(LeftUnlockedText(UnlockedUnits::State::Unlocked)))
+    // It may have taken the lock: not "could not be locked again".
+    EXPECT_TRUE(told.contains(LeftUnlockedText(UnlockedUnits::State::LockUnsure)))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(LeftUnlockedText(UnlockedUnits::State::Unlocked)))
         << told.toStdString();
     EXPECT_FALSE(told.contains(QLatin1String("refuses"))) << told.toStdString();
 
@@ -1177,6 +1181,61 @@ TEST_P(LockOnlyTest, ALockWhoseAnswersAreLostIsNoRefusal) {
     EXPECT_TRUE(sweep.device().eepromLocked());
     EXPECT_TRUE(UnlockedUnits::all().empty());
     EXPECT_EQ(sweep.messages(), QStringList());
+}
+
+// The lock the window sends a unit left unlocked, after reading who answers:
+// the unit carries out every lock it is sent and each answer is lost. It
+// may have taken the lock, so it is no unit that refuses it: nothing is
+// said of a refusal, and the window's next step asks it again.
+TEST_P(LockOnlyTest, ARelockWhoseAnswersAreLostIsNoRefusal) {
+    Sweep sweep(GetParam());
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    // The answer to the write's own lock is lost, and the unit, it turns
+    // out, did not take it: it is left unlocked.
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.direction == emu::Direction::Received && e.note == "command LockEEPROM")
+            sweep.unit->setAway(true);
+    });
+    GetParam().write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    sweep.unit->setAway(false);
+    sweep.device().setEepromLocked(false);
+    ASSERT_EQ(UnlockedUnits::all().size(), 1u);
+    sweep.dialogs().clear();
+
+    // Each lock the window sends is carried out and its answer lost; the
+    // unit answers again half a second later.
+    double backAt = -1;
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.direction != emu::Direction::Received || e.note != "command LockEEPROM") return;
+        sweep.unit->setAway(true);
+        backAt = sweep.unit->clock().monotonicSeconds() + 0.5;
+    });
+    sweep.unit->clock().onYield = [&] {
+        if (sweep.unit->away() && sweep.unit->clock().monotonicSeconds() >= backAt)
+            sweep.unit->setAway(false);
+    };
+    sweep.unit->clock().advance(2.5);
+    sweep.program->commandLoop().tick();
+    sweep.settle();
+    sweep.unit->clock().onYield = nullptr;
+    sweep.device().frameLog().setObserver(nullptr);
+    sweep.unit->setAway(false);
+    EXPECT_TRUE(sweep.device().eepromLocked()) << "the unit carried out the lock";
+    EXPECT_FALSE(sweep.messages().join('|').contains(QLatin1String("refuses")))
+        << sweep.messages().join('|').toStdString();
+    const std::vector<UnlockedUnits::Record> records = UnlockedUnits::all();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records.front().state(), UnlockedUnits::State::RefusesLock);
+
+    // Its answers back, the window's next step locks it and ends the record.
+    sweep.device().frameLog().clear();
+    sweep.unit->clock().advance(2.5);
+    sweep.program->commandLoop().tick();
+    sweep.settle();
+    EXPECT_GE(locks(sweep), 1);
+    EXPECT_TRUE(UnlockedUnits::all().empty());
 }
 
 const WritePath kSendsEndingWithALock[] = {
@@ -1265,26 +1324,40 @@ TEST(UnitKnownTest, ACheckIsOneReadOfTheUnit) {
     }
 }
 
-// The M7310 sends setting by setting, each with its own unlock: the unit is
-// looked at before each unlock (which finds it to be the one that took the
-// lock before) in one read.
-TEST(UnitKnownTest, TheM7310LooksOnceBeforeEachSettingsUnlock) {
-    const WritePath path{"m7310_Send", "m7310", false, nullptr, menuItem("mSendtosensor")};
-    Sweep sweep(path);
-    sweep.begin();
-    ASSERT_FALSE(HasFatalFailure());
-    sweep.device().frameLog().clear();
-    path.write(sweep);
-    const std::vector<std::string> r = sweep.requests();
-    int unlocks = 0;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        if (r[i] != "command UnlockEEPROM") continue;
-        ++unlocks;
-        ASSERT_GE(i, 2u);
-        EXPECT_EQ(r[i - 2], "read RAM 65 x1") << i;
-        EXPECT_EQ(r[i - 1], "read EEPROM 8166 x3") << i;
+// On a line where every exchange is answered, a Send looks at the unit
+// before its first write and once at its end, and never in between: no
+// cable can move inside an unbroken run of answered exchanges. The M7310,
+// which sends setting by setting with an unlock each, looks no more often
+// than a unit that takes one unlock.
+TEST(UnitKnownTest, ASendOnAnAnsweringLineLooksBeforeItsFirstWriteAndAtItsEndOnly) {
+    std::vector<WritePath> sends(std::begin(kSendsEndingWithALock),
+                                 std::end(kSendsEndingWithALock));
+    sends.push_back({"p5v0_Send", "p5v0", false, typeId("9"), menuItem("mSendtosensor")});
+    for (const WritePath& path : sends) {
+        SCOPED_TRACE(path.name);
+        Sweep sweep(path);
+        sweep.begin();
+        ASSERT_FALSE(HasFatalFailure());
+        sweep.device().frameLog().clear();
+        path.write(sweep);
+        EXPECT_EQ(sweep.messages(), QStringList());
+        const std::vector<std::string> r = sweep.requests();
+        std::string all;
+        for (const std::string& request : r) all += request + "\n";
+        const auto isPartByte = [](const std::string& request) {
+            return request.rfind("read RAM 65 ", 0) == 0;
+        };
+        const auto first = std::find_if(r.begin(), r.end(), [](const std::string& request) {
+            return isWriteOrCommand(request);
+        });
+        const auto last = std::find_if(r.rbegin(), r.rend(), [](const std::string& request) {
+                              return isWriteOrCommand(request);
+                          }).base();
+        ASSERT_TRUE(first != r.end()) << all;
+        EXPECT_EQ(std::count_if(first, last, isPartByte), 0) << all;
+        EXPECT_EQ(std::count_if(last, r.end(), isPartByte), 1) << all;
+        EXPECT_LE(std::count_if(r.begin(), r.end(), isPartByte), 3) << all;
     }
-    EXPECT_GT(unlocks, 1);
 }
 
 // Each exchange of one of the M7310's dialogs is a step of its own: the

@@ -62,6 +62,7 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
         sensor->AdressLevel()->Part(true);
         sensor->SerialNumber(true);
         sending = MEMLINK_NS::ImageUnit(*sensor);
+        outcome.sending = sending;
     } catch (const VbError&) {
         // Nothing answered: the writes below meet the silence themselves.
     }
@@ -87,19 +88,24 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
         // cells, read while the file was loaded.
         if (gate.checked()) {
             outcome.anotherUnit = gate.refusal();
+            if (gate.refusal()) outcome.otherUnit = gate.look().unit;
         } else {
             const WriteGate::Look look = lookAt(attempts);
-            if (look.found == WriteGate::Look::Found::Another) outcome.anotherUnit = look.refusal;
+            if (look.found == WriteGate::Look::Found::Another) {
+                outcome.anotherUnit = look.refusal;
+                outcome.otherUnit = look.unit;
+            }
         }
-        outcome.lockUnconfirmed = gate.finish();
+        outcome.end = gate.finish();
         try {
             sensor->ClosePort(sensor->ComPort());
         } catch (const VbError&) {
         }
         throw;
     }
-    // The write's lock counts once the unit is read to be the one sent to.
-    outcome.lockUnconfirmed = gate.finish();
+    // The send ends with a look: its lock counts once the unit is read to be
+    // the one sent to, and a unit switched in meanwhile is named.
+    outcome.end = gate.finish();
     sensor->ClosePort(sensor->ComPort());
 }
 

@@ -20,12 +20,14 @@ namespace ventora {
 struct LibrarySendOutcome {
     WriteReach reach = WriteReach::Nothing;
     UnlockedUnits::State lockState = UnlockedUnits::State::Locked;
-    // Why nothing was written: another unit answered at the first write
-    // than the one that answered when the send began.
+    // The unit read when the send began, as far as it was read.
+    std::optional<UnitIdentity> sending;
+    // Why the writes stopped: another unit answered a look than the one
+    // that answered when the send began; and that unit.
     std::optional<QString> anotherUnit;
-    // The write's lock was acknowledged, but the look after it did not find
-    // the unit again.
-    std::optional<WriteGate::Unconfirmed> lockUnconfirmed;
+    std::optional<UnitIdentity> otherUnit;
+    // The look that ended the send did not find the unit sent to.
+    std::optional<WriteGate::EndLook> end;
 };
 
 struct LibrarySendHooks {

@@ -90,13 +90,18 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
     const SettingsKept kept =
         platform == 5 ? SettingsKept::InRamUntilSaved : SettingsKept::InEeprom;
     const QString reached = SettingsReachedText(ReachBetween(before, WritesSoFar()), kept);
-    // The write's lock counts once the unit is read to be the one sent to.
+    // The send ends with a look: its lock counts once the unit is read to be
+    // the one sent to, and a unit switched in meanwhile is named.
     const QString status = std::exchange(StatusText, QString());
-    const std::optional<WriteGate::Unconfirmed> lock = gate.finish();
-    StatusText =
-        lock ? LockUnconfirmedText(FailedWriteText(status, reached, UnlockedUnits::State::Locked),
-                                   *lock, LockedBy::NextWindow)
-             : FailedWriteText(status, reached, EEPROMUnlockState(), LockedBy::NextWindow);
+    const std::optional<WriteGate::EndLook> end = gate.finish();
+    if (end)
+        StatusText = EndLookText(FailedWriteText(status, reached, UnlockedUnits::State::Locked),
+                                 *end, LockedBy::NextWindow);
+    else if (gate.refusal())
+        StatusText = RefusedPartWayText(status, reached, EEPROMUnlockState(), sending,
+                                        gate.look().unit, LockedBy::NextWindow);
+    else
+        StatusText = FailedWriteText(status, reached, EEPROMUnlockState(), LockedBy::NextWindow);
     return sent;
 }
 
@@ -118,15 +123,16 @@ void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialo
     } catch (const VbError& e) {
         // A cancel from the wait window already says "Avbryt".
         if (outcome.anotherUnit)
-            StatusText = FailedWriteText(*outcome.anotherUnit, QString(), outcome.lockState,
-                                         LockedBy::NextWindow);
+            StatusText = RefusedPartWayText(
+                *outcome.anotherUnit, SettingsReachedText(outcome.reach), outcome.lockState,
+                outcome.sending, outcome.otherUnit, LockedBy::NextWindow);
         else if (StatusText != CancelText())
             StatusText = FailedWriteText(ErrorText(e), SettingsReachedText(outcome.reach),
                                          outcome.lockState, LockedBy::NextWindow);
     }
-    if (outcome.lockUnconfirmed) {
+    if (outcome.end) {
         const QString failure = StatusText == CancelText() ? QString() : StatusText;
-        StatusText = LockUnconfirmedText(failure, *outcome.lockUnconfirmed, LockedBy::NextWindow);
+        StatusText = EndLookText(failure, *outcome.end, LockedBy::NextWindow);
     }
 }
 

@@ -98,20 +98,24 @@ void SensorWindow::RunAction(int code) {
     const TypingHold typing(this, fillsTheBoxes(code), m_typingHeld);
     m_readChecked = false;
     std::optional<QString> refused;
-    std::optional<WriteGate::Unconfirmed> lockUnconfirmed;
+    std::optional<UnitIdentity> refusedUnit;
+    std::optional<WriteGate::EndLook> end;
     // The unit check talks to the unit: what is typed meanwhile waits for
     // the action's end, as what is typed during the action does.
     const bool ran = ControlsSnapshot::runAsAsked(
         this, [this] { return SameUnitAnswers(); },
-        [this, code, &refused, &lockUnconfirmed] {
+        [this, code, &refused, &refusedUnit, &end] {
             WriteGate gate = UnitGate();
             RunActionMethod(code);
             refused = gate.refusal();
-            // A lock the unit acknowledged counts once it is read to be the
-            // window's unit still: the step's last lock is looked after.
+            refusedUnit = gate.look().unit;
+            // An action that sent anything ends with a look at the unit: a
+            // lock acknowledged after an event counts once the unit is read
+            // to be the window's still, and a unit switched in with no break
+            // in the line is named.
             {
                 const QString status = std::exchange(StatusText, QString());
-                lockUnconfirmed = gate.finish();
+                end = gate.finish();
                 StatusText = status;
             }
             // An action that failed before it wrote anything may have met
@@ -122,7 +126,11 @@ void SensorWindow::RunAction(int code) {
             if (failed && !gate.checked() && !m_readChecked) {
                 // The failure's text would stop the check's reads.
                 const QString failure = std::exchange(StatusText, QString());
-                refused = anotherUnitAnswers();
+                const WriteGate::Look look = LookAtUnit(UnitCheckAttempts);
+                if (look.found == WriteGate::Look::Found::Another) {
+                    refused = look.refusal;
+                    refusedUnit = look.unit;
+                }
                 StatusText = failure;
             }
         });
@@ -131,16 +139,20 @@ void SensorWindow::RunAction(int code) {
     if (refused && !StatusText.startsWith(*refused)) StatusText = *refused;
     if (!ran || refused) ActionRefused(code);
     const WriteReach reach = ReachBetween(before, WritesSent());
-    if (lockUnconfirmed) {
-        // What the action said of itself, then why its lock may not have
-        // reached the unit; what the action sent reached it before that.
+    if (end) {
+        // What the action said of itself, then what the look at its end
+        // found; what the action sent reached the unit before that.
         const QString failure = StatusText == CancelText() ? QString() : StatusText;
         const QString reached = failure.isEmpty() ? QString() : ReachedText(code, reach);
-        StatusText = LockUnconfirmedText(
-            FailedWriteText(failure, reached, UnlockedUnits::State::Locked), *lockUnconfirmed);
+        StatusText =
+            EndLookText(FailedWriteText(failure, reached, UnlockedUnits::State::Locked), *end);
         return;
     }
-    StatusText = FailedWriteText(StatusText, ReachedText(code, reach), UnitLockState());
+    if (ran && refused)
+        StatusText = RefusedPartWayText(StatusText, ReachedText(code, reach), UnitLockState(),
+                                        m_openedOn, refusedUnit);
+    else
+        StatusText = FailedWriteText(StatusText, ReachedText(code, reach), UnitLockState());
     // A unit that refused the lock has just been told of: the window's next
     // step does not ask it again.
     if (UnitLockState() == UnlockedUnits::State::RefusesLock) m_askedRefusing = true;
@@ -231,12 +243,22 @@ bool SensorWindow::ReadCameFromOwnUnit(ReadFor action) {
     if (!m_openedOn || !m_line) return true;
     m_readChecked = true;
     const UnitIdentity read = m_line->inImages();
-    // A text the action holds (the "Avbryt" of a window gone live again)
-    // would stop the look's reads.
-    const QString held = std::exchange(StatusText, QString());
-    const std::optional<UnitIdentity> atEnd = UnitOnLine(false);
-    if (StatusText == CancelText()) return false;
-    StatusText = held;
+    // Reads in one unbroken run since the window's unit was last seen on the
+    // line all came from it (common/LineEvents.h): no look is needed, unless
+    // what they read names another unit.
+    std::optional<UnitIdentity> atEnd;
+    if (read.sameAs(*m_openedOn) && m_lastSeen &&
+        m_lastSeen->look.found == WriteGate::Look::Found::Expected &&
+        m_lastSeen->at == LineEvents::count()) {
+        atEnd = m_lastSeen->look.unit;
+    } else {
+        // A text the action holds (the "Avbryt" of a window gone live
+        // again) would stop the look's reads.
+        const QString held = std::exchange(StatusText, QString());
+        atEnd = UnitOnLine(false);
+        if (StatusText == CancelText()) return false;
+        StatusText = held;
+    }
     if (atEnd)
         m_noAnswer->showAnotherUnit(CanBe(*atEnd, *m_openedOn) ? QString()
                                                                : AnotherUnitLine(*atEnd));

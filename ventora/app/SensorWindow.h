@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/Relock.h"
 #include "common/UnlockedUnits.h"
 #include "common/WriteGate.h"
 #include "ventora/app/UnitLine.h"

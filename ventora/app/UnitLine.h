@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/Relock.h"
 #include "common/UnitIdentity.h"
 #include "common/UnlockedUnits.h"
 

@@ -39,6 +39,8 @@ QString stateName(State state) {
     switch (state) {
         case State::MayBeUnlocked:
             return QStringLiteral("maybe");
+        case State::LockUnsure:
+            return QStringLiteral("unsure");
         case State::RefusesLock:
             return QStringLiteral("refuses");
         case State::Unlocked:
@@ -171,10 +173,14 @@ QString stillUnlockedText(const std::vector<Record>& records,
     for (const Record& record : records) {
         QString name = unitName(record);
         name[0] = name[0].toUpper();
-        const bool maybe = record.state() == State::MayBeUnlocked;
+        const bool unsure = record.state() == State::LockUnsure;
+        const bool maybe = record.state() == State::MayBeUnlocked || unsure;
         QString text = name + (maybe ? QStringLiteral(" may still be unlocked: ")
                                      : QStringLiteral(" is still unlocked: "));
-        if (maybe && record.named())
+        if (unsure && record.named())
+            text +=
+                QStringLiteral("whether the lock sent to it after a write reached it is not known");
+        else if (maybe && record.named())
             text += QStringLiteral(
                 "it stopped answering when it was sent the unlock, so it may have taken it");
         else
@@ -215,7 +221,7 @@ std::optional<Record> fromSettings(const QString& key, const QString& value) {
     static const QRegularExpression keyForm(QStringLiteral("^(\\d{1,3})-(\\d{1,8})$"));
     static const QRegularExpression valueForm(
         QStringLiteral("^(own|link|link2) COM(\\d{1,5}) (single|\\d{1,5}) (\\d{1,3}) (\\d{1,3}) "
-                       "(unlocked|maybe|refuses) (told|untold)$"));
+                       "(unlocked|maybe|unsure|refuses) (told|untold)$"));
     const QRegularExpressionMatch k = keyForm.match(key);
     const QRegularExpressionMatch v = valueForm.match(value);
     if (!k.hasMatch() || !v.hasMatch()) return std::nullopt;
@@ -241,6 +247,7 @@ std::optional<Record> fromSettings(const QString& key, const QString& value) {
     record.place.idy = static_cast<int16_t>(idy);
     const QString state = v.captured(6);
     record.acknowledged = state != QLatin1String("maybe");
+    record.lockUnsure = state == QLatin1String("unsure");
     record.refuses = state == QLatin1String("refuses");
     record.told = v.captured(7) == QLatin1String("told");
     // Only the form this version writes: "184-012345" would name the unit

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/Relock.h"
 #include "common/UnlockedUnits.h"
 
 // What the program does about units that a write may have left unlocked

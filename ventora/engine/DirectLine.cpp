@@ -105,8 +105,8 @@ bool DirectLine::readyForRequest(uint8_t selectByte, int readyWaitMs, int delayM
     return waitForBytes(1, 0) < 1;
 }
 
-WriteGate::Attempt DirectLine::passGate(WriteGate::Frame frame, bool afterFailedAttempt) {
-    const WriteGate::Attempt attempt = WriteGate::beforeAttempt(frame, afterFailedAttempt);
+WriteGate::Attempt DirectLine::passGate(bool afterFailedAttempt) {
+    const WriteGate::Attempt attempt = WriteGate::beforeAttempt(afterFailedAttempt);
     if (attempt == WriteGate::Attempt::Go) openIfClosed();
     if (attempt == WriteGate::Attempt::Stop)
         StatusText = WriteGate::refusalInForce().value_or(QString());

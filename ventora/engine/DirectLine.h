@@ -51,7 +51,7 @@ public:
     // (common/WriteGate.h): Go with the line open again after whatever the
     // gate's look did with the port; Skip spends the attempt; Stop leaves
     // the gate's refusal in StatusText.
-    WriteGate::Attempt passGate(WriteGate::Frame frame, bool afterFailedAttempt);
+    WriteGate::Attempt passGate(bool afterFailedAttempt);
 
     double now() const;
     void pause(int ms);

@@ -1,6 +1,9 @@
 #include <optional>
 #include <utility>
 
+#include "common/AnswerWatch.h"
+#include "common/RecordedCommand.h"
+#include "common/Relock.h"
 #include "common/UnitIdentity.h"
 #include "common/UnlockedUnits.h"
 #include "common/VbError.h"
@@ -26,8 +29,8 @@ constexpr int kMaxAttempts = 100;
 constexpr int kFewAttempts = 3;
 constexpr int kSaveToRAM = 0;
 constexpr int kSaveToEEPROM = 1;
-constexpr int kLockEEPROM = 2;
-constexpr int kUnlockEEPROM = 3;
+constexpr int kLockEEPROM = RecordedCommand::LockEEPROM;
+constexpr int kUnlockEEPROM = RecordedCommand::UnlockEEPROM;
 constexpr int kIdToEEPROM = 4;
 constexpr int kTMOCounterCell = 230;
 
@@ -46,22 +49,6 @@ struct CommandRun {
     int unanswered = 0;    // times its frame went out and no answer came back
     int refused = 0;       // times the device answered its frame with anything but an ack
 };
-
-// What the write gate asks of a command.
-WriteGate::Frame gateFrame(int32_t command) {
-    switch (command) {
-        case kUnlockEEPROM:
-            return WriteGate::Frame::Unlock;
-        case kLockEEPROM:
-            return WriteGate::Frame::Lock;
-        case kSaveToRAM:
-        case kSaveToEEPROM:
-        case kIdToEEPROM:
-            return WriteGate::Frame::Commit;
-        default:
-            return WriteGate::Frame::Command;
-    }
-}
 
 // The frame goes out in the device's command set.
 bool runCommand(DirectLine& line, int32_t command, const QString& actionText, int maxAttempts,
@@ -83,22 +70,13 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
             return false;
     }
 
-    // The unit may take an unlock from the moment it goes out: it is
-    // recorded before, and what its answers say follows. An unlock whose
-    // answer was lost may have been taken, also when the line failed under
-    // it; one that never went out, or was refused every time, unlocked
-    // nothing.
-    const bool unlock = command == kUnlockEEPROM;
-    if (unlock) UnlockedUnits::unlockGoing(KnownUnit(), currentPlace());
+    RecordedCommand record(command, KnownUnit(), currentPlace());
     bool acknowledged = false;
     bool inFlight = false;
-    auto noteUnlock = [&] {
+    auto ended = [&] {
+        // The line failed under a frame that went out: its answer is lost.
         if (inFlight) ++run.unanswered;
-        if (!unlock) return;
-        if (acknowledged || run.unanswered > 0)
-            UnlockedUnits::unlockTaken(KnownUnit(), currentPlace(), acknowledged);
-        else
-            UnlockedUnits::unlockNotTaken(KnownUnit(), currentPlace());
+        record.ended(acknowledged, run.unanswered, run.refused);
     };
     try {
         line.openIfClosed();
@@ -113,11 +91,13 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
                 reopened = true;
             }
             ++attempts;
-            const WriteGate::Attempt gate = line.passGate(gateFrame(command), attempts > 1);
+            const WriteGate::Attempt gate = line.passGate(attempts > 1);
             refused = gate == WriteGate::Attempt::Stop;
             if (gate != WriteGate::Attempt::Go) continue;
-            if (!line.readyForRequest(*select, kReadyWaitMs, kCommandDelayMs, attempts > 1))
+            if (!line.readyForRequest(*select, kReadyWaitMs, kCommandDelayMs, attempts > 1)) {
+                AnswerWatch::reportFailedAttempt();
                 continue;
+            }
             ActionText = actionText;
             line.yield();
             inFlight = true;
@@ -125,14 +105,17 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
             if (line.waitForBytes(1, kReplyWaitMs) < 1) {
                 inFlight = false;
                 ++run.unanswered;
+                AnswerWatch::reportFailedAttempt();
                 continue;
             }
             inFlight = false;
             const std::optional<uint8_t> reply = line.takeFirstByte();
             if (reply && VoBusFrames::isAck(*reply)) {
                 acknowledged = true;
+                AnswerWatch::reportAnswer();
                 break;
             }
+            AnswerWatch::reportFailedAttempt();
             // A ready byte where the answer is due answers an earlier
             // select: the frame's own answer is still to come.
             if (reply == VoBusFrames::Ready)
@@ -141,10 +124,10 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
                 ++run.refused;
         }
     } catch (const VbError&) {
-        noteUnlock();
+        ended();
         throw;
     }
-    noteUnlock();
+    ended();
     return acknowledged;
 }
 
@@ -162,13 +145,9 @@ bool sendCommand(int32_t lngCommand, bool blnKeepOpen, int maxAttempts, CommandR
         ok = false;
     }
     if (ok) {
-        if (lngCommand == kLockEEPROM) UnlockedUnits::writeLocked(KnownUnit(), currentPlace());
         line->closeQuietly();
         return true;
     }
-    // Each refusal after the first followed a look that found the unit.
-    if (lngCommand == kLockEEPROM && run.refused >= UnlockedUnits::LockRefusals)
-        UnlockedUnits::lockRefused(KnownUnit(), currentPlace());
     // A command refused before any traffic leaves the device as it was.
     if (run.started) EEPROMTransferFailed();
     if (!blnKeepOpen && line) line->closeQuietly();

@@ -129,6 +129,11 @@ QString LeftUnlockedText(UnlockedUnits::State state, LockedBy lockedBy) {
             return QStringLiteral(
                        "The unit may have taken the unlock before it stopped answering: ") +
                    when;
+        case UnlockedUnits::State::LockUnsure:
+            return QStringLiteral(
+                       "The unit may not have taken the lock sent to it: its EEPROM may still "
+                       "be unlocked, and ") +
+                   when;
         case UnlockedUnits::State::RefusesLock:
             return UnitRefusesLockText();
         case UnlockedUnits::State::Locked:
@@ -162,34 +167,63 @@ QString FailedWriteText(const QString& failure, const QString& reached, Unlocked
     return text;
 }
 
-QString LockUnconfirmedText(const QString& failure, const WriteGate::Unconfirmed& lock,
-                            LockedBy lockedBy) {
-    const QString serial = lock.unit.serialText();
+QString RefusedPartWayText(const QString& refusal, const QString& reached,
+                           UnlockedUnits::State state, const std::optional<UnitIdentity>& own,
+                           const std::optional<UnitIdentity>& other, LockedBy lockedBy) {
+    const QString left = LeftUnlockedText(state, lockedBy);
+    if (reached.isEmpty() && left.isEmpty()) return refusal;
+    QString text = refusal + kParagraph;
+    if (other) text += QStringLiteral("Nothing of it reached SN %1. ").arg(other->serialText());
+    text +=
+        own ? QStringLiteral("Before it, the unit SN %1 was on the line:").arg(own->serialText())
+            : QStringLiteral("Before it, the unit the window was opened on was on the line:");
+    return FailedWriteText(text, reached, state, lockedBy);
+}
+
+QString EndLookText(const QString& failure, const WriteGate::EndLook& end, LockedBy lockedBy) {
     const bool another =
-        lock.look.found == WriteGate::Look::Found::Another && lock.look.unit.has_value();
-    // A step that ended well had every write acknowledged before its lock.
-    const QString all = QStringLiteral("Every write reached the unit SN %1, but ").arg(serial);
+        end.look.found == WriteGate::Look::Found::Another && end.look.unit.has_value();
+    // The failure may have named the other unit already.
+    QString named;
+    if (another && !failure.contains(AnotherUnitText(*end.look.unit)))
+        named = AnotherUnitText(*end.look.unit) + kParagraph;
     QString why;
-    if (another) {
-        // The failure may have named the other unit already.
-        const QString named = AnotherUnitText(*lock.look.unit);
-        why = (failure.contains(named) ? QString() : named + kParagraph) +
-              (failure.isEmpty()
-                   ? all + QStringLiteral("the lock that ended them may have reached the other "
-                                          "unit instead: its EEPROM may still be unlocked, and ")
-                   : QStringLiteral("The lock that ended the write may have reached the other "
-                                    "unit instead: the unit SN %1 may still be unlocked, and ")
-                         .arg(serial));
-    } else {
-        why = (failure.isEmpty() ? all + QStringLiteral("it")
-                                 : QStringLiteral("The unit SN %1").arg(serial)) +
+    if (end.lockAwaited) {
+        const QString serial = end.lockAwaited->serialText();
+        // A step that ended well had every write acknowledged before its lock.
+        const QString all = QStringLiteral("Every write reached the unit SN %1, but ").arg(serial);
+        if (another) {
+            why =
+                named +
+                (failure.isEmpty()
+                     ? all + QStringLiteral("the lock that ended them may have reached the other "
+                                            "unit instead: its EEPROM may still be unlocked, and ")
+                     : QStringLiteral("The lock that ended the write may have reached the other "
+                                      "unit instead: the unit SN %1 may still be unlocked, and ")
+                           .arg(serial));
+        } else {
+            why = (failure.isEmpty() ? all + QStringLiteral("it")
+                                     : QStringLiteral("The unit SN %1").arg(serial)) +
+                  QStringLiteral(
+                      " stopped answering right after the lock that ended the write: "
+                      "whether the lock reached it is not known, its EEPROM may still be "
+                      "unlocked, and ");
+        }
+        why += whenLocked(lockedBy);
+    } else if (another) {
+        const QString own = end.before
+                                ? QStringLiteral("the unit SN %1").arg(end.before->serialText())
+                                : QStringLiteral("the unit the step began with");
+        why = named +
               QStringLiteral(
-                  " stopped answering right after the lock that ended the write: "
-                  "whether the lock reached it is not known, its EEPROM may still be "
-                  "unlocked, and ");
+                  "The unit on the line changed at the end of the step with no break in the "
+                  "line, as a switch box changes it: what was written since the unit was last "
+                  "read went to %1, or, from the moment the line was switched, to SN %2. A "
+                  "Read of each unit shows what it holds.")
+                  .arg(own, end.look.unit->serialText());
     }
-    const QString text = why + whenLocked(lockedBy);
-    return failure.isEmpty() ? text : failure + kParagraph + text;
+    if (why.isEmpty()) return failure;
+    return failure.isEmpty() ? why : failure + kParagraph + why;
 }
 
 QString WithLockState(const QString& failure, UnlockedUnits::State state) {

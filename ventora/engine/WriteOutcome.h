@@ -92,13 +92,22 @@ QString UnkeptRecordClause(const std::optional<QString>& why);
 // a sentence the failure already holds are left as they are.
 QString FailedWriteText(const QString& failure, const QString& reached, UnlockedUnits::State state,
                         LockedBy lockedBy = LockedBy::ThisWindow);
-// What a step whose lock was acknowledged says when the look after it did
-// not find the unit the lock was meant for (common/WriteGate.h): the failure
-// it ended with, if any, then who answered instead (another unit, or
-// nothing), and that the unit named may still be unlocked and when it is
-// locked.
-QString LockUnconfirmedText(const QString& failure, const WriteGate::Unconfirmed& lock,
-                            LockedBy lockedBy = LockedBy::ThisWindow);
+// What a step refused part way says (another unit answered a look after an
+// event, common/WriteGate.h): the refusal, that nothing of the step reached
+// that unit, and what reached the step's own unit before, with the state
+// it left its EEPROM in. Just the refusal when nothing reached either.
+QString RefusedPartWayText(const QString& refusal, const QString& reached,
+                           UnlockedUnits::State state, const std::optional<UnitIdentity>& own,
+                           const std::optional<UnitIdentity>& other,
+                           LockedBy lockedBy = LockedBy::ThisWindow);
+// What a step says when the look that ended it did not find its unit
+// (WriteGate::finish): the failure it ended with, if any; then, for a lock
+// that waited for the look, who answered instead (another unit, or nothing)
+// and that the unit named may still be unlocked and when it is locked; for
+// another unit found with no lock waiting (a switch box flipped with no
+// break in the line), which unit may hold what was written.
+QString EndLookText(const QString& failure, const WriteGate::EndLook& end,
+                    LockedBy lockedBy = LockedBy::ThisWindow);
 
 // FailedWriteText with nothing to say of what reached the unit.
 QString WithLockState(const QString& failure, UnlockedUnits::State state);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/AnswerWatch.h"
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "common/WriteGate.h"
@@ -173,8 +174,7 @@ private:
                 reopened = true;
             }
             ++attempts;
-            const WriteGate::Attempt gate = m_line.passGate(
-                m_eeprom ? WriteGate::Frame::EepromWrite : WriteGate::Frame::Write, attempts > 1);
+            const WriteGate::Attempt gate = m_line.passGate(attempts > 1);
             if (gate == WriteGate::Attempt::Skip) continue;
             if (gate == WriteGate::Attempt::Stop) {
                 if (unanswered) countUnanswered();
@@ -188,7 +188,11 @@ private:
                 if (unanswered || m_frameOut) countUnanswered();
                 throw;
             }
-            if (answer == Answer::Ack) break;
+            if (answer == Answer::Ack) {
+                AnswerWatch::reportAnswer();
+                break;
+            }
+            AnswerWatch::reportFailedAttempt();
             unanswered = unanswered || answer == Answer::None;
         }
         ++(m_counted ? g_writes.accepted : g_writes.others);

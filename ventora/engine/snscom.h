@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "common/Relock.h"
 #include "common/UnlockedUnits.h"
 #include "ventora/engine/WriteOutcome.h"
 

@@ -34,10 +34,10 @@ void ExchangeDialog::exchange(const std::function<void()>& handler) {
         return;
     }
     handler();
-    // The exchange's lock counts once the unit is read to be the window's
-    // still.
-    if (const std::optional<WriteGate::Unconfirmed> lock = WriteGate::finishStep())
-        Dialogs::current().messageBox(LockUnconfirmedText(QString(), *lock), Dialogs::Buttons::Ok,
+    // The exchange ends with a look: its lock counts once the unit is read
+    // to be the window's still, and a unit switched in meanwhile is named.
+    if (const std::optional<WriteGate::EndLook> end = WriteGate::finishStep())
+        Dialogs::current().messageBox(EndLookText(QString(), *end), Dialogs::Buttons::Ok,
                                       Dialogs::Icon::None, UserSettings::applicationName());
 }
 

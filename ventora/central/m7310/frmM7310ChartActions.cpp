@@ -360,8 +360,8 @@ bool frmM7310Chart::ActionSettingsLoad() {
         showWait(QStringLiteral("Loading settings"), true);
         m_sens->AdressLevel()->WriteToSensor(0, 8194, memlink::voEEPROM,
                                              memlink::voWriteMaskedAdressesToSensor);
-        // The write's lock counts once the unit is read to be the window's:
-        // looked at now, before the read-back can give the cable time to move.
+        // The write ends with a look, before the read-back gives the cable
+        // time to move: what it finds is said when the action ends.
         WriteGate::finishStep();
         // The image holds the file's settings as written; nothing read back
         // stays unless it came from the window's unit.

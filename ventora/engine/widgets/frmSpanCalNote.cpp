@@ -73,7 +73,7 @@ bool frmSpanCalNote::ShowAndWait(QWidget* owner) {
     note.show();
     loop.exec();
     // The technician may have moved the cable while the note waited.
-    LineEvents::happened();
+    LineEvents::asked();
     return StatusText.isEmpty();
 }
 
