@@ -34,6 +34,7 @@ void OwedReadies::forgetOld(double now) {
         m_owed.clear();
         m_answersIn = 0.0;
         m_lastReady = 0.0;
+        m_slowest = 0.0;
     }
     // A unit still answering may be answering these.
     while (!m_owed.empty() && now - std::max(m_owed.front(), m_lastReady) > kHorizonSeconds)
@@ -42,7 +43,9 @@ void OwedReadies::forgetOld(double now) {
 
 void OwedReadies::answered(double selectAt, double at) {
     const double in = at - std::max(selectAt, m_lastReady);
-    if (in > 0.0) m_answersIn = std::min(kHorizonSeconds, std::max(m_answersIn, in));
+    if (in <= 0.0) return;
+    m_answersIn = std::min(kHorizonSeconds, std::max(m_answersIn, in));
+    m_slowest = std::max(m_slowest, m_answersIn);
 }
 
 int OwedReadies::pay(int readies, double at) {
@@ -92,7 +95,12 @@ OwedReadies::Answer OwedReadies::judge(double selectAt, double deadline, const L
         // late answer to the oldest of them: it is this select's own only
         // when the line then stays quiet.
         forgetOld(at);
-        if (!m_owed.empty() &&
+        // A unit known to answer within m_slowest, never seen late, would
+        // have answered the oldest owed select before this one went: that
+        // ready byte was lost, not late.
+        const bool lost = !m_owed.empty() && m_answersIn <= 0.0 && m_slowest > 0.0 &&
+                          m_owed.front() + m_slowest + kMarginSeconds < selectAt;
+        if (!m_owed.empty() && !lost &&
             line.byteWithin(std::min(at - m_owed.front(), kHorizonSeconds) + kMarginSeconds)) {
             // It was not: the next byte is the next select's answer.
             pay(1, at);
@@ -101,6 +109,7 @@ OwedReadies::Answer OwedReadies::judge(double selectAt, double deadline, const L
         }
         if (!m_owed.empty()) neverHeard();
         m_lastReady = at;
+        m_slowest = std::min(kHorizonSeconds, std::max(m_slowest, at - selectAt));
         return Answer::Ready;
     }
 }

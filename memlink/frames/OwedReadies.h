@@ -22,7 +22,9 @@ namespace VoBusFrames {
 // select's own only when no older select is owed, or when nothing follows it
 // for as long as the oldest owed one has waited: a unit that answers that
 // late sends the next ready byte within that time. The line stays quiet:
-// the older selects were never heard. A unit is taken to answer within
+// the older selects were never heard. A unit known to answer quickly, whose
+// owed ready byte would have come before the select went, lost it: its
+// select's ready byte is taken at once, with no quiet awaited. A unit is taken to answer within
 // kHorizonSeconds: no wait grows past it, a request goes at most that much
 // after its ready byte, and a select owed while the line stays quiet that
 // long was never heard.
@@ -63,6 +65,9 @@ public:
 
     // Nothing came within the wait of the select sent at `at`.
     void unanswered(double at);
+    // The longest a ready byte has taken to come after its select on this
+    // line, within its wait or late; 0 before the first.
+    double slowestReady() const { return m_slowest; }
     // Bytes that came at `now` outside any ready wait: each ready byte among
     // them answers the oldest select owed.
     void late(const QByteArray& bytes, double now);
@@ -89,6 +94,7 @@ private:
     // the unit has answered late; 0: it has not.
     double m_answersIn = 0.0;
     double m_lastReady = 0.0;  // when the last ready byte came
+    double m_slowest = 0.0;    // slowestReady
 };
 
 }  // namespace VoBusFrames

@@ -3,9 +3,9 @@
 // (after the next select would go), but within the 100 ms that reads and
 // writes wait. A command, a Send and a Read of the program's own protocol
 // and of the device link, clicked in the window: the unit carries out what
-// the path sends at most once, past the wait nothing at all, the program
-// says what failed and nothing else, and the line stays in step: the Read
-// that follows is answered select by select.
+// the path sends exactly once (a command's select it answered late gets
+// the next attempt the wait the reads and writes get), and the line stays
+// in step: the Read that follows is answered select by select.
 //
 // The whole program runs on virtual time against the factory unit, the line
 // at its speed, so that the unit's answers come in the order it sends them.
@@ -135,8 +135,10 @@ public:
 };
 
 // One path a technician clicks, and the longest ready delay its protocol
-// waits for: the commands of the program's own protocol 20 ms, its reads
-// and writes and every request of the device link 100 ms.
+// waits for: 100 ms, the reads' and writes' wait of the program's own
+// protocol and every request's of the device link. The own protocol's
+// commands wait 20 ms for a unit that has answered within that, and 100 ms
+// once a unit has been seen answering later.
 struct LatePath {
     const char* name;
     const char* family;
@@ -156,9 +158,9 @@ std::function<void(Program&)> typeId(const char* id) {
 }
 
 const LatePath kLatePaths[] = {
-    {"p8v1_TWAReset", "p8v1", nullptr, "mTWAreset", 20, "Can't reset TWA"},
-    {"p61v0_Send", "p61v0", typeId("9"), "mSendtosensor", 20, "Can't unlock EEPROM"},
-    {"p7v2_Send", "p7v2", typeId("12"), "mSendtosensor", 20, "Can't unlock EEPROM"},
+    {"p8v1_TWAReset", "p8v1", nullptr, "mTWAreset", 100, nullptr},
+    {"p61v0_Send", "p61v0", typeId("9"), "mSendtosensor", 100, nullptr},
+    {"p7v2_Send", "p7v2", typeId("12"), "mSendtosensor", 100, nullptr},
     {"p8v1_Send", "p8v1", typeId("9"), "mSendtosensor", 100, nullptr},
     {"p61v0_Read", "p61v0", nullptr, "mReadfromsensor", 100, nullptr},
     {"p7v2_Read", "p7v2", nullptr, "mReadfromsensor", 100, nullptr},
@@ -230,11 +232,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, LateReadyTest, ::testing::ValuesIn(kLatePaths),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The older sensors' lock: a unit that turns slow once it has taken the
-// unlock takes the writes, which wait 100 ms for its ready byte, but not the
-// lock, which waits 20 ms. The lock goes never; the technician is told that
-// the lock failed and that the unit is left unlocked, not that it refuses
-// the lock; and once the unit answers in time again, the Read that follows
-// locks it.
+// unlock takes the writes, which wait 100 ms for its ready byte. The lock,
+// whose wait is 20 ms for a unit that answers within that, gets the writes'
+// wait from a unit seen answering later: it goes once, the unit ends
+// locked, and nothing is said.
 struct LateLock {
     const char* family;
     const char* id;
@@ -247,7 +248,7 @@ void PrintTo(const LateLock& c, std::ostream* os) {
 
 class LateLockTest : public ::testing::TestWithParam<LateLock> {};
 
-TEST_P(LateLockTest, NeverGoesAndTheUnitIsLockedOnceItAnswersInTime) {
+TEST_P(LateLockTest, GoesWithTheWaitTheWritesGot) {
     const LateLock& c = GetParam();
     Program p(c.family);
     p.start();
@@ -267,28 +268,92 @@ TEST_P(LateLockTest, NeverGoesAndTheUnitIsLockedOnceItAnswersInTime) {
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front(), "command UnlockEEPROM");
     EXPECT_EQ(std::count(frames.begin(), frames.end(), "command UnlockEEPROM"), 1);
-    EXPECT_EQ(std::count(frames.begin(), frames.end(), "command LockEEPROM"), 0)
+    EXPECT_EQ(
+        std::count_if(frames.begin(), frames.end(),
+                      [](const std::string& f) { return f.rfind("command LockEEPROM", 0) == 0; }),
+        1)
         << p.device().frameLog().dump();
-    EXPECT_FALSE(p.device().eepromLocked());
-    const QString told = p.messages().mid(shown).join(QStringLiteral("|"));
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Can't lock EEPROM"))) << told.toStdString();
-    EXPECT_TRUE(told.contains(SettingsReachedText(WriteReach::AllButLock))) << told.toStdString();
-    EXPECT_TRUE(told.contains(LeftUnlockedText(UnlockedUnits::State::Unlocked)))
-        << told.toStdString();
-    EXPECT_FALSE(told.contains(QStringLiteral("refuses"))) << told.toStdString();
+    EXPECT_TRUE(p.device().eepromLocked());
+    EXPECT_EQ(p.messages().mid(shown), QStringList());
+    EXPECT_TRUE(UnlockedUnits::all().empty());
 
+    // Nothing is left for the window's next step to lock.
     p.device().clearFaults();
     p.device().frameLog().clear();
     p.menu("mReadfromsensor");
-    const std::vector<std::string> after = carriedOut(p.device().frameLog());
-    EXPECT_EQ(after, std::vector<std::string>{"command LockEEPROM"});
-    EXPECT_TRUE(p.device().eepromLocked());
+    EXPECT_EQ(carriedOut(p.device().frameLog()), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, LateLockTest,
                          ::testing::Values(LateLock{"p61v0", "9", 22}, LateLock{"p61v0", "9", 45},
                                            LateLock{"p61v0", "9", 80}, LateLock{"p7v2", "12", 45},
                                            LateLock{"p7v2", "12", 80}),
+                         [](const auto& info) {
+                             return std::string(info.param.family) + "_" +
+                                    std::to_string(info.param.delayMs) + "ms";
+                         });
+
+// A unit that answers every select late from the start, past a command's
+// 20 ms: the program's reads have seen it answer so, and its commands get
+// the reads' wait. A Send unlocks it once and locks it once, with nothing
+// said; left unlocked by an earlier Send whose lock answer was lost, it is
+// locked at the window's next step.
+struct SlowUnit {
+    const char* family;
+    const char* id;
+    int delayMs;
+};
+
+void PrintTo(const SlowUnit& c, std::ostream* os) {
+    *os << c.family << " " << c.delayMs << " ms";
+}
+
+class SlowUnitTest : public ::testing::TestWithParam<SlowUnit> {};
+
+TEST_P(SlowUnitTest, TakesASendAndItsLockAndIsLockedAgainOnceLeftUnlocked) {
+    const SlowUnit& c = GetParam();
+    Program p(c.family);
+    p.readyAfter(milliseconds(c.delayMs));
+    p.start();
+    ASSERT_NE(p.window(), nullptr) << p.messages().join('|').toStdString();
+    p.box("txbID", QString::fromLatin1(c.id));
+    p.device().frameLog().clear();
+    p.menu("mSendtosensor");
+    const auto count = [](const std::vector<std::string>& frames, const char* name) {
+        return std::count_if(frames.begin(), frames.end(),
+                             [name](const std::string& f) { return f.rfind(name, 0) == 0; });
+    };
+    std::vector<std::string> frames = carriedOut(p.device().frameLog());
+    EXPECT_EQ(count(frames, "command UnlockEEPROM"), 1) << p.device().frameLog().dump();
+    EXPECT_EQ(count(frames, "command LockEEPROM"), 1) << p.device().frameLog().dump();
+    EXPECT_TRUE(p.device().eepromLocked());
+    EXPECT_EQ(p.messages(), QStringList());
+
+    // The answer to the next Send's lock is lost, and the unit did not take
+    // it after all; its window's next step locks it.
+    p.box("txbID", QString::fromLatin1(c.id));
+    p.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.direction == emu::Direction::Received && e.note.rfind("command LockEEPROM", 0) == 0)
+            p.unit->setAway(true);
+    });
+    p.menu("mSendtosensor");
+    p.device().frameLog().setObserver(nullptr);
+    p.unit->setAway(false);
+    p.device().setEepromLocked(false);
+    ASSERT_EQ(UnlockedUnits::all().size(), 1u);
+    p.device().frameLog().clear();
+    p.unit->clock().advance(2.5);
+    p.program->commandLoop().tick();
+    p.settle();
+    frames = carriedOut(p.device().frameLog());
+    EXPECT_EQ(count(frames, "command LockEEPROM"), 1) << p.device().frameLog().dump();
+    EXPECT_TRUE(p.device().eepromLocked());
+    EXPECT_TRUE(UnlockedUnits::all().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, SlowUnitTest,
+                         ::testing::Values(SlowUnit{"p7v2", "12", 20}, SlowUnit{"p7v2", "12", 22},
+                                           SlowUnit{"p61v0", "9", 30}, SlowUnit{"p61v0", "9", 45}),
                          [](const auto& info) {
                              return std::string(info.param.family) + "_" +
                                     std::to_string(info.param.delayMs) + "ms";

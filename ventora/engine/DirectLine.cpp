@@ -1,5 +1,6 @@
 #include "ventora/engine/DirectLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Clock.h"
@@ -21,6 +22,9 @@ constexpr int kLateAnswerMs = 20;
 // A line that never falls quiet (noise, another master) is selected anyway
 // after this many drops; the answer is judged then.
 constexpr int kMostLateDrops = 10;
+// The longest any frame of the protocol waits for its ready byte (a read's
+// or a write's): what a unit seen answering later than a shorter wait gets.
+constexpr int kLongestReadyWaitMs = 100;
 
 int milliseconds(double seconds) {
     return static_cast<int>(std::ceil(seconds * 1000.0));
@@ -90,6 +94,11 @@ bool DirectLine::readyForRequest(uint8_t selectByte, int readyWaitMs, int delayM
         owed.late(takeInput(), now());
     }
     owed.awaitOwed(line);
+    // A unit seen taking longer than a command's short wait to answer gets
+    // the wait its reads and writes get: within the short one it would
+    // never be heard, and a command that unlocked it could not lock it.
+    if (owed.slowestReady() * 1000.0 > readyWaitMs)
+        readyWaitMs = std::max(readyWaitMs, kLongestReadyWaitMs);
     send(QByteArray(1, static_cast<char>(selectByte)));
     const double selected = now();
     const double deadline = selected + readyWaitMs / 1000.0;
