@@ -35,6 +35,7 @@ void OwedReadies::forgetOld(double now) {
         m_answersIn = 0.0;
         m_lastReady = 0.0;
         m_slowest = 0.0;
+        m_seenLate = false;
     }
     // A unit still answering may be answering these.
     while (!m_owed.empty() && now - std::max(m_owed.front(), m_lastReady) > kHorizonSeconds)
@@ -46,6 +47,7 @@ void OwedReadies::answered(double selectAt, double at) {
     if (in <= 0.0) return;
     m_answersIn = std::min(kHorizonSeconds, std::max(m_answersIn, in));
     m_slowest = std::max(m_slowest, m_answersIn);
+    m_seenLate = true;
 }
 
 int OwedReadies::pay(int readies, double at) {
@@ -95,10 +97,12 @@ OwedReadies::Answer OwedReadies::judge(double selectAt, double deadline, const L
         // late answer to the oldest of them: it is this select's own only
         // when the line then stays quiet.
         forgetOld(at);
-        // A unit known to answer within m_slowest, never seen late, would
-        // have answered the oldest owed select before this one went: that
-        // ready byte was lost, not late.
-        const bool lost = !m_owed.empty() && m_answersIn <= 0.0 && m_slowest > 0.0 &&
+        // A unit known to answer within m_slowest, never seen late, and
+        // heard within the horizon (after a longer silence it may be another
+        // unit, or slower), would have answered the oldest owed select
+        // before this one went: that ready byte was lost, not late.
+        const bool lost = !m_owed.empty() && !m_seenLate && m_slowest > 0.0 &&
+                          selectAt - m_lastReady <= kHorizonSeconds &&
                           m_owed.front() + m_slowest + kMarginSeconds < selectAt;
         if (!m_owed.empty() && !lost &&
             line.byteWithin(std::min(at - m_owed.front(), kHorizonSeconds) + kMarginSeconds)) {

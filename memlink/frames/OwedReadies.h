@@ -95,6 +95,7 @@ private:
     double m_answersIn = 0.0;
     double m_lastReady = 0.0;  // when the last ready byte came
     double m_slowest = 0.0;    // slowestReady
+    bool m_seenLate = false;   // a ready byte has come after its select's wait
 };
 
 }  // namespace VoBusFrames

@@ -110,16 +110,17 @@ class SensorCommandRetryTest : public VirtualLineTest {};
 // A unit whose ready byte comes 25 ms after each select, past the
 // command's 20 ms wait: no attempt takes the late ready byte of the select
 // before it for its own, so the frame never goes out where the unit waits
-// for a select, the TWA is not reset at all, and the read that follows is
-// in step from its first select.
+// for a select; the unit seen answering late, the next attempt waits for it
+// as long as a read or a write would, and the TWA is reset exactly once.
+// The read that follows is in step from its first select.
 TEST_F(SensorCommandRetryTest, ALateReadyByteIsNotTakenForTheNextSelect) {
     startDevice(Platform8);
     identify(Platform8);
     device().injectFault({emu::FaultKind::LateReady, std::chrono::milliseconds(25)}, 1000);
-    EXPECT_FALSE(SensorCommand(5, false));
-    EXPECT_EQ(StatusText, QStringLiteral("Can't reset TWA"));
-    EXPECT_EQ(device().commandCount(emu::DeviceCommand::TwaReset), 0);
-    EXPECT_TRUE(requests().empty());
+    EXPECT_TRUE(SensorCommand(5, false));
+    EXPECT_EQ(StatusText, QString());
+    EXPECT_EQ(device().commandCount(emu::DeviceCommand::TwaReset), 1);
+    EXPECT_EQ(requests().size(), 1u);
 
     device().clearFaults();
     device().frameLog().clear();
