@@ -93,6 +93,11 @@ std::optional<QString> WriteGate::refusalInForce() {
     return g_gate ? g_gate->m_refusal : std::nullopt;
 }
 
+std::optional<UnitIdentity> WriteGate::refusedUnit() {
+    if (!g_gate || !g_gate->m_refusal) return std::nullopt;
+    return g_gate->m_look.unit;
+}
+
 std::optional<QString> WriteGate::beforeWrite() {
     WriteGate* gate = g_gate;
     if (!gate || gate->m_checking) return std::nullopt;
@@ -113,6 +118,12 @@ std::optional<QString> WriteGate::newStep() {
 
 std::optional<WriteGate::EndLook> WriteGate::finishStep() {
     return g_gate ? g_gate->finish() : std::nullopt;
+}
+
+void WriteGate::stepTold() {
+    if (!g_gate) return;
+    g_gate->m_refusal.reset();
+    g_gate->m_end.reset();
 }
 
 bool WriteGate::confirmsLocks() {

@@ -103,8 +103,10 @@ public:
 
     // Asked by the exchanges before each attempt of a write or a command.
     static Attempt beforeAttempt(bool afterFailedAttempt);
-    // The refusal of the gate in force (after Stop).
+    // The refusal of the gate in force (after Stop), and the unit its look
+    // found.
     static std::optional<QString> refusalInForce();
+    static std::optional<UnitIdentity> refusedUnit();
     // Before a step changes what it holds for a write to come: looks unless
     // the unit is known and nothing has happened since; the refusal, when
     // another unit answers.
@@ -115,6 +117,10 @@ public:
     static std::optional<QString> newStep();
     // finish of the gate in force; none without one.
     static std::optional<EndLook> finishStep();
+    // The step of the gate in force has told the technician what it met (a
+    // dialog's exchange): its refusal and end look are not told again by
+    // the step that holds the gate.
+    static void stepTold();
     // Whether a look of the gate in force will follow an acknowledged lock.
     static bool confirmsLocks();
 

@@ -5,6 +5,7 @@
 #include "common/clsErrors.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
+#include "memlink/link/UnitOnLine.h"
 #include "memlink/link/clsAdressLevel.h"
 
 namespace ventora::VerifiedWrite {
@@ -36,9 +37,19 @@ bool LostOnTheLine(const VbError& failure) {
 QString FailedChangeText(memlink::ISensMem& sens, const WriteCount& before, const QString& text,
                          bool lostOnTheLine) {
     // Another unit answered on the way: that, not the failure, is what the
-    // technician needs to know, and nothing more went to it.
-    if (const std::optional<QString> refused = WriteGate::refusalInForce())
-        return FailedWriteText(*refused, QString(), sens.EEPROMUnlockState());
+    // technician needs to know, and nothing more went to it; what went to
+    // the unit before is said of the unit, part of a change among it.
+    if (const std::optional<QString> refused = WriteGate::refusalInForce()) {
+        const WriteReach reach = ReachBetween(before, WritesSoFar(sens));
+        QString reached;
+        if (reach == WriteReach::Maybe)
+            reached = QStringLiteral("Part of the change may have reached it: a Read shows what "
+                                     "it holds.");
+        else if (reach != WriteReach::Nothing && reach != WriteReach::NoSetting)
+            reached = QStringLiteral("Part of the change reached it: a Read shows what it holds.");
+        return RefusedPartWayText(*refused, reached, sens.EEPROMUnlockState(),
+                                  memlink::ImageUnit(sens), WriteGate::refusedUnit());
+    }
     const WriteReach reach =
         lostOnTheLine ? ReachBetween(before, WritesSoFar(sens)) : WriteReach::Nothing;
     return FailedWriteText(text, ValueReachedText(reach), sens.EEPROMUnlockState());
