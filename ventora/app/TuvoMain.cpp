@@ -94,6 +94,9 @@ void TuvoMain::Main() {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     AppPath = folder;
     ClearImages(30);
+    // The dialog has read the settings: a file of them that holds what is no
+    // settings is said before anything else is asked of the technician.
+    startDialog().reportUnreadableSettings();
     if (startDialog().dontShow()) {
         startFromDialog();
         return;
