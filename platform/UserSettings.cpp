@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QStorageInfo>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -18,10 +21,87 @@ QString g_folder;
 std::optional<SettingsFailure> g_writeFailure;
 std::optional<SettingsFailure> g_readFailure;
 
-void noteUnreadable(const QSettings& settings) {
-    if (settings.status() == QSettings::FormatError && !g_readFailure)
-        g_readFailure = SettingsFailure{QDir::toNativeSeparators(settings.fileName()),
-                                        QStringLiteral("it is not in the form of a settings file")};
+// What tells whether a file was written anew: the store replaces its file
+// whole.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 identity = 0;
+    qint64 modified = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& file) {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0) return {};
+    return {true, static_cast<qint64>(info.st_size), static_cast<qint64>(info.st_ino),
+            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+#else
+    const QFileInfo info(file);
+    if (!info.exists()) return {};
+    return {true, info.size(), 0, info.lastModified().toMSecsSinceEpoch()};
+#endif
+}
+
+// The files found to hold what is no settings and not written anew since:
+// each is told of once, however often it is read meanwhile, and its next
+// write keeps only the settings it held.
+QSet<QString> g_unreadable;
+// Each file as it was when it was last looked through: a file looked
+// through once is not looked through again until it changes.
+QHash<QString, FileStamp> g_lookedThrough;
+
+// Whether a key and its value are ones this program or its libraries write:
+// a key of a section, both named in printable ASCII, and a text value
+// without control characters or bytes that were no text. What the store
+// makes of a file that is no settings file (random bytes) is none: keys
+// with no section or named in bytes, values that held no text, lists.
+bool isSetting(const QString& key, const QVariant& value) {
+    const QStringList parts = key.split(QLatin1Char('/'));
+    if (parts.size() != 2) return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty()) return false;
+        for (const QChar c : part)
+            if (c.unicode() <= 0x20 || c.unicode() >= 0x7F) return false;
+    }
+    if (value.typeId() != QMetaType::QString) return false;
+    for (const QChar c : value.toString())
+        if (c.category() == QChar::Other_Control || c == QChar::ReplacementCharacter ||
+            c.isNonCharacter())
+            return false;
+    return true;
+}
+
+// The store says a file is not in its form only where it finds a line it
+// cannot read, and only to the first reader after the file changed; random
+// bytes may read as keys of no form. So each file is looked through, once
+// for each time it changes.
+void lookThrough(const QSettings& settings) {
+    const QString file = QDir::toNativeSeparators(settings.fileName());
+    bool unreadable = settings.status() == QSettings::FormatError;
+    const FileStamp stamp = stampOf(settings.fileName());
+    const auto seen = g_lookedThrough.constFind(file);
+    if (!unreadable && (seen == g_lookedThrough.cend() || *seen != stamp)) {
+        const QStringList keys = settings.allKeys();
+        unreadable = std::any_of(keys.cbegin(), keys.cend(), [&](const QString& key) {
+            return !isSetting(key, settings.value(key));
+        });
+    }
+    g_lookedThrough.insert(file, stamp);
+    if (!unreadable || g_unreadable.contains(file)) return;
+    g_unreadable.insert(file);
+    if (!g_readFailure)
+        g_readFailure =
+            SettingsFailure{file, QStringLiteral("it is not in the form of a settings file")};
+}
+
+// A file found to hold what is no settings is written anew with the
+// settings it held and nothing else.
+void dropWhatIsNoSetting(QSettings& settings) {
+    if (!g_unreadable.contains(QDir::toNativeSeparators(settings.fileName()))) return;
+    for (const QString& key : settings.allKeys())
+        if (!isSetting(key, settings.value(key))) settings.remove(key);
 }
 
 std::unique_ptr<QSettings> open(const QString& app) {
@@ -33,7 +113,10 @@ std::unique_ptr<QSettings> open(const QString& app) {
         settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                                QStringLiteral("Ventora"), app);
     }
-    noteUnreadable(*settings);
+    // The store reads its file at the first look into it; only then does it
+    // know whether the file holds what it cannot read.
+    settings->contains(QString());
+    lookThrough(*settings);
     return settings;
 }
 
@@ -69,29 +152,6 @@ QString whyNotWritten(const QString& file) {
     return QStringLiteral("the disk took no more of it: it may be full");
 }
 
-// What tells whether a file was written anew: the store replaces its file
-// whole.
-struct FileStamp {
-    bool exists = false;
-    qint64 size = 0;
-    qint64 identity = 0;
-    qint64 modified = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const QString& file) {
-#ifdef Q_OS_UNIX
-    struct stat info {};
-    if (::stat(QFile::encodeName(file).constData(), &info) != 0) return {};
-    return {true, static_cast<qint64>(info.st_size), static_cast<qint64>(info.st_ino),
-            static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-#else
-    const QFileInfo info(file);
-    if (!info.exists()) return {};
-    return {true, info.size(), 0, info.lastModified().toMSecsSinceEpoch()};
-#endif
-}
-
 // Whether the store's file holds the whole of what the settings hold. The
 // file store replaces its file even when the disk took only part of it (a
 // full disk, a file-size limit), and reports no error: a whole file ends its
@@ -119,14 +179,17 @@ bool wholeOnDisk(const QSettings& settings) {
 std::optional<SettingsFailure> commit(QSettings& settings) {
     const QString file = settings.fileName();
     const FileStamp before = stampOf(file);
+    dropWhatIsNoSetting(settings);
     settings.sync();
-    noteUnreadable(settings);
     bool written = settings.status() != QSettings::AccessError;
     // The status keeps only the first trouble: a file that could not be
     // read hides whether the write then went through, which replaces it.
     if (settings.status() == QSettings::FormatError && stampOf(file) == before) written = false;
     if (written && !wholeOnDisk(settings)) written = false;
-    if (written) return std::nullopt;
+    if (written) {
+        g_unreadable.remove(QDir::toNativeSeparators(file));
+        return std::nullopt;
+    }
     const SettingsFailure failure{QDir::toNativeSeparators(file), whyNotWritten(file)};
     if (!g_writeFailure) g_writeFailure = failure;
     return failure;

@@ -42,12 +42,13 @@ public:
 
     // Sends the tool a signal.
     void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
-    // Whether it prints text within a generous time.
-    bool says(const QString& text) {
+    // Whether it prints text within a generous time; from: where in what it
+    // printed the text may begin, to ask for a line printed anew.
+    bool says(const QString& text, qsizetype from = 0) {
         return QTest::qWaitFor(
             [&] {
                 m_seen += QString::fromLocal8Bit(m_process.readAllStandardOutput());
-                return m_seen.contains(text);
+                return m_seen.indexOf(text, from) >= 0;
             },
             30000);
     }
@@ -55,6 +56,12 @@ public:
     // Everything it printed until it gave the device's name.
     QString introduction() {
         comVariable();
+        return m_seen;
+    }
+
+    // Everything it printed on its standard output so far.
+    QString printed() {
+        m_seen += QString::fromLocal8Bit(m_process.readAllStandardOutput());
         return m_seen;
     }
 

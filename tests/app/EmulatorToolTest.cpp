@@ -16,6 +16,8 @@
 #include "DeviceFamily.h"
 #include "EmulatorTool.h"
 #include "ProgramWindowsTest.h"
+#include "RawSerialPort.h"
+#include "VoBusDeviceFrames.h"
 #include "ventora/app/CommandLoop.h"
 #include "ventora/app/SensorWindow.h"
 
@@ -80,6 +82,66 @@ TEST_F(ProgramWindowsTest, TheToolMovesTheCableToAnotherUnitAndBack) {
     program->commandLoop().tick();
     EXPECT_FALSE(window->AnotherUnitShown());
     EXPECT_TRUE(prompts().isEmpty()) << prompts().toStdString();
+}
+
+// The part byte of the unit on the line, read over the own protocol as the
+// program reads it at its start; nothing when no unit answers.
+std::vector<std::uint8_t> partByteOnTheLine(emu::RawSerialPort& port) {
+    if (port.exchange({emu::vobus::kPointToPointSelect}, 1) !=
+        std::vector<std::uint8_t>{emu::vobus::kReady})
+        return {};
+    return port.exchange(
+        emu::vobus::readRequest(emu::vobus::Memory::Ram, 65, 1, emu::vobus::AddressLayout::Short),
+        3);
+}
+
+// A person moves the cable: at each signal the line goes dead for the gap,
+// on the way to the other unit and back. What is sent meanwhile is lost,
+// and nothing answers it, not even the unit the cable reaches next; then
+// that unit answers.
+TEST(EmulatorToolSwap, TheLineIsDeadWhileTheCableIsOnItsWay) {
+    // Long beside the steps a test takes between the tool's lines, so that
+    // what is sent after the cable came off is sent before it is on again.
+    EmulatorTool tool({QStringLiteral("--family"), QStringLiteral("p61v0"),
+                       QStringLiteral("--swap-to"), QStringLiteral("p6v1"),
+                       QStringLiteral("--swap-gap"), QStringLiteral("2000")});
+    const QString device = tool.comVariable();
+    ASSERT_FALSE(device.isEmpty());
+    ASSERT_TRUE(tool.says(QStringLiteral(
+        "moves the cable to the p6v1 unit and back, the line dead for 2000 ms on the way.")));
+    emu::RawSerialPort port(device.toStdString());
+    const auto partOf = [](const char* family) {
+        return emu::vobus::readReply(
+            std::vector<std::uint8_t>{emu::findDeviceFamily(family)->part});
+    };
+    ASSERT_EQ(partByteOnTheLine(port), partOf("p61v0"));
+
+    const struct {
+        const char* from;
+        const char* to;
+        const char* toFamily;
+    } moves[] = {{"first", "p6v1", "p6v1"}, {"p6v1", "first", "p61v0"}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(std::string("to ") + move.to);
+        const qsizetype before = tool.printed().size();
+        tool.signal(SIGUSR1);
+        const QString off = QStringLiteral("Cable off the %1 unit: the line is dead for 2000 ms.\n")
+                                .arg(QLatin1String(move.from));
+        ASSERT_TRUE(tool.says(off, before));
+        const qsizetype offAt = tool.printed().indexOf(off, before);
+        const std::vector<std::uint8_t> select{emu::vobus::kPointToPointSelect};
+        port.send(select);
+        ASSERT_TRUE(tool.says(QStringLiteral("<- FE  lost: the cable is off the unit\n"), offAt));
+        const QString moved =
+            QStringLiteral("Cable moved to the %1 unit.\n").arg(QLatin1String(move.to));
+        ASSERT_TRUE(tool.says(moved, offAt));
+        // Nothing went out on the line while the cable was on its way.
+        const QString meanwhile = tool.printed().mid(offAt);
+        EXPECT_FALSE(meanwhile.left(meanwhile.indexOf(moved)).contains(QLatin1String("\n->")))
+            << meanwhile.toStdString();
+        EXPECT_EQ(port.waiting(), 0u);
+        EXPECT_EQ(partByteOnTheLine(port), partOf(move.toFamily));
+    }
 }
 
 class EmulatorToolModbusTest : public EmulatorToolTest {};
@@ -245,6 +307,49 @@ TEST(EmulatorToolAddress, RefusesAnAddressOutsideTheProtocolsRange) {
     }
 }
 
+// The address is read as the program's ID boxes read a network ID: a whole
+// number as typed, with a sign or a decimal comma or point, leading zeros
+// counting for nothing; what is no number, or no whole one, is refused as
+// typed.
+TEST(EmulatorToolAddress, ReadsTheAddressAsTheIdBoxesDo) {
+    struct Case {
+        const char* address;
+        bool modbus;
+        const char* says;
+        bool served;
+    };
+    const Case cases[] = {
+        {"+5", false, "VoBus, bus address 5 (select 0xE5)", true},
+        {"5,0", false, "VoBus, bus address 5 (select 0xE5)", true},
+        {"5.0", true, "ModBus, slave address 5 (or 254)", true},
+        {"010", false, "VoBus, bus address 10 (select 0xEA)", true},
+        {"09", true, "ModBus, slave address 9 (or 254)", true},
+        {"-1,0", false, "VoBus, point-to-point (select 0xFE)", true},
+        {"4.5", false, "no VoBus bus address 4.5 (0 to 29, or -1)", false},
+        {"5,4", true, "no ModBus slave address 5,4 (1 to 29, or -1)", false},
+        {"0x05", false, "not a number: 0x05", false},
+        {"abc", true, "not a number: abc", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + (c.modbus ? " ModBus" : " VoBus"));
+        QStringList arguments{QStringLiteral("--quiet"), QStringLiteral("--family"),
+                              QStringLiteral("m7310"), QStringLiteral("--address"),
+                              QLatin1String(c.address)};
+        if (c.modbus) arguments << QStringLiteral("--modbus");
+        EmulatorTool tool(arguments);
+        if (c.served) {
+            EXPECT_TRUE(tool.introduction().contains(QLatin1String(c.says)))
+                << tool.introduction().toStdString();
+            continue;
+        }
+        const QString said = tool.help();
+        EXPECT_EQ(tool.exitCode(), 2);
+        EXPECT_TRUE(
+            said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.says))))
+            << said.toStdString();
+    }
+}
+
 // A part byte is one byte: what is not is refused as typed, not cut to a
 // byte or passed over for the default family; a byte no platform has is
 // refused too, and one of a known platform served.
@@ -300,10 +405,22 @@ TEST(EmulatorToolOptions, RefusesWhatTheHelpDoesNotAllowNamingIt) {
         refused({"--variant", "1"}, "--variant 1 without --platform"),
         refused({"--family", "p7v1", "--variant", "02"}, "--variant 02 without --platform"),
         refused({"--platform", "0"}, "no family of platform 0"),
+        refused({"--bogus"}, "no option --bogus"),
+        refused({"--family=p7v3"}, "--family takes its value as the next word: --family p7v3"),
+        refused({"--quiet=1"}, "--quiet takes no value"),
+        refused({"--family"}, "--family without its value"),
+        refused({"--family", "p7v1", "p7v2"}, "not an option: p7v2"),
+        refused({"--swap-gap", "100"}, "--swap-gap 100 without --swap-to"),
+        refused({"--swap-to", "p6v1", "--swap-gap", "60001"}, "no swap gap 60001 (0 to 60000)"),
+        refused({"--swap-to", "p6v1", "--swap-gap", "-1"}, "no swap gap -1 (0 to 60000)"),
+        served({"--swap-to", "p6v1"},
+               "moves the cable to the p6v1 unit and back, the line dead for 300 ms on the way."),
+        served({"--swap-to", "p6v1", "--swap-gap", "0"},
+               "moves the cable to the p6v1 unit and back at once, faster than any person can."),
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
-        EmulatorTool tool(c.arguments + QStringList{QStringLiteral("--quiet")});
+        EmulatorTool tool(QStringList{QStringLiteral("--quiet")} + c.arguments);
         if (c.served) {
             EXPECT_TRUE(tool.says(QLatin1String(c.says)));
             continue;
@@ -312,6 +429,39 @@ TEST(EmulatorToolOptions, RefusesWhatTheHelpDoesNotAllowNamingIt) {
         EXPECT_EQ(tool.exitCode(), 2);
         EXPECT_TRUE(
             said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.says))))
+            << said.toStdString();
+    }
+}
+
+// --check judges the whole line as the tool would serve it, the family's
+// protocol and the protocol's address range among it, and serves nothing.
+TEST(EmulatorToolOptions, CheckJudgesTheWholeLineAndServesNothing) {
+    struct Case {
+        QStringList arguments;
+        const char* refusal;  // null: the line is one the tool serves
+    };
+    const Case cases[] = {
+        {{"--family", "p7v1", "--modbus", "--address", "30"},
+         "the family p7v1 speaks the own protocol only (VoBus)"},
+        {{"--family", "p7v1", "--address", "30"}, "no VoBus bus address 30 (0 to 29, or -1)"},
+        {{"--family", "m7310", "--modbus", "--address", "0"},
+         "no ModBus slave address 0 (1 to 29, or -1)"},
+        {{"--family", "m7310", "--modbus", "--address", "29"}, nullptr},
+        {{"--family", "p7v1", "--swap-to", "p6v1", "--swap-gap", "0"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EmulatorTool tool(c.arguments + QStringList{QStringLiteral("--check")});
+        const QString said = tool.help();
+        EXPECT_EQ(tool.printed(), QString());
+        if (!c.refusal) {
+            EXPECT_EQ(tool.exitCode(), 0);
+            EXPECT_EQ(said, QString());
+            continue;
+        }
+        EXPECT_EQ(tool.exitCode(), 2);
+        EXPECT_TRUE(
+            said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.refusal))))
             << said.toStdString();
     }
 }

@@ -193,17 +193,46 @@ TEST_F(PortFailureTest, APortWithoutPermissionSaysSoUnderTheMessageAndInTheTrace
 }
 
 // No port stands behind a COM number past the port table, so nothing can
-// hold it: the message says only that it does not exist.
+// hold it: the start and the file send say only that it does not exist, in
+// the port box's words, whichever protocol is chosen; a unit on COM 1 hears
+// nothing of it.
 TEST_F(PortFailureTest, ACOMNumberPastThePortTableIsNamedAlone) {
+    struct Case {
+        const char* com;
+        bool sendFile;  // otherwise Start
+        bool modbus;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"99", false, false, "COM99 does not exist: use 1 to 8"},
+        {"99", true, false, "COM99 does not exist: use 1 to 8"},
+        {"99", true, true, "COM99 does not exist: use 1 to 8"},
+        {"9", false, true, "COM9 does not exist: use 1 to 8"},
+        {"0", true, false, "COM0 does not exist: use 1 to 8"},
+    };
+    emu::DeviceEmulator& unit = plug(AppDevice{"p61", 0xD6, 512, 1});
     UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("Com"), QStringLiteral("99"));
     program->Main();
     ASSERT_EQ(dialog().txbComPort()->text(), QStringLiteral("99"));
-    testing::internal::CaptureStderr();
-    clickStart();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(atStartDialog());
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("COM99 does not exist: use 1 to 8")});
-    EXPECT_NE(err.find("COM99 does not exist"), std::string::npos) << err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sendFile ? "send COM" : "start COM") + c.com +
+                     (c.modbus ? " ModBus" : " VoBus"));
+        dialogs.clear();
+        dialog().txbComPort()->setText(QLatin1String(c.com));
+        QTest::mouseClick(dialog().optComProt(c.modbus ? 1 : 0), Qt::LeftButton);
+        testing::internal::CaptureStderr();
+        if (c.sendFile) {
+            dialog().txbFileName()->setText(folder.filePath(QStringLiteral("unit.set")));
+            QTest::mouseClick(dialog().cmdSendFile(), Qt::LeftButton);
+        } else {
+            clickStart();
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(atStartDialog());
+        EXPECT_EQ(messages(), QStringList{QLatin1String(c.says)});
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+    EXPECT_TRUE(unit.frameLog().entries().empty());
 }
 
 TEST(PortProblemText, NamesTheDeviceAndTheReason) {

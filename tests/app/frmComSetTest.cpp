@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <functional>
 #include <ostream>
+#include <random>
 
 #include "AppTestSupport.h"
 #include "platform/UserSettings.h"
@@ -194,6 +197,78 @@ TEST_F(frmComSetTest, AFileThatHoldsNoSettingsIsReportedAsUnreadable) {
     QTest::mouseClick(d.btnStartTuvo(), Qt::LeftButton);
     EXPECT_EQ(messages().size(), 1) << "it is readable again";
 }
+
+// What a settings file holds that is no settings, as the program finds it
+// at its start: the settings it held before (kept) and after it.
+struct DamagedStore {
+    const char* name;
+    QByteArray before;
+    // Random bytes: a fixed run, the same from run to run.
+    unsigned seed;
+    QByteArray after;
+};
+
+void PrintTo(const DamagedStore& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class DamagedStoreTest : public frmComSetTest,
+                         public ::testing::WithParamInterface<DamagedStore> {};
+
+// The program says so as it starts, before the technician does anything,
+// and once; the file written back holds the settings and nothing of the
+// bytes: a section and a key of printable text on every line, as the
+// program writes them, and the settings it held before the damage.
+TEST_P(DamagedStoreTest, IsSaidAtTheStartAndOnlySettingsAreWrittenBack) {
+    const DamagedStore& d = GetParam();
+    const QString settings = folder.filePath(QStringLiteral("settings"));
+    ASSERT_TRUE(QDir().mkpath(settings));
+    const QString file =
+        settings + QLatin1Char('/') + UserSettings::applicationName() + QStringLiteral(".ini");
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    QByteArray bytes = d.before;
+    std::mt19937 random(d.seed);
+    for (int i = 0; i < 4000; ++i) bytes.append(static_cast<char>(random() & 0xFF));
+    damaged.write(bytes + d.after);
+    damaged.close();
+
+    program->Main();
+    const QString said = QStringLiteral(
+                             "The settings could not be read: %1 is not in the form of a settings "
+                             "file, and what of it could not be read is lost.")
+                             .arg(file);
+    EXPECT_EQ(messages(), QStringList{said});
+    ASSERT_TRUE(dialog().isVisible());
+    dialog().txbComPort()->setText(QStringLiteral("3"));
+    QTest::mouseClick(dialog().btnExit(), Qt::LeftButton);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(messages(), QStringList{said});
+
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    const QByteArray written = damaged.readAll();
+    static const QRegularExpression line(
+        QStringLiteral("^(\\[[A-Za-z0-9_.-]+\\]|[A-Za-z0-9_.-]+=[ -~]*|)$"));
+    for (const QByteArray& text : written.split('\n'))
+        EXPECT_TRUE(line.match(QString::fromLatin1(text)).hasMatch()) << text.toStdString();
+    EXPECT_FALSE(written.contains("[General]")) << written.toStdString();
+    QSettings reread(file, QSettings::IniFormat);
+    EXPECT_EQ(reread.value(QStringLiteral("Start/Com")).toString(), QStringLiteral("3"));
+    if (!d.before.isEmpty()) {
+        EXPECT_EQ(reread.value(QStringLiteral("Ports/COM2")).toString(),
+                  QStringLiteral("/dev/ttyUSB4"));
+    }
+    EXPECT_EQ(reread.status(), QSettings::NoError);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, DamagedStoreTest,
+    ::testing::Values(DamagedStore{"RandomBytes", {}, 67, {}},
+                      DamagedStore{
+                          "SettingsThenRandomBytes", "[Ports]\nCOM2=/dev/ttyUSB4\n", 5, {}},
+                      DamagedStore{"RandomBytesAmidSettings", "[Ports]\nCOM2=/dev/ttyUSB4\n", 11,
+                                   "\n[Device]\nGuardLockEEPROM=0xA5\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(frmComSetTest, HelpWithoutAViewerSaysSoAndNamesThePage) {
     const QByteArray path = qgetenv("PATH");

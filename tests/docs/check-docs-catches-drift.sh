@@ -9,6 +9,8 @@ check=$(dirname "$0")/check-docs.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
+# One tool for every copy: what it said of a line holds for them all.
+export DOCS_CHECK_VERDICTS=$work/verdicts
 
 # page ~ sed script ~ what the check must say
 drifts=(
@@ -27,6 +29,10 @@ drifts=(
     "docs/emulator.md~s/\`--protocol ModBus\`/\`--protocol Modbus2\`/~no protocol modbus2"
     "README.md~s/ build\/ventora\/Ventora$/ build\/ventora\/Ventora --com 1/~Ventora takes no option --com"
     "docs/architecture.md~s/(testing.md)/(hardware.md)/~link to missing hardware.md"
+    "README.md~s/ventora-emulator --family m7310 --modbus$/ventora-emulator --family p7v1 --modbus --address 30/~the family p7v1 speaks the own protocol only"
+    "README.md~s/ventora-emulator --family p7v1$/ventora-emulator --family p7v1 --address 30/~no VoBus bus address 30"
+    "README.md~s/--family m7310 --modbus --echo-writes/--family m7310 --modbus --address 0 --echo-writes/~no ModBus slave address 0"
+    "README.md~s/ventora-emulator --family p7v1$/ventora-emulator --family p7v1 --swap-gap 100/~--swap-gap 100 without --swap-to"
 )
 
 for drift in "${drifts[@]}"; do

@@ -11,10 +11,14 @@
 # - every command line of ventora-emulator or Ventora on any page, in a code
 #   span or a code block (a line ending in \ continued on the next): each
 #   option one the program offers, with its value as the next word (the tool
-#   takes no --name=value form), every family one the tool serves, and the
-#   whole line, its placeholders (N, NAME, PATH ...) aside, one the tool's
-#   own parser takes, values such as --protocol's among them. Ventora takes
-#   no options, so its command lines give none.
+#   takes no --name=value form), and every family one the tool serves. A
+#   line without placeholders (N, NAME, PATH ...) is one the tool would
+#   serve as a whole: the tool's --check judges it as for serving it, the
+#   family's protocol and the protocol's address range among it. A line with
+#   placeholders has them left out, and each value it gives is one the
+#   tool's parser takes (a --protocol value among them), as for an option
+#   named in the text. Ventora takes no options, so its command lines give
+#   none.
 # Command lines of other programs (cmake, ctest, mbpoll, the test programs)
 # are not checked.
 # Usage: check-docs.sh SOURCE_DIR EMULATOR
@@ -147,7 +151,7 @@ listed() {
 judge_emulator() {
     local name=$1 line=$2 whole=$3
     shift 3
-    local words=("$@") run=() values=0 bad=0 i=0 word option value
+    local words=("$@") run=() values=0 placeholders=0 bad=0 i=0 word option value
     while ((i < ${#words[@]})); do
         word=${words[$i]}
         i=$((i + 1))
@@ -188,31 +192,50 @@ judge_emulator() {
         esac
         if [ -z "$value" ]; then
             listed "$option" "$valued" || run+=("$option")
-        elif ! is_placeholder "$value"; then
+        elif is_placeholder "$value"; then
+            placeholders=1
+        else
             run+=("$option" "$value")
             values=1
         fi
     done
     ((bad)) && return 1
-    # The tool's own parser judges the values, once for each set of them;
-    # --help ends it before any device is made.
-    ((values)) || return 0
-    local key="${run[*]}"
+    # A whole line the tool judges as it would serve it, with --check; what
+    # has placeholders left out, value by value: --help ends the parse once
+    # the values before it are read, before the options are weighed
+    # together. Once for each set of words; neither makes a device.
+    local last=--help
+    if [ "$whole" = yes ] && ((!placeholders)); then
+        last=--check
+    else
+        ((values)) || return 0
+    fi
+    local key="${run[*]} $last"
     if [ -z "${judged[$key]+seen}" ]; then
         local said
-        if said=$("$emulator" "${run[@]}" --help 2>&1 >/dev/null); then
+        if said=$("$emulator" "${run[@]}" "$last" 2>&1 >/dev/null); then
             judged[$key]=ok
         else
-            judged[$key]=$said
+            judged[$key]=$(head -n 1 <<<"$said")
         fi
+        [ -n "$verdicts" ] && printf '%s\t%s\n' "$key" "${judged[$key]}" >>"$verdicts"
     fi
     if [ "${judged[$key]}" != ok ]; then
-        echo "$name: ventora-emulator refuses $line: $(head -n 1 <<<"${judged[$key]}")"
+        echo "$name: ventora-emulator refuses $line: ${judged[$key]}"
         return 1
     fi
     return 0
 }
+# The tool's verdict on each set of words. DOCS_CHECK_VERDICTS names a file
+# that keeps them from one check of the same tool to the next (the drift
+# test checks many copies of the pages).
 declare -A judged
+verdicts=${DOCS_CHECK_VERDICTS:-}
+if [ -n "$verdicts" ] && [ -f "$verdicts" ]; then
+    while IFS=$'\t' read -r key verdict; do
+        judged[$key]=$verdict
+    done <"$verdicts"
+fi
 
 judge_ventora() {
     local name=$1 line=$2 word

@@ -271,5 +271,33 @@ TEST_F(EmulatorLine, MovingTheCableAnswersAsTheOtherUnitOnTheOpenLine) {
     EXPECT_EQ(other.eeprom(100), 0x55);
 }
 
+// The cable off the unit on its way to another, as a hand moves it: the
+// line stays open, what is sent meanwhile is lost, half a request among it,
+// and nothing answers; on the next unit the line answers a whole request
+// at once, with nothing of what was lost glued to it.
+TEST_F(EmulatorLine, APulledCableLosesWhatIsSentUntilItIsOnAUnit) {
+    device.pullCable();
+    EXPECT_TRUE(device.isCableOut());
+    port.send(kSelect);
+    port.send(Bytes{0x81, 0x41});
+    const auto lost = [&] {
+        std::size_t bytes = 0;
+        for (const FrameLogEntry& entry : device.frameLog().entries()) bytes += entry.bytes.size();
+        return bytes;
+    };
+    for (std::size_t seen = 0; lost() < 3; ++seen)
+        ASSERT_TRUE(device.frameLog().waitForSize(seen + 1, 10s)) << device.frameLog().dump();
+    for (const FrameLogEntry& entry : device.frameLog().entries()) {
+        EXPECT_EQ(entry.direction, Direction::Received);
+        EXPECT_EQ(entry.note, "lost: the cable is off the unit");
+    }
+    EXPECT_EQ(port.waiting(), 0u);
+
+    DeviceEmulator other{DeviceProfile::ofPart(0xA8)};
+    device.moveCableTo(other);
+    EXPECT_FALSE(device.isCableOut());
+    EXPECT_EQ(exchange({0x81, 0x41, 0xC2}, 3), vobus::readReply(Bytes{0xA8}));
+}
+
 }  // namespace
 }  // namespace emu

@@ -79,8 +79,8 @@ struct StoreTrouble {
     Cause cause;
     // Null: the write goes through. "%1": the settings folder.
     const char* why;
-    // Known to hold what is no settings: found so by the write (a folder
-    // that cannot be written is refused before its file is read).
+    // Known to hold what is no settings: found so when the write opens it,
+    // whether or not the write then reaches it.
     bool unreadable = false;
     // The largest file the disk takes (DiskFull).
     qint64 room = 8;
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    true},
                       StoreTrouble{"ADamagedLine", Held::ADamagedLine, Cause::None, nullptr, true},
                       StoreTrouble{"BytesThatAreNoSettings_AReadOnlyFolder", Held::Bytes,
-                                   Cause::ReadOnlyFolder, "its folder is read-only"},
+                                   Cause::ReadOnlyFolder, "its folder is read-only", true},
                       // What could not be read must not hide that the write failed too.
                       StoreTrouble{"ADamagedLine_AFullDisk", Held::ADamagedLine, Cause::DiskFull,
                                    "the disk took no more of it: it may be full", true, 200}),

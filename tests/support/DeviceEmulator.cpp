@@ -112,8 +112,20 @@ void DeviceEmulator::moveCableTo(DeviceEmulator& other) {
     m_state = std::move(state);
     m_faults.clear();
     m_log.clear();
+    m_cableOut = false;
     // Whatever the old device had begun to take in is lost with it.
     m_responder = makeResponder(m_state, m_profile, m_faults, m_log);
+}
+
+void DeviceEmulator::pullCable() {
+    std::lock_guard lock(m_mutex);
+    m_cableOut = true;
+    m_responder = makeResponder(m_state, m_profile, m_faults, m_log);
+}
+
+bool DeviceEmulator::isCableOut() const {
+    std::lock_guard lock(m_mutex);
+    return m_cableOut;
 }
 
 void DeviceEmulator::startStreaming(std::chrono::microseconds interval, std::uint8_t byte) {
@@ -135,7 +147,7 @@ void DeviceEmulator::stream(std::chrono::microseconds interval, std::uint8_t byt
         std::this_thread::sleep_until(next);
         // Under the lock, so that an unplug cannot close the line under the write.
         std::lock_guard lock(m_mutex);
-        if (!m_pty->isOpen()) continue;
+        if (!m_pty->isOpen() || m_cableOut) continue;
         if (::write(m_pty->masterFd(), &byte, 1) == 1) ++m_streamed;
     }
 }
@@ -288,6 +300,14 @@ void DeviceEmulator::serve() {
         }
         lastByte = Clock::now();
         if (m_pacing) m_lineFreeAt = std::max(m_lineFreeAt, lastByte) + count * characterTime();
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_cableOut) {
+                m_log.record(Direction::Received, {buffer, buffer + count},
+                             "lost: the cable is off the unit");
+                continue;
+            }
+        }
         for (ssize_t i = 0; i < count; ++i) {
             std::optional<Transmission> reply;
             {
@@ -322,6 +342,8 @@ bool DeviceEmulator::transmit(const Transmission& transmission) {
 
 bool DeviceEmulator::writeAll(const std::uint8_t* data, std::size_t size) {
     const int master = m_pty->masterFd();
+    // A unit the cable came off sends no more of its answer.
+    if (isCableOut()) return true;
     while (size > 0) {
         const ssize_t written = ::write(master, data, size);
         if (written > 0) {

@@ -63,6 +63,13 @@ public:
     // log start afresh, and `other` goes on as it was. A test sets the other
     // device up on its own line first (KeyedCells::load reads over it).
     void moveCableTo(DeviceEmulator& other);
+    // The cable comes off the unit, as a person's hand moves it to another:
+    // the line stays open, nothing answers, and whatever the far side sends
+    // meanwhile is lost (the frame log notes it as lost) until moveCableTo()
+    // puts the cable on a unit. What the unit had begun to take in, or had
+    // yet to send of an answer, is lost with it.
+    void pullCable();
+    bool isCableOut() const;
 
     // The device sends `byte` every `interval`, unasked, beside its answers,
     // until stopStreaming(); bytes the far side has no room for are lost.
@@ -142,6 +149,7 @@ private:
     std::atomic<bool> m_pacing{false};
     Clock::time_point m_lineFreeAt{};
 
+    bool m_cableOut = false;        // guarded by m_mutex
     int m_answersBeforeHangUp = 0;  // guarded by m_mutex; 0: no hang-up planned
     std::size_t m_hangUpAfterBytes = 0;
     std::function<void()> m_onHangUp;

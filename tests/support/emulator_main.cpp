@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,8 +26,9 @@
 #include "DeviceFamily.h"
 #include "DeviceIdentity.h"
 #include "KeyedCells.h"
-#include "platform/ComPortTable.h"
 #include "common/NetworkId.h"
+#include "platform/ComPortTable.h"
+#include "ventora/engine/NumberText.h"
 
 namespace {
 
@@ -54,7 +57,9 @@ void usage() {
            "                    (default) for a point-to-point line; ModBus: slave address\n"
            "                    1 to 29 (default 1), or -1. Either way the device also\n"
            "                    answers the program's single-device address (select 0xFE,\n"
-           "                    slave 254), which the start dialog's \"Single sensor\" uses\n"
+           "                    slave 254), which the start dialog's \"Single sensor\" uses.\n"
+           "                    N is read as the program's ID boxes read it (\"+5\" and\n"
+           "                    \"5,0\" are 5)\n"
            "  --com N           COM port number for the hint, 1 to 8, default 1\n"
            "  --link PATH       device name to create (default: in a temporary directory)\n"
            "  --protocol NAME   VoBus (default), the own protocol, or ModBus, the Modbus\n"
@@ -73,10 +78,16 @@ void usage() {
            "                    family NAME with serial number 54321, in the same\n"
            "                    protocol, and at the next back to the first unit as it\n"
            "                    was left; the line stays open meanwhile\n"
+           "  --swap-gap MS     with --swap-to: the cable is off both units for MS\n"
+           "                    milliseconds on its way (0 to 60000, default 300): what\n"
+           "                    is sent meanwhile is lost and nothing answers. 0 moves it\n"
+           "                    at once, faster than any person can\n"
            "  --pace            send at the line's character time\n"
            "  --ready-after MS  VoBus: the ready byte comes MS milliseconds after each\n"
            "                    select, as a slow unit's does\n"
            "  --quiet           do not print the frames\n"
+           "  --check           check the options as a whole, as for serving them, and\n"
+           "                    exit without serving: 0 when the tool would serve them\n"
            "the line, as the program sets it:\n"
            "  VoBus   9600 baud, 8 data bits, no parity, 1 stop bit (8N1)\n"
            "  ModBus  Modbus RTU at 9600 baud, 8 data bits, no parity, 2 stop bits (8N2):\n"
@@ -117,15 +128,21 @@ std::pair<int, std::uint8_t> ramByte(const std::string& text) {
     return {address, static_cast<std::uint8_t>(byte)};
 }
 
-// The bus address the options ask for, checked against the protocol's range.
-int busAddressFor(emu::Protocol protocol, std::optional<int> asked) {
+// The bus address the options ask for: a network ID as the program reads
+// one typed into its ID boxes ("+5" and "5,0" are 5, "010" is 10), within the
+// protocol's range, or -1 for a point-to-point line.
+int busAddressFor(emu::Protocol protocol, const char* asked) {
     const bool modbus = protocol == emu::Protocol::Modbus;
     if (!asked) return modbus ? kDefaultSlaveAddress : -1;
+    const QString typed = QString::fromLocal8Bit(asked);
+    if (!ventora::TypedNumber(typed))
+        throw std::invalid_argument(std::string("not a number: ") + asked);
     const int lowest = NetworkIds::lowest(modbus);
-    if (*asked == -1 || (*asked >= lowest && *asked <= kHighestNetworkId)) return *asked;
+    if (const std::optional<int> id = ventora::TypedNetworkId(typed, lowest, kHighestNetworkId))
+        return *id;
+    if (ventora::TypedNetworkId(typed, -1, -1)) return -1;
     throw std::invalid_argument("no " + std::string(modbus ? "ModBus slave" : "VoBus bus") +
-                                " address " + std::to_string(*asked) + " (" +
-                                std::to_string(lowest) + " to " +
+                                " address " + asked + " (" + std::to_string(lowest) + " to " +
                                 std::to_string(kHighestNetworkId) + ", or -1)");
 }
 
@@ -146,6 +163,55 @@ int numberWithin(const char* text, int lowest, int highest, const std::string& w
     return value;
 }
 
+// The options, each once: those that take the next word as their value, and
+// those that stand alone.
+const std::set<std::string> kValued = {
+    "--family", "--platform", "--variant", "--part",    "--eeprom-size", "--address",    "--com",
+    "--link",   "--protocol", "--ram",     "--swap-to", "--swap-gap",    "--ready-after"};
+const std::set<std::string> kAlone = {"--modbus", "--echo-writes", "--unlocked", "--pace",
+                                      "--quiet",  "--check",       "--help"};
+
+// What is wrong with a word where an option is due, in the words of the
+// refusal; nothing when it is an option, with its value when it takes one.
+std::optional<std::string> misplacedWord(const std::string& word, bool valueFollows) {
+    if (word.rfind("--", 0) != 0) return "not an option: " + word;
+    const std::size_t equals = word.find('=');
+    if (equals != std::string::npos) {
+        const std::string name = word.substr(0, equals);
+        if (kValued.count(name))
+            return name + " takes its value as the next word: " + name + " " +
+                   word.substr(equals + 1);
+        if (kAlone.count(name)) return name + " takes no value";
+        return "no option " + word;
+    }
+    if (kValued.count(word)) {
+        if (!valueFollows) return word + " without its value";
+        return std::nullopt;
+    }
+    if (kAlone.count(word)) return std::nullopt;
+    return "no option " + word;
+}
+
+// The cable on its way from one unit to the next. The hand that holds it
+// cannot move it again before it is on the next unit; a stop ends the wait
+// at once (false).
+bool waitOutTheGap(const sigset_t& awaited, std::chrono::milliseconds gap) {
+    const auto plugged = std::chrono::steady_clock::now() + gap;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            plugged - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return true;
+        const timespec wait{static_cast<time_t>(left.count() / 1000000000),
+                            static_cast<long>(left.count() % 1000000000)};
+        const int received = sigtimedwait(&awaited, nullptr, &wait);
+        if (received == SIGINT || received == SIGTERM) return false;
+        if (received == SIGUSR1) {
+            std::printf("The cable is on its way already.\n");
+            std::fflush(stdout);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,9 +227,13 @@ int main(int argc, char** argv) {
     bool echoWrites = false;
     std::vector<std::pair<int, std::uint8_t>> ramBytes;
     const emu::DeviceFamily* swapTo = nullptr;
+    // A person moving the cable from one unit to the next.
+    std::chrono::milliseconds swapGap{300};
     try {
+        bool check = false;
         std::optional<int> eepromSize;
-        std::optional<int> busAddress;
+        const char* busAddress = nullptr;
+        std::optional<int> askedSwapGap;
         std::optional<int> platform;
         std::optional<int> variant;
         const char* variantTyped = nullptr;
@@ -172,26 +242,31 @@ int main(int argc, char** argv) {
         emu::Protocol protocol = emu::Protocol::VoBus;
         for (int i = 1; i < argc; ++i) {
             const std::string option = argv[i];
-            const bool hasValue = i + 1 < argc;
-            if (option == "--family" && hasValue) {
+            if (option == "--help") {
+                usage();
+                return 0;
+            }
+            if (const std::optional<std::string> wrong = misplacedWord(option, i + 1 < argc))
+                throw std::invalid_argument(*wrong);
+            if (option == "--family") {
                 family = emu::findDeviceFamily(argv[++i]);
                 if (!family) throw std::invalid_argument(std::string("no family ") + argv[i]);
-            } else if (option == "--part" && hasValue) {
+            } else if (option == "--part") {
                 part = partByte(argv[++i]);
-            } else if (option == "--platform" && hasValue) {
+            } else if (option == "--platform") {
                 platform = number(argv[++i]);
-            } else if (option == "--variant" && hasValue) {
+            } else if (option == "--variant") {
                 variantTyped = argv[++i];
                 variant = number(variantTyped);
-            } else if (option == "--eeprom-size" && hasValue) {
+            } else if (option == "--eeprom-size") {
                 eepromSize = numberWithin(argv[++i], 1, 65536, "EEPROM size");
-            } else if (option == "--address" && hasValue) {
-                busAddress = number(argv[++i]);
-            } else if (option == "--com" && hasValue) {
+            } else if (option == "--address") {
+                busAddress = argv[++i];
+            } else if (option == "--com") {
                 com = numberWithin(argv[++i], 1, ComPortTable::Size, "COM port");
-            } else if (option == "--link" && hasValue) {
+            } else if (option == "--link") {
                 link = argv[++i];
-            } else if (option == "--protocol" && hasValue) {
+            } else if (option == "--protocol") {
                 protocol = protocolNamed(argv[++i]);
             } else if (option == "--modbus") {
                 protocol = emu::Protocol::Modbus;
@@ -199,25 +274,30 @@ int main(int argc, char** argv) {
                 echoWrites = true;
             } else if (option == "--pace") {
                 pace = true;
-            } else if (option == "--ready-after" && hasValue) {
+            } else if (option == "--ready-after") {
                 readyAfter = number(argv[++i]);
                 if (readyAfter < 0 || readyAfter > 10000)
                     throw std::invalid_argument(std::string("no ready delay ") + argv[i] +
                                                 " (0 to 10000 ms)");
             } else if (option == "--quiet") {
                 quiet = true;
-            } else if (option == "--ram" && hasValue) {
+            } else if (option == "--ram") {
                 ramBytes.push_back(ramByte(argv[++i]));
             } else if (option == "--unlocked") {
                 unlocked = true;
-            } else if (option == "--swap-to" && hasValue) {
+            } else if (option == "--swap-to") {
                 swapTo = emu::findDeviceFamily(argv[++i]);
                 if (!swapTo) throw std::invalid_argument(std::string("no family ") + argv[i]);
-            } else {
-                usage();
-                return option == "--help" ? 0 : 2;
+            } else if (option == "--swap-gap") {
+                askedSwapGap = numberWithin(argv[++i], 0, 60000, "swap gap");
+            } else if (option == "--check") {
+                check = true;
             }
         }
+        if (askedSwapGap && !swapTo)
+            throw std::invalid_argument("--swap-gap " + std::to_string(*askedSwapGap) +
+                                        " without --swap-to");
+        if (askedSwapGap) swapGap = std::chrono::milliseconds(*askedSwapGap);
         if (variant && !platform)
             throw std::invalid_argument(std::string("--variant ") + variantTyped +
                                         " without --platform");
@@ -251,6 +331,7 @@ int main(int argc, char** argv) {
             served = *family;
             if (profile.busAddress >= 0) served = emu::withNetworkId(*served, profile.busAddress);
         }
+        if (check) return 0;
     } catch (const std::exception& e) {
         std::cerr << "ventora-emulator: " << e.what() << "\n";
         usage();
@@ -329,8 +410,16 @@ int main(int argc, char** argv) {
             emu::KeyedCells::load(*other, emu::withSerialNumber(*swapTo, 54321));
             other->setEepromLocked(true);
             parked = std::make_unique<emu::DeviceEmulator>(profile);
-            std::printf("kill -USR1 %d moves the cable to the %s unit and back.\n",
-                        static_cast<int>(getpid()), swapTo->name);
+            if (swapGap.count() > 0)
+                std::printf(
+                    "kill -USR1 %d moves the cable to the %s unit and back, the line dead "
+                    "for %d ms on the way.\n",
+                    static_cast<int>(getpid()), swapTo->name, static_cast<int>(swapGap.count()));
+            else
+                std::printf(
+                    "kill -USR1 %d moves the cable to the %s unit and back at once, faster "
+                    "than any person can.\n",
+                    static_cast<int>(getpid()), swapTo->name);
         }
         std::printf("Stop with Ctrl+C.\n");
         std::fflush(stdout);
@@ -341,6 +430,13 @@ int main(int argc, char** argv) {
             sigwait(&stopSignals, &received);
             if (received != SIGUSR1) break;
             if (!other) continue;
+            if (swapGap.count() > 0) {
+                device.pullCable();
+                std::printf("Cable off the %s unit: the line is dead for %d ms.\n",
+                            swapped ? swapTo->name : "first", static_cast<int>(swapGap.count()));
+                std::fflush(stdout);
+                if (!waitOutTheGap(stopSignals, swapGap)) break;
+            }
             // Each unit keeps what it was left holding while the other is on
             // the line.
             emu::DeviceEmulator& away = swapped ? *other : *parked;

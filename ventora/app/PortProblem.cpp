@@ -87,4 +87,9 @@ QString ReportPortProblem(int comNumber) {
     return line;
 }
 
+std::optional<QString> MissingComPort(int comNumber) {
+    if (comNumber >= 1 && comNumber <= ComPortTable::Size) return std::nullopt;
+    return ReportPortProblem(comNumber);
+}
+
 }  // namespace ventora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace ventora {
 
@@ -24,5 +25,11 @@ PortProbe ProbePort(const QString& device);
 // device as the start dialog's port box does; also written to standard error
 // and, while tracing is on, into the communication trace.
 QString ReportPortProblem(int comNumber);
+
+// A COM number past the port table has no port that anything could open or
+// hold: what the port box says of it ("COM99 does not exist: use 1 to 8"),
+// reported as ReportPortProblem does, so that the start and the file send
+// say it before they touch a line. Nothing for a number of the table.
+std::optional<QString> MissingComPort(int comNumber);
 
 }  // namespace ventora

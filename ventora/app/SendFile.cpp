@@ -11,6 +11,7 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/ErrorText.h"
 #include "ventora/app/LibrarySendFile.h"
+#include "ventora/app/PortProblem.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/app/WindowTable.h"
 #include "ventora/app/frmComSet.h"
@@ -145,6 +146,8 @@ void SendFileToSensor(frmComSet& dialog) {
         StatusText = QStringLiteral("Please enter file name in the textbox.");
     } else if (dialog.networkMode() && !dialog.busId()) {
         StatusText = dialog.busIdText();
+    } else if (const std::optional<QString> missing = MissingComPort(dialog.comPortNumber())) {
+        StatusText = *missing;
     } else {
         Common::ShowMessage(QStringLiteral("Loading settings"), true, &dialog, false, true, true);
         frmCom::setCommPort(dialog.comPortNumber());

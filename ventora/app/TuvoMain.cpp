@@ -8,7 +8,6 @@
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "platform/AppPaths.h"
-#include "platform/ComPortTable.h"
 #include "platform/Dialogs.h"
 #include "platform/QtComPort.h"
 #include "platform/UserSettings.h"
@@ -95,6 +94,9 @@ void TuvoMain::Main() {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     AppPath = folder;
     ClearImages(30);
+    // The dialog has read the settings: a file of them that holds what is no
+    // settings is said before anything else is asked of the technician.
+    startDialog().reportUnreadableSettings();
     if (startDialog().dontShow()) {
         startFromDialog();
         return;
@@ -160,19 +162,16 @@ bool TuvoMain::identifyLive() {
     frmComSet& dialog = startDialog();
     SensorBusID =
         dialog.networkMode() ? static_cast<float>(dialog.busId().value_or(0)) : SingleSensorID;
+    if (const std::optional<QString> missing = MissingComPort(frmCom::CommPort())) {
+        StatusText = *missing;
+        return false;
+    }
     pleaseWait();
     if (!OpenComPort(listenSeconds)) {
         // The text alone blames another program for a missing device or a
-        // missing permission too; the line under it says which it is. A COM
-        // number past the port table has no port another program could hold:
-        // the line alone says so.
-        if (StatusText == QLatin1String("This port is locked by other devise")) {
-            const int port = frmCom::CommPort();
-            const QString problem = ReportPortProblem(port);
-            StatusText = port < 1 || port > ComPortTable::Size
-                             ? problem
-                             : StatusText + QLatin1Char('\n') + problem;
-        }
+        // missing permission too; the line under it says which it is.
+        if (StatusText == QLatin1String("This port is locked by other devise"))
+            StatusText += QLatin1Char('\n') + ReportPortProblem(frmCom::CommPort());
         return false;
     }
     switch (dialog.protocol()) {

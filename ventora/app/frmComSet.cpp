@@ -178,8 +178,7 @@ void frmComSet::saveSettings(bool withProtocol) {
     reportWriteFailure();
 }
 
-void frmComSet::reportWriteFailure() {
-    // A file that could not be read is news whenever it was found.
+void frmComSet::reportUnreadableSettings() {
     if (const std::optional<SettingsFailure> unreadable = UserSettings::takeReadFailure()) {
         Dialogs::current().messageBox(
             QStringLiteral("The settings could not be read: %1 is not in the form of a settings "
@@ -187,6 +186,11 @@ void frmComSet::reportWriteFailure() {
                 .arg(unreadable->file),
             Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, UserSettings::applicationName());
     }
+}
+
+void frmComSet::reportWriteFailure() {
+    // A file found unreadable since the start is news whenever it was found.
+    reportUnreadableSettings();
     const std::optional<SettingsFailure> failure = UserSettings::takeWriteFailure();
     // Once: a store that stays unwritable would otherwise repeat it at every
     // Start and again on Exit.

@@ -70,6 +70,12 @@ public:
     // comes from, as the port box's tooltip shows it.
     static QString portToolTip(int comNumber);
 
+    // Says that a settings file was found to hold what is no settings (its
+    // next write keeps only the settings it held), once for each time the
+    // store finds one. The program calls it as it starts, once the dialog
+    // has read its settings; every save calls it too.
+    void reportUnreadableSettings();
+
 signals:
     // Start was clicked and the settings saved: the dialog is hidden.
     void started();
