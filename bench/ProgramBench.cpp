@@ -8,7 +8,8 @@
 //    master, every byte of the identification reads at 10 bits per byte, and
 //    the pauses of every exchange: 20 ms before the select and 30 ms between
 //    the ready byte and the request for the device link, 5 ms and 8 ms for
-//    the program's own reads.
+//    the program's own reads. Which layer made an exchange is told by the
+//    port its request went out through: each layer has ports of its own.
 // 2. Idle: the window open and polling its CO2 reading every 2 seconds, the
 //    CPU the program's thread uses over the idle period, as a share of one core.
 
@@ -21,15 +22,18 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <chrono>
 #include <cstdio>
-#include <optional>
 #include <memory>
+#include <vector>
 
 #include "DeviceEmulator.h"
+#include "FrameLogNotes.h"
 #include "ProcessUsage.h"
+#include "ProgramPortTables.h"
 #include "ScriptedDialogs.h"
+#include "platform/ComPortTable.h"
 #include "platform/Dialogs.h"
+#include "platform/QtComPort.h"
 #include "platform/UserSettings.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/app/TuvoMain.h"
@@ -63,6 +67,44 @@ public:
     int polls = 0;
 };
 
+// The layers that talk to the unit, each through ports of its own.
+enum class Layer { OwnProtocol, DeviceLink };
+
+// Every byte the program sent, in the order it went out, with the layer
+// that sent it. The program sends from one thread and the line keeps the
+// order, so the unit's frame log, frame by frame, takes these bytes in turn.
+std::vector<Layer> g_sentBy;
+
+// The port a layer would open on its own, noting every byte it sends as that
+// layer's.
+class NotingPort : public ComPort {
+public:
+    NotingPort(int comNumber, Layer layer)
+        : m_port([comNumber] { return ComPortTable::deviceName(comNumber); }), m_layer(layer) {}
+
+    bool PortOpen() const override { return m_port.PortOpen(); }
+    void setPortOpen(bool open) override { m_port.setPortOpen(open); }
+    QString Settings() const override { return m_port.Settings(); }
+    void setSettings(const QString& settings) override { m_port.setSettings(settings); }
+    void Output(const QByteArray& bytes) override {
+        g_sentBy.insert(g_sentBy.end(), static_cast<size_t>(bytes.size()), m_layer);
+        m_port.Output(bytes);
+    }
+    int InBufferCount() override { return m_port.InBufferCount(); }
+    QByteArray Input() override { return m_port.Input(); }
+    bool RTSEnable() const override { return m_port.RTSEnable(); }
+    void setRTSEnable(bool enable) override { m_port.setRTSEnable(enable); }
+    bool DTREnable() const override { return m_port.DTREnable(); }
+    void setDTREnable(bool enable) override { m_port.setDTREnable(enable); }
+    bool waitForInput(int msecs) override { return m_port.waitForInput(msecs); }
+    int waitForCount(int count, int msecs) override { return m_port.waitForCount(count, msecs); }
+    void releaseDevice() override { m_port.releaseDevice(); }
+
+private:
+    QtComPort m_port;
+    Layer m_layer;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +127,10 @@ int main(int argc, char** argv) {
     device.setEeprom(90, {0});
     device.setPacing(true);
     qputenv("VENTORA_COM1", QByteArray::fromStdString(device.devicePath()));
+    const emu::ProgramPortTables tables = emu::programPortTables();
+    tables.ownProtocol->install(1, std::make_unique<NotingPort>(1, Layer::OwnProtocol));
+    for (ComPortTable* link : {tables.deviceLink, tables.olderDeviceLink})
+        link->install(1, std::make_unique<NotingPort>(1, Layer::DeviceLink));
 
     WindowTable windows;
     BenchWindow* window = nullptr;
@@ -99,6 +145,7 @@ int main(int argc, char** argv) {
     program.startDialog().optComProt(0)->click();
 
     device.frameLog().clear();
+    g_sentBy.clear();
     QElapsedTimer start;
     start.start();
     program.startDialog().btnStartTuvo()->click();
@@ -109,26 +156,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The device link pauses 20 ms before the select and 30 ms between the
-    // ready byte and the request; the program's own reads 5 ms and 8 ms.
-    // Which of the two sent a request shows in its pause after the ready
-    // byte, which the paced line leaves at least as long as it was.
+    // ready byte and the request; the program's own reads 5 ms and 8 ms. An
+    // exchange is the layer's that sent its request.
     size_t lineBytes = 0;
+    size_t received = 0;
     int linkExchanges = 0;
     int ownExchanges = 0;
-    std::optional<std::chrono::steady_clock::time_point> readyAt;
     for (const auto& entry : device.frameLog().entries()) {
         lineBytes += entry.bytes.size();
-        if (entry.direction == emu::Direction::Sent) {
-            readyAt = entry.at;
-            continue;
+        if (entry.direction != emu::Direction::Received) continue;
+        if (received >= g_sentBy.size()) {
+            std::fprintf(stderr, "bench_program: the unit took more than the program sent\n");
+            return 1;
         }
-        bool request = false;
-        for (const char* kind : {"read", "write", "command"}) request |= entry.note.rfind(kind, 0) == 0;
-        if (!request || !readyAt) continue;
-        const double gap = std::chrono::duration<double>(entry.at - *readyAt).count() -
-                           static_cast<double>(entry.bytes.size()) * 10.0 / 9600.0;
-        ++(gap >= 0.030 ? linkExchanges : ownExchanges);
-        readyAt.reset();
+        const Layer layer = g_sentBy[received];
+        received += entry.bytes.size();
+        if (emu::isRequest(entry)) ++(layer == Layer::DeviceLink ? linkExchanges : ownExchanges);
     }
     const int exchanges = linkExchanges + ownExchanges;
     const double pauseSeconds = linkExchanges * (0.020 + 0.030) + ownExchanges * (0.005 + 0.008);

@@ -43,14 +43,40 @@ void PrintTo(const LoadedFile& f, std::ostream* os) {
 
 constexpr int kAddress = 3;
 
-// The EEPROM cell a family's unit keeps its network ID in.
-int idCellOf(const emu::DeviceFamily& family) {
-    return family.platform == 6 || family.platform == 61 ? 32 : 16;
+// Where a family's unit keeps its settings with its network ID: a
+// platform-5 unit in RAM 256 to 383, every other in its whole EEPROM.
+struct Settings {
+    bool ram;
+    int first;
+    int count;
+    int id;  // the ID's address
+};
+
+Settings settingsOf(const emu::DeviceFamily& family) {
+    if (family.platform == 5) return {true, 256, 128, 336};
+    return {false, 0, family.eepromSize, family.platform == 6 || family.platform == 61 ? 32 : 16};
+}
+
+std::vector<uint8_t> settingsIn(const emu::DeviceEmulator& device, const Settings& settings) {
+    return settings.ram ? device.ram(settings.first, settings.count)
+                        : device.eeprom(settings.first, settings.count);
+}
+
+void setId(emu::DeviceEmulator& device, const Settings& settings, uint8_t id) {
+    if (settings.ram)
+        device.setRam(settings.id, {id});
+    else
+        device.setEeprom(settings.id, {id});
 }
 
 class LoadedNetworkIdTest : public ProgramFixtureWithParam<LoadedFile> {
 protected:
-    LoadedNetworkIdTest() { RegisterProgramWindows(windows); }
+    LoadedNetworkIdTest() {
+        RegisterProgramWindows(windows);
+        // A platform-5 start reads the product definitions shipped beside
+        // the program.
+        ProgramSandbox::useProgramFolder(QStringLiteral(VENTORA_SIM_FOLDER));
+    }
 
     std::string prompts() const { return dialogs.prompts().join(QLatin1Char('|')).toStdString(); }
     // The message boxes shown, the file dialogs aside.
@@ -74,6 +100,12 @@ protected:
             }
         ADD_FAILURE() << "no menu item " << *names.begin();
     }
+    void send(SensorWindow& window) {
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("btnSendToSensor"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
     void startOn() {
         if (GetParam().network)
             start.startNetwork(QString::number(kAddress), GetParam().protocol);
@@ -95,24 +127,33 @@ TEST_P(LoadedNetworkIdTest, ANetworkUnitKeepsItsIdAndASingleOneTakesTheFiles) {
     emu::DeviceEmulator& device = start.plug(profile);
     // The unit the file comes from: ID 1.
     emu::KeyedCells::load(device, emu::withNetworkId(*family, 1));
-    const int kIdCell = idCellOf(*family);
-    ASSERT_EQ(device.eeprom(kIdCell, 1)[0], 1);
+    const Settings settings = settingsOf(*family);
+    const auto idAt = static_cast<size_t>(settings.id - settings.first);
+    ASSERT_EQ(settingsIn(device, settings)[idAt], 1);
 
     const QString file = folder.filePath(QStringLiteral("unit1.Set"));
     startOn();
     SensorWindow* window = start.shownWindow();
     ASSERT_NE(window, nullptr) << prompts();
+    // A platform-5 window writes some cells in its own form (the variant,
+    // the shift channel's format): the unit takes them first, so that the
+    // file and the unit differ in their ID alone.
+    if (family->platform == 5) {
+        send(*window);
+        ASSERT_TRUE(messages().isEmpty()) << prompts();
+        ASSERT_EQ(settingsIn(device, settings)[idAt], 1);
+    }
     dialogs.choose(file);
     trigger(*window, {"m_SaveSettins", "mSavesettings"});
     ASSERT_TRUE(messages().isEmpty()) << prompts();
 
     // This unit holds ID 3, as its address; the window reads it.
-    device.setEeprom(kIdCell, {kAddress});
+    setId(device, settings, kAddress);
     trigger(*window, {"mReadfromsensor"});
     auto* id = window->findChild<QLineEdit*>(QStringLiteral("txbID"));
     ASSERT_NE(id, nullptr);
     ASSERT_EQ(id->text(), QString::number(kAddress));
-    const std::vector<uint8_t> before = device.eeprom(0, family->eepromSize);
+    const std::vector<uint8_t> before = settingsIn(device, settings);
 
     dialogs.clear();
     if (f.fromTheStartDialog) {
@@ -126,19 +167,14 @@ TEST_P(LoadedNetworkIdTest, ANetworkUnitKeepsItsIdAndASingleOneTakesTheFiles) {
         trigger(*window, {"m_LoadSettings", "mLoadsettings"});
         // The Load of the platform-8 window and of the older sensors' fills
         // the window; their Send writes.
-        if (family->platform != 9) {
-            auto* send = window->findChild<QPushButton*>(QStringLiteral("btnSendToSensor"));
-            ASSERT_NE(send, nullptr);
-            QTest::mouseClick(send, Qt::LeftButton);
-            settle();
-        }
+        if (family->platform != 9) send(*window);
     }
     EXPECT_TRUE(messages().isEmpty()) << prompts();
 
     std::vector<uint8_t> expected = before;
     // On a point-to-point line the file's ID goes in with the rest of it.
-    if (!f.network) expected[kIdCell] = 1;
-    EXPECT_EQ(device.eeprom(0, family->eepromSize), expected);
+    if (!f.network) expected[idAt] = 1;
+    EXPECT_EQ(settingsIn(device, settings), expected);
     if (!f.fromTheStartDialog) EXPECT_EQ(id->text(), QString::number(f.network ? kAddress : 1));
 }
 
@@ -156,8 +192,13 @@ const LoadedFile kFiles[] = {
     {"P61v0Network",            "p61v0", 0, true},
     {"P7v2Network",             "p7v2",  0, true},
     {"P6v0Network",             "p6v0",  0, true},
+    {"P5v0Network",             "p5v0",  0, true},
+    {"P5v1Network",             "p5v1",  0, true},
     {"P61v0Single",             "p61v0", 0, false},
+    {"P5v1Single",              "p5v1",  0, false},
     {"P6v0NetworkFileSend",     "p6v0",  0, true, true},
+    {"P5v0NetworkFileSend",     "p5v0",  0, true, true},
+    {"P61v1NetworkFileSend",    "p61v1", 0, true, true},
 };
 // clang-format on
 

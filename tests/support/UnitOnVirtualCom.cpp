@@ -7,13 +7,8 @@
 
 #include "DeviceFamily.h"
 #include "KeyedCells.h"
-#include "memlink/link/mdlCom.h"
+#include "ProgramPortTables.h"
 #include "platform/ComPortTable.h"
-#include "ventora/engine/frmCom.h"
-
-// In a file of the older build: its header would move this file into the
-// older build's namespaces.
-ComPortTable& olderLibraryPorts();
 
 namespace emu {
 
@@ -49,10 +44,6 @@ DeviceProfile profileIn(const DeviceFamily& family, bool modbus) {
     return profile;
 }
 
-std::array<ComPortTable*, 3> tables() {
-    return {&ventora::frmCom::ports(), &memlink::frmCom(), &olderLibraryPorts()};
-}
-
 }  // namespace
 
 std::unique_ptr<InProcessDevice> UnitOnVirtualCom::unitOf(const std::string& family, bool modbus,
@@ -65,7 +56,7 @@ std::unique_ptr<InProcessDevice> UnitOnVirtualCom::unitOf(const std::string& fam
 
 UnitOnVirtualCom::UnitOnVirtualCom(const std::string& family, bool modbus, int serial) {
     m_device = unitOf(family, modbus, serial);
-    const auto all = tables();
+    const auto all = programPortTables().all();
     for (std::size_t i = 0; i < all.size(); ++i) {
         auto port = std::make_unique<InProcessPort>(m_clock, &m_device->responder());
         m_ports[i] = port.get();
@@ -74,7 +65,7 @@ UnitOnVirtualCom::UnitOnVirtualCom(const std::string& family, bool modbus, int s
 }
 
 UnitOnVirtualCom::~UnitOnVirtualCom() {
-    for (ComPortTable* table : tables()) table->install(kCom, nullptr);
+    for (ComPortTable* table : programPortTables().all()) table->install(kCom, nullptr);
 }
 
 void UnitOnVirtualCom::moveCableTo(InProcessDevice* unit) {

@@ -78,7 +78,8 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
     try {
         file->setSensor(sensor.get());
         file->LoadFile(voLoadMasked, voUseFileLock, voUseFileWarning, false);
-        if (deviceId >= 0) ventora::KeepUnitsNetworkId(*sensor);
+        // A device ID is given on a network only.
+        ventora::KeepUnitsNetworkId(*sensor, deviceId >= 0);
         sensor->AdressLevel()->WriteToSensor(0, 0, MEMLINK_NS::voEEPROM,
                                              MEMLINK_NS::voAutoWriteMaskedAdressesToSensor);
     } catch (const VbError&) {

@@ -11,6 +11,7 @@
 #include "platform/UserSettings.h"
 #include "ventora/app/ErrorText.h"
 #include "ventora/app/LibrarySendFile.h"
+#include "ventora/app/LoadedNetworkId.h"
 #include "ventora/app/PortProblem.h"
 #include "ventora/app/SensorWindow.h"
 #include "ventora/app/WindowTable.h"
@@ -74,14 +75,7 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
             return LookFor(UnitOnLine(false, static_cast<uint8_t>(attempts)), sending);
         },
         SensorWindow::UnitCheckAttempts);
-    // On a network the unit keeps its own ID, as a window's Load keeps it
-    // (LoadedNetworkId.h): the ID cell as just read goes back over the
-    // file's, and so is not written. RAM 336 on platform 5 (its RAM image
-    // cell 208), EEPROM 32 on platforms 6 and 61.
-    float& idCell = platform == 5 ? RAMImage[208] : EEImage[32];
-    const float unitsId = idCell;
-    if (!SettingsLoad(fileName, 0)) return false;
-    if (dialog.networkMode()) idCell = unitsId;
+    if (!SettingsLoadKeepingNetworkId(fileName, 0, dialog.networkMode())) return false;
     Common::ShowMessage(QStringLiteral("Saving to sensor"), false, &dialog, false, true, true);
     const WriteCount before = WritesSoFar();
     const bool sent = platform == 5

@@ -355,8 +355,8 @@ bool frmM7310Chart::ActionSettingsLoad() {
             throw VbError(0, *refusal);
         m_file->LoadFile(setstore::voLoadMasked, setstore::voIgnoreFileLock,
                          setstore::voIgnoreFileWarning, false);
-        if (frmComSet* dialog = startDialog(); dialog && dialog->networkMode())
-            KeepUnitsNetworkId(*m_sens);
+        const frmComSet* dialog = startDialog();
+        KeepUnitsNetworkId(*m_sens, dialog && dialog->networkMode());
         showWait(QStringLiteral("Loading settings"), true);
         m_sens->AdressLevel()->WriteToSensor(0, 8194, memlink::voEEPROM,
                                              memlink::voWriteMaskedAdressesToSensor);

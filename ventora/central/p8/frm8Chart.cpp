@@ -769,8 +769,10 @@ bool frm8Chart::ActionSettingsLoad() {
             throw VbError(0, *refusal);
         m_file->LoadFile(setstore2::voLoadMasked, setstore2::voUseFileLock,
                          setstore2::voUseFileWarning, false);
-        if (frmComSet* dialog = startDialog(); dialog && dialog->networkMode() && m_sens)
-            KeepUnitsNetworkId(*m_sens);
+        if (m_sens) {
+            const frmComSet* dialog = startDialog();
+            KeepUnitsNetworkId(*m_sens, dialog && dialog->networkMode());
+        }
         return FormUpdate(false);
     } catch (const VbError& e) {
         StatusText = e.text();

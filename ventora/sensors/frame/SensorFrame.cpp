@@ -28,6 +28,7 @@
 #include "ventora/app/ActionCodes.h"
 #include "ventora/app/ControlsSnapshot.h"
 #include "ventora/app/ErrorText.h"
+#include "ventora/app/LoadedNetworkId.h"
 #include "ventora/app/WindowLayout.h"
 #include "ventora/app/frmComSet.h"
 #include "ventora/engine/Common.h"
@@ -387,14 +388,9 @@ bool SensorFrame::ActionSettingsLoad() {
     // loaded all the same, and the end says so, for the refusal said that
     // nothing was written.
     const bool typedTaken = !m_policy.formReadBeforeLoad || FormRead();
-    // A unit on a network keeps its own ID, as the central units' windows
-    // keep it (ventora/app/LoadedNetworkId.h): the box shows it again after
-    // the load, and a send gives it back as the unit holds it.
-    auto* idBox = findChild<QLineEdit*>(QStringLiteral("txbID"));
-    const QString unitsId = idBox ? idBox->text() : QString();
-    if (!SettingsLoad(*file, deviceRows().loadBlock)) return false;
+    if (!SettingsLoadKeepingNetworkId(*file, deviceRows().loadBlock, SensorBusID != SingleSensorID))
+        return false;
     if (!runRefresh(m_policy.loadRefresh)) return false;
-    if (idBox && SensorBusID != SingleSensorID) idBox->setText(unitsId);
     if (!typedTaken) StatusText = QString::fromLatin1(LoadedOverRefusalText);
     return true;
 }
