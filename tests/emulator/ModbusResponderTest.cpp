@@ -165,6 +165,19 @@ TEST(ModbusResponder, BytesWithAWrongCrcAreNoRequest) {
     }
 }
 
+// A refused request is not carried out: the register keeps what it held,
+// and the next request is carried out again.
+TEST(ModbusResponder, ARefusedRequestIsNotCarriedOutAndAnsweredWithAnException) {
+    Unit unit;
+    const Bytes write = modbus::withCrc({1, 6, 0, 20, 0xBE, 0xEF});
+    unit.faults.push({FaultKind::Refused});
+    EXPECT_EQ(unit.feed(write), modbus::exception(1, 6, 4));
+    EXPECT_EQ(unit.state.holdingRegister(20), 0);
+    EXPECT_EQ(unit.log.entries()[0].note, "request [refused]");
+    EXPECT_EQ(unit.feed(write), modbus::withCrc({1, 6}));
+    EXPECT_EQ(unit.state.holdingRegister(20), 0xBEEF);
+}
+
 TEST(ModbusFrameGap, ThreeAndAHalfCharactersUpTo19200Baud) {
     struct Case {
         LineSettings line;

@@ -167,5 +167,19 @@ TEST(VoBusResponder, FrameLogNamesWhatTheDeviceMadeOfEachFrame) {
     EXPECT_EQ(entries[4].note, "ignored");
 }
 
+// A refused request is not carried out: the unit's RAM keeps what it held,
+// and the next exchange is carried out again.
+TEST(VoBusResponder, ARefusedRequestIsNotCarriedOut) {
+    Responder device(DeviceProfile::ofPlatform(8));
+    const Bytes write =
+        vobus::writeRequest(vobus::Memory::Ram, 300, Bytes{0x5A}, vobus::AddressLayout::Long);
+    device.faults.push({FaultKind::Refused});
+    EXPECT_EQ(device.exchange(write), Bytes{vobus::kNak});
+    EXPECT_EQ(device.state.ram(300), 0);
+    EXPECT_EQ(device.log.entries()[2].note, "request [refused]");
+    EXPECT_EQ(device.exchange(write), Bytes{vobus::kAck});
+    EXPECT_EQ(device.state.ram(300), 0x5A);
+}
+
 }  // namespace
 }  // namespace emu

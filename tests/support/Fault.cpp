@@ -34,6 +34,8 @@ const char* faultName(FaultKind kind) {
             return "short error";
         case FaultKind::Exception:
             return "exception";
+        case FaultKind::Refused:
+            return "refused";
     }
     return "?";
 }

@@ -9,7 +9,7 @@ namespace emu {
 // A disturbance of one exchange (select and ready byte, then request and
 // reply). The request itself is still carried out: only what travels back
 // on the line is disturbed, except that a device that never gave its ready
-// byte never sees the request.
+// byte never sees the request, and one that refuses it does not carry it out.
 enum class FaultKind {
     None,            // a clean exchange, to let others pass before a fault
     NoReady,         // the select goes unanswered
@@ -26,6 +26,8 @@ enum class FaultKind {
     VerifyMismatch,  // the next EEPROM write, whenever it comes, stores every byte inverted
     ShortError,      // Modbus: the reply becomes function, code bytes[0] (default 2)
     Exception,       // Modbus: the reply becomes the exception with code bytes[0] (default 4)
+    Refused,         // the request is not carried out but refused: a NAK, over Modbus the
+                     // exception with code bytes[0] (default 4)
 };
 
 struct Fault {

@@ -102,6 +102,24 @@ void InProcessPort::stall(double seconds, bool afterItsAnswer) {
                      [](const Pending& a, const Pending& b) { return a.at < b.at; });
 }
 
+void InProcessPort::cut(double seconds, bool afterItsAnswer) {
+    if (seconds <= 0) return;
+    // Only a device taking a byte now has an answer under way.
+    if (afterItsAnswer && m_feeding) {
+        m_cutAfterAnswer = seconds;
+        return;
+    }
+    cutFrom(m_clock.monotonicSeconds(), seconds);
+}
+
+void InProcessPort::cutFrom(double from, double seconds) {
+    m_deadFrom = from;
+    m_deadUntil = from + seconds;
+    m_quietDue = true;
+    // What had not yet arrived never will.
+    std::erase_if(m_input, [from](const Pending& p) { return p.at > from; });
+}
+
 bool InProcessPort::stalledAt(double at) const {
     return at < m_stallUntil && (at > m_stallFrom || (at == m_stallFrom && !m_stallAfterAnswer));
 }
@@ -115,8 +133,24 @@ void InProcessPort::feed(std::uint8_t byte, double at, bool overTheLine) {
     const double character = m_paced ? characterSeconds() : 0.0;
     if (overTheLine) at = std::max(at, m_receivedUntil) + character;
     m_receivedUntil = std::max(m_receivedUntil, at);
+    if (deadAt(at)) return;
+    if (m_quietDue && at >= m_deadUntil) {
+        // Silent far longer than any frame may pause: whatever the device
+        // had begun is over, and its answer to it would go nowhere.
+        m_quietDue = false;
+        m_responder->lineQuiet();
+    }
     m_lastFed = at;
-    if (const auto t = m_responder->receive(byte)) send(*t, at);
+    m_feeding = true;
+    const auto t = m_responder->receive(byte);
+    m_feeding = false;
+    if (t) send(*t, at);
+    // No answer went out: the cut starts as the device takes the byte.
+    if (m_cutAfterAnswer) {
+        const double seconds = *m_cutAfterAnswer;
+        m_cutAfterAnswer.reset();
+        cutFrom(at, seconds);
+    }
 }
 
 void InProcessPort::send(const emu::Transmission& t, double at) {
@@ -126,9 +160,16 @@ void InProcessPort::send(const emu::Transmission& t, double at) {
     for (std::size_t i = 0; i < t.bytes.size(); ++i) {
         if (i > 0) next += t.between.count() / 1000.0;
         next += character;
-        arrive(static_cast<char>(t.bytes[i]), afterStall(next));
+        const double arrival = afterStall(next);
+        if (!m_cutAfterAnswer && deadAt(arrival)) continue;
+        arrive(static_cast<char>(t.bytes[i]), arrival);
     }
     if (m_paced) m_lineFree = next;
+    if (m_cutAfterAnswer) {
+        const double seconds = *m_cutAfterAnswer;
+        m_cutAfterAnswer.reset();
+        cutFrom(afterStall(next), seconds);
+    }
 }
 
 double InProcessPort::characterSeconds() const {
@@ -179,15 +220,15 @@ void InProcessPort::Output(const QByteArray& bytes) {
     catchUp();
     const double now = m_clock.monotonicSeconds();
     m_events.push_back({Event::Output, bytes, {}, now});
-    if (m_silent) return;
+    if (m_silent || deadAt(now)) return;
     if (m_noise) {
         answerNoise();
         return;
     }
     for (const char c : bytes) {
         // A device that stops while it takes a frame carries it out and
-        // answers nothing more.
-        if (m_silent) return;
+        // answers nothing more; a cable pulled as it takes it gets no more.
+        if (m_silent || deadAt(now)) return;
         const auto byte = static_cast<std::uint8_t>(c);
         if (stalledAt(now)) {
             m_held.push_back(byte);

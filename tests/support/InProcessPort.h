@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -67,6 +68,16 @@ public:
     // Whether the device still holds, or is just taking in, what reached it
     // during a stall.
     bool stalledInput() const { return !m_held.empty() || m_takingInHeld; }
+    // The line carries nothing for `seconds` from now, as while a person
+    // moves the cable: what is sent meanwhile reaches no device, no device
+    // answers, and what was on its way back is lost. With afterItsAnswer
+    // (from the frame log's observer as the device answers) that answer
+    // still arrives, and the line goes dead after its last byte. The device
+    // on the line afterwards finds it quiet: a frame it had begun is over.
+    // A cut of no time is none.
+    void cut(double seconds, bool afterItsAnswer = false);
+    // Whether a byte reaching either end at `at` is lost to a cut.
+    bool deadAt(double at) const { return at >= m_deadFrom && at < m_deadUntil; }
 
     const std::vector<Event>& events() const { return m_events; }
     // The line as text: "open", "close", "DTR 1", "out 254 1 65" ...
@@ -106,6 +117,8 @@ private:
     bool stalledAt(double at) const;
     // Arrivals within the stall come after it.
     double afterStall(double at) const;
+    // The line dead for `seconds` from `from`.
+    void cutFrom(double from, double seconds);
     // The stall is over: what the device held is taken in.
     void catchUp();
 
@@ -130,4 +143,11 @@ private:
     double m_lineFree = 0.0;       // when the device's last paced answer has gone
     double m_receivedUntil = 0.0;  // when the last byte sent has reached the device
     bool m_paced = false;
+    double m_deadFrom = 0.0;
+    double m_deadUntil = 0.0;
+    // A cut that starts once the answer under way has gone out.
+    std::optional<double> m_cutAfterAnswer;
+    // The device on the line has not yet found it quiet after a cut.
+    bool m_quietDue = false;
+    bool m_feeding = false;
 };

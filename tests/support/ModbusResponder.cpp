@@ -84,6 +84,12 @@ std::optional<Transmission> ModbusResponder::request(const Bytes& frame) {
         m_log.record(Direction::Received, frame, "not for this device");
         return std::nullopt;
     }
+    if (fault.kind == FaultKind::Refused && slave != modbus::kBroadcast) {
+        m_log.record(Direction::Received, frame, withFault("request", fault));
+        const Bytes refusal = modbus::exception(
+            slave, frame[1], fault.bytes.empty() ? std::uint8_t{4} : fault.bytes.front());
+        return disturb(refusal, frame, Fault{}, withFault("reply", fault));
+    }
     std::string note;
     Bytes reply = carryOut(frame, note);
     m_log.record(Direction::Received, frame, withFault(note, fault));

@@ -83,6 +83,12 @@ void UnitOnVirtualCom::moveCableTo(InProcessDevice* unit) {
     for (InProcessPort* port : m_ports) port->setResponder(responder);
 }
 
+void UnitOnVirtualCom::moveCableByHand(InProcessDevice* unit, double gap, bool afterItsAnswer) {
+    if (gap > 0)
+        for (InProcessPort* port : m_ports) port->cut(gap, afterItsAnswer);
+    moveCableTo(unit);
+}
+
 void UnitOnVirtualCom::setProfile(const DeviceProfile& profile) {
     m_device->setProfile(profile);
     if (!m_onCable || m_onCable == m_device.get())

@@ -52,6 +52,16 @@ public:
     // from a frame log's observer, the frame under way is still answered by
     // the unit that took it.
     void moveCableTo(InProcessDevice* unit);
+    // A person moves the cable: the line is dead for `gap` seconds of
+    // virtual time (what the program sends meanwhile is lost, nothing
+    // answers, and a frame under way when the move starts gets no answer),
+    // then `unit` answers (null: this object's own unit again), finding the
+    // line quiet. With afterItsAnswer, from a frame log's observer as a unit
+    // answers, that answer still comes and the gap starts after it. A gap
+    // of 0 is moveCableTo's instant move.
+    void moveCableByHand(InProcessDevice* unit, double gap = kHandGap, bool afterItsAnswer = false);
+    // How long a person's move leaves the line dead, unless told otherwise.
+    static constexpr double kHandGap = 0.3;
     // This object's own unit answers as the profile says from now on
     // (another protocol, guard bytes it refuses a command with), its memory
     // kept.

@@ -79,6 +79,10 @@ std::optional<Transmission> VoBusResponder::select(std::uint8_t byte) {
 }
 
 std::optional<Transmission> VoBusResponder::request(const Bytes& frame) {
+    if (m_fault.kind == FaultKind::Refused) {
+        m_log.record(Direction::Received, frame, withFault("request", m_fault));
+        return send({{vobus::kNak}}, withFault("reply", m_fault));
+    }
     const auto parsed = vobus::parseRequest(frame, m_profile.addressLayout(), m_profile.commandSet);
     std::string note;
     Bytes reply = carryOut(parsed, note);
