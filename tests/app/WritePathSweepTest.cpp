@@ -246,6 +246,8 @@ protected:
         const std::unique_ptr<emu::InProcessDevice> other =
             emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial);
         other->setEepromLocked(!otherUnlocked);
+        const UnitIdentity othersIdentity = identityOf(*other, platformOf(path));
+        bool recordNamedTheOther = false;
         Sweep sweep(path);
         sweep.begin();
         if (HasFatalFailure()) return;
@@ -253,13 +255,17 @@ protected:
         sweep.dialogsExpected = false;
         const Bytes othersRam = other->ram(0, 512);
         const Bytes othersEeprom = other->eeprom(0, other->profile().eepromSize);
-        const UnitIdentity othersIdentity = identityOf(*other, platformOf(path));
         Landmark landmark(clean, exchange, landing);
         sweep.device().frameLog().clear();
         sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
             if (landmark.reachedWith(e))
                 sweep.unit->moveCableByHand(other.get(), emu::UnitOnVirtualCom::kHandGap,
                                             landing == Landing::AfterItsReply);
+        });
+        // No record names the other unit at any frame it takes.
+        other->frameLog().setObserver([&](const emu::FrameLogEntry&) {
+            for (const UnlockedUnits::Record& r : UnlockedUnits::all())
+                if (r.unit.serial == othersIdentity.serial) recordNamedTheOther = true;
         });
         path.write(sweep);
         sweep.device().frameLog().setObserver(nullptr);
@@ -280,7 +286,9 @@ protected:
         sweep.unit->moveCableByHand(nullptr);
         sweep.unit->clock().advance(emu::UnitOnVirtualCom::kHandGap);
         nextStepLocks(sweep);
+        other->frameLog().setObserver(nullptr);
         EXPECT_EQ(writesAndCommands(*other), std::vector<std::string>()) << "after the move back";
+        EXPECT_FALSE(recordNamedTheOther) << "a record named the other unit while it answered";
     }
 
     void sweepAll(bool otherUnlocked) {
@@ -422,22 +430,24 @@ INSTANTIATE_TEST_SUITE_P(Paths, StallSweep, ::testing::ValuesIn(writePaths()), P
 // ---- The unit's answer is lost ----
 //
 // The unit carries out the request of an exchange and stops answering: its
-// answer is lost. It answers again at once, or after 15 s, when the window
-// has fallen to simulated mode. The program stays up, its message says what
-// reached the unit and that the unit is left unlocked when it is, and once
-// the unit answers again nothing but the lock is written to it.
+// answer is lost (over the own protocol also at the select: its ready byte
+// is lost, and the request reaches no unit). It answers again at once, or after 15 s, when the
+// window has fallen to simulated mode. The program stays up, its message says what reached the unit
+// and that the unit is left unlocked when it is, and once the unit answers again nothing but the
+// lock is written to it.
 
 class LostAnswerSweep : public PathSweep {
 protected:
-    void loseAt(const CleanRun& clean, std::size_t exchange, bool backAfterAWhile) {
-        SCOPED_TRACE("answer lost " + where(clean, exchange, Landing::AtItsRequest) +
+    void loseAt(const CleanRun& clean, std::size_t exchange, Landing landing,
+                bool backAfterAWhile) {
+        SCOPED_TRACE("answer lost " + where(clean, exchange, landing) +
                      (backAfterAWhile ? ", back after 15 s" : ", back at once"));
         const WritePath& path = GetParam();
         Sweep sweep(path);
         sweep.begin();
         if (HasFatalFailure()) return;
         const Bytes before = sweep.memory();
-        Landmark landmark(clean, exchange, Landing::AtItsRequest);
+        Landmark landmark(clean, exchange, landing);
         sweep.device().frameLog().clear();
         sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
             if (landmark.reachedWith(e)) sweep.unit->setAway(true);
@@ -532,9 +542,12 @@ TEST_P(LostAnswerSweep, TheUnitEndsLockedAndTheFailureIsToldOf) {
     const CleanRun clean = cleanRun();
     ASSERT_FALSE(HasFatalFailure());
     eachExchange(clean, [&](std::size_t exchange) {
-        for (const bool backAfterAWhile : {false, true}) {
-            loseAt(clean, exchange, backAfterAWhile);
-            if (HasFatalFailure()) return;
+        for (const Landing landing : {Landing::AtItsSelect, Landing::AtItsRequest}) {
+            if (GetParam().modbus && landing == Landing::AtItsSelect) continue;
+            for (const bool backAfterAWhile : {false, true}) {
+                loseAt(clean, exchange, landing, backAfterAWhile);
+                if (HasFatalFailure()) return;
+            }
         }
     });
 }
@@ -544,17 +557,20 @@ INSTANTIATE_TEST_SUITE_P(Paths, LostAnswerSweep, ::testing::ValuesIn(writePaths(
 // ---- The unit refuses one frame ----
 //
 // The unit answers the request of one exchange with a refusal (a NAK, over
-// Modbus an exception) and does not carry it out; every other frame it
-// answers as ever.
+// Modbus an exception) and does not carry it out, or, over the own protocol,
+// answers its select with a NAK; every other frame it answers as ever.
 
 class RefusalSweep : public PathSweep {
 protected:
-    void refuseAt(const CleanRun& clean, std::size_t exchange) {
-        SCOPED_TRACE("refused " + where(clean, exchange, Landing::AtItsRequest));
+    void refuseAt(const CleanRun& clean, std::size_t exchange, Landing landing) {
+        SCOPED_TRACE("refused " + where(clean, exchange, landing));
         Sweep sweep(GetParam());
         sweep.begin();
         if (HasFatalFailure()) return;
-        const emu::Fault refusal{emu::FaultKind::Refused};
+        // A select is refused with a NAK in place of the ready byte.
+        const emu::Fault refusal{landing == Landing::AtItsSelect ? emu::FaultKind::WrongReady
+                                                                 : emu::FaultKind::Refused};
+        const std::string refused = landing == Landing::AtItsSelect ? "wrong ready" : "refused";
         // The fault waits for the exchange to come: the one after the
         // previous exchange's reply.
         std::optional<Landmark> previous;
@@ -562,16 +578,16 @@ protected:
             sweep.device().injectFault(refusal);
         else
             previous.emplace(clean, exchange - 1, Landing::AfterItsReply);
-        bool refused = false;
+        bool taken = false;
         sweep.device().frameLog().clear();
         sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
             if (previous && previous->reachedWith(e)) sweep.device().injectFault(refusal);
-            if (e.note == "request [refused]") refused = true;
+            if (e.note.find("[" + refused + "]") != std::string::npos) taken = true;
         });
         GetParam().write(sweep);
         sweep.device().frameLog().setObserver(nullptr);
         sweep.device().clearFaults();
-        ASSERT_TRUE(refused) << "no frame was refused";
+        ASSERT_TRUE(taken) << "no frame was refused";
         checkWhatThePathLeft(sweep, clean, std::nullopt);
         if (HasFatalFailure()) return;
         nextStepLocks(sweep);
@@ -581,7 +597,10 @@ protected:
 TEST_P(RefusalSweep, TheUnitEndsLockedAndTheFailureIsToldOf) {
     const CleanRun clean = cleanRun();
     ASSERT_FALSE(HasFatalFailure());
-    eachExchange(clean, [&](std::size_t exchange) { refuseAt(clean, exchange); });
+    eachExchange(clean, [&](std::size_t exchange) {
+        if (!GetParam().modbus) refuseAt(clean, exchange, Landing::AtItsSelect);
+        if (!HasFatalFailure()) refuseAt(clean, exchange, Landing::AtItsRequest);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RefusalSweep, ::testing::ValuesIn(writePaths()), PathName());
