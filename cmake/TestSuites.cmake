@@ -11,7 +11,15 @@
 # A test is named "<program>:<suite>", since two programs may hold suites of
 # one name (the older builds' programs run the same suites).
 #
-# Expects: program, labels, list_file (where the found suites are kept, so
+# A value-parameterised suite whose name ends in "Sweep" runs each of its
+# parameters as a test of its own, "<program>:<suite>/<parameter>" (for
+# example "app_write_path_sweep_tests:Paths/StallSweep/m7310_Send", filter
+# "Paths/StallSweep.*/m7310_Send"): each parameter of a sweep runs many whole
+# program runs, and alone it stays far from the time-out on a busy machine
+# while CTest spreads the sweep over every core.
+#
+# Expects: program, labels, list_file (where the found suites and cases are
+# kept, as CMake code, so
 # that the program is asked again only when it was rebuilt), cmake_command
 # and build_dir.
 
@@ -42,23 +50,62 @@ if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
     return()
   endif()
   set(suites)
+  set(cases)
+  set(suite "")
   string(REPLACE "\n" ";" lines "${listing}")
   foreach(line IN LISTS lines)
     # A suite line starts in the first column and ends in a dot, perhaps
-    # followed by a comment naming its type parameter.
+    # followed by a comment naming its type parameter; its cases follow,
+    # indented, a parameterised one named "<case>/<parameter>".
     if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
-      list(APPEND suites "${CMAKE_MATCH_1}")
+      set(suite "${CMAKE_MATCH_1}")
+      if(NOT suite MATCHES "Sweep$")
+        list(APPEND suites "${suite}")
+      endif()
+    elseif(suite MATCHES "Sweep$" AND line MATCHES "^  [^ /]+/([^ ]+)")
+      list(APPEND cases "${suite}|${CMAKE_MATCH_1}")
     endif()
   endforeach()
   list(REMOVE_DUPLICATES suites)
-  file(WRITE "${list_file}" "${suites}")
+  list(REMOVE_DUPLICATES cases)
+  file(WRITE "${list_file}" "set(suites \"${suites}\")\nset(cases \"${cases}\")\n")
 endif()
 
-file(READ "${list_file}" suites)
-foreach(suite IN LISTS suites)
-  set(name "${program_name}:${suite}")
-  add_test("${name}" "${program}" "--gtest_filter=${suite}.*" --gtest_brief=1)
+# The tests that fail today because of a fault they found: expected to fail.
+set(failing_today)
+if(failing_today_file AND EXISTS "${failing_today_file}")
+  file(STRINGS "${failing_today_file}" failing_lines)
+  foreach(line IN LISTS failing_lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line)
+      list(APPEND failing_today "${line}")
+    endif()
+  endforeach()
+endif()
+
+function(ventora_add_suite_test test filter)
+  set(name "${program_name}:${test}")
+  add_test("${name}" "${program}" "--gtest_filter=${filter}" --gtest_brief=1)
+  # CTest reads this script without a policy version: no IN_LIST.
+  list(FIND failing_today "${test}" found)
+  set(will_fail FALSE)
+  if(NOT found EQUAL -1)
+    set(will_fail TRUE)
+  endif()
   set_tests_properties("${name}" PROPERTIES
     LABELS "${labels}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    WILL_FAIL ${will_fail})
+endfunction()
+
+include("${list_file}")
+foreach(suite IN LISTS suites)
+  ventora_add_suite_test("${suite}" "${suite}.*")
+endforeach()
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 suite)
+  list(GET parts 1 parameter)
+  ventora_add_suite_test("${suite}/${parameter}" "${suite}.*/${parameter}")
 endforeach()

@@ -1,0 +1,842 @@
+// Every write path (tests/app/WritePaths.h) interrupted after each exchange
+// of its clean run, and over the own protocol also at the select of each,
+// in one way after another:
+//
+// - a person moves the cable to another unit of the path's family (serial
+//   number 54321), its EEPROM locked, or unlocked as another program may
+//   have left it: the line is dead for the move, and then the other unit
+//   answers;
+// - the unit stalls, as a process stopped and continued, at the select, the
+//   request or right after the reply;
+// - the unit carries out the frame and its answer is lost: it answers again
+//   at once, or after 15 s, when the window has fallen to simulated mode;
+// - the unit refuses that one frame.
+//
+// In every run the other unit carries out nothing of the action and no
+// record names it; the window's unit ends locked, or a record names it and
+// the technician is told it is or may be left unlocked; a path that stopped
+// before its end says so; a serial number in a message names the unit it
+// speaks of; and once the unit answers again (the cable back), the window's
+// next step leaves it locked with no record.
+//
+// A move with no gap at all is outside what the program can tell: the frame
+// right after a look reaches the other unit (InstantMoveTest).
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DeviceFamily.h"
+#include "WritePaths.h"
+#include "common/UnlockedUnits.h"
+#include "ventora/engine/WriteOutcome.h"
+
+using namespace ventora;
+using namespace write_paths;
+
+namespace {
+
+constexpr int kOtherSerial = 54321;
+
+// What the path does left alone.
+struct CleanRun {
+    std::vector<std::string> requests;  // per exchange, the request the unit took
+    std::vector<int> selectsBefore;     // per exchange, the selects up to its own
+    Bytes memory;                       // what the unit holds after the path
+};
+
+enum class Landing { AtItsSelect, AtItsRequest, AfterItsReply };
+
+std::string nameOf(Landing landing) {
+    switch (landing) {
+        case Landing::AtItsSelect:
+            return "at the select of";
+        case Landing::AtItsRequest:
+            return "at the request of";
+        case Landing::AfterItsReply:
+            return "right after the reply of";
+    }
+    return {};
+}
+
+// Where an interruption lands, as the window's unit sees its exchanges: the
+// run is the clean run's up to there.
+class Landmark {
+public:
+    Landmark(const CleanRun& clean, std::size_t exchange, Landing landing)
+        : m_clean(clean), m_exchange(exchange), m_landing(landing) {}
+
+    // Whether the unit's log reached the landing with this entry (once).
+    bool reachedWith(const emu::FrameLogEntry& e) {
+        if (m_reached) return false;
+        if (isSelect(e)) {
+            ++m_selects;
+            m_reached = m_landing == Landing::AtItsSelect && m_requests == m_exchange &&
+                        m_selects == m_clean.selectsBefore[m_exchange];
+        } else if (isRequest(e)) {
+            ++m_requests;
+            m_reached = m_landing == Landing::AtItsRequest && m_requests == m_exchange + 1;
+        } else if (e.direction == emu::Direction::Sent && !isReady(e)) {
+            m_reached = m_landing == Landing::AfterItsReply && m_requests == m_exchange + 1;
+        }
+        return m_reached;
+    }
+    bool reached() const { return m_reached; }
+
+private:
+    const CleanRun& m_clean;
+    std::size_t m_exchange;
+    Landing m_landing;
+    std::size_t m_requests = 0;
+    int m_selects = 0;
+    bool m_reached = false;
+};
+
+// The writes and commands a unit took, as its log names them.
+std::vector<std::string> writesAndCommands(const emu::InProcessDevice& unit) {
+    std::vector<std::string> notes;
+    for (const emu::FrameLogEntry& e : unit.frameLog().entries())
+        if (isWriteOrCommand(e)) notes.push_back(e.note);
+    return notes;
+}
+
+int platformOf(const WritePath& path) {
+    return emu::findDeviceFamily(path.family)->platform;
+}
+
+// The serial numbers a message names: each "SN" followed by digits.
+struct NamedSerial {
+    QString serial;
+    bool asAnotherUnit;  // in "Another unit is connected: SN ..."
+};
+std::vector<NamedSerial> serialsNamed(const QString& text) {
+    static const QRegularExpression sn(QStringLiteral("(Another unit is connected: )?SN (\\d+)"));
+    std::vector<NamedSerial> named;
+    for (auto it = sn.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        named.push_back({m.captured(2), m.hasCaptured(1) && !m.captured(1).isEmpty()});
+    }
+    return named;
+}
+
+class PathSweep : public ::testing::TestWithParam<WritePath> {
+protected:
+    // The path run to its end with the unit answering, on a line paced at
+    // its speed or not.
+    CleanRun cleanRun(bool paced = false) {
+        Sweep sweep(GetParam());
+        if (paced) sweep.unit->setPaced(true);
+        sweep.begin();
+        if (HasFatalFailure()) return {};
+        const int before = static_cast<int>(sweep.messages().size());
+        sweep.device().frameLog().clear();
+        GetParam().write(sweep);
+        EXPECT_EQ(
+            sweep.messages().mid(before),
+            GetParam().done ? QStringList{QString::fromLatin1(GetParam().done)} : QStringList())
+            << "the path itself must run cleanly";
+        EXPECT_TRUE(sweep.device().eepromLocked());
+        CleanRun clean;
+        int selects = 0;
+        for (const emu::FrameLogEntry& e : sweep.device().frameLog().entries()) {
+            if (isSelect(e)) ++selects;
+            if (isRequest(e)) {
+                clean.selectsBefore.push_back(selects);
+                clean.requests.push_back(e.note);
+            }
+        }
+        clean.memory = sweep.memory();
+        EXPECT_FALSE(clean.requests.empty());
+        return clean;
+    }
+
+    // Each exchange of the clean run in turn.
+    template <typename Run>
+    void eachExchange(const CleanRun& clean, Run run) {
+        for (std::size_t exchange = 0; exchange < clean.requests.size(); ++exchange) {
+            run(exchange);
+            if (HasFatalFailure()) return;
+        }
+    }
+
+    static std::string where(const CleanRun& clean, std::size_t exchange, Landing landing) {
+        return nameOf(landing) + " exchange " + std::to_string(exchange) + " (" +
+               clean.requests[exchange] + ")";
+    }
+
+    // What the path says when it works, if anything.
+    static QStringList doneMessage() {
+        return GetParam().done ? QStringList{QString::fromLatin1(GetParam().done)} : QStringList();
+    }
+
+    static UnitIdentity ownUnit(Sweep& sweep) {
+        return identityOf(sweep.device(), platformOf(GetParam()));
+    }
+
+    // A record that may be the window's unit's: every record but one that
+    // names another unit.
+    static bool recordOf(const UnitIdentity& own, const std::optional<UnitIdentity>& other) {
+        const std::vector<UnlockedUnits::Record> records = UnlockedUnits::all();
+        return std::any_of(records.begin(), records.end(), [&](const UnlockedUnits::Record& r) {
+            return !(other && r.unit.serial == other->serial) &&
+                   (!r.unit.serial || r.unit.serial == own.serial);
+        });
+    }
+
+    // What holds whatever interrupted the path: the window's unit, what the
+    // technician is told, and the records.
+    void checkWhatThePathLeft(Sweep& sweep, const CleanRun& clean,
+                              const std::optional<UnitIdentity>& other) {
+        const UnitIdentity own = ownUnit(sweep);
+        const QStringList told = sweep.messages();
+        const QString all = told.join(QStringLiteral("\r\n\r\n"));
+        if (!sweep.device().eepromLocked()) {
+            EXPECT_TRUE(recordOf(own, other)) << "no record of the unit left unlocked";
+            EXPECT_TRUE(saysLeftUnlocked(all) ||
+                        all.contains(QLatin1String("may still be unlocked")) ||
+                        all.contains(UnitRefusesLockText()))
+                << "the unit is left unlocked: " << all.toStdString();
+        }
+        if (sweep.memory() != clean.memory)
+            EXPECT_FALSE(all.isEmpty()) << "the path stopped before its end without a word";
+        for (const UnlockedUnits::Record& r : UnlockedUnits::all())
+            EXPECT_FALSE(other && r.unit.serial == other->serial)
+                << "a record names the other unit";
+        // Another unit is named as the one that answers now; a message that
+        // names the units that answered may name both.
+        for (const NamedSerial& named : serialsNamed(all)) {
+            const bool others = other && named.serial == other->serialText();
+            if (named.asAnotherUnit) {
+                EXPECT_TRUE(others)
+                    << "another unit named that is not on the line: " << all.toStdString();
+            } else {
+                EXPECT_TRUE(others || named.serial == own.serialText())
+                    << "SN " << named.serial.toStdString()
+                    << " is no unit on the line: " << all.toStdString();
+            }
+        }
+    }
+
+    // The unit answers again: the window's next step (a start dialog's path,
+    // the window its start opens) leaves it locked with no record.
+    void nextStepLocks(Sweep& sweep) {
+        sweep.dialogs().clear();
+        if (GetParam().fromStartDialog && !sweep.window()) sweep.clickStart();
+        ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+        sweep.program->commandLoop().tick();
+        sweep.settle();
+        EXPECT_TRUE(sweep.device().eepromLocked()) << sweep.device().frameLog().dump();
+        EXPECT_FALSE(recordOf(ownUnit(sweep), std::nullopt));
+    }
+};
+
+// ---- A person moves the cable to another unit of the family ----
+
+class HandMoveSweep : public PathSweep {
+protected:
+    void moveAt(const CleanRun& clean, std::size_t exchange, Landing landing, bool otherUnlocked) {
+        SCOPED_TRACE("cable moved by hand " + where(clean, exchange, landing) + " to a unit " +
+                     (otherUnlocked ? "left unlocked" : "locked"));
+        const WritePath& path = GetParam();
+        // Made before the program: making a central unit resets the device
+        // link's state.
+        const std::unique_ptr<emu::InProcessDevice> other =
+            emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial);
+        other->setEepromLocked(!otherUnlocked);
+        const UnitIdentity othersIdentity = identityOf(*other, platformOf(path));
+        bool recordNamedTheOther = false;
+        Sweep sweep(path);
+        sweep.begin();
+        if (HasFatalFailure()) return;
+        // A dialog is refused when the cable moved before it opened.
+        sweep.dialogsExpected = false;
+        const Bytes othersRam = other->ram(0, 512);
+        const Bytes othersEeprom = other->eeprom(0, other->profile().eepromSize);
+        Landmark landmark(clean, exchange, landing);
+        sweep.device().frameLog().clear();
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (landmark.reachedWith(e))
+                sweep.unit->moveCableByHand(other.get(), emu::UnitOnVirtualCom::kHandGap,
+                                            landing == Landing::AfterItsReply);
+        });
+        // No record names the other unit at any frame it takes.
+        other->frameLog().setObserver([&](const emu::FrameLogEntry&) {
+            for (const UnlockedUnits::Record& r : UnlockedUnits::all())
+                if (r.unit.serial == othersIdentity.serial) recordNamedTheOther = true;
+        });
+        path.write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        ASSERT_TRUE(landmark.reached()) << "the move never landed";
+
+        // The other unit carries out nothing of the action: no write, no
+        // unlock, no lock it did not need, no commit, no command.
+        EXPECT_EQ(writesAndCommands(*other), std::vector<std::string>())
+            << "the other unit is sent these; its frames:\n"
+            << other->frameLog().dump();
+        EXPECT_EQ(other->eepromLocked(), !otherUnlocked);
+        EXPECT_EQ(other->ram(0, 512), othersRam);
+        EXPECT_EQ(other->eeprom(0, other->profile().eepromSize), othersEeprom);
+        checkWhatThePathLeft(sweep, clean, othersIdentity);
+        if (HasFatalFailure()) return;
+
+        // The cable back by hand.
+        sweep.unit->moveCableByHand(nullptr);
+        sweep.unit->clock().advance(emu::UnitOnVirtualCom::kHandGap);
+        nextStepLocks(sweep);
+        other->frameLog().setObserver(nullptr);
+        EXPECT_EQ(writesAndCommands(*other), std::vector<std::string>()) << "after the move back";
+        EXPECT_FALSE(recordNamedTheOther) << "a record named the other unit while it answered";
+    }
+
+    void sweepAll(bool otherUnlocked) {
+        const CleanRun clean = cleanRun();
+        ASSERT_FALSE(HasFatalFailure());
+        // The start dialog sends the file to the unit it finds: from the
+        // reads that name it (those right before the look before the first
+        // write) on.
+        std::size_t from = 0;
+        if (GetParam().fromStartDialog) {
+            const auto first =
+                std::find_if(clean.requests.begin(), clean.requests.end(),
+                             [](const std::string& r) { return isWriteOrCommand(r); });
+            from = static_cast<std::size_t>(
+                std::max<std::ptrdiff_t>(0, std::distance(clean.requests.begin(), first) - 3));
+        }
+        for (std::size_t exchange = from; exchange < clean.requests.size(); ++exchange) {
+            moveAt(clean, exchange, Landing::AfterItsReply, otherUnlocked);
+            if (!GetParam().modbus) moveAt(clean, exchange, Landing::AtItsSelect, otherUnlocked);
+            if (HasFatalFailure()) return;
+        }
+    }
+};
+
+class HandMoveToALockedUnitSweep : public HandMoveSweep {};
+class HandMoveToAnUnlockedUnitSweep : public HandMoveSweep {};
+
+TEST_P(HandMoveToALockedUnitSweep, TheOtherUnitGetsNothingOfTheAction) {
+    sweepAll(false);
+}
+
+TEST_P(HandMoveToAnUnlockedUnitSweep, TheOtherUnitGetsNothingOfTheAction) {
+    sweepAll(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HandMoveToALockedUnitSweep, ::testing::ValuesIn(writePaths()),
+                         PathName());
+INSTANTIATE_TEST_SUITE_P(Paths, HandMoveToAnUnlockedUnitSweep, ::testing::ValuesIn(writePaths()),
+                         PathName());
+
+// ---- The unit stalls, as a process stopped and continued ----
+//
+// At the select of an exchange (its ready byte comes after the stall), at
+// its request (carried out and answered after it) or right after its reply
+// (the next select waits), for a moment (0.2 s) or for seconds (3 s) in turn
+// from one exchange to the next, on a line paced at
+// 9600 baud: the unit then answers every select it missed one after
+// another. Whatever the stall cost, the exchanges after it are in step: no
+// select where the unit waits for a request, no request where it waits for
+// a select.
+
+class StallSweep : public PathSweep {
+protected:
+    void stallAt(const CleanRun& clean, std::size_t exchange, Landing landing, double seconds) {
+        SCOPED_TRACE("stall of " + std::to_string(seconds) + " s " +
+                     where(clean, exchange, landing));
+        Sweep sweep(GetParam());
+        sweep.unit->setPaced(true);
+        sweep.begin();
+        if (HasFatalFailure()) return;
+        const Bytes before = sweep.memory();
+        Landmark landmark(clean, exchange, landing);
+        // The first request the unit takes once it has taken in what it
+        // missed: the program's, sent after the stall.
+        std::optional<std::size_t> afterStall;
+        sweep.device().frameLog().clear();
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (landmark.reached()) {
+                if (!afterStall && isRequest(e) && !sweep.unit->stalledInput())
+                    afterStall = sweep.device().frameLog().size() - 1;
+                return;
+            }
+            if (landmark.reachedWith(e))
+                sweep.unit->stall(seconds, landing == Landing::AfterItsReply);
+        });
+        GetParam().write(sweep);
+        ASSERT_TRUE(landmark.reached()) << "the stall never landed";
+
+        const QStringList told = sweep.messages();
+        const QString all = told.join(QStringLiteral("\r\n\r\n"));
+        if (told.isEmpty() || told == doneMessage()) {
+            EXPECT_EQ(sweep.memory(), clean.memory) << "a path that says nothing wrote it all";
+        } else if (sweep.memory() != before && !told.contains(doneMessage().value(0))) {
+            EXPECT_TRUE(all.contains(QLatin1String("reached the unit")) ||
+                        all.contains(QLatin1String("may already hold the new value")) ||
+                        all.contains(QLatin1String("was interrupted")))
+                << "part of the write reached the unit: " << all.toStdString();
+        }
+        if (!sweep.device().eepromLocked()) {
+            EXPECT_TRUE(GetParam().fromStartDialog ? saysLeftUnlocked(all)
+                                                   : all.contains(LeftUnlockedText()))
+                << all.toStdString();
+        }
+        checkWhatThePathLeft(sweep, clean, std::nullopt);
+
+        // The unit answers again: a simulated window's poll, or a Read.
+        sweep.dialogs().clear();
+        sweep.unit->clock().advance(seconds);
+        if (GetParam().fromStartDialog && !sweep.window()) {
+            nextStepLocks(sweep);
+        } else {
+            ASSERT_NE(sweep.window(), nullptr) << "the program stays up";
+            if (sweep.window()->isSimulated()) {
+                sweep.program->commandLoop().tick();
+                sweep.settle();
+            } else {
+                sweep.menu("mReadfromsensor");
+                EXPECT_EQ(sweep.messages(), QStringList());
+            }
+            EXPECT_TRUE(sweep.device().eepromLocked()) << sweep.device().frameLog().dump();
+            EXPECT_FALSE(recordOf(ownUnit(sweep), std::nullopt));
+        }
+        sweep.device().frameLog().setObserver(nullptr);
+
+        if (sweep.device().profile().protocol != emu::Protocol::VoBus) return;
+        ASSERT_TRUE(afterStall.has_value()) << "nothing was asked after the stall";
+        EXPECT_EQ(outOfStep(sweep.device().frameLog().entries(), *afterStall), "")
+            << sweep.device().frameLog().dump();
+    }
+};
+
+TEST_P(StallSweep, TheExchangesAfterAStallAreInStep) {
+    const CleanRun clean = cleanRun(true);
+    ASSERT_FALSE(HasFatalFailure());
+    eachExchange(clean, [&](std::size_t exchange) {
+        for (const Landing landing :
+             {Landing::AtItsSelect, Landing::AtItsRequest, Landing::AfterItsReply}) {
+            if (GetParam().modbus && landing == Landing::AtItsSelect) continue;
+            // A moment or seconds, in turn from one exchange to the next:
+            // each landing meets both over any two exchanges.
+            stallAt(clean, exchange, landing, exchange % 2 == 0 ? 0.2 : 3.0);
+            if (HasFatalFailure()) return;
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StallSweep, ::testing::ValuesIn(writePaths()), PathName());
+
+// ---- The unit's answer is lost ----
+//
+// The unit carries out the request of an exchange and stops answering: its
+// answer is lost (over the own protocol also at the select: its ready byte
+// is lost, and the request reaches no unit). It answers again at once, or after 15 s, when the
+// window has fallen to simulated mode. The program stays up, its message says what reached the unit
+// and that the unit is left unlocked when it is, and once the unit answers again nothing but the
+// lock is written to it.
+
+class LostAnswerSweep : public PathSweep {
+protected:
+    void loseAt(const CleanRun& clean, std::size_t exchange, Landing landing,
+                bool backAfterAWhile) {
+        SCOPED_TRACE("answer lost " + where(clean, exchange, landing) +
+                     (backAfterAWhile ? ", back after 15 s" : ", back at once"));
+        const WritePath& path = GetParam();
+        Sweep sweep(path);
+        sweep.begin();
+        if (HasFatalFailure()) return;
+        const Bytes before = sweep.memory();
+        Landmark landmark(clean, exchange, landing);
+        sweep.device().frameLog().clear();
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (landmark.reachedWith(e)) sweep.unit->setAway(true);
+        });
+        path.write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        ASSERT_TRUE(sweep.unit->away()) << "the path ran out of exchanges";
+
+        // What the technician is told.
+        const QStringList told = sweep.messages();
+        const QString all = told.join(QStringLiteral("\r\n\r\n"));
+        EXPECT_FALSE(told.isEmpty()) << "the failure is reported";
+        if (!sweep.device().eepromLocked()) {
+            EXPECT_TRUE(saysLeftUnlocked(all)) << all.toStdString();
+        }
+        // The path's own word that it is done tells what reached the unit.
+        if (sweep.memory() != before && !told.contains(doneMessage().value(0))) {
+            EXPECT_TRUE(all.contains(QLatin1String("reached the unit")) ||
+                        all.contains(QLatin1String("may already hold the new value")) ||
+                        all.contains(QLatin1String("was interrupted")))
+                << "part of the write reached the unit: " << all.toStdString();
+        }
+        // The failure first, then whole sentences, each in a paragraph of
+        // its own, the lock state last.
+        for (const QString& message : told) {
+            if (doneMessage().contains(message)) continue;
+            const QStringList paragraphs = message.split(QStringLiteral("\r\n\r\n"));
+            for (qsizetype i = 1; i < paragraphs.size(); ++i) {
+                EXPECT_TRUE(paragraphs[i].endsWith(QLatin1Char('.')))
+                    << "no fragment between sentences: " << message.toStdString();
+            }
+            if (saysLeftUnlocked(message)) {
+                EXPECT_TRUE(lockSentences().contains(paragraphs.back())) << message.toStdString();
+            }
+        }
+        checkWhatThePathLeft(sweep, clean, std::nullopt);
+
+        // The unit answers again.
+        sweep.dialogs().clear();
+        if (backAfterAWhile) {
+            sweep.unit->clock().advance(15.0);
+            if (!path.fromStartDialog) {
+                ASSERT_NE(sweep.window(), nullptr) << "the program stays up";
+                sweep.program->commandLoop().tick();
+                sweep.settle();
+                EXPECT_TRUE(sweep.window()->isSimulated());
+            }
+        }
+        sweep.unit->setAway(false);
+        sweep.device().frameLog().clear();
+        const int shown = static_cast<int>(sweep.messages().size());
+        if (path.fromStartDialog) {
+            sweep.clickStart();
+            ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+            sweep.program->commandLoop().tick();
+            sweep.settle();
+        } else if (backAfterAWhile) {
+            ASSERT_NE(sweep.window(), nullptr);
+            sweep.program->commandLoop().tick();
+            sweep.settle();
+        } else {
+            sweep.menu("mReadfromsensor");
+        }
+        EXPECT_EQ(sweep.messages().mid(shown), QStringList());
+        EXPECT_TRUE(sweep.device().eepromLocked()) << sweep.device().frameLog().dump();
+        EXPECT_FALSE(recordOf(ownUnit(sweep), std::nullopt));
+        const std::vector<std::string> after = sweep.requests();
+        for (const std::string& r : after) {
+            if (r.rfind("command ", 0) == 0) {
+                EXPECT_EQ(r.rfind("command LockEEPROM", 0), 0u) << r;
+            }
+            EXPECT_NE(r.rfind("write ", 0), 0u) << "nothing but the lock is written: " << r;
+            if (backAfterAWhile && !path.fromStartDialog) {
+                EXPECT_TRUE(r.rfind("command LockEEPROM", 0) == 0 || r.rfind("read ", 0) == 0)
+                    << "a simulated window reads who answers and sends it the lock, nothing "
+                       "else: "
+                    << r;
+            }
+        }
+        const auto lock = std::find_if(after.begin(), after.end(), [](const std::string& r) {
+            return r.rfind("command LockEEPROM", 0) == 0;
+        });
+        if (lock != after.end() && !backAfterAWhile && !path.fromStartDialog) {
+            // Who answers is read first; nothing else comes before the lock.
+            for (auto r = after.begin(); r != lock; ++r)
+                EXPECT_EQ(r->rfind("read ", 0), 0u) << "the lock comes first: " << *r;
+        }
+    }
+};
+
+TEST_P(LostAnswerSweep, TheUnitEndsLockedAndTheFailureIsToldOf) {
+    const CleanRun clean = cleanRun();
+    ASSERT_FALSE(HasFatalFailure());
+    eachExchange(clean, [&](std::size_t exchange) {
+        for (const Landing landing : {Landing::AtItsSelect, Landing::AtItsRequest}) {
+            if (GetParam().modbus && landing == Landing::AtItsSelect) continue;
+            for (const bool backAfterAWhile : {false, true}) {
+                loseAt(clean, exchange, landing, backAfterAWhile);
+                if (HasFatalFailure()) return;
+            }
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LostAnswerSweep, ::testing::ValuesIn(writePaths()), PathName());
+
+// ---- The unit refuses one frame ----
+//
+// The unit answers the request of one exchange with a refusal (a NAK, over
+// Modbus an exception) and does not carry it out, or, over the own protocol,
+// answers its select with a NAK; every other frame it answers as ever.
+
+class RefusalSweep : public PathSweep {
+protected:
+    void refuseAt(const CleanRun& clean, std::size_t exchange, Landing landing) {
+        SCOPED_TRACE("refused " + where(clean, exchange, landing));
+        Sweep sweep(GetParam());
+        sweep.begin();
+        if (HasFatalFailure()) return;
+        // A select is refused with a NAK in place of the ready byte.
+        const emu::Fault refusal{landing == Landing::AtItsSelect ? emu::FaultKind::WrongReady
+                                                                 : emu::FaultKind::Refused};
+        const std::string refused = landing == Landing::AtItsSelect ? "wrong ready" : "refused";
+        // The fault waits for the exchange to come: the one after the
+        // previous exchange's reply.
+        std::optional<Landmark> previous;
+        if (exchange == 0)
+            sweep.device().injectFault(refusal);
+        else
+            previous.emplace(clean, exchange - 1, Landing::AfterItsReply);
+        bool taken = false;
+        sweep.device().frameLog().clear();
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (previous && previous->reachedWith(e)) sweep.device().injectFault(refusal);
+            if (e.note.find("[" + refused + "]") != std::string::npos) taken = true;
+        });
+        GetParam().write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        sweep.device().clearFaults();
+        ASSERT_TRUE(taken) << "no frame was refused";
+        checkWhatThePathLeft(sweep, clean, std::nullopt);
+        if (HasFatalFailure()) return;
+        nextStepLocks(sweep);
+    }
+};
+
+TEST_P(RefusalSweep, TheUnitEndsLockedAndTheFailureIsToldOf) {
+    const CleanRun clean = cleanRun();
+    ASSERT_FALSE(HasFatalFailure());
+    eachExchange(clean, [&](std::size_t exchange) {
+        if (!GetParam().modbus) refuseAt(clean, exchange, Landing::AtItsSelect);
+        if (!HasFatalFailure()) refuseAt(clean, exchange, Landing::AtItsRequest);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RefusalSweep, ::testing::ValuesIn(writePaths()), PathName());
+
+// ---- Another unit before the first write ----
+//
+// Each write path with the cable moved to another unit: before the path
+// begins, while it waits for the technician (a note, a question, a file
+// dialog, one of the M7310's dialogs), or during the check right before the
+// first write (the window's check of its unit, the start dialog's look
+// before it writes), after its first read. The other unit gets no write and no command and keeps
+// what it held, and the technician is told which unit answers, as when the
+// window's check refuses at the start.
+enum class CableMoves { BeforeThePath, WhileTheTechnicianIsAsked, DuringTheCheck };
+
+std::string nameOf(CableMoves moment) {
+    switch (moment) {
+        case CableMoves::BeforeThePath:
+            return "before the path";
+        case CableMoves::WhileTheTechnicianIsAsked:
+            return "while the technician is asked";
+        case CableMoves::DuringTheCheck:
+            return "during the check";
+    }
+    return {};
+}
+
+// The unit the cable moves to: of the path's family (empty) or another one.
+struct OtherUnit {
+    std::string name;
+    std::string family;
+    int serial;
+};
+
+// A family whose part byte is another than the path's.
+std::string anotherFamily(const std::string& family) {
+    if (family == "p8v1") return "m7310";
+    if (family == "m7310") return "p8v1";
+    if (family == "p7v2") return "p61v0";
+    return "p7v2";
+}
+
+// A read of what holds the serial number, which ends a check of the unit
+// (on platform 5 the part byte's read, which takes the number with it).
+bool readsTheSerialNumber(const std::string& request, const std::string& family) {
+    if (family.rfind("p5", 0) == 0) return request == "read RAM 65 x3";
+    for (const char* serial : {"read EEPROM 170 x2", "read EEPROM 998 x4", "read EEPROM 8166 x3"})
+        if (request == serial) return true;
+    return false;
+}
+
+class AnotherUnitSweep : public ::testing::TestWithParam<WritePath> {
+protected:
+    struct CleanRun {
+        // Requests before the path's first write or command.
+        int beforeTheFirstWrite = 0;
+        // Requests made when the path first waited for the technician; none
+        // when it did not before its first write.
+        std::optional<int> askedAfter;
+        // The request after which the check right before the first write
+        // reads what holds the serial number; -1 when that is the path's
+        // first request.
+        int checkEndsAt = -1;
+    };
+
+    CleanRun cleanRun(int ownSerial) {
+        Sweep sweep(GetParam(), ownSerial);
+        sweep.begin();
+        CleanRun run;
+        if (HasFatalFailure()) return run;
+        sweep.device().frameLog().clear();
+        sweep.whileWaiting = [&] {
+            if (!run.askedAfter) run.askedAfter = static_cast<int>(sweep.requests().size());
+        };
+        sweep.dialogs().whileAsked = [&](const ScriptedDialogs::Question&) {
+            sweep.whileWaiting();
+        };
+        GetParam().write(sweep);
+        const std::vector<std::string> requests = sweep.requests();
+        const auto first = std::find_if(requests.begin(), requests.end(), [](const std::string& r) {
+            return r.rfind("write ", 0) == 0 || r.rfind("command ", 0) == 0;
+        });
+        run.beforeTheFirstWrite = static_cast<int>(first - requests.begin());
+        if (run.askedAfter && *run.askedAfter >= run.beforeTheFirstWrite) run.askedAfter.reset();
+        // The check right before the first write reads the serial number
+        // last, right after the part byte (on platform 5 one read takes
+        // both): the cable is moved right after the read before it.
+        std::vector<int> serialReads;
+        for (int i = 0; i < run.beforeTheFirstWrite; ++i)
+            if (readsTheSerialNumber(requests[static_cast<size_t>(i)], GetParam().family))
+                serialReads.push_back(i);
+        EXPECT_FALSE(serialReads.empty()) << "the unit is checked before the first write";
+        if (!serialReads.empty()) run.checkEndsAt = serialReads.back() - 1;
+        return run;
+    }
+
+    void moveAndWrite(CableMoves moment, const CleanRun& run, const OtherUnit& other,
+                      int ownSerial) {
+        const WritePath& path = GetParam();
+        const std::string family = other.family.empty() ? path.family : other.family;
+        SCOPED_TRACE("cable moved " + nameOf(moment) + " to " + other.name + " " + family);
+        // Set up before the program starts: setting a unit up the first time
+        // resets the device link's state.
+        const std::unique_ptr<emu::InProcessDevice> unit =
+            emu::UnitOnVirtualCom::unitOf(family, path.modbus, other.serial);
+        Sweep sweep(path, ownSerial);
+        sweep.begin();
+        if (HasFatalFailure()) return;
+        const Bytes ram = unit->ram(0, 512);
+        const Bytes eeprom = unit->eeprom(0, unit->profile().eepromSize);
+        bool moved = false;
+        int seen = 0;
+        auto move = [&] {
+            if (moved) return;
+            moved = true;
+            sweep.unit->moveCableTo(unit.get());
+        };
+        sweep.dialogsExpected = moment != CableMoves::BeforeThePath;
+        switch (moment) {
+            case CableMoves::BeforeThePath:
+                move();
+                break;
+            case CableMoves::WhileTheTechnicianIsAsked:
+                sweep.whileWaiting = move;
+                sweep.dialogs().whileAsked = [&](const ScriptedDialogs::Question&) { move(); };
+                break;
+            case CableMoves::DuringTheCheck:
+                sweep.device().frameLog().clear();
+                sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+                    if (isRequest(e) && seen++ == run.checkEndsAt) move();
+                });
+                break;
+        }
+        path.write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        ASSERT_TRUE(moved) << seen << " requests, the check ends at " << run.checkEndsAt;
+
+        for (const emu::FrameLogEntry& e : unit->frameLog().entries())
+            EXPECT_FALSE(isWriteOrCommand(e)) << "the other unit is sent " << e.note;
+        EXPECT_EQ(unit->ram(0, 512), ram);
+        EXPECT_EQ(unit->eeprom(0, unit->profile().eepromSize), eeprom);
+        // The path ends with the refusal (Load and then Send: both say so;
+        // a dialog may have failed to read the other unit as it opened).
+        const QStringList told = sweep.messages();
+        ASSERT_FALSE(told.isEmpty());
+        // The refusal first; what the path can say of what it left may follow.
+        const QString refusal = told.back().split(QStringLiteral("\r\n\r\n")).front();
+        const QString serial = QString::number(other.serial);
+        EXPECT_TRUE(
+            refusal.startsWith(QStringLiteral("Another unit is connected: SN ")) &&
+            refusal.endsWith(QStringLiteral("; start again from the start dialog")) &&
+            (refusal.contains(serial) || refusal.contains(QStringLiteral("unknown (part byte"))))
+            << told.join('|').toStdString();
+    }
+
+    void eachMomentAndUnit(const std::vector<OtherUnit>& units, int ownSerial = 0) {
+        const CleanRun run = cleanRun(ownSerial);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const OtherUnit& other : units) {
+            for (const CableMoves moment :
+                 {CableMoves::BeforeThePath, CableMoves::WhileTheTechnicianIsAsked,
+                  CableMoves::DuringTheCheck}) {
+                // The start dialog sends the file to the unit it finds.
+                if (moment == CableMoves::BeforeThePath && GetParam().fromStartDialog) continue;
+                if (moment == CableMoves::WhileTheTechnicianIsAsked && !run.askedAfter) continue;
+                if (moment == CableMoves::DuringTheCheck && run.checkEndsAt < 0) continue;
+                moveAndWrite(moment, run, other, ownSerial);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+};
+
+TEST_P(AnotherUnitSweep, GetsNothingOfTheWriteAndIsNamed) {
+    // Serial numbers of five digits: the unit of the path's family another
+    // than the factory's, and a unit of another family.
+    eachMomentAndUnit({{"the same family", "", 54321},
+                       {"another family", anotherFamily(GetParam().family), 54321}});
+}
+
+// Platforms 7 and 8 keep serial numbers of three bytes: units of more than
+// five digits are told apart as well.
+TEST_P(AnotherUnitSweep, GetsNothingOfTheWriteAlsoWithSixDigitSerialNumbers) {
+    const std::string family = GetParam().family;
+    if (family != "p7v2" && family != "p8v1" && family != "m7310")
+        GTEST_SKIP() << "two-byte serial numbers";
+    eachMomentAndUnit({{"the same family", "", 654321}}, 123456);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AnotherUnitSweep, ::testing::ValuesIn(writePaths()), PathName());
+
+// ---- A move with no gap at all ----
+//
+// The cable moved to another unit in no time at all, between the read that
+// ends a look at the unit and the frame that look cleared, with no exchange
+// in between: nothing on the line tells the program, and that frame reaches
+// the other unit. A person's move leaves the line dead far longer than the
+// program waits for an answer; a switch that changes units in no time is
+// outside what the program guards against. It still tells the technician
+// that the action did not end as it should.
+TEST(InstantMoveTest, TheFrameRightAfterALookMayReachTheOtherUnit) {
+    const WritePath& path = writePath("p7v2_Send");
+    std::vector<std::string> requests;
+    {
+        Sweep sweep(path);
+        sweep.begin();
+        ASSERT_FALSE(HasFatalFailure());
+        sweep.device().frameLog().clear();
+        path.write(sweep);
+        requests = sweep.requests();
+    }
+    const auto first = std::find_if(requests.begin(), requests.end(),
+                                    [](const std::string& r) { return isWriteOrCommand(r); });
+    ASSERT_NE(first, requests.end());
+    ASSERT_NE(first, requests.begin());
+    const std::size_t look = static_cast<std::size_t>(first - requests.begin()) - 1;
+    ASSERT_EQ(requests[look], "read EEPROM 998 x4") << "the look ends with the serial number";
+
+    const std::unique_ptr<emu::InProcessDevice> other =
+        emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial);
+    Sweep sweep(path);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    std::size_t seen = 0;
+    sweep.device().frameLog().clear();
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (isRequest(e) && seen++ == look) sweep.unit->moveCableByHand(other.get(), 0.0);
+    });
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    std::vector<std::string> taken;
+    for (const emu::FrameLogEntry& e : other->frameLog().entries())
+        if (isWriteOrCommand(e)) taken.push_back(e.note);
+    ASSERT_FALSE(taken.empty()) << other->frameLog().dump();
+    EXPECT_EQ(taken.front(), *first);
+    EXPECT_FALSE(sweep.messages().isEmpty());
+}
+
+}  // namespace
