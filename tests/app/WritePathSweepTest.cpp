@@ -456,15 +456,27 @@ protected:
         sweep.device().frameLog().setObserver(nullptr);
         ASSERT_TRUE(sweep.unit->away()) << "the path ran out of exchanges";
 
-        // What the technician is told.
+        // What the technician is told. An answer lost after the path's last
+        // write and command (the look at its end, a read-back) stops
+        // nothing the path was to do: the unit holds all of it, and there
+        // is no failure to tell of.
+        const auto lastWrite = std::find_if(clean.requests.rbegin(), clean.requests.rend(),
+                                            [](const std::string& r) { return isWriteOrCommand(r); });
+        const bool afterTheWrites =
+            exchange >= static_cast<std::size_t>(clean.requests.rend() - lastWrite);
         const QStringList told = sweep.messages();
         const QString all = told.join(QStringLiteral("\r\n\r\n"));
-        EXPECT_FALSE(told.isEmpty()) << "the failure is reported";
+        if (afterTheWrites) {
+            EXPECT_EQ(sweep.memory(), clean.memory) << all.toStdString();
+        } else {
+            EXPECT_FALSE(told.isEmpty()) << "the failure is reported";
+        }
         if (!sweep.device().eepromLocked()) {
             EXPECT_TRUE(saysLeftUnlocked(all)) << all.toStdString();
         }
         // The path's own word that it is done tells what reached the unit.
-        if (sweep.memory() != before && !told.contains(doneMessage().value(0))) {
+        if (!afterTheWrites && sweep.memory() != before &&
+            !told.contains(doneMessage().value(0))) {
             EXPECT_TRUE(all.contains(QLatin1String("reached the unit")) ||
                         all.contains(QLatin1String("may already hold the new value")) ||
                         all.contains(QLatin1String("was interrupted")))

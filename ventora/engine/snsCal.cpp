@@ -320,6 +320,19 @@ private:
         return false;
     }
 
+public:
+    // What stopped the calibration after a write of it was stored (a read
+    // of a later pass failed): the failure, then that the unit holds part
+    // of the calibration. False, for the caller to return.
+    bool stoppedAfterAWrite() {
+        if (m_stored && !StatusText.isEmpty() && StatusText != CancelText())
+            StatusText = FailedWriteText(
+                StatusText, SensorCalibrationText(m_what, m_plural, CalibrationLeft::Part),
+                EEPROMUnlockState());
+        return false;
+    }
+
+private:
     QString m_what;
     bool m_plural;
     bool m_stored = false;
@@ -392,7 +405,8 @@ bool span6(float code, float span, bool keepOpen) {
     CalWrites writes(QStringLiteral("CO2 table"));
     for (int pass = 0; pass < 2; ++pass) {
         const float raw = RawSignal(code);
-        if (failed()) return false;
+        // The first pass's table may be in the unit already.
+        if (failed()) return writes.stoppedAfterAWrite();
         if (raw == 0) return refuse(kNoSignal);
         const double s = kZeroCount - (kZeroCount - zero * raw / kUnity) *
                                           (coefficient * temperature + kUnity) * gainFactor /
