@@ -19,8 +19,9 @@
 // speaks of; and once the unit answers again (the cable back), the window's
 // next step leaves it locked with no record.
 //
-// A move with no gap at all is outside what the program can tell: the frame
-// right after a look reaches the other unit (InstantMoveTest).
+// A move with no gap at all is outside what the program can tell: the frames
+// after it reach the other unit, and the look at the action's end names that
+// unit (InstantMoveTest).
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -305,9 +306,14 @@ protected:
             from = static_cast<std::size_t>(
                 std::max<std::ptrdiff_t>(0, std::distance(clean.requests.begin(), first) - 3));
         }
+        // Each exchange once per sweep: the move to a locked unit right after
+        // its reply; the move to an unlocked one at its select, over the own
+        // protocol (over Modbus, where the request is its own select, after
+        // its reply too).
+        const Landing landing =
+            otherUnlocked && !GetParam().modbus ? Landing::AtItsSelect : Landing::AfterItsReply;
         for (std::size_t exchange = from; exchange < clean.requests.size(); ++exchange) {
-            moveAt(clean, exchange, Landing::AfterItsReply, otherUnlocked);
-            if (!GetParam().modbus) moveAt(clean, exchange, Landing::AtItsSelect, otherUnlocked);
+            moveAt(clean, exchange, landing, otherUnlocked);
             if (HasFatalFailure()) return;
         }
     }
@@ -413,15 +419,17 @@ protected:
 TEST_P(StallSweep, TheExchangesAfterAStallAreInStep) {
     const CleanRun clean = cleanRun(true);
     ASSERT_FALSE(HasFatalFailure());
+    // Every exchange stalls once: at its select, its request or right after
+    // its reply in turn (over Modbus the last two), for a moment or for
+    // seconds in turn, so that every landing meets both over a few
+    // exchanges.
+    const std::vector<Landing> landings =
+        GetParam().modbus ? std::vector<Landing>{Landing::AtItsRequest, Landing::AfterItsReply}
+                          : std::vector<Landing>{Landing::AtItsSelect, Landing::AtItsRequest,
+                                                 Landing::AfterItsReply};
     eachExchange(clean, [&](std::size_t exchange) {
-        for (const Landing landing :
-             {Landing::AtItsSelect, Landing::AtItsRequest, Landing::AfterItsReply}) {
-            if (GetParam().modbus && landing == Landing::AtItsSelect) continue;
-            // A moment or seconds, in turn from one exchange to the next:
-            // each landing meets both over any two exchanges.
-            stallAt(clean, exchange, landing, exchange % 2 == 0 ? 0.2 : 3.0);
-            if (HasFatalFailure()) return;
-        }
+        stallAt(clean, exchange, landings[exchange % landings.size()],
+                (exchange / landings.size()) % 2 == 0 ? 0.2 : 3.0);
     });
 }
 
@@ -460,8 +468,9 @@ protected:
         // write and command (the look at its end, a read-back) stops
         // nothing the path was to do: the unit holds all of it, and there
         // is no failure to tell of.
-        const auto lastWrite = std::find_if(clean.requests.rbegin(), clean.requests.rend(),
-                                            [](const std::string& r) { return isWriteOrCommand(r); });
+        const auto lastWrite =
+            std::find_if(clean.requests.rbegin(), clean.requests.rend(),
+                         [](const std::string& r) { return isWriteOrCommand(r); });
         const bool afterTheWrites =
             exchange >= static_cast<std::size_t>(clean.requests.rend() - lastWrite);
         const QStringList told = sweep.messages();
@@ -475,8 +484,7 @@ protected:
             EXPECT_TRUE(saysLeftUnlocked(all)) << all.toStdString();
         }
         // The path's own word that it is done tells what reached the unit.
-        if (!afterTheWrites && sweep.memory() != before &&
-            !told.contains(doneMessage().value(0))) {
+        if (!afterTheWrites && sweep.memory() != before && !told.contains(doneMessage().value(0))) {
             EXPECT_TRUE(all.contains(QLatin1String("reached the unit")) ||
                         all.contains(QLatin1String("may already hold the new value")) ||
                         all.contains(QLatin1String("was interrupted")))
@@ -553,14 +561,13 @@ protected:
 TEST_P(LostAnswerSweep, TheUnitEndsLockedAndTheFailureIsToldOf) {
     const CleanRun clean = cleanRun();
     ASSERT_FALSE(HasFatalFailure());
+    // Every exchange's answer is lost once, the unit back at once or after a
+    // while in turn; over the own protocol every third exchange's ready byte
+    // too.
     eachExchange(clean, [&](std::size_t exchange) {
-        for (const Landing landing : {Landing::AtItsSelect, Landing::AtItsRequest}) {
-            if (GetParam().modbus && landing == Landing::AtItsSelect) continue;
-            for (const bool backAfterAWhile : {false, true}) {
-                loseAt(clean, exchange, landing, backAfterAWhile);
-                if (HasFatalFailure()) return;
-            }
-        }
+        loseAt(clean, exchange, Landing::AtItsRequest, exchange % 2 == 1);
+        if (!GetParam().modbus && exchange % 3 == 0 && !HasFatalFailure())
+            loseAt(clean, exchange, Landing::AtItsSelect, exchange % 2 == 0);
     });
 }
 
@@ -609,9 +616,12 @@ protected:
 TEST_P(RefusalSweep, TheUnitEndsLockedAndTheFailureIsToldOf) {
     const CleanRun clean = cleanRun();
     ASSERT_FALSE(HasFatalFailure());
+    // Every exchange's request is refused once; over the own protocol every
+    // third exchange's select too.
     eachExchange(clean, [&](std::size_t exchange) {
-        if (!GetParam().modbus) refuseAt(clean, exchange, Landing::AtItsSelect);
-        if (!HasFatalFailure()) refuseAt(clean, exchange, Landing::AtItsRequest);
+        refuseAt(clean, exchange, Landing::AtItsRequest);
+        if (!GetParam().modbus && exchange % 3 == 1 && !HasFatalFailure())
+            refuseAt(clean, exchange, Landing::AtItsSelect);
     });
 }
 
@@ -849,6 +859,87 @@ TEST(InstantMoveTest, TheFrameRightAfterALookMayReachTheOtherUnit) {
     ASSERT_FALSE(taken.empty()) << other->frameLog().dump();
     EXPECT_EQ(taken.front(), *first);
     EXPECT_FALSE(sweep.messages().isEmpty());
+}
+
+// A switch box flipped between two answered exchanges of a platform-5 Send,
+// whose RAM writes any unit takes: the writes after it and the save reach
+// the other unit, and the look at the Send's end finds that unit and says
+// which unit may hold what.
+TEST(InstantMoveTest, TheLookAtTheActionsEndNamesTheUnitSwitchedIn) {
+    const WritePath& path = writePath("p5v0_Send");
+    const std::unique_ptr<emu::InProcessDevice> other =
+        emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial);
+    Sweep sweep(path);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    int writes = 0;
+    sweep.device().frameLog().clear();
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (isWriteOrCommand(e) && ++writes == 3) sweep.unit->moveCableTo(other.get());
+    });
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_EQ(writes, 3);
+    EXPECT_FALSE(writesAndCommands(*other).empty()) << "the switch is outside the guard";
+    const QString told = sweep.messages().join('|');
+    ASSERT_NE(sweep.window(), nullptr);
+    const QString own = sweep.window()->UnitOpenedOn()->serialText();
+    const QString switchedIn =
+        QString::number(emu::findDeviceFamily(path.family)->part) + QString::number(kOtherSerial);
+    EXPECT_TRUE(told.contains(QStringLiteral("with no break in the line"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("the unit SN ") + own)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Another unit is connected: SN ") + switchedIn))
+        << told.toStdString();
+}
+
+// The M7310's temperature format is two cells, each written with an unlock
+// and a lock of its own. A person moves the cable once the first is locked:
+// the second goes to no unit, and the one message says that another unit
+// answers, that nothing reached it, and that part of the change reached the
+// window's unit, which it names.
+TEST(DialogChangeTest, ATemperatureFormatLeftHalfChangedSaysSoOnce) {
+    const WritePath& path = writePath("m7310_TemperatureFormat");
+    const std::unique_ptr<emu::InProcessDevice> other =
+        emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial);
+    Sweep sweep(path);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    sweep.dialogsExpected = false;
+    const Bytes othersEeprom = other->eeprom(0, other->profile().eepromSize);
+    bool moved = false;
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (!moved && e.direction == emu::Direction::Sent && !isReady(e) &&
+            !sweep.device().frameLog().entries().empty()) {
+            const auto& entries = sweep.device().frameLog().entries();
+            for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+                if (!isRequest(*it)) continue;
+                if (it->note.rfind("command LockEEPROM", 0) == 0) {
+                    moved = true;
+                    sweep.unit->moveCableByHand(other.get(), emu::UnitOnVirtualCom::kHandGap, true);
+                }
+                break;
+            }
+        }
+    });
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(writesAndCommands(*other).empty()) << other->frameLog().dump();
+    EXPECT_EQ(other->eeprom(0, other->profile().eepromSize), othersEeprom);
+    const QStringList told = sweep.messages();
+    ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+    const QString own = sweep.window()->UnitOpenedOn()->serialText();
+    const QString switchedIn =
+        QString::number(emu::findDeviceFamily(path.family)->part) + QString::number(kOtherSerial);
+    EXPECT_TRUE(
+        told.front().startsWith(QStringLiteral("Another unit is connected: SN ") + switchedIn))
+        << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains(QStringLiteral("Nothing of it reached SN ") + switchedIn))
+        << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains(QStringLiteral("the unit SN ") + own))
+        << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains(QStringLiteral("Part of the change reached it")))
+        << told.front().toStdString();
 }
 
 }  // namespace

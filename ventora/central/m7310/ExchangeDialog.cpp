@@ -29,6 +29,7 @@ void ExchangeDialog::exchange(const std::function<void()>& handler) {
     // The technician may have moved the cable while the dialog waited: the
     // unit is checked again, and the exchange runs only on the window's.
     if (const std::optional<QString> refused = WriteGate::newStep()) {
+        m_metAnotherUnit = true;
         WriteGate::stepTold();
         Dialogs::current().messageBox(*refused, Dialogs::Buttons::Ok, Dialogs::Icon::None,
                                       UserSettings::applicationName());
@@ -38,6 +39,8 @@ void ExchangeDialog::exchange(const std::function<void()>& handler) {
     // The exchange ends with a look: its lock counts once the unit is read
     // to be the window's still, and a unit switched in meanwhile is named.
     const std::optional<WriteGate::EndLook> end = WriteGate::finishStep();
+    if (WriteGate::refusalInForce() || (end && end->look.found == WriteGate::Look::Found::Another))
+        m_metAnotherUnit = true;
     // The handler has said what it met; the window's action that opened the
     // dialog says it no more.
     WriteGate::stepTold();

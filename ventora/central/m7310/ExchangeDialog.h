@@ -28,6 +28,8 @@ public:
     using QDialog::QDialog;
 
     void reject() override;
+    // An exchange met another unit than the window's (and said so).
+    bool metAnotherUnit() const { return m_metAnotherUnit; }
 
 protected:
     // A click on button runs handler as the dialog's exchange.
@@ -39,6 +41,7 @@ private:
     void release();
 
     bool m_exchanging = false;
+    bool m_metAnotherUnit = false;
     bool m_closeAsked = false;
     // The controls this dialog disabled for the exchange (others stay as
     // they were).

@@ -43,8 +43,9 @@ QString FailedChangeText(memlink::ISensMem& sens, const WriteCount& before, cons
         const WriteReach reach = ReachBetween(before, WritesSoFar(sens));
         QString reached;
         if (reach == WriteReach::Maybe)
-            reached = QStringLiteral("Part of the change may have reached it: a Read shows what "
-                                     "it holds.");
+            reached = QStringLiteral(
+                "Part of the change may have reached it: a Read shows what "
+                "it holds.");
         else if (reach != WriteReach::Nothing && reach != WriteReach::NoSetting)
             reached = QStringLiteral("Part of the change reached it: a Read shows what it holds.");
         return RefusedPartWayText(*refused, reached, sens.EEPROMUnlockState(),

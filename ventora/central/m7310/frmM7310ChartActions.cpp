@@ -634,12 +634,16 @@ void frmM7310Chart::fileAction(const QString& text) {
 
 void frmM7310Chart::configureSensor() {
     if (!m_sens) return;
+    bool metAnotherUnit = false;
     {
         frmM7310SensorConfig dialog(*m_sens, *m_settings, this);
         dialog.setModel(m_deviceVariant);
         dialog.exec();
+        metAnotherUnit = dialog.metAnotherUnit();
     }
-    post(ActionCodes::ReadFromSensor, true);
+    // The window shows again what its unit holds; a dialog that met another
+    // unit has said so, and a Read would only say it again.
+    if (!metAnotherUnit) post(ActionCodes::ReadFromSensor, true);
 }
 
 void frmM7310Chart::openHelp() {
