@@ -150,12 +150,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return ActionCode == 0; }, 60000));
     }
 
-    QStringList messages() const {
-        QStringList shown;
-        for (const auto& q : dialogs.questions())
-            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
-        return shown;
-    }
+    QStringList messages() const { return dialogs.messages(); }
 
     std::unique_ptr<emu::DeviceEmulator> unit;
     // RAM and EEPROM once the case's keyed cells are stored.

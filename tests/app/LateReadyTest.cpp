@@ -95,12 +95,7 @@ public:
     }
 
     void start() {
-        program->Main();
-        program->startDialog().txbComPort()->setText(QStringLiteral("1"));
-        program->startDialog().optStartMode(0)->click();
-        program->startDialog().optComProt(0)->click();
-        QTest::mouseClick(program->startDialog().btnStartTuvo(), Qt::LeftButton);
-        settle();
+        program_steps::startLive(*program, false);
         // The first poll after going live is skipped, as its timer would.
         if (window()) program->commandLoop().tick();
     }
@@ -114,18 +109,8 @@ public:
         edit->setText(text);
     }
     // The messages shown so far.
-    QStringList messages() const {
-        QStringList shown;
-        for (const auto& q : sandbox.dialogs.questions())
-            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
-        return shown;
-    }
-    Bytes memory() {
-        Bytes all = device().ram(0, 512);
-        const Bytes eeprom = device().eeprom(0, device().profile().eepromSize);
-        all.insert(all.end(), eeprom.begin(), eeprom.end());
-        return all;
-    }
+    QStringList messages() const { return sandbox.dialogs.messages(); }
+    Bytes memory() { return program_steps::memoryOf(device()); }
 
     // Declared first: it is undone last.
     ProgramSandbox sandbox;

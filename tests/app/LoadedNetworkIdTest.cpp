@@ -80,12 +80,7 @@ protected:
 
     std::string prompts() const { return dialogs.prompts().join(QLatin1Char('|')).toStdString(); }
     // The message boxes shown, the file dialogs aside.
-    QStringList messages() const {
-        QStringList shown;
-        for (const auto& q : dialogs.questions())
-            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
-        return shown;
-    }
+    QStringList messages() const { return dialogs.messages(); }
 
     void settle() {
         click_after_edit::waitUntil([] { return ActionCode == 0; });

@@ -67,12 +67,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return ActionCode == 0; }, 60000)) << item;
     }
 
-    QStringList messages() const {
-        QStringList shown;
-        for (const auto& q : dialogs.questions())
-            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
-        return shown;
-    }
+    QStringList messages() const { return dialogs.messages(); }
 
     Bytes settings() const { return unit->ram(kSettings, kSettingsBytes); }
 
@@ -167,7 +162,6 @@ TEST_P(Platform5FlatTableTest, IsRefusedAsTheProgramsOwnTableAndStoresNothing) {
               "The product definition's CO2 table holds no curve, can't calibrate");
     EXPECT_EQ(settings(), factory);
 }
-
 
 INSTANTIATE_TEST_SUITE_P(Windows, Platform5FlatTableTest, ::testing::ValuesIn(kAfterRead),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -122,13 +122,7 @@ public:
     QString file(const char* name) const { return sandbox.path(QLatin1String(name)); }
 
     void start() {
-        program->Main();
-        frmComSet& dialog = program->startDialog();
-        dialog.txbComPort()->setText(QStringLiteral("1"));
-        dialog.optStartMode(0)->click();
-        dialog.optComProt(m_w.modbus ? 1 : 0)->click();
-        QTest::mouseClick(dialog.btnStartTuvo(), Qt::LeftButton);
-        settle();
+        program_steps::startLive(*program, m_w.modbus);
         ASSERT_NE(window(), nullptr) << messages().join('|').toStdString();
         // The first poll after going live is skipped, as its timer would.
         program->commandLoop().tick();
@@ -137,18 +131,8 @@ public:
     }
     void settle() { program_steps::settle(*program); }
     void menu(const char* item) { program_steps::menu(*program, window(), item); }
-    static Bytes memory(const emu::InProcessDevice& unit) {
-        Bytes all = unit.ram(0, 512);
-        const Bytes eeprom = unit.eeprom(0, unit.profile().eepromSize);
-        all.insert(all.end(), eeprom.begin(), eeprom.end());
-        return all;
-    }
-    QStringList messages() const {
-        QStringList shown;
-        for (const auto& q : sandbox.dialogs.questions())
-            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
-        return shown;
-    }
+    static Bytes memory(const emu::InProcessDevice& unit) { return program_steps::memoryOf(unit); }
+    QStringList messages() const { return sandbox.dialogs.messages(); }
     std::vector<std::string> requests() const {
         std::vector<std::string> notes;
         for (const emu::FrameLogEntry& e : unit->device().frameLog().entries())

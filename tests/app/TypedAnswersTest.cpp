@@ -179,10 +179,7 @@ protected:
                 [&] { return used && !QApplication::activeModalWidget() && ActionCode == 0; }));
         }
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        QStringList shown;
-        for (const auto& q : dialogs.questions())
-            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
-        return shown;
+        return dialogs.messages();
     }
 
     WindowTable windows;

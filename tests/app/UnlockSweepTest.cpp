@@ -59,6 +59,16 @@ protected:
                          "Part of the settings reached the unit: a Read shows what it holds.")
                    : QStringLiteral("Every setting reached the unit's EEPROM.");
     }
+    // Runs the path; the unit carries out the lock and stops answering, so
+    // that the lock's answer is lost.
+    static void writeLosingTheLocksAnswer(Sweep& sweep) {
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (e.direction == emu::Direction::Received && e.note == "command LockEEPROM")
+                sweep.unit->setAway(true);
+        });
+        GetParam().write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+    }
     static int locks(Sweep& sweep) {
         int n = 0;
         for (const emu::FrameLogEntry& e : sweep.device().frameLog().entries())
@@ -105,12 +115,7 @@ TEST_P(LockOnlyTest, ALockWhoseAnswersAreLostIsNoRefusal) {
     sweep.begin();
     ASSERT_FALSE(HasFatalFailure());
     // The unit carries out the lock and stops answering for a while.
-    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
-        if (e.direction == emu::Direction::Received && e.note == "command LockEEPROM")
-            sweep.unit->setAway(true);
-    });
-    GetParam().write(sweep);
-    sweep.device().frameLog().setObserver(nullptr);
+    writeLosingTheLocksAnswer(sweep);
     ASSERT_TRUE(sweep.unit->away());
     const QString told = sweep.messages().join(QStringLiteral("\r\n\r\n"));
     EXPECT_TRUE(told.contains(reachedText())) << told.toStdString();
@@ -142,12 +147,7 @@ TEST_P(LockOnlyTest, ARelockWhoseAnswersAreLostIsNoRefusal) {
     ASSERT_FALSE(HasFatalFailure());
     // The answer to the write's own lock is lost, and the unit, it turns
     // out, did not take it: it is left unlocked.
-    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
-        if (e.direction == emu::Direction::Received && e.note == "command LockEEPROM")
-            sweep.unit->setAway(true);
-    });
-    GetParam().write(sweep);
-    sweep.device().frameLog().setObserver(nullptr);
+    writeLosingTheLocksAnswer(sweep);
     sweep.unit->setAway(false);
     sweep.device().setEepromLocked(false);
     ASSERT_EQ(UnlockedUnits::all().size(), 1u);

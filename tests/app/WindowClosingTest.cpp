@@ -74,12 +74,7 @@ protected:
 
     std::string prompts() const { return dialogs.prompts().join(QLatin1Char('|')).toStdString(); }
     // The messages shown, without the questions of the file dialogs.
-    QStringList messages() const {
-        QStringList shown;
-        for (const ScriptedDialogs::Question& q : dialogs.questions())
-            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
-        return shown;
-    }
+    QStringList messages() const { return dialogs.messages(); }
 
     QAction* item(const char* name) const {
         QAction* action = window->findChild<QAction*>(QLatin1String(name));

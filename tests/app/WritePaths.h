@@ -106,13 +106,7 @@ public:
     }
     QString file(const char* name) const { return sandbox.path(QLatin1String(name)); }
 
-    void start() {
-        program->Main();
-        startDialog().txbComPort()->setText(QStringLiteral("1"));
-        startDialog().optStartMode(0)->click();
-        startDialog().optComProt(m_path.modbus ? 1 : 0)->click();
-        clickStart();
-    }
+    void start() { program_steps::startLive(*program, m_path.modbus); }
     // Started, with what the path needs prepared: the window on screen, or
     // for a path of the start dialog the window closed.
     void begin() {
@@ -220,12 +214,7 @@ public:
             if (isRequest(e)) notes.push_back(e.note);
         return notes;
     }
-    Bytes memory() {
-        Bytes all = device().ram(0, 512);
-        const Bytes eeprom = device().eeprom(0, device().profile().eepromSize);
-        all.insert(all.end(), eeprom.begin(), eeprom.end());
-        return all;
-    }
+    Bytes memory() { return program_steps::memoryOf(device()); }
 
     // Runs while the path waits for the technician: a note, a question or a
     // file dialog shows, or one of the M7310's dialogs is open.

@@ -78,3 +78,10 @@ std::optional<int> ScriptedDialogs::popupMenu(const QStringList& items) {
     if (index < 0) return std::nullopt;
     return index;
 }
+
+QStringList ScriptedDialogs::messages() const {
+    QStringList shown;
+    for (const Question& q : m_questions)
+        if (q.kind == Question::Kind::Message) shown << q.prompt;
+    return shown;
+}

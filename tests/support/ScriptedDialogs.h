@@ -34,6 +34,8 @@ public:
     std::function<void(const Question&)> whileAsked;
 
     const std::vector<Question>& questions() const { return m_questions; }
+    // The prompts of the message boxes shown so far, in order.
+    QStringList messages() const;
     QStringList prompts() const;
     void clear();
 

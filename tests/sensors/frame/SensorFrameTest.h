@@ -107,12 +107,7 @@ protected:
     // The loop's timer firing: one poll or one simulation step.
     void tick() { loop->tick(); }
     // The message boxes shown, in order (the other questions left out).
-    QStringList messages() const {
-        QStringList shown;
-        for (const auto& q : this->m_dialogs.questions())
-            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
-        return shown;
-    }
+    QStringList messages() const { return this->m_dialogs.messages(); }
 
     std::unique_ptr<FrameTestWindow> window;
     std::unique_ptr<ventora::CommandLoop> loop;

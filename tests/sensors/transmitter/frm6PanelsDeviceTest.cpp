@@ -335,12 +335,7 @@ TEST_F(JumperPanelTest, ALoadAfterARefusedSetSaysThatTheFileWasLoaded) {
     ASSERT_TRUE(StatusText.isEmpty()) << StatusText.toStdString();
     const QString refusal =
         QStringLiteral("Jumper value B = 19000 cannot be met; nothing was written.");
-    const auto messages = [this] {
-        QStringList shown;
-        for (const auto& q : dialogs.questions())
-            if (q.kind == ScriptedDialogs::Question::Kind::Message) shown << q.prompt;
-        return shown;
-    };
+    const auto messages = [this] { return dialogs.messages(); };
     dialogs.clear();
     enter(QStringLiteral("txb6v3B"), QStringLiteral("19000"));
     ASSERT_EQ(messages(), QStringList{refusal});
