@@ -54,6 +54,9 @@ function(ventora_test name)
   # The code under test is optimised (in the sanitizer build too);
   # optimising the test cases themselves only costs compile time.
   target_compile_options(${name} PRIVATE -O0)
+  # GoogleTest's, Qt's and the standard library's headers, parsed once for
+  # every test program (tests/support/TestHeaders.h).
+  target_precompile_headers(${name} REUSE_FROM ventora_test_headers)
   # A test program's files are compiled in one unit, so that GoogleTest's
   # and Qt's headers, five seconds of every unit, are parsed once per program.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)

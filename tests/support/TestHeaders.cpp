@@ -1,0 +1,2 @@
+// The target whose precompiled TestHeaders.h every test program reuses.
+#include "TestHeaders.h"
