@@ -137,6 +137,30 @@ TEST_P(LockOnlyTest, ALockWhoseAnswersAreLostIsNoRefusal) {
     EXPECT_EQ(sweep.messages(), QStringList());
 }
 
+// A lock whose answer is lost, its unit away at the closing: the closing
+// says the unit may still be unlocked, as whether the lock reached it is not
+// known, and the settings keep it so.
+TEST_P(LockOnlyTest, ALockWhoseAnswersAreLostIsToldAtTheClosingAsMaybeStillUnlocked) {
+    Sweep sweep(GetParam());
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    writeLosingTheLocksAnswer(sweep);
+    ASSERT_TRUE(sweep.unit->away());
+    sweep.dialogs().clear();
+    sweep.exitWindow();
+    const QString told = sweep.messages().join('|');
+    EXPECT_TRUE(told.contains(QStringLiteral(
+        " may still be unlocked: whether the lock sent to it after a write reached it is not "
+        "known, and its EEPROM would then take any write.")))
+        << told.toStdString();
+    const std::vector<UnlockedUnits::Record> records = UnlockedUnits::all();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front().state(), UnlockedUnits::State::LockUnsure);
+    EXPECT_TRUE(UserSettings::GetSetting(QStringLiteral("Unlocked"),
+                                         UnitsLeftUnlocked::settingsKey(records.front()))
+                    .endsWith(QStringLiteral(" unsure told")));
+}
+
 // The lock the window sends a unit left unlocked, after reading who answers:
 // the unit carries out every lock it is sent and each answer is lost. It
 // may have taken the lock, so it is no unit that refuses it: nothing is
@@ -1131,6 +1155,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"ANetworkUnitOfTheOlderLink", "168-654321", "link2 COM2 5 2 3 maybe untold",
                      true},
         SettingsCase{"ARefusingUnit", "154-1", "link COM8 single 0 0 refuses told", true},
+        SettingsCase{"AUnitThatMayNotHaveTakenItsLock", "184-12345",
+                     "own COM1 single 0 0 unsure untold", true},
         SettingsCase{"AnOlderVersionsKey", "COM1", "own 30 0 0 VoBus 2 184", false},
         SettingsCase{"APortPastEight", "184-12345", "own COM9 single 0 0 unlocked told", false},
         SettingsCase{"APortFarPastTheTable", "184-12345", "own COM99 single 0 0 unlocked told",
