@@ -59,17 +59,16 @@ public:
     // reaches it: the command loop closes the window itself.
     //
     // The unit on the line is checked first (SameUnitAnswers), and again
-    // right before the action's first write or command, whatever the action
-    // asked the technician in between (WriteGate), and after an action that
-    // failed before it wrote anything: a unit that is not the window's gets
-    // nothing and the action says so as at the start (ActionRefused
-    // follows). A failed write's message then says what of it
-    // reached the unit and whether the unit was left unlocked (ReachedText,
-    // UnitLeftUnlocked). What the technician types while the unit is checked
-    // waits for the action's end (ControlsSnapshot::runAsAsked), and while a
-    // Read or a settings file fills the boxes anew they take no typing: what
-    // would be typed there could only vanish under the unit's or the file's
-    // values.
+    // before the action's first write or command when anything that can move
+    // a cable happened since (WriteGate), before the first frame after each
+    // such event, once at the end of an action that sent anything, and after
+    // an action that failed before it wrote anything: a unit that is not the
+    // window's gets nothing and the action says so (ActionRefused follows). A failed write's
+    // message then says what of it reached the unit and whether the unit was left unlocked
+    // (ReachedText, UnitLeftUnlocked). What the technician types while the unit is checked waits
+    // for the action's end (ControlsSnapshot::runAsAsked), and while a Read or a settings file
+    // fills the boxes anew they take no typing: what would be typed there could only vanish under
+    // the unit's or the file's values.
     void RunAction(int code);
     // Reads the live measurements; false when the device did not answer.
     // Between its reads and what it shows, the window's Poll asks
@@ -276,10 +275,12 @@ protected:
     // The reads of a Read, a Save or a Load's read-back are over, before
     // anything of them is shown, saved or taken: whether they came from the
     // window's unit alone. What they read of the unit's identity (its part
-    // byte and serial cells in the images, without asking the unit) and the
-    // unit that answers now (read once: part byte and serial number) must
-    // both be the unit the window was opened on; a serial number not read
-    // never matches. When either is not, false with ReadNotKeptText in
+    // byte and serial cells in the images, without asking the unit) must be
+    // the unit the window was opened on, and so must the unit that answers
+    // now (read once: part byte and serial number), unless nothing that can
+    // move a cable happened since the window last saw its unit
+    // (common/LineEvents.h): reads in one answered run came from it. A
+    // serial number not read never matches. When either is not, false with ReadNotKeptText in
     // StatusText, the line at the window's foot naming another unit that
     // answers as a poll's does: the window then keeps nothing of the reads
     // (its images go back to what they held before them, its boxes show
