@@ -16,7 +16,7 @@ void RecordedCommand::ended(bool acknowledged, int unanswered, int refusals) {
             UnlockedUnits::unlockNotTaken(m_unit, m_place);
     } else if (m_command == LockEEPROM) {
         if (acknowledged)
-            UnlockedUnits::writeLocked(m_unit, m_place, WriteGate::confirmsLocks());
+            UnlockedUnits::writeLocked(m_unit, m_place, WriteGate::lockNeedsLook());
         else if (refusals >= UnlockedUnits::LockRefusals)
             UnlockedUnits::lockRefused(m_unit, m_place);
         else if (unanswered > 0)

@@ -143,18 +143,18 @@ void unlockNotTaken(const UnitIdentity& unit, const Place& place) {
     if (it != records().end() && it->unlockUnderWay) end(it);
 }
 
-void writeLocked(const UnitIdentity& unit, const Place& place, bool lookFollows) {
+void writeLocked(const UnitIdentity& unit, const Place& place, bool needsLook) {
     // Once the write failed, the unit that acknowledged its lock may be
     // another one: only a lock sent after reading who answers ends it. A
     // record that names no unit can never be checked so; the lock's answer
     // is all there is to go by.
     const auto it = find(unit, place);
     if (it == records().end() || !(it->writing || !it->named())) return;
-    // Nothing happened on the line since the unit acknowledged the unlock:
-    // the unit that took the unlock took the lock. Otherwise whose lock it
-    // was is known once the gate looks again.
+    // Nothing happened on the line since the unit acknowledged the unlock,
+    // or since the unit was last read to be on the line: the unit named took
+    // the lock. Otherwise whose lock it was is known once the gate looks.
     const bool unbroken = it->acknowledged && it->unlockedAt == LineEvents::count();
-    if (it->named() && lookFollows && !unbroken)
+    if (it->named() && needsLook && !unbroken)
         it->lockAwaitsLook = true;
     else
         end(it);

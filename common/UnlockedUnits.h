@@ -117,10 +117,11 @@ void unlockGoing(const UnitIdentity& unit, const Place& place);
 void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged);
 // It never went out, or the unit refused it every time.
 void unlockNotTaken(const UnitIdentity& unit, const Place& place);
-// The write's own lock was acknowledged. `lookFollows`: a write gate will
-// look at the unit that answers (common/WriteGate.h), and a lock that may
-// have gone to another unit waits for that look.
-void writeLocked(const UnitIdentity& unit, const Place& place, bool lookFollows);
+// The write's own lock was acknowledged. `needsLook`: something that can
+// move a cable happened since the unit was last known on the line, and the
+// write gate in force (common/WriteGate.h) will look at the unit that
+// answers: a lock that may have gone to another unit waits for that look.
+void writeLocked(const UnitIdentity& unit, const Place& place, bool needsLook);
 // The write's own lock went out and no answer came: the unit may have taken
 // it, or not.
 void lockUnanswered(const UnitIdentity& unit, const Place& place);

@@ -61,12 +61,15 @@ std::optional<WriteGate::EndLook> WriteGate::finish() {
     std::optional<UnitIdentity> before;
     if (m_look.found == Look::Found::Expected) before = m_look.unit;
     lookNow(m_attempts);
+    // Something that can move a cable happened after the step's last frame
+    // went out (that frame's own failure, a read's after it, the look's).
+    const bool afterABreak = m_lookedAt != m_lastFrameAt;
     if (m_look.found == Look::Found::Expected) return m_end;
     // A unit that stopped answering after acknowledging every frame leaves
     // nothing to say, unless its lock waited for this look.
     if (m_look.found == Look::Found::Nothing && !waiting) return m_end;
     UnlockedUnits::locksUnconfirmed();
-    m_end = EndLook{m_look, waiting, before};
+    m_end = EndLook{m_look, waiting, before, afterABreak};
     return m_end;
 }
 
@@ -79,6 +82,7 @@ WriteGate::Attempt WriteGate::beforeAttempt(bool afterFailedAttempt) {
     switch (gate->m_look.found) {
         case Look::Found::Expected:
             gate->m_sentSinceLook = true;
+            gate->m_lastFrameAt = gate->m_lookedAt;
             return Attempt::Go;
         case Look::Found::Nothing:
             return Attempt::Skip;
@@ -126,6 +130,6 @@ void WriteGate::stepTold() {
     g_gate->m_end.reset();
 }
 
-bool WriteGate::confirmsLocks() {
-    return g_gate && !g_gate->m_checking;
+bool WriteGate::lockNeedsLook() {
+    return g_gate && !g_gate->m_checking && !g_gate->unitKnown();
 }

@@ -92,6 +92,11 @@ public:
         std::optional<UnitIdentity> lockAwaited;
         // The unit the gate's looks found before, when they read one.
         std::optional<UnitIdentity> before;
+        // Something that can move a cable happened after the step's last
+        // frame went out to the unit found before (a failed exchange, the
+        // look's own): the cable was moved after that frame, and nothing
+        // of the step went to the unit found now.
+        bool afterABreak = false;
     };
     // The step's frames are over: one look, when anything went out since the
     // gate last looked or a lock waits for its unit to be confirmed. What it
@@ -121,8 +126,10 @@ public:
     // dialog's exchange): its refusal and end look are not told again by
     // the step that holds the gate.
     static void stepTold();
-    // Whether a look of the gate in force will follow an acknowledged lock.
-    static bool confirmsLocks();
+    // Whether a lock acknowledged now needs a look of the gate in force to
+    // count: a gate is in force, and something that can move a cable has
+    // happened since it last found its unit.
+    static bool lockNeedsLook();
 
 private:
     void lookNow(int attempts);
@@ -136,8 +143,10 @@ private:
     bool m_lookedItself = false;
     Look m_look;
     uint64_t m_lookedAt = 0;
-    // Frames went out since the last look.
+    // Frames went out since the last look; LineEvents::count() as the last
+    // of them went.
     bool m_sentSinceLook = false;
+    uint64_t m_lastFrameAt = 0;
     std::optional<QString> m_refusal;
     std::optional<EndLook> m_end;
 };

@@ -33,6 +33,7 @@
 #include "DeviceFamily.h"
 #include "WritePaths.h"
 #include "common/UnlockedUnits.h"
+#include "ventora/engine/UnitIdentity.h"
 #include "ventora/engine/WriteOutcome.h"
 
 using namespace ventora;
@@ -890,6 +891,62 @@ TEST(InstantMoveTest, TheLookAtTheActionsEndNamesTheUnitSwitchedIn) {
     EXPECT_TRUE(told.contains(QStringLiteral("the unit SN ") + own)) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("Another unit is connected: SN ") + switchedIn))
         << told.toStdString();
+}
+
+// A person moves the cable right after the last frame of a Send, before the
+// look at its end: the look meets the dead line, then the other unit. No
+// frame went to that unit, and the message says so, naming both.
+TEST(EndLookTest, AMoveAfterTheLastFrameSaysNothingReachedTheOtherUnit) {
+    // The device link's look outlasts the dead line and meets the other
+    // unit; the own protocol's gives up within it: the Send's writes were
+    // all answered, and there is nothing to tell.
+    const std::pair<const char*, bool> rows[] = {
+        {"m7310_Send", true}, {"m7310_Send_Modbus", true}, {"p7v2_Send", false}};
+    for (const auto& [name, metTheOther] : rows) {
+        SCOPED_TRACE(name);
+        const WritePath& path = writePath(name);
+        const std::unique_ptr<emu::InProcessDevice> other =
+            emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial);
+        std::size_t last = 0;
+        {
+            Sweep clean(path);
+            clean.begin();
+            ASSERT_FALSE(HasFatalFailure());
+            clean.device().frameLog().clear();
+            path.write(clean);
+            const std::vector<std::string> r = clean.requests();
+            for (std::size_t i = 0; i < r.size(); ++i)
+                if (isWriteOrCommand(r[i])) last = i;
+        }
+        Sweep sweep(path);
+        sweep.begin();
+        ASSERT_FALSE(HasFatalFailure());
+        std::size_t seen = 0;
+        sweep.device().frameLog().clear();
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (e.direction == emu::Direction::Sent && !isReady(e) && seen++ == last)
+                sweep.unit->moveCableByHand(other.get(), emu::UnitOnVirtualCom::kHandGap, true);
+        });
+        path.write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        EXPECT_TRUE(writesAndCommands(*other).empty());
+        EXPECT_TRUE(sweep.device().eepromLocked());
+        const QString own = sweep.window()->UnitOpenedOn()->serialText();
+        const UnitIdentity switchedIn{
+            static_cast<uint8_t>(emu::findDeviceFamily(path.family)->part),
+            static_cast<uint32_t>(kOtherSerial)};
+        if (!metTheOther) {
+            EXPECT_EQ(sweep.messages(), QStringList());
+            continue;
+        }
+        EXPECT_EQ(sweep.messages(),
+                  QStringList{AnotherUnitText(switchedIn) +
+                              QStringLiteral("\r\n\r\nNothing the step wrote went to SN ") +
+                              switchedIn.serialText() +
+                              QStringLiteral(": the cable was moved after its last frame to the "
+                                             "unit SN ") +
+                              own + QLatin1Char('.')});
+    }
 }
 
 // The M7310's temperature format is two cells, each written with an unlock

@@ -210,6 +210,14 @@ QString EndLookText(const QString& failure, const WriteGate::EndLook& end, Locke
                       "unlocked, and ");
         }
         why += whenLocked(lockedBy);
+    } else if (another && end.afterABreak) {
+        const QString own = end.before
+                                ? QStringLiteral("the unit SN %1").arg(end.before->serialText())
+                                : QStringLiteral("the unit the step began with");
+        why = named + QStringLiteral(
+                          "Nothing the step wrote went to SN %1: the cable was moved "
+                          "after its last frame to %2.")
+                          .arg(end.look.unit->serialText(), own);
     } else if (another) {
         const QString own = end.before
                                 ? QStringLiteral("the unit SN %1").arg(end.before->serialText())

@@ -104,8 +104,10 @@ QString RefusedPartWayText(const QString& refusal, const QString& reached,
 // (WriteGate::finish): the failure it ended with, if any; then, for a lock
 // that waited for the look, who answered instead (another unit, or nothing)
 // and that the unit named may still be unlocked and when it is locked; for
-// another unit found with no lock waiting (a switch box flipped with no
-// break in the line), which unit may hold what was written.
+// another unit found with no lock waiting: after a break in the line since
+// the step's last frame (a person moved the cable then), that nothing of the
+// step went to that unit; with no break in the line (a switch box flipped),
+// which unit may hold what was written.
 QString EndLookText(const QString& failure, const WriteGate::EndLook& end,
                     LockedBy lockedBy = LockedBy::ThisWindow);
 
