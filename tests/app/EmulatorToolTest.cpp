@@ -31,6 +31,14 @@ void PrintTo(const DeviceFamily& family, std::ostream* os) {
 
 namespace {
 
+// The tool refused its line: it names what was wrong first, then the usage.
+void expectRefused(EmulatorTool& tool, const char* says) {
+    const QString said = tool.help();
+    EXPECT_EQ(tool.exitCode(), 2);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(says))))
+        << said.toStdString();
+}
+
 class EmulatorToolTest : public ProgramWindowsTest,
                          public ::testing::WithParamInterface<emu::DeviceFamily> {};
 
@@ -299,11 +307,7 @@ TEST(EmulatorToolAddress, RefusesAnAddressOutsideTheProtocolsRange) {
                               QStringLiteral("--address"), QLatin1String(c.address)};
         if (c.modbus) arguments << QStringLiteral("--modbus");
         EmulatorTool tool(arguments);
-        const QString said = tool.help();
-        EXPECT_EQ(tool.exitCode(), 2);
-        EXPECT_TRUE(
-            said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.says))))
-            << said.toStdString();
+        expectRefused(tool, c.says);
     }
 }
 
@@ -342,11 +346,7 @@ TEST(EmulatorToolAddress, ReadsTheAddressAsTheIdBoxesDo) {
                 << tool.introduction().toStdString();
             continue;
         }
-        const QString said = tool.help();
-        EXPECT_EQ(tool.exitCode(), 2);
-        EXPECT_TRUE(
-            said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.says))))
-            << said.toStdString();
+        expectRefused(tool, c.says);
     }
 }
 
@@ -371,11 +371,7 @@ TEST(EmulatorToolPart, RefusesWhatIsNoPartByteNamingItAsTyped) {
             EXPECT_TRUE(tool.introduction().contains(QStringLiteral("part byte 184, platform 7")));
             continue;
         }
-        const QString said = tool.help();
-        EXPECT_EQ(tool.exitCode(), 2);
-        EXPECT_TRUE(
-            said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.says))))
-            << said.toStdString();
+        expectRefused(tool, c.says);
     }
 }
 
@@ -425,11 +421,7 @@ TEST(EmulatorToolOptions, RefusesWhatTheHelpDoesNotAllowNamingIt) {
             EXPECT_TRUE(tool.says(QLatin1String(c.says)));
             continue;
         }
-        const QString said = tool.help();
-        EXPECT_EQ(tool.exitCode(), 2);
-        EXPECT_TRUE(
-            said.startsWith(QStringLiteral("ventora-emulator: %1\n").arg(QLatin1String(c.says))))
-            << said.toStdString();
+        expectRefused(tool, c.says);
     }
 }
 

@@ -101,13 +101,7 @@ public:
     }
     void settle() { program_steps::settle(*program); }
     void menu(const char* item) { program_steps::menu(*program, window(), item); }
-    void box(const char* name, const QString& text) {
-        SensorWindow* w = window();
-        ASSERT_NE(w, nullptr) << name;
-        auto* edit = w->findChild<QLineEdit*>(QLatin1String(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->setText(text);
-    }
+    void box(const char* name, const QString& text) { program_steps::box(window(), name, text); }
     // The messages shown so far.
     QStringList messages() const { return sandbox.dialogs.messages(); }
     Bytes memory() { return program_steps::memoryOf(device()); }

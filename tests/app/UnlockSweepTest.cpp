@@ -968,16 +968,21 @@ TEST_P(RecordLifeTest, TheLockReachesTheNamedUnitOnlyAndTheWindowOpensAsItWould)
     const bool locks = recordNamesIt && c.start != Start::Simulation &&
                        (c.onThePort == OnThePort::TheUnit || refusing);
     EXPECT_EQ(lockFrames(onLine), locks ? (refusing ? 3 : 1) : 0) << onLine.frameLog().dump();
-    if (&onLine != &named) EXPECT_EQ(lockFrames(named), 0);
-    if (c.start == Start::Simulation) EXPECT_TRUE(onLine.frameLog().entries().empty());
+    if (&onLine != &named) {
+        EXPECT_EQ(lockFrames(named), 0);
+    }
+    if (c.start == Start::Simulation) {
+        EXPECT_TRUE(onLine.frameLog().entries().empty());
+    }
     const bool locked = locks && c.onThePort == OnThePort::TheUnit;
     EXPECT_EQ(named.eepromLocked(), locked);
     // The settings hold the record until its unit is locked; what this
     // version does not write is gone.
     const QString after = UserSettings::GetSetting(QStringLiteral("Unlocked"), key);
     EXPECT_EQ(after.isEmpty(), locked || !recordNamesIt) << after.toStdString();
-    if (c.onThePort == OnThePort::TheUnitRefusing)
+    if (refusing) {
         EXPECT_TRUE(after.contains(QLatin1String(" refuses "))) << after.toStdString();
+    }
 
     // What the technician is told: nothing but that the unit refuses the
     // lock, and the start's own failure where nothing answers.

@@ -143,13 +143,7 @@ public:
         action->trigger();
         settle();
     }
-    void box(const char* name, const QString& text) {
-        SensorWindow* w = window();
-        ASSERT_NE(w, nullptr) << name;
-        auto* edit = w->findChild<QLineEdit*>(QLatin1String(name));
-        ASSERT_NE(edit, nullptr) << name;
-        edit->setText(text);
-    }
+    void box(const char* name, const QString& text) { program_steps::box(window(), name, text); }
     // Opens a dialog from the window's menu; once it shows, `use` works it
     // and it is closed.
     void dialog(const char* item, const char* name, std::function<void(QDialog&)> use) {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,15 @@ inline void menu(ventora::TuvoMain& program, ventora::SensorWindow* window, cons
     ASSERT_TRUE(action->isEnabled()) << item;
     action->trigger();
     settle(program);
+}
+
+// Types into one of the window's text boxes, as a technician does before an
+// action that reads it.
+inline void box(ventora::SensorWindow* window, const char* name, const QString& text) {
+    ASSERT_NE(window, nullptr) << name;
+    auto* edit = window->findChild<QLineEdit*>(QLatin1String(name));
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setText(text);
 }
 
 }  // namespace program_steps
