@@ -232,6 +232,13 @@ std::optional<SettingsFailure> UserSettings::SaveSetting(const QString& app, con
     return commit(*settings);
 }
 
+std::optional<SettingsFailure> UserSettings::SaveSettings(
+    const QString& section, const QList<QPair<QString, QString>>& values) {
+    const auto settings = open(g_application);
+    for (const auto& [key, value] : values) settings->setValue(path(section, key), value);
+    return commit(*settings);
+}
+
 std::optional<SettingsFailure> UserSettings::DeleteSetting(const QString& section,
                                                            const QString& key) {
     return DeleteSettings(section, QStringList{key});

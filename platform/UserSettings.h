@@ -35,6 +35,9 @@ public:
                                                       const QString& value);
     static std::optional<SettingsFailure> SaveSetting(const QString& app, const QString& section,
                                                       const QString& key, const QString& value);
+    // Saves several keys of a section in one write of the store.
+    static std::optional<SettingsFailure> SaveSettings(const QString& section,
+                                                       const QList<QPair<QString, QString>>& values);
     static std::optional<SettingsFailure> DeleteSetting(const QString& section, const QString& key);
     // Deletes the keys of a section in one write of the store.
     static std::optional<SettingsFailure> DeleteSettings(const QString& section,

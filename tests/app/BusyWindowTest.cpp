@@ -262,7 +262,9 @@ TEST_P(BusyWindowTest, TheActionEndsAsWithoutWhatWasDoneMeanwhile) {
                                   : QStringLiteral(".Set");
     const Outcome alone = run(folder.filePath(QStringLiteral("alone") + extension));
     if (HasFatalFailure()) return;
-    if (c.asks == Asks::SaveFile) EXPECT_FALSE(alone.file.isEmpty()) << "no file: " << prompts();
+    if (c.asks == Asks::SaveFile) {
+        EXPECT_FALSE(alone.file.isEmpty()) << "no file: " << prompts();
+    }
 
     bool intervened = false;
     bool stillOpen = false;
@@ -322,9 +324,10 @@ TEST_P(BusyWindowTest, TheActionEndsAsWithoutWhatWasDoneMeanwhile) {
     EXPECT_EQ(busy.file, alone.file);
     EXPECT_EQ(waitAfter, waitBefore) << "the wait text stays the action's";
     EXPECT_TRUE(stillOpen);
-    for (std::size_t i = 0; i < watched.askedWhileBusy.size(); ++i)
-        EXPECT_FALSE(watched.askedWhileBusy[i] && i >= alone.prompts.size())
+    for (std::size_t i = 0; i < watched.askedWhileBusy.size(); ++i) {
+        EXPECT_FALSE(watched.askedWhileBusy[i] && i >= std::size_t(alone.prompts.size()))
             << "asked while the action ran: " << watched.prompts().value(int(i)).toStdString();
+    }
 
     switch (c.meanwhile) {
         case Meanwhile::Enter: {

@@ -170,7 +170,9 @@ TEST_P(LoadedNetworkIdTest, ANetworkUnitKeepsItsIdAndASingleOneTakesTheFiles) {
     // On a point-to-point line the file's ID goes in with the rest of it.
     if (!f.network) expected[idAt] = 1;
     EXPECT_EQ(settingsIn(device, settings), expected);
-    if (!f.fromTheStartDialog) EXPECT_EQ(id->text(), QString::number(f.network ? kAddress : 1));
+    if (!f.fromTheStartDialog) {
+        EXPECT_EQ(id->text(), QString::number(f.network ? kAddress : 1));
+    }
 }
 
 // clang-format off

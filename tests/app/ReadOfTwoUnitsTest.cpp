@@ -392,7 +392,9 @@ TEST_P(ReadOfTwoUnitsTest, KeepsNothingOfAReadThatMetAnotherUnit) {
                 // Every read came from the window's unit before the line went
                 // dead, in one run of answered exchanges: the action keeps
                 // them, and looks at nothing more (a Load's poll follows).
-                if (action == Action::Read) EXPECT_EQ(seen, clean.readsTo);
+                if (action == Action::Read) {
+                    EXPECT_EQ(seen, clean.readsTo);
+                }
                 EXPECT_EQ(bench.messages(), QStringList());
                 EXPECT_FALSE(bench.window()->AnotherUnitShown());
                 continue;
@@ -519,8 +521,12 @@ TEST_P(ReadOfTwoUnitsTest, KeepsWhatItsOwnUnitGaveForOneLook) {
         // follows them. A Save asks for its file first, and the cable may
         // move meanwhile: its reads end with a look. A Load's read-back is
         // followed by the poll that ends it.
-        if (action == Action::Read) EXPECT_EQ(n, parts.readsTo);
-        if (action == Action::Save) EXPECT_EQ(n, parts.readsTo + parts.check);
+        if (action == Action::Read) {
+            EXPECT_EQ(n, parts.readsTo);
+        }
+        if (action == Action::Save) {
+            EXPECT_EQ(n, parts.readsTo + parts.check);
+        }
     }
 
     // The unit changed behind the window, as another tool would change it:

@@ -202,8 +202,9 @@ protected:
                         all.contains(UnitRefusesLockText()))
                 << "the unit is left unlocked: " << all.toStdString();
         }
-        if (sweep.memory() != clean.memory)
+        if (sweep.memory() != clean.memory) {
             EXPECT_FALSE(all.isEmpty()) << "the path stopped before its end without a word";
+        }
         for (const UnlockedUnits::Record& r : UnlockedUnits::all())
             EXPECT_FALSE(other && r.unit.serial == other->serial)
                 << "a record names the other unit";

@@ -202,14 +202,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Many keys go in one write.
-TEST(UserSettings, KeysAreDeletedTogether) {
+TEST(UserSettings, KeysAreSavedAndDeletedTogether) {
     QTemporaryDir dir;
     UserSettings::setStorageFolder(dir.path());
     QStringList keys;
+    QList<QPair<QString, QString>> values;
     for (int i = 0; i < 50; ++i) {
         keys << QStringLiteral("K%1").arg(i);
-        UserSettings::SaveSetting(QStringLiteral("Unlocked"), keys.back(), QStringLiteral("x"));
+        values.append({keys.back(), QStringLiteral("x%1").arg(i)});
     }
+    EXPECT_EQ(UserSettings::SaveSettings(QStringLiteral("Unlocked"), values), std::nullopt);
+    EXPECT_EQ(UserSettings::GetAllSettings(QStringLiteral("Unlocked")).size(), 50);
+    EXPECT_EQ(UserSettings::GetSetting(QStringLiteral("Unlocked"), QStringLiteral("K49")),
+              QStringLiteral("x49"));
     UserSettings::SaveSetting(QStringLiteral("Unlocked"), QStringLiteral("Stays"),
                               QStringLiteral("y"));
     EXPECT_EQ(UserSettings::DeleteSettings(QStringLiteral("Unlocked"), keys), std::nullopt);

@@ -163,18 +163,17 @@ void frmComSet::saveSettings(bool withProtocol) {
     const QString section = QString::fromLatin1(Section);
     // A failure before this save is not this save's to report.
     UserSettings::takeWriteFailure();
-    UserSettings::SaveSetting(section, QStringLiteral("Com"), m_txbComPort->text());
+    QList<QPair<QString, QString>> values{{QStringLiteral("Com"), m_txbComPort->text()}};
     for (int i = 0; i < 3; ++i)
-        UserSettings::SaveSetting(section, QStringLiteral("StartMode%1").arg(i),
-                                  boolText(m_optStartMode[i]->isChecked()));
-    UserSettings::SaveSetting(section, QStringLiteral("ID"), m_txbID->text());
-    UserSettings::SaveSetting(
-        section, QStringLiteral("Dont"),
-        m_cbxDontShow->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        values.append({QStringLiteral("StartMode%1").arg(i), boolText(m_optStartMode[i]->isChecked())});
+    values.append({QStringLiteral("ID"), m_txbID->text()});
+    values.append({QStringLiteral("Dont"),
+                   m_cbxDontShow->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     if (withProtocol)
-        UserSettings::SaveSetting(
-            section, QStringLiteral("Prot"),
-            protocol() == 1 ? QStringLiteral("ModBus") : QStringLiteral("VoBus"));
+        values.append({QStringLiteral("Prot"),
+                       protocol() == 1 ? QStringLiteral("ModBus") : QStringLiteral("VoBus")});
+    // One write of the store: each of its own would sync the file to disk.
+    UserSettings::SaveSettings(section, values);
     reportWriteFailure();
 }
 
