@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
-          libgtest-dev libgmock-dev libmodbus-dev ccache)
+          libgtest-dev libgmock-dev libmodbus-dev ccache lld)
 
 missing=()
 for p in "${packages[@]}"; do
