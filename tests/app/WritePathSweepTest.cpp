@@ -47,6 +47,7 @@ constexpr int kOtherSerial = 54321;
 struct CleanRun {
     std::vector<std::string> requests;  // per exchange, the request the unit took
     std::vector<int> selectsBefore;     // per exchange, the selects up to its own
+    Bytes before;                       // what the unit holds before the path
     Bytes memory;                       // what the unit holds after the path
 };
 
@@ -134,6 +135,7 @@ protected:
         sweep.begin();
         if (HasFatalFailure()) return {};
         const int before = static_cast<int>(sweep.messages().size());
+        const Bytes memoryBefore = sweep.memory();
         sweep.device().frameLog().clear();
         GetParam().write(sweep);
         EXPECT_EQ(
@@ -150,6 +152,7 @@ protected:
                 clean.requests.push_back(e.note);
             }
         }
+        clean.before = memoryBefore;
         clean.memory = sweep.memory();
         EXPECT_FALSE(clean.requests.empty());
         return clean;
@@ -204,6 +207,21 @@ protected:
         }
         if (sweep.memory() != clean.memory) {
             EXPECT_FALSE(all.isEmpty()) << "the path stopped before its end without a word";
+        }
+        // Where another unit stopped the path, what reached the window's
+        // unit before is said of that unit, after the sentence naming it.
+        const qsizetype named = all.indexOf(QLatin1String("Before it, the unit"));
+        if (named >= 0) {
+            const QString ofOwnUnit = all.mid(named);
+            if (sweep.memory() != clean.before) {
+                EXPECT_TRUE(ofOwnUnit.contains(QLatin1String("reached")) ||
+                            ofOwnUnit.contains(QLatin1String("was interrupted")) ||
+                            ofOwnUnit.contains(QLatin1String("may already hold")))
+                    << "what reached the unit is not said of it: " << all.toStdString();
+            }
+            const qsizetype interrupted = all.indexOf(QLatin1String("was interrupted"));
+            EXPECT_TRUE(interrupted < 0 || interrupted > named)
+                << "what the unit holds is said before the unit is named: " << all.toStdString();
         }
         for (const UnlockedUnits::Record& r : UnlockedUnits::all())
             EXPECT_FALSE(other && r.unit.serial == other->serial)

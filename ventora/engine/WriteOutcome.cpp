@@ -167,16 +167,23 @@ QString FailedWriteText(const QString& failure, const QString& reached, Unlocked
     return text;
 }
 
-QString RefusedPartWayText(const QString& refusal, const QString& reached,
+QString RefusedPartWayText(const QString& said, const QString& reached,
                            UnlockedUnits::State state, const std::optional<UnitIdentity>& own,
                            const std::optional<UnitIdentity>& other, LockedBy lockedBy) {
+    // The refusal is the first paragraph of what the step said; what the
+    // step said after it (a calibration's part left in the unit) is said of
+    // its own unit, once that unit is named.
+    const qsizetype refusalEnd = said.indexOf(kParagraph);
+    const QString refusal = refusalEnd < 0 ? said : said.left(refusalEnd);
+    const QString after = refusalEnd < 0 ? QString() : said.mid(refusalEnd + kParagraph.size());
     const QString left = LeftUnlockedText(state, lockedBy);
-    if (reached.isEmpty() && left.isEmpty()) return refusal;
+    if (after.isEmpty() && reached.isEmpty() && left.isEmpty()) return refusal;
     QString text = refusal + kParagraph;
     if (other) text += QStringLiteral("Nothing of it reached SN %1. ").arg(other->serialText());
     text +=
         own ? QStringLiteral("Before it, the unit SN %1 was on the line:").arg(own->serialText())
             : QStringLiteral("Before it, the unit the window was opened on was on the line:");
+    if (!after.isEmpty()) text += kParagraph + after;
     return FailedWriteText(text, reached, state, lockedBy);
 }
 

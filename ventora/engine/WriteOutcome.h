@@ -96,7 +96,9 @@ QString FailedWriteText(const QString& failure, const QString& reached, Unlocked
 // event, common/WriteGate.h): the refusal, that nothing of the step reached
 // that unit, and what reached the step's own unit before, with the state
 // it left its EEPROM in. Just the refusal when nothing reached either.
-QString RefusedPartWayText(const QString& refusal, const QString& reached,
+// `said` is what the step said, the refusal its first paragraph: what it
+// said after the refusal is said of its own unit, before `reached`.
+QString RefusedPartWayText(const QString& said, const QString& reached,
                            UnlockedUnits::State state, const std::optional<UnitIdentity>& own,
                            const std::optional<UnitIdentity>& other,
                            LockedBy lockedBy = LockedBy::ThisWindow);

@@ -310,10 +310,17 @@ private:
             // A word goes in one frame: it holds all of it or none.
             left = count <= 2 && !m_stored ? CalibrationLeft::MaybeAllOrNone
                                            : CalibrationLeft::MaybePart;
-        if (left)
-            StatusText = SensorCalibrationText(
+        if (left) {
+            const QString calibration = SensorCalibrationText(
                 m_what, m_plural, *left, range,
                 eeprom ? SettingsKept::InEeprom : SettingsKept::InRamUntilSaved);
+            // Another unit's refusal stays in front: the window names the
+            // unit the calibration's part is said of after it.
+            const std::optional<QString> refused = WriteGate::refusalInForce();
+            StatusText = refused ? FailedWriteText(*refused, calibration,
+                                                   UnlockedUnits::State::Locked)
+                                 : calibration;
+        }
         // Whatever reached the device, an unlock that did is told too: any
         // of this calibration's writes may have been the one that left it.
         StatusText = WithLockState(StatusText, EEPROMUnlockState());
