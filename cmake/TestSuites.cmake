@@ -71,32 +71,12 @@ if(NOT EXISTS "${list_file}" OR "${program}" IS_NEWER_THAN "${list_file}")
   file(WRITE "${list_file}" "set(suites \"${suites}\")\nset(cases \"${cases}\")\n")
 endif()
 
-# The tests that fail today because of a fault they found: expected to fail.
-set(failing_today)
-if(failing_today_file AND EXISTS "${failing_today_file}")
-  file(STRINGS "${failing_today_file}" failing_lines)
-  foreach(line IN LISTS failing_lines)
-    string(REGEX REPLACE "#.*" "" line "${line}")
-    string(STRIP "${line}" line)
-    if(line)
-      list(APPEND failing_today "${line}")
-    endif()
-  endforeach()
-endif()
-
 function(ventora_add_suite_test test filter)
   set(name "${program_name}:${test}")
   add_test("${name}" "${program}" "--gtest_filter=${filter}" --gtest_brief=1)
-  # CTest reads this script without a policy version: no IN_LIST.
-  list(FIND failing_today "${test}" found)
-  set(will_fail FALSE)
-  if(NOT found EQUAL -1)
-    set(will_fail TRUE)
-  endif()
   set_tests_properties("${name}" PROPERTIES
     LABELS "${labels}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    WILL_FAIL ${will_fail})
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 include("${list_file}")

@@ -24,20 +24,16 @@ function(ventora_dual_library name)
   endforeach()
 endfunction()
 
-# ventora_test(<name> SOURCES ... LINK ... [LEGACY] [LABELS ...]
-#              [FAILING_TODAY <file>])
+# ventora_test(<name> SOURCES ... LINK ... [LEGACY] [LABELS ...])
 # One GoogleTest executable; CTest runs each of its suites as one test (in the
 # sanitizer build, the whole executable as one test). LEGACY compiles the test
-# sources against the older builds' namespaces. FAILING_TODAY names a file of
-# CTest tests of the program (without "<name>:"), one a line, "#" starting a
-# comment, that fail today because of a fault the test found: CTest expects
-# them to fail, and reports one that passes, so that its line is deleted.
+# sources against the older builds' namespaces.
 #
 # The sanitizer build (VENTORA_SANITIZE) keeps only the tests labelled
 # "sanitize": those that feed outside input and device replies to the code.
 # The others, widget tests among them, run once in the normal build.
 function(ventora_test name)
-  cmake_parse_arguments(ARG "LEGACY" "FAILING_TODAY" "SOURCES;LINK;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "LEGACY" "" "SOURCES;LINK;LABELS" ${ARGN})
   if(VENTORA_SANITIZE AND NOT "sanitize" IN_LIST ARG_LABELS)
     # Still a target, so that the area's own target_* lines apply, but
     # neither built nor run.
@@ -79,7 +75,6 @@ function(ventora_test name)
          "set(list_file \"${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake\")\n"
          "set(cmake_command \"${CMAKE_COMMAND}\")\n"
          "set(build_dir \"${CMAKE_BINARY_DIR}\")\n"
-         "set(failing_today_file \"${ARG_FAILING_TODAY}\")\n"
          "include(\"${VENTORA_TEST_SUITES_SCRIPT}\")\n")
   file(GENERATE OUTPUT "${include_file}" CONTENT "${include_text}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")

@@ -59,16 +59,18 @@ public:
     // reaches it: the command loop closes the window itself.
     //
     // The unit on the line is checked first (SameUnitAnswers), and again
-    // before the action's first write or command when anything that can move
-    // a cable happened since (WriteGate), before the first frame after each
-    // such event, once at the end of an action that sent anything, and after
-    // an action that failed before it wrote anything: a unit that is not the
-    // window's gets nothing and the action says so (ActionRefused follows). A failed write's
-    // message then says what of it reached the unit and whether the unit was left unlocked
-    // (ReachedText, UnitLeftUnlocked). What the technician types while the unit is checked waits
-    // for the action's end (ControlsSnapshot::runAsAsked), and while a Read or a settings file
-    // fills the boxes anew they take no typing: what would be typed there could only vanish under
-    // the unit's or the file's values.
+    // (WriteGate) before the action's first write or command when anything
+    // that can move a cable happened since, before the first write or
+    // command after each such event, once at the end of an action that sent
+    // anything, and after an action that failed before it wrote anything: a
+    // unit that is not the window's gets nothing and the action says so
+    // (ActionRefused follows). A failed write's message then says what of it
+    // reached the unit and whether the unit was left unlocked (ReachedText,
+    // UnitLeftUnlocked). What the technician types while the unit is checked
+    // waits for the action's end (ControlsSnapshot::runAsAsked), and while a
+    // Read or a settings file fills the boxes anew they take no typing: what
+    // would be typed there could only vanish under the unit's or the file's
+    // values.
     void RunAction(int code);
     // Reads the live measurements; false when the device did not answer.
     // Between its reads and what it shows, the window's Poll asks
@@ -280,11 +282,11 @@ protected:
     // now (read once: part byte and serial number), unless nothing that can
     // move a cable happened since the window last saw its unit
     // (common/LineEvents.h): reads in one answered run came from it. A
-    // serial number not read never matches. When either is not, false with ReadNotKeptText in
-    // StatusText, the line at the window's foot naming another unit that
-    // answers as a poll's does: the window then keeps nothing of the reads
-    // (its images go back to what they held before them, its boxes show
-    // what they showed), a Save writes no file. A cancel during the look
+    // serial number not read never matches. When either is not, false with
+    // ReadNotKeptText in StatusText, the line at the window's foot naming
+    // another unit that answers as a poll's does: the window then keeps
+    // nothing of the reads (its images go back to what they held before
+    // them, its boxes show what they showed), a Save writes no file. A cancel during the look
     // gives false and keeps its "Avbryt". True at once, reading nothing,
     // when the window checks no unit.
     bool ReadCameFromOwnUnit(ReadFor action);

@@ -217,25 +217,22 @@ QString EndLookText(const QString& failure, const WriteGate::EndLook& end, Locke
                       "unlocked, and ");
         }
         why += whenLocked(lockedBy);
-    } else if (another && end.afterABreak) {
-        const QString own = end.before
-                                ? QStringLiteral("the unit SN %1").arg(end.before->serialText())
-                                : QStringLiteral("the unit the step began with");
-        why = named + QStringLiteral(
-                          "Nothing the step wrote went to SN %1: the cable was moved "
-                          "after its last frame to %2.")
-                          .arg(end.look.unit->serialText(), own);
     } else if (another) {
         const QString own = end.before
                                 ? QStringLiteral("the unit SN %1").arg(end.before->serialText())
                                 : QStringLiteral("the unit the step began with");
+        const QString other = end.look.unit->serialText();
         why = named +
-              QStringLiteral(
-                  "The unit on the line changed at the end of the step with no break in the "
-                  "line, as a switch box changes it: what was written since the unit was last "
-                  "read went to %1, or, from the moment the line was switched, to SN %2. A "
-                  "Read of each unit shows what it holds.")
-                  .arg(own, end.look.unit->serialText());
+              (end.afterABreak
+                   ? QStringLiteral("Nothing the step wrote went to SN %1: the cable was moved "
+                                    "after its last frame to %2.")
+                         .arg(other, own)
+                   : QStringLiteral(
+                         "The unit on the line changed at the end of the step with no break in "
+                         "the line, as a switch box changes it: what was written since the unit "
+                         "was last read went to %1, or, from the moment the line was switched, "
+                         "to SN %2. A Read of each unit shows what it holds.")
+                         .arg(own, other));
     }
     if (why.isEmpty()) return failure;
     return failure.isEmpty() ? why : failure + kParagraph + why;
