@@ -4,6 +4,7 @@
 // window):
 //
 //   bench_action_frames [name filter, default all]
+//   bench_action_frames --frames <name>   the requests of that one action
 //
 // Per action: the requests the unit took (every exchange's frame after its
 // select), those of them that read who the unit is (the part byte, RAM 65,
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "WritePaths.h"
 
@@ -35,6 +37,7 @@ struct Figures {
     int identity = 0;
     double seconds = 0.0;
     int messages = 0;
+    std::vector<std::string> requests;
 };
 
 Figures measure(const WritePath& path) {
@@ -47,7 +50,8 @@ Figures measure(const WritePath& path) {
     path.write(sweep);
     Figures f;
     f.seconds = sweep.unit->clock().monotonicSeconds() - start;
-    for (const std::string& request : sweep.requests()) {
+    f.requests = sweep.requests();
+    for (const std::string& request : f.requests) {
         ++f.frames;
         if (readsIdentity(request)) ++f.identity;
     }
@@ -61,6 +65,11 @@ Figures measure(const WritePath& path) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--frames") {
+        const Figures f = measure(writePath(argv[2]));
+        for (const std::string& request : f.requests) std::printf("%s\n", request.c_str());
+        return 0;
+    }
     const std::string filter = argc > 1 ? argv[1] : "";
     std::printf("| Action | Frames | Identity frames | Virtual seconds |\n");
     std::printf("|---|---|---|---|\n");

@@ -228,9 +228,10 @@ std::span<const WritePath> readPaths() {
 }
 
 const WritePath& writePath(const std::string& name) {
-    for (const WritePath& path : kPaths)
-        if (name == path.name) return path;
-    throw std::out_of_range("no write path " + name);
+    for (const auto paths : {writePaths(), readPaths()})
+        for (const WritePath& path : paths)
+            if (name == path.name) return path;
+    throw std::out_of_range("no path " + name);
 }
 
 }  // namespace write_paths

@@ -254,7 +254,8 @@ std::span<const WritePath> writePaths();
 // A Read and a Save of each family's window, on each protocol its unit
 // speaks: the actions that only read the unit.
 std::span<const WritePath> readPaths();
-// The path of that name; throws std::out_of_range for none.
+// The path of that name, a write path or a read path; throws
+// std::out_of_range for none.
 const WritePath& writePath(const std::string& name);
 
 // Names a parameterised case after its path.
