@@ -12,6 +12,8 @@ uint64_t g_count = 0;
 // The last time bytes went out or an awaited reply came; none before the
 // first.
 std::optional<double> g_lastActive;
+// The last time a wait found the reply it waited for missing.
+std::optional<double> g_lastAwaited;
 // The quiet spell going on now has been counted already.
 bool g_spellCounted = false;
 
@@ -38,8 +40,18 @@ void sent() {
     active(now);
 }
 
+void awaited(double monotonicSeconds) {
+    g_lastAwaited = monotonicSeconds;
+}
+
 void answered() {
-    active(Clock::current().monotonicSeconds());
+    // The reply came after the request went out and after every wait that
+    // missed it: the earliest it may have come is when the line was last
+    // known alive.
+    const double now = Clock::current().monotonicSeconds();
+    double came = g_lastActive.value_or(now);
+    if (g_lastAwaited && *g_lastAwaited > came && *g_lastAwaited <= now) came = *g_lastAwaited;
+    active(came);
 }
 
 void exchangeFailed() {

@@ -34,9 +34,17 @@ inline constexpr double QuietSeconds = 0.2;
 // Bytes go out on a serial line (by the monotonic clock in force): a send
 // after a quiet spell counts the spell.
 void sent();
+// A wait for the reply to what went out found it not yet whole at that
+// moment (by the monotonic clock in force): the reply came after it.
+void awaited(double monotonicSeconds);
 // An exchange ended with the reply it awaited: however long that took, the
-// reply came from the unit the request reached, and the line is alive from
-// then on. A stray byte (a cable being plugged in) is no answer.
+// reply came from the unit the request reached. The line was alive when the
+// reply came, which is known only as far as the waits tell: after the last
+// wait that found it missing (or after the request went out, when none
+// did). Time the program spends between the reply's coming and its
+// handling (a long event handler, a loaded machine) counts towards a quiet
+// spell: the cable may have moved meanwhile. A stray byte (a cable being
+// plugged in) is no answer.
 void answered();
 // An exchange did not end as expected.
 void exchangeFailed();

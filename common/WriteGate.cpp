@@ -8,7 +8,16 @@
 
 namespace {
 WriteGate* g_gate = nullptr;
+int g_passReads = 0;
 }  // namespace
+
+WriteGate::PassReads::PassReads() {
+    ++g_passReads;
+}
+
+WriteGate::PassReads::~PassReads() {
+    --g_passReads;
+}
 
 WriteGate::WriteGate(Check check, int attempts, std::optional<Seen> seen)
     : m_check(std::move(check)), m_attempts(attempts), m_previous(std::exchange(g_gate, this)) {
@@ -73,16 +82,18 @@ std::optional<WriteGate::EndLook> WriteGate::finish() {
     return m_end;
 }
 
-WriteGate::Attempt WriteGate::beforeAttempt(bool afterFailedAttempt) {
+WriteGate::Attempt WriteGate::beforeAttempt(Frame frame, bool afterFailedAttempt) {
     WriteGate* gate = g_gate;
-    if (!gate || gate->m_checking) return Attempt::Go;
+    if (!gate || gate->m_checking || g_passReads > 0) return Attempt::Go;
     if (gate->m_refusal) return Attempt::Stop;
     // A look before a retry stands for the attempt: one try of each read.
     if (!gate->unitKnown()) gate->lookNow(afterFailedAttempt ? 1 : gate->m_attempts);
     switch (gate->m_look.found) {
         case Look::Found::Expected:
-            gate->m_sentSinceLook = true;
-            gate->m_lastFrameAt = gate->m_lookedAt;
+            if (frame == Frame::Write) {
+                gate->m_sentSinceLook = true;
+                gate->m_lastFrameAt = gate->m_lookedAt;
+            }
             return Attempt::Go;
         case Look::Found::Nothing:
             return Attempt::Skip;

@@ -7,12 +7,14 @@
 
 #include "common/UnitIdentity.h"
 
-// Where the writes and commands of the program's own protocol and of both
-// device-link builds ask, attempt by attempt, whether the unit on the line
-// may take them. A window installs a gate while it runs a step that may
-// write (an action of its command loop, an exchange of a dialog it opens),
-// the start dialog while it sends a file, and a relock while it locks a
-// unit it has just read.
+// Where every exchange of a step (its reads as much as its writes and
+// commands) of the program's own protocol and of both device-link builds
+// asks, attempt by attempt, whether it may go to the unit on the line: what
+// a step keeps, shows or writes must come from the unit it was begun on. A
+// window installs a gate while it runs a step (an action of its command
+// loop, an exchange of a dialog it opens), the start dialog while it sends
+// a file, and a relock while it locks a unit it has just read. Polls install
+// none: they show, and keep nothing.
 //
 // What is known of the unit holds until the cable may have moved
 // (common/LineEvents.h: a failed exchange, a question to the technician, a
@@ -20,16 +22,18 @@
 // serial number)
 // - before the step's first frame, unless the look the step began with
 //   stands with nothing happened since;
-// - before the first frame after any such event, a retry's among them;
+// - before the first frame after any such event, a read's or a retry's as
+//   much as a write's;
 // and never inside an unbroken run of answered exchanges, where every
-// answer came from the unit the look found.
+// answer came from the unit the look found. The reads of a look, and of
+// a poll, pass unasked (PassReads).
 //
 // A look that finds the unit lets the frame go; one that finds nothing
 // answering costs the frame that attempt (the exchange goes on with its next
 // one, which looks again); one that finds another unit refuses the rest of
-// the step, and nothing more of it goes out.
+// the step, reads included, and nothing more of it goes out.
 //
-// A step that sent anything ends with one more look (finish): a switch box
+// A step that wrote anything ends with one more look (finish): a switch box
 // flipped between two exchanges changes the unit with no event, and then
 // the step says which unit may hold what.
 //
@@ -56,6 +60,23 @@ public:
     // What an attempt of a frame does: goes out; is spent without sending
     // anything (nothing answered the look); or the step is refused.
     enum class Attempt { Go, Skip, Stop };
+    // What asks: a read, or a write or command (which a step's end looks
+    // after).
+    enum class Frame { Read, Write };
+
+    // While one lives, reads pass every gate unasked: reads that judge for
+    // themselves which unit answered them. A look (made by the gate or by
+    // anyone else) reads who answers, which is what the gate asks with; a
+    // poll reads its unit's part byte last and shows nothing of a read that
+    // another unit answered (the M7310 window's live values, which its Load
+    // shows again at its end).
+    class PassReads {
+    public:
+        PassReads();
+        ~PassReads();
+        PassReads(const PassReads&) = delete;
+        PassReads& operator=(const PassReads&) = delete;
+    };
 
     // A look made before the gate was installed, and when: LineEvents::count()
     // right after it.
@@ -106,8 +127,8 @@ public:
     // again when the step ends.
     std::optional<EndLook> finish();
 
-    // Asked by the exchanges before each attempt of a write or a command.
-    static Attempt beforeAttempt(bool afterFailedAttempt);
+    // Asked by the exchanges before each attempt of a frame.
+    static Attempt beforeAttempt(Frame frame, bool afterFailedAttempt);
     // The refusal of the gate in force (after Stop), and the unit its look
     // found.
     static std::optional<QString> refusalInForce();

@@ -35,13 +35,16 @@ int ComPort::waitForCount(int /*count*/, int msecs) {
     return waitForInput(msecs) ? InBufferCount() : 0;
 }
 
-int waitForBytes(ComPort& port, int count, double seconds, Clock& clock, bool yieldEachPoll) {
+int waitForBytes(ComPort& port, int count, double seconds, Clock& clock, bool yieldEachPoll,
+                 std::optional<double>* shortAt) {
     const double deadline = clock.monotonicSeconds() + seconds;
     for (;;) {
         if (yieldEachPoll) clock.yield();
         const int waiting = port.InBufferCount();
         if (waiting >= count) return waiting;
-        const double remaining = deadline - clock.monotonicSeconds();
+        const double lookedAt = clock.monotonicSeconds();
+        if (shortAt) *shortAt = lookedAt;
+        const double remaining = deadline - lookedAt;
         if (remaining <= 0) return waiting;
         // Short slices so the event loop still runs often enough for a Cancel
         // button, while the thread sleeps in the kernel in between.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class Clock;
 
@@ -63,5 +64,8 @@ struct LineSettings {
 // Waits until at least `count` bytes are waiting on the port or the clock has
 // run `seconds` past now; yields to the event loop before every look when asked
 // to. Returns the number of bytes waiting at the end. Time-outs run on the
-// monotonic clock.
-int waitForBytes(ComPort& port, int count, double seconds, Clock& clock, bool yieldEachPoll = true);
+// monotonic clock. `shortAt`, when given, learns the last moment a look found
+// fewer than `count` bytes waiting (it is left as it was when none did): the
+// bytes that ended the wait came after it.
+int waitForBytes(ComPort& port, int count, double seconds, Clock& clock, bool yieldEachPoll = true,
+                 std::optional<double>* shortAt = nullptr);

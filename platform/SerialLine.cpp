@@ -29,7 +29,12 @@ void SerialLine::sendBytewise(const QByteArray& bytes) {
 }
 
 int SerialLine::waitFor(int count, double seconds) {
-    return waitForBytes(m_port, count, seconds, m_clock, true);
+    std::optional<double> shortAt;
+    const int waiting = waitForBytes(m_port, count, seconds, m_clock, true, &shortAt);
+    // What ends the wait came after its last look that missed it, however
+    // late the program gets to it.
+    if (shortAt) LineEvents::awaited(*shortAt);
+    return waiting;
 }
 
 QByteArray SerialLine::takeAll() {

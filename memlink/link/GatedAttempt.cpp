@@ -5,12 +5,14 @@
 
 namespace MEMLINK_NS {
 
-bool passGate(SerialLink& link, bool afterFailedAttempt) {
-    switch (WriteGate::beforeAttempt(afterFailedAttempt)) {
+bool passGate(SerialLink& link, WriteGate::Frame frame, bool afterFailedAttempt) {
+    switch (WriteGate::beforeAttempt(frame, afterFailedAttempt)) {
         case WriteGate::Attempt::Go:
             link.open();
             return true;
         case WriteGate::Attempt::Skip:
+            // The next attempt goes on on the line as it was.
+            link.open();
             return false;
         case WriteGate::Attempt::Stop:
             break;

@@ -38,6 +38,7 @@ QByteArray ModbusExchange::read(SerialLink& link, const QByteArray& request, int
                                     : clsErrors::CommunicationNoReply);
         }
         if (attempt == 5) link.reopen();
+        if (!passGate(link, WriteGate::Frame::Read, attempt > 0)) continue;
         link.takeAll();
         link.send(request);
         link.waitFor(count + 5, 1.0);
@@ -66,8 +67,7 @@ QByteArray ModbusExchange::read(SerialLink& link, const QByteArray& request, int
     }
 }
 
-void ModbusExchange::write(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome,
-                           bool gated) {
+void ModbusExchange::write(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome) {
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
     bool refused = false;
@@ -81,7 +81,7 @@ void ModbusExchange::write(SerialLink& link, const QByteArray& request, Exchange
                                      : clsErrors::CommunicationNoReply);
         }
         if (attempt == 5) link.reopen();
-        if (gated && !passGate(link, attempt > 0)) continue;
+        if (!passGate(link, WriteGate::Frame::Write, attempt > 0)) continue;
         // A reply left from an earlier attempt says nothing about this one.
         link.takeAll();
         AwaitedAnswer awaited(seen);
@@ -142,7 +142,7 @@ bool ModbusExchange::readBackMatches(SerialLink& link, const QByteArray& request
 }
 
 void ModbusExchange::command(SerialLink& link, const QByteArray& request, ExchangeOutcome* outcome,
-                             ExchangeLimits limits, bool gated) {
+                             ExchangeLimits limits) {
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
     // A request that goes unanswered tells nothing of whether the unit is
@@ -160,7 +160,7 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request, Exchan
                                     : clsErrors::CommunicationNoReply);
         }
         if (attempt == 5) link.reopen();
-        if (gated && !passGate(link, attempt > 0)) continue;
+        if (!passGate(link, WriteGate::Frame::Write, attempt > 0)) continue;
         link.takeAll();
         AwaitedAnswer awaited(seen);
         link.send(request);

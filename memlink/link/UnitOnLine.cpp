@@ -2,6 +2,7 @@
 
 #include "common/AnswerWatch.h"
 #include "common/VbError.h"
+#include "common/WriteGate.h"
 #include "memlink/link/AdressLevelShared.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/clsAdress.h"
@@ -89,6 +90,7 @@ std::optional<UnitIdentity> UnitOnLine(int16_t port, int16_t id, int16_t idx, in
                                        bool partOnly, int attempts,
                                        std::optional<uint8_t> eepromSizeCode) {
     const KeptConnection kept;
+    const WriteGate::PassReads looking;
     const voProtokoll protocol = gProtokoll;
     ISensMem sensor;
     sensor.Connect(port, id, idx, idy);

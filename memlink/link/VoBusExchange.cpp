@@ -27,8 +27,7 @@ VoBusExchange::Parameters VoBusExchange::parameters(Kind kind, int dataCount) {
 }
 
 QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
-                              uint8_t& timing, ExchangeOutcome* outcome, ExchangeLimits limits,
-                              bool gated) {
+                              uint8_t& timing, ExchangeOutcome* outcome, ExchangeLimits limits) {
     const Parameters p = parameters(kind, dataCount);
     ExchangeOutcome ignored;
     ExchangeOutcome& seen = outcome ? *outcome : ignored;
@@ -58,7 +57,8 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
             timing = SlowTiming;
         }
         ++counter;
-        if (gated && !passGate(link, counter > 1)) continue;
+        const auto frame = kind == Kind::Read ? WriteGate::Frame::Read : WriteGate::Frame::Write;
+        if (!passGate(link, frame, counter > 1)) continue;
 
         const auto select = VoBusAddressing::selectByte(gComID);
         if (!select) clsErrors::Raise(clsErrors::IllegalId);

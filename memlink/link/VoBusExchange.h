@@ -25,13 +25,13 @@ public:
     // Runs the exchange and returns the accepted reply. `dataCount` is the
     // number of data bytes a read reply carries. A read switches `timing` to
     // slow timing in its late attempts, and the caller keeps it. outcome,
-    // when given, learns what the unit made of the request on the way. A
-    // write or command asks the write gate before each attempt when `gated`
-    // (common/WriteGate.h); an attempt the gate spends sends nothing, and a
-    // refusal of the gate ends the exchange with its text.
+    // when given, learns what the unit made of the request on the way. Each
+    // attempt asks the write gate in force first (common/WriteGate.h); an
+    // attempt the gate spends sends nothing, and a refusal of the gate ends
+    // the exchange with its text.
     static QByteArray run(SerialLink& link, Kind kind, const QByteArray& request, int dataCount,
                           uint8_t& timing, ExchangeOutcome* outcome = nullptr,
-                          ExchangeLimits limits = {}, bool gated = false);
+                          ExchangeLimits limits = {});
 
     struct Parameters {
         bool pauseBeforeFirst;

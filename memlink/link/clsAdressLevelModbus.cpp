@@ -87,7 +87,7 @@ void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes v
         const auto request = ModbusFrames::writeRequest(slave, voMemType, lngAdr, data);
         if (!request) m_errors.Raise(clsErrors::MemTypeNotSupported);
         m_link->open();
-        ModbusExchange::write(*m_link, *request, &outcome, true);
+        ModbusExchange::write(*m_link, *request, &outcome);
         commitWrite(lngAdr, lngCount, voMemType);
         m_link->close();
         trace(QStringLiteral("OK"));
@@ -114,7 +114,7 @@ void clsAdressLevel::SendCommandMB(int32_t& lngCommand, ExchangeOutcome* outcome
         const auto request = ModbusFrames::commandRequest(slave, lngCommand, confirmations);
         if (!request) m_errors.Raise(clsErrors::CommandNotSupported);
         m_link->open();
-        ModbusExchange::command(*m_link, *request, outcome, limits, true);
+        ModbusExchange::command(*m_link, *request, outcome, limits);
         m_link->close();
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {

@@ -70,8 +70,7 @@ void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes v
                   .arg(memName(voMemType)));
         m_link->open();
         uint8_t timing = bteTiming;
-        VoBusExchange::run(*m_link, VoBusExchange::Kind::Write, *request, 0, timing, &outcome, {},
-                           true);
+        VoBusExchange::run(*m_link, VoBusExchange::Kind::Write, *request, 0, timing, &outcome);
         commitWrite(lngAdr, bteCount, voMemType);
         m_link->close();
         trace(QStringLiteral("OK"));
@@ -110,7 +109,7 @@ void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, Exchange
             m_link->open();
             uint8_t timing = bteTiming;
             VoBusExchange::run(*m_link, VoBusExchange::Kind::Command, *request, 0, timing, &outcome,
-                               limits, true);
+                               limits);
             m_link->close();
             trace(QStringLiteral("OK"));
         }

@@ -1,10 +1,12 @@
 // A Read, a Save or the M7310's Load whose reads met two units: the cable
 // moved to another unit of the window's family (another serial number and
 // network ID) after one of the reads, and left there or moved back before
-// the end. The window keeps nothing of the reads, a Save writes no file, a
-// Send afterwards writes nothing of the other unit into the window's own,
-// and the technician is told which units answered. A Read that meets only
-// the window's unit is kept as before, for one look at the unit at its end.
+// the end. The read after the move looks at the unit first: the other unit
+// answers nothing but who it is, and once a look finds it the window keeps
+// nothing of the reads, a Save writes no file, a Send afterwards writes
+// nothing of the other unit into the window's own, and the technician is
+// told which units answered. A Read that meets only the window's unit is
+// kept as before.
 //
 // The whole program runs on virtual time against the factory units.
 
@@ -207,15 +209,20 @@ std::optional<Span> spanOf(const std::string& request) {
 }
 
 // The requests of one action with the unit answering, in parts: the check
-// of the unit at its start, the action's own reads of the unit, the look at
-// the unit at their end, and what comes after.
+// of the unit at its start, the action's own reads of the unit with the
+// looks at the unit among them, and what comes after.
 struct Parts {
     std::vector<std::string> requests;
     // The check at the start: the part byte, then the serial number.
     int check = 0;
-    // The action's reads of the unit: [readsFrom, readsTo).
+    // The action's reads of the unit: [readsFrom, readsTo), the first of
+    // them no look.
     int readsFrom = 0;
     int readsTo = 0;
+    // The looks at the unit (the same reads as the check) before and among
+    // them, and how many of them are among them.
+    int looks = 0;
+    int looksAmong = 0;
     // Among them, the one that reads the serial number cells; -1: none.
     int serialRead = -1;
 };
@@ -273,24 +280,29 @@ protected:
             ++parts.check;
         ++parts.check;
         const std::vector<std::string> check(r.begin(), r.begin() + std::min(parts.check, n));
+        const auto lookAt = [&](int i) {
+            return i + parts.check <= n && std::equal(check.begin(), check.end(), r.begin() + i);
+        };
         // A Load's read-back follows its writes, and the look that finds the
-        // unit which acknowledged their lock.
+        // unit which acknowledged their lock; a Save's reads the look after
+        // its file question.
         parts.readsFrom = parts.check;
         for (int i = parts.check; i < n; ++i)
             if (isWriteOrCommand(r[static_cast<size_t>(i)])) parts.readsFrom = i + 1;
-        if (parts.readsFrom > parts.check && parts.readsFrom + parts.check <= n &&
-            std::equal(check.begin(), check.end(), r.begin() + parts.readsFrom))
+        const bool afterWrites = parts.readsFrom > parts.check;
+        while (parts.readsFrom < n && lookAt(parts.readsFrom)) {
             parts.readsFrom += parts.check;
-        // The look at the end reads as the check at the start; without one
-        // the action's reads run to its end, or a Load's read-back to the
-        // poll that ends it.
-        parts.readsTo = n - parts.check;
-        while (parts.readsTo > parts.readsFrom &&
-               !std::equal(check.begin(), check.end(), r.begin() + parts.readsTo))
-            --parts.readsTo;
-        if (parts.readsTo <= parts.readsFrom)
-            parts.readsTo =
-                action == Action::Load ? std::min(n, parts.readsFrom + GetParam().loadFrames) : n;
+            if (!afterWrites) ++parts.looks;
+        }
+        // The action's reads run to its end, a Load's read-back to the poll
+        // that ends it.
+        parts.readsTo =
+            action == Action::Load ? std::min(n, parts.readsFrom + GetParam().loadFrames) : n;
+        for (int i = parts.readsFrom; i < parts.readsTo; ++i) {
+            if (!lookAt(i)) continue;
+            ++parts.looks;
+            ++parts.looksAmong;
+        }
         for (int i = parts.readsFrom; i < parts.readsTo && parts.serialRead < 0; ++i)
             if (readsTheSerialNumber(r[static_cast<size_t>(i)])) parts.serialRead = i;
         return parts;
@@ -376,34 +388,38 @@ TEST_P(ReadOfTwoUnitsTest, KeepsNothingOfAReadThatMetAnotherUnit) {
             bench.device().frameLog().setObserver(nullptr);
             other->frameLog().setObserver(nullptr);
             ASSERT_GT(seen, backAt < 0 ? movesAt : backAt) << "the action ran out of reads";
-            if (moment == Moment::AfterTheLast) {
+            // The other unit is asked who it is, by the looks before the reads
+            // after the move, and none of the action's own reads (a Load's
+            // poll at its end judges its reads itself).
+            const auto among = [](const std::vector<std::string>& requests, int from, int to,
+                                  const std::string& note) {
+                return std::find(requests.begin() + from, requests.begin() + to, note) !=
+                       requests.begin() + to;
+            };
+            const bool pollFollows = action == Action::Load && moment == Moment::AfterTheLast;
+            for (const emu::FrameLogEntry& e : other->frameLog().entries())
+                EXPECT_TRUE(!isRequest(e) || pollFollows ||
+                            among(clean.requests, 0, clean.check, e.note) ||
+                            !among(clean.requests, clean.readsFrom, clean.readsTo, e.note))
+                    << "the other unit is asked " << e.note;
+            const bool refused = !bench.messages().isEmpty();
+            // Reads of the action still to come after the move: the look
+            // before the next of them finds the other unit.
+            if (moment == Moment::AfterTheFirst || moment == Moment::AfterAMiddleOne) {
+                EXPECT_TRUE(refused);
+            }
+            if (!refused) {
+                // Every read came from the window's unit, in one run of
+                // answered exchanges after a look at it, or after a look that
+                // found it back: the action keeps them.
                 bench.unit->moveCableTo(nullptr);
                 if (action == Action::Save) {
-                    // Its file was asked for before its reads, and the cable
-                    // may have moved meanwhile: the look at the end meets the
-                    // dead line, or the other unit after it, and whose values
-                    // were read cannot be told.
-                    EXPECT_FALSE(QFile::exists(bench.file("new.set")));
-                    EXPECT_TRUE(bench.messages().join('|').contains(
-                        QLatin1String("No file was saved: the unit on the line changed")))
-                        << bench.messages().join('|').toStdString();
-                    continue;
+                    EXPECT_TRUE(QFile::exists(bench.file("new.set")));
                 }
-                // Every read came from the window's unit before the line went
-                // dead, in one run of answered exchanges: the action keeps
-                // them, and looks at nothing more (a Load's poll follows).
-                if (action == Action::Read) {
-                    EXPECT_EQ(seen, clean.readsTo);
-                }
-                EXPECT_EQ(bench.messages(), QStringList());
                 EXPECT_FALSE(bench.window()->AnotherUnitShown());
                 continue;
             }
-            // The reads and the look at their end, and not a frame more: what
-            // the window shows again comes from its images.
-            EXPECT_EQ(seen, clean.readsTo + clean.check);
 
-            const bool stays = backAt < 0;
             const std::string units = "(SN " +
                                       bench.window()->UnitOpenedOn()->serialText().toStdString() +
                                       " and SN " + otherSerial() + " answered).";
@@ -424,13 +440,12 @@ TEST_P(ReadOfTwoUnitsTest, KeepsNothingOfAReadThatMetAnotherUnit) {
                     break;
             }
             said += units;
-            if (stays)
-                said = "Another unit is connected: SN " + otherSerial() +
-                       "; start again from the start dialog\r\n\r\n" + said;
+            said = "Another unit is connected: SN " + otherSerial() +
+                   "; start again from the start dialog\r\n\r\n" + said;
             EXPECT_EQ(bench.messages().join('|').toStdString(), said);
             EXPECT_EQ(bench.shown(), shown) << "the window shows what it showed";
             EXPECT_TRUE(images == EngineImages()) << "the images hold what they held";
-            EXPECT_EQ(bench.window()->AnotherUnitShown(), stays);
+            EXPECT_TRUE(bench.window()->AnotherUnitShown());
             EXPECT_FALSE(QFile::exists(bench.file("new.set"))) << "no file is saved";
 
             // A Send to the window's unit writes nothing of the other's.
@@ -447,12 +462,12 @@ TEST_P(ReadOfTwoUnitsTest, KeepsNothingOfAReadThatMetAnotherUnit) {
     }
 }
 
-// A Read whose unit stops answering once its reads are over: when every
-// read was answered at once, no cable can have moved among them, and the
-// Read keeps them without a look. When one of them failed on the way, the
-// unit may have changed there: the look at the end finds nothing answering,
-// and whose values they are cannot be told, so none is kept.
-TEST_P(ReadOfTwoUnitsTest, KeepsAReadWhoseUnitStopsAnsweringAfterItOnlyWhenNoReadFailed) {
+// A Read whose unit stops answering once its reads are over keeps them
+// without a look at its end: every read was answered in a run of exchanges
+// that a look at the unit began (the check the Read begins with, or, after
+// a read that failed, the look before its retry), so no cable can have
+// moved among them.
+TEST_P(ReadOfTwoUnitsTest, KeepsAReadWhoseUnitStopsAnsweringAfterIt) {
     const ReadingWindow& w = GetParam();
     const Parts clean = cleanRun(Action::Read);
     ASSERT_FALSE(HasFatalFailure());
@@ -461,8 +476,8 @@ TEST_P(ReadOfTwoUnitsTest, KeepsAReadWhoseUnitStopsAnsweringAfterItOnlyWhenNoRea
         Bench bench(w);
         start(bench);
         ASSERT_FALSE(HasFatalFailure());
-        const QStringList shown = bench.shown();
         const int middle = (clean.readsFrom + clean.readsTo) / 2;
+        int readsTo = 0;
         int seen = 0;
         bench.device().frameLog().clear();
         bench.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
@@ -473,23 +488,17 @@ TEST_P(ReadOfTwoUnitsTest, KeepsAReadWhoseUnitStopsAnsweringAfterItOnlyWhenNoRea
             if (aReadFails && at == middle)
                 bench.device().injectFault(
                     {w.modbus ? emu::FaultKind::NoReply : emu::FaultKind::NoReady});
-            // After the reads, the unit answers nothing more: the first
-            // read of a look at the end is lost, and its retries.
-            if (at == clean.readsTo + (aReadFails && w.modbus ? 1 : 0)) bench.unit->setAway(true);
+            // After the reads, the unit answers nothing more: a look at the
+            // end would be lost, and its retries.
+            if (at == readsTo) bench.unit->setAway(true);
         });
+        // The look before the retry reads as the check at the start.
+        readsTo = clean.readsTo + (aReadFails ? clean.check + (w.modbus ? 1 : 0) : 0);
         bench.menu("mReadfromsensor");
         bench.device().frameLog().setObserver(nullptr);
         bench.unit->setAway(false);
-        if (!aReadFails) {
-            EXPECT_EQ(bench.messages(), QStringList());
-            EXPECT_EQ(seen, clean.readsTo) << "no look at the end";
-            continue;
-        }
-        EXPECT_EQ(bench.messages().join('|').toStdString(),
-                  "Nothing of the read was kept: the unit on the line changed during it (SN " +
-                      bench.window()->UnitOpenedOn()->serialText().toStdString() +
-                      " answered, and no unit at its end).");
-        EXPECT_EQ(bench.shown(), shown);
+        EXPECT_EQ(bench.messages(), QStringList());
+        EXPECT_EQ(seen, readsTo) << "no look at the end";
         EXPECT_FALSE(bench.window()->AnotherUnitShown());
     }
 }
@@ -516,16 +525,19 @@ TEST_P(ReadOfTwoUnitsTest, KeepsWhatItsOwnUnitGaveForOneLook) {
             EXPECT_EQ(expected, 0);
             continue;
         }
-        EXPECT_EQ(parts.readsTo - parts.readsFrom, expected) << "the action's own frames";
+        EXPECT_EQ(parts.readsTo - parts.readsFrom - parts.looksAmong * parts.check, expected)
+            << "the action's own frames";
         // A Read's reads run unbroken from the check at its start: no look
-        // follows them. A Save asks for its file first, and the cable may
-        // move meanwhile: its reads end with a look. A Load's read-back is
-        // followed by the poll that ends it.
+        // comes among or after them. A Save asks for its file first, and the
+        // cable may move meanwhile: one look comes before its reads of the
+        // unit. A Load's read-back is followed by the poll that ends it.
         if (action == Action::Read) {
+            EXPECT_EQ(parts.looks, 0);
             EXPECT_EQ(n, parts.readsTo);
         }
         if (action == Action::Save) {
-            EXPECT_EQ(n, parts.readsTo + parts.check);
+            EXPECT_EQ(parts.looks, 1);
+            EXPECT_EQ(n, parts.readsTo);
         }
     }
 

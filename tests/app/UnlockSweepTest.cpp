@@ -263,7 +263,7 @@ TEST(UnitKnownTest, ATwinWhoseSerialNumberGoesUnreadGetsNothing) {
 // A check before a write is one read of the unit's identity: the part byte,
 // then the serial number (the device link takes the EEPROM size its image
 // holds); the start dialog's send to a central unit reads the unit once to
-// know it, and looks once more before it writes.
+// know it, and looks once more before the send's first exchange.
 TEST(UnitKnownTest, ACheckIsOneReadOfTheUnit) {
     struct Row {
         WritePath path;
@@ -277,10 +277,10 @@ TEST(UnitKnownTest, ACheckIsOneReadOfTheUnit) {
         {{"m7310_File", "m7310", false, fileForTheStartDialog(nullptr, nullptr, "m_SaveSettins"),
           sendFromTheStartDialog, nullptr, true},
          // The start dialog's own read of the part byte; the unit read into
-         // the send's connection object; the file's network ID cells, read
-         // to be kept; the look before the first write.
+         // the send's connection object; the look before the send's first
+         // exchange; the file's network ID cells, read to be kept.
          {"read RAM 65 x3", "read RAM 65 x1", "read EEPROM 65513 x1", "read EEPROM 8166 x3",
-          "read EEPROM 7964 x1", "read EEPROM 7969 x1", "read RAM 65 x1", "read EEPROM 8166 x3"}},
+          "read RAM 65 x1", "read EEPROM 8166 x3", "read EEPROM 7964 x1", "read EEPROM 7969 x1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path.name);

@@ -912,16 +912,24 @@ TEST(InstantMoveTest, TheLookAtTheActionsEndNamesTheUnitSwitchedIn) {
         << told.toStdString();
 }
 
-// A person moves the cable right after the last frame of a Send, before the
-// look at its end: the look meets the dead line, then the other unit. No
-// frame went to that unit, and the message says so, naming both.
+// A person moves the cable right after the last frame of a Send. Where the
+// Send ends with its lock, the look at its end meets the dead line, then the
+// other unit: no frame went to that unit, and the message says so, naming
+// both. The M7310's Send reads back its last setting after the lock: the
+// look before that read finds the other unit, and the message says that
+// every setting reached the window's unit.
 TEST(EndLookTest, AMoveAfterTheLastFrameSaysNothingReachedTheOtherUnit) {
-    // The device link's look outlasts the dead line and meets the other
-    // unit; the own protocol's gives up within it: the Send's writes were
-    // all answered, and there is nothing to tell.
-    const std::pair<const char*, bool> rows[] = {
-        {"m7310_Send", true}, {"m7310_Send_Modbus", true}, {"p7v2_Send", false}};
-    for (const auto& [name, metTheOther] : rows) {
+    enum class Met { Nothing, AtTheEndLook, BeforeTheCheckRead };
+    // A look over Modbus, which waits a second for each reply, outlasts the
+    // dead line and meets the other unit; one over the own protocol gives up
+    // within it: the Send's writes were all answered, and there is nothing
+    // to tell.
+    const std::pair<const char*, Met> rows[] = {{"p8v1_Send", Met::Nothing},
+                                                {"p8v1_Send_Modbus", Met::AtTheEndLook},
+                                                {"m7310_Send", Met::BeforeTheCheckRead},
+                                                {"m7310_Send_Modbus", Met::BeforeTheCheckRead},
+                                                {"p7v2_Send", Met::Nothing}};
+    for (const auto& [name, met] : rows) {
         SCOPED_TRACE(name);
         const WritePath& path = writePath(name);
         const std::unique_ptr<emu::InProcessDevice> other =
@@ -954,17 +962,30 @@ TEST(EndLookTest, AMoveAfterTheLastFrameSaysNothingReachedTheOtherUnit) {
         const UnitIdentity switchedIn{
             static_cast<uint8_t>(emu::findDeviceFamily(path.family)->part),
             static_cast<uint32_t>(kOtherSerial)};
-        if (!metTheOther) {
-            EXPECT_EQ(sweep.messages(), QStringList());
-            continue;
+        switch (met) {
+            case Met::Nothing:
+                EXPECT_EQ(sweep.messages(), QStringList());
+                break;
+            case Met::AtTheEndLook:
+                EXPECT_EQ(
+                    sweep.messages(),
+                    QStringList{AnotherUnitText(switchedIn) +
+                                QStringLiteral("\r\n\r\nNothing the step wrote went to SN ") +
+                                switchedIn.serialText() +
+                                QStringLiteral(": every frame of it went to the unit SN ") + own +
+                                QStringLiteral(", and the cable was moved to SN ") +
+                                switchedIn.serialText() + QStringLiteral(" after the last one.")});
+                break;
+            case Met::BeforeTheCheckRead:
+                EXPECT_EQ(sweep.messages(),
+                          QStringList{AnotherUnitText(switchedIn) +
+                                      QStringLiteral("\r\n\r\nNothing of it reached SN ") +
+                                      switchedIn.serialText() +
+                                      QStringLiteral(". Before it, the unit SN ") + own +
+                                      QStringLiteral(" was on the line:\r\n\r\nEvery setting "
+                                                     "reached the unit's EEPROM.")});
+                break;
         }
-        EXPECT_EQ(sweep.messages(),
-                  QStringList{AnotherUnitText(switchedIn) +
-                              QStringLiteral("\r\n\r\nNothing the step wrote went to SN ") +
-                              switchedIn.serialText() +
-                              QStringLiteral(": the cable was moved after its last frame to the "
-                                             "unit SN ") +
-                              own + QLatin1Char('.')});
     }
 }
 

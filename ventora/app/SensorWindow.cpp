@@ -148,7 +148,11 @@ void SensorWindow::RunAction(int code) {
             EndLookText(FailedWriteText(failure, reached, UnlockedUnits::State::Locked), *end);
         return;
     }
-    if (ran && refused)
+    // Reads that stopped at another unit have said what of them was kept;
+    // with nothing to say of what the action wrote before them, that stands.
+    const bool readsSaid = m_readChecked && ReachedText(code, reach).isEmpty() &&
+                           UnitLockState() == UnlockedUnits::State::Locked;
+    if (ran && refused && !readsSaid)
         StatusText = RefusedPartWayText(StatusText, ReachedText(code, reach), UnitLockState(),
                                         m_openedOn, refusedUnit);
     else
@@ -168,8 +172,16 @@ WriteGate SensorWindow::UnitGate() {
     // nothing has happened since.
     std::optional<WriteGate::Seen> seen = m_lastSeen;
     if (seen && seen->look.found != WriteGate::Look::Found::Expected) seen.reset();
-    return WriteGate([this](int attempts) { return LookAtUnit(attempts); }, UnitCheckAttempts,
-                     seen);
+    // A window live when the step begins looks at its unit all through it,
+    // also while a Read shows it simulated for the time of its transfer.
+    const bool live = !isSimulated();
+    return WriteGate(
+        [this, live](int attempts) {
+            return live
+                       ? LookAtOpenedUnit(attempts)
+                       : WriteGate::Look{WriteGate::Look::Found::Expected, QString(), std::nullopt};
+        },
+        UnitCheckAttempts, seen);
 }
 
 bool SensorWindow::WatchedPoll() {
@@ -204,9 +216,13 @@ void SensorWindow::RememberUnit(bool simulated) {
 }
 
 WriteGate::Look SensorWindow::LookAtUnit(int attempts) {
+    if (isSimulated()) return {WriteGate::Look::Found::Expected, QString(), std::nullopt};
+    return LookAtOpenedUnit(attempts);
+}
+
+WriteGate::Look SensorWindow::LookAtOpenedUnit(int attempts) {
     // A window that checks no unit lets everything through.
-    if (!m_openedOn || isSimulated() || !m_line)
-        return {WriteGate::Look::Found::Expected, QString(), std::nullopt};
+    if (!m_openedOn || !m_line) return {WriteGate::Look::Found::Expected, QString(), std::nullopt};
     const WriteGate::Look look = LookFor(m_line->onLine(false, attempts), *m_openedOn);
     m_lastSeen = WriteGate::Seen{look, LineEvents::count()};
     return look;
@@ -239,9 +255,22 @@ bool SensorWindow::PollFoundOwnUnit() {
     return false;
 }
 
+bool SensorWindow::ReadsMetAnotherUnit() {
+    return WriteGate::refusalInForce().has_value();
+}
+
 bool SensorWindow::ReadCameFromOwnUnit(ReadFor action) {
     if (!m_openedOn || !m_line) return true;
     m_readChecked = true;
+    if (ReadsMetAnotherUnit()) {
+        // Every read that went out came from the window's unit (the gate
+        // looked before each one after an event), but they stopped where
+        // another unit answered: the read is not whole.
+        const std::optional<UnitIdentity> other = WriteGate::refusedUnit();
+        if (other) m_noAnswer->showAnotherUnit(AnotherUnitLine(*other));
+        StatusText = ReadNotKeptText(action, *m_openedOn, other, *m_openedOn);
+        return false;
+    }
     const UnitIdentity read = m_line->inImages();
     // Reads in one unbroken run since the window's unit was last seen on the
     // line all came from it (common/LineEvents.h): no look is needed, unless

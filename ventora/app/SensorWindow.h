@@ -143,7 +143,8 @@ public:
     WriteGate UnitGate();
     // Reads who answers on the window's line, each read giving up after
     // `attempts` attempts, and judges it against the unit the window was
-    // opened on (LookFor). A window that checks no unit finds its own.
+    // opened on (LookFor). A window that checks no unit, or shows itself
+    // simulated, finds its own.
     WriteGate::Look LookAtUnit(int attempts);
     // How many attempts each read of those checks gives a unit that does
     // not answer before the action or the poll goes on without it.
@@ -275,21 +276,26 @@ protected:
     // they are cannot be told). True at once when the window checks no unit.
     bool PollFoundOwnUnit();
     // The reads of a Read, a Save or a Load's read-back are over, before
-    // anything of them is shown, saved or taken: whether they came from the
-    // window's unit alone. What they read of the unit's identity (its part
-    // byte and serial cells in the images, without asking the unit) must be
-    // the unit the window was opened on, and so must the unit that answers
-    // now (read once: part byte and serial number), unless nothing that can
-    // move a cable happened since the window last saw its unit
-    // (common/LineEvents.h): reads in one answered run came from it. A
-    // serial number not read never matches. When either is not, false with
-    // ReadNotKeptText in StatusText, the line at the window's foot naming
-    // another unit that answers as a poll's does: the window then keeps
-    // nothing of the reads (its images go back to what they held before
-    // them, its boxes show what they showed), a Save writes no file. A cancel during the look
-    // gives false and keeps its "Avbryt". True at once, reading nothing,
-    // when the window checks no unit.
+    // anything of them is shown, saved or taken, or they stopped because
+    // another unit answered a look of the write gate before one of them
+    // (ReadsMetAnotherUnit): whether they came from the window's unit alone,
+    // whole. What they read of the unit's identity (its part byte and serial
+    // cells in the images, without asking the unit) must be the unit the
+    // window was opened on, and so must the unit that answers now (read
+    // once: part byte and serial number), unless nothing that can move a
+    // cable happened since the window last saw its unit (common/LineEvents.h):
+    // reads in one answered run came from it. A serial number not read never
+    // matches. When either is not, or the reads stopped at another unit,
+    // false with ReadNotKeptText in StatusText, the line at the window's foot
+    // naming another unit that answers as a poll's does: the window then
+    // keeps nothing of the reads (its images go back to what they held
+    // before them, its boxes show what they showed), a Save writes no file.
+    // A cancel during the look gives false and keeps its "Avbryt". True at
+    // once, reading nothing, when the window checks no unit.
     bool ReadCameFromOwnUnit(ReadFor action);
+    // Whether the write gate of the step refused its exchanges, reads among
+    // them, because another unit answered a look (common/WriteGate.h).
+    static bool ReadsMetAnotherUnit();
 
     // How the window reaches its unit; a window without one has no unit.
     void setUnitLine(std::unique_ptr<UnitLine> line);
@@ -306,6 +312,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // LookAtUnit for a window opened live, whatever it shows now.
+    WriteGate::Look LookAtOpenedUnit(int attempts);
     struct QueuedCommit {
         const QObject* source;
         std::function<void()> commit;

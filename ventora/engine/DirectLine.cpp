@@ -114,9 +114,11 @@ bool DirectLine::readyForRequest(uint8_t selectByte, int readyWaitMs, int delayM
     return waitForBytes(1, 0) < 1;
 }
 
-WriteGate::Attempt DirectLine::passGate(bool afterFailedAttempt) {
-    const WriteGate::Attempt attempt = WriteGate::beforeAttempt(afterFailedAttempt);
-    if (attempt == WriteGate::Attempt::Go) openIfClosed();
+WriteGate::Attempt DirectLine::passGate(WriteGate::Frame frame, bool afterFailedAttempt) {
+    const WriteGate::Attempt attempt = WriteGate::beforeAttempt(frame, afterFailedAttempt);
+    // A look closes the line as it ends; the attempt, or the next one after
+    // one spent, goes on on an open line.
+    if (attempt != WriteGate::Attempt::Stop) openIfClosed();
     if (attempt == WriteGate::Attempt::Stop)
         StatusText = WriteGate::refusalInForce().value_or(QString());
     return attempt;

@@ -49,9 +49,9 @@ public:
 
     // One attempt of a write or command past the write gate in force
     // (common/WriteGate.h): Go with the line open again after whatever the
-    // gate's look did with the port; Skip spends the attempt; Stop leaves
-    // the gate's refusal in StatusText.
-    WriteGate::Attempt passGate(bool afterFailedAttempt);
+    // gate's look did with the port; Skip spends the attempt, the line open
+    // as well; Stop leaves the gate's refusal in StatusText.
+    WriteGate::Attempt passGate(WriteGate::Frame frame, bool afterFailedAttempt);
 
     double now() const;
     void pause(int ms);

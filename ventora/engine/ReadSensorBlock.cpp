@@ -109,6 +109,9 @@ private:
                 reopened = true;
             }
             ++attempts;
+            const WriteGate::Attempt gate = m_line.passGate(WriteGate::Frame::Read, attempts > 1);
+            if (gate == WriteGate::Attempt::Skip) continue;
+            if (gate == WriteGate::Attempt::Stop) return false;
             if (attempt(span, request, attempts > 1)) {
                 AnswerWatch::reportAnswer();
                 return true;

@@ -91,7 +91,7 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
                 reopened = true;
             }
             ++attempts;
-            const WriteGate::Attempt gate = line.passGate(attempts > 1);
+            const WriteGate::Attempt gate = line.passGate(WriteGate::Frame::Write, attempts > 1);
             refused = gate == WriteGate::Attempt::Stop;
             if (gate != WriteGate::Attempt::Go) continue;
             if (!line.readyForRequest(*select, kReadyWaitMs, kCommandDelayMs, attempts > 1)) {

@@ -2,6 +2,7 @@
 
 #include "common/VbError.h"
 #include "common/VbMath.h"
+#include "common/WriteGate.h"
 #include "ventora/engine/Common.h"
 #include "ventora/engine/ImageCells.h"
 #include "ventora/engine/MemoryImages.h"
@@ -223,6 +224,7 @@ UnitIdentity KnownUnit() {
 
 std::optional<UnitIdentity> UnitOnLine(bool partOnly, uint8_t tries) {
     const KeptImages kept;
+    const WriteGate::PassReads looking;
     // The part byte with the two cells after it, which hold a platform-5
     // unit's serial number: one read tells that unit whole.
     for (int cell = ConfigurationCell; cell < ConfigurationCell + 3; ++cell)

@@ -167,8 +167,8 @@ QString FailedWriteText(const QString& failure, const QString& reached, Unlocked
     return text;
 }
 
-QString RefusedPartWayText(const QString& said, const QString& reached,
-                           UnlockedUnits::State state, const std::optional<UnitIdentity>& own,
+QString RefusedPartWayText(const QString& said, const QString& reached, UnlockedUnits::State state,
+                           const std::optional<UnitIdentity>& own,
                            const std::optional<UnitIdentity>& other, LockedBy lockedBy) {
     // The refusal is the first paragraph of what the step said; what the
     // step said after it (a calibration's part left in the unit) is said of
@@ -224,8 +224,9 @@ QString EndLookText(const QString& failure, const WriteGate::EndLook& end, Locke
         const QString other = end.look.unit->serialText();
         why = named +
               (end.afterABreak
-                   ? QStringLiteral("Nothing the step wrote went to SN %1: the cable was moved "
-                                    "after its last frame to %2.")
+                   ? QStringLiteral("Nothing the step wrote went to SN %1: every frame of it "
+                                    "went to %2, and the cable was moved to SN %1 after the "
+                                    "last one.")
                          .arg(other, own)
                    : QStringLiteral(
                          "The unit on the line changed at the end of the step with no break in "

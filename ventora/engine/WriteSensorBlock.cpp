@@ -174,7 +174,7 @@ private:
                 reopened = true;
             }
             ++attempts;
-            const WriteGate::Attempt gate = m_line.passGate(attempts > 1);
+            const WriteGate::Attempt gate = m_line.passGate(WriteGate::Frame::Write, attempts > 1);
             if (gate == WriteGate::Attempt::Skip) continue;
             if (gate == WriteGate::Attempt::Stop) {
                 if (unanswered) countUnanswered();

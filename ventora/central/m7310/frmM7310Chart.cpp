@@ -523,7 +523,12 @@ bool frmM7310Chart::ReadAllStaticValues(ReadFor action) {
     Transfer transfer(*this);
     // The serial number too, so that what the reads took of the unit's
     // identity is theirs.
-    const StaticValues values = readStaticValues(true, true);
+    StaticValues values;
+    try {
+        values = readStaticValues(true, true);
+    } catch (const VbError&) {
+        if (!ReadsMetAnotherUnit()) throw;
+    }
     if (!ReadCameFromOwnUnit(action)) return false;
     showStaticValues(values);
     return true;
@@ -659,6 +664,9 @@ bool frmM7310Chart::FormRead(bool Force) {
         return false;
     }
     Transfer transfer(*this);
+    m_everySettingWritten = false;
+    // The writes so far when the last setting's write began.
+    std::optional<WriteCount> lastSettingFrom;
     try {
         snsM7310& m = *m_settings;
         // Every value is taken from the controls before the first write: a
@@ -718,6 +726,7 @@ bool frmM7310Chart::FormRead(bool Force) {
             // A write that stops at its lock has reached the unit; only when
             // it is the last has every setting.
             m_settingsLeftUnsent = i + 1 < writes.size();
+            if (!m_settingsLeftUnsent) lastSettingFrom = WritesSent();
             if (write.word && WriteToSensor(write.key, static_cast<float>(*write.word), Force))
                 continue;
             if (write.ends) {
@@ -732,6 +741,8 @@ bool frmM7310Chart::FormRead(bool Force) {
                                           QStringLiteral("Write to Meter Failed"));
         return true;
     } catch (const VbError& e) {
+        m_everySettingWritten =
+            lastSettingFrom && WritesSent().accepted > lastSettingFrom->accepted;
         StatusText = e.text();
         return false;
     }
@@ -792,6 +803,9 @@ bool frmM7310Chart::FormUpdate(bool /*Force*/) {
     // comes at its period.
     if (TransferRunning()) return true;
     Transfer transfer(*this);
+    // A poll judges its reads itself (PollFoundOwnUnit), also at the end of
+    // an action.
+    const WriteGate::PassReads polled;
     try {
         snsM7310& m = *m_settings;
         // Every value is read before any goes into the model or on screen:

@@ -206,8 +206,11 @@ private:
     // still says what it said.
     int32_t m_p0Held = snsM7310::TWAonP0Value();
     int m_transferDepth = 0;
-    // The last Send stopped before its last setting.
+    // The last Send stopped before its last setting; or it stopped after
+    // the unit acknowledged the write of its last setting (its read-back,
+    // its lock or the read that checks it failed), every setting written.
     bool m_settingsLeftUnsent = false;
+    bool m_everySettingWritten = false;
     bool m_levelEditQueued = false;
     // Since the model was made: the case words read, the live values polled.
     bool m_casesKnown = false;

@@ -285,10 +285,13 @@ QString frmM7310Chart::ReachedText(int code, WriteReach reach) const {
     if (code == ActionCodes::CalTemperature || code == ActionCodes::CalCO2Zero)
         return CalibrationReachedText(reach);
     // Send writes setting by setting, each ending with its own lock: one
-    // that stops there has left the settings after it unsent.
+    // that stops there has left the settings after it unsent, and one that
+    // stops after its last setting's write has written every one.
     const bool stoppedAtTheEnd = reach == WriteReach::AllButLock || reach == WriteReach::AllButSave;
     if (code == ActionCodes::SendToSensor && stoppedAtTheEnd && m_settingsLeftUnsent)
         reach = WriteReach::Part;
+    if (code == ActionCodes::SendToSensor && reach == WriteReach::Part && m_everySettingWritten)
+        reach = WriteReach::AllButLock;
     return SensorWindow::ReachedText(code, reach);
 }
 
@@ -397,10 +400,20 @@ bool frmM7310Chart::ActionSettingsSave() {
         for (const SaveMark& row : kSaveMarksAfterBytes) mark(row);
 
         showWait(QStringLiteral("Saving settings"), true);
-        // FormRead leaves its reason in StatusText.
-        if (!FormRead(false)) return false;
+        // FormRead leaves its reason in StatusText; what it read of a unit
+        // that turned out another is not kept.
+        if (!FormRead(false)) {
+            if (ReadsMetAnotherUnit() && !ReadCameFromOwnUnit(ReadFor::Save))
+                before.restore(*m_sens->AdressLevel());
+            return false;
+        }
         m_file->SelectFile(QString(), setstore::voFileBoxSave, QString());
-        m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink::voEEPROM, memlink::voReadFromSensor);
+        try {
+            m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink::voEEPROM,
+                                                  memlink::voReadFromSensor);
+        } catch (const VbError&) {
+            if (!ReadsMetAnotherUnit()) throw;
+        }
         if (!ReadCameFromOwnUnit(ReadFor::Save)) {
             before.restore(*m_sens->AdressLevel());
             return false;

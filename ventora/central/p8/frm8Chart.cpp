@@ -724,7 +724,7 @@ bool frm8Chart::ActionSensorRead() {
     m_cbxSimulated->setChecked(true);
     ClearImages(static_cast<uint8_t>(SingleSensorID));
     m_cbxSimulated->setChecked(false);
-    if (!FormUpdate(true)) return false;
+    if (!FormUpdate(true) && !ReadsMetAnotherUnit()) return false;
     if (ReadCameFromOwnUnit(ReadFor::Read)) return true;
     images.restore();
     if (cells) cells->restore(*m_sens->AdressLevel());
@@ -799,8 +799,12 @@ bool frm8Chart::ActionSettingsSave() {
         Common::ShowMessage(QStringLiteral("Saving settings"), true, this, false, true, true);
         if (!FormRead()) return false;
         m_file->SelectFile(QString(), setstore2::voFileBoxSave, QString());
-        m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink2::voEEPROM,
-                                              memlink2::voAutoReadFromSensor);
+        try {
+            m_sens->AdressLevel()->ReadFromSensor(0, 0, memlink2::voEEPROM,
+                                                  memlink2::voAutoReadFromSensor);
+        } catch (const VbError&) {
+            if (!ReadsMetAnotherUnit()) throw;
+        }
         if (!ReadCameFromOwnUnit(ReadFor::Save)) {
             before.restore(*m_sens->AdressLevel());
             return false;

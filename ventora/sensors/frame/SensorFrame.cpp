@@ -282,10 +282,19 @@ bool SensorFrame::ActionSensorRead() {
     // The window keeps the station it was opened for: a network device stays
     // addressed as that station.
     ClearImages(static_cast<uint8_t>(SensorBusID));
+    // Reads that stopped at another unit keep nothing; the boxes are not
+    // filled yet, and the window is live again as it was.
+    const auto notKept = [this, &before] {
+        before.restore();
+        if (m_policy.readSimulated != ReadSimulated::No) setSimulatedChecked(false);
+        ReadCameFromOwnUnit(ReadFor::Read);
+        return false;
+    };
     const DeviceRows* rows = &m_policy.rowsFor(0);
     if (m_policy.devices.size() > 1) {
         const uint8_t platform = GetPlatform();
         if (platform == 0) {
+            if (ReadsMetAnotherUnit()) return notKept();
             // Nothing was read: a window filled from empty images would show
             // a device that is not there.
             if (StatusText.isEmpty()) StatusText = QStringLiteral("Can't read from sensor");
@@ -295,6 +304,7 @@ bool SensorFrame::ActionSensorRead() {
     }
     for (const AddressRange& r : rows->read) {
         if (!ReadSensorBlock(r.block, r.first, r.count, r.eeprom, false, kTries, true)) {
+            if (ReadsMetAnotherUnit()) return notKept();
             if (StatusText.isEmpty()) StatusText = QStringLiteral("Can't read from sensor");
             return false;
         }
@@ -303,19 +313,21 @@ bool SensorFrame::ActionSensorRead() {
     // the unit is looked at once all is read, and what was shown of a read
     // that met another unit is taken back.
     ShownHeld shown(*this);
+    bool refreshed = true;
     switch (m_policy.readSimulated) {
         case ReadSimulated::UntilTransferEnds:
             setSimulatedChecked(false);
-            if (!runRefresh(m_policy.readRefresh)) return false;
+            refreshed = runRefresh(m_policy.readRefresh);
             break;
         case ReadSimulated::UntilFormUpdate:
-            if (!runRefresh(m_policy.readRefresh)) return false;
-            setSimulatedChecked(false);
+            refreshed = runRefresh(m_policy.readRefresh);
+            if (refreshed) setSimulatedChecked(false);
             break;
         case ReadSimulated::No:
-            if (!runRefresh(m_policy.readRefresh)) return false;
+            refreshed = runRefresh(m_policy.readRefresh);
             break;
     }
+    if (!refreshed && !ReadsMetAnotherUnit()) return false;
     if (!ReadCameFromOwnUnit(ReadFor::Read)) {
         before.restore();
         // What the window shows besides its text boxes comes again from its
@@ -416,7 +428,7 @@ bool SensorFrame::ActionSettingsSave() {
         const ImagesSnapshot before;
         const bool read = ReadSensorBlock(8, 0, 0, false, false, kTries, true);
         for (const auto& [cell, value] : kept) RAMImage[static_cast<size_t>(cell)] = value;
-        if (!read) return false;
+        if (!read && !ReadsMetAnotherUnit()) return false;
         if (!ReadCameFromOwnUnit(ReadFor::Save)) {
             before.restore();
             return false;
