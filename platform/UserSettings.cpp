@@ -13,6 +13,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -96,6 +97,49 @@ void lookThrough(const QSettings& settings) {
             SettingsFailure{file, QStringLiteral("it is not in the form of a settings file")};
 }
 
+// Whether the file opens so now, changing nothing in it.
+bool opens(const QString& file, QIODevice::OpenMode mode) {
+    QFile probe(file);
+    return probe.open(mode |
+                      (mode & QIODevice::WriteOnly ? QIODevice::Append : QIODevice::NotOpen));
+}
+
+// Why a file that exists could not be opened to be read. The file is tried,
+// not its permission bits looked at: root passes over those, and the store
+// needs to read the file before each write of it too, so the reason holds for
+// both.
+QString whyNotOpened(const QString& file) {
+    const QFileInfo info(file);
+    if (info.isDir()) return QStringLiteral("a folder stands in its place");
+    if (opens(file, QIODevice::ReadOnly)) return QStringLiteral("it could not be opened");
+    QString why = opens(file, QIODevice::WriteOnly)
+                      ? QStringLiteral("you may not read it")
+                      : QStringLiteral("you may neither read nor write it");
+#ifdef Q_OS_UNIX
+    if (info.ownerId() != ::geteuid() && !info.owner().isEmpty())
+        why = QStringLiteral("it belongs to %1, and %2").arg(info.owner(), why);
+#endif
+    return why;
+}
+
+// The files that refused to be read and were not read since: each is told
+// of once.
+QSet<QString> g_refused;
+
+// A file the store could not open leaves every setting at its default; the
+// technician is told why, once until it is read again.
+void lookAtOpening(const QSettings& settings) {
+    const QString file = QDir::toNativeSeparators(settings.fileName());
+    if (settings.status() != QSettings::AccessError) {
+        g_refused.remove(file);
+        return;
+    }
+    if (g_refused.contains(file)) return;
+    g_refused.insert(file);
+    if (!g_readFailure)
+        g_readFailure = SettingsFailure{file, whyNotOpened(settings.fileName()), true};
+}
+
 // A file found to hold what is no settings is written anew with the
 // settings it held and nothing else.
 void dropWhatIsNoSetting(QSettings& settings) {
@@ -116,7 +160,8 @@ std::unique_ptr<QSettings> open(const QString& app) {
     // The store reads its file at the first look into it; only then does it
     // know whether the file holds what it cannot read.
     settings->contains(QString());
-    lookThrough(*settings);
+    lookAtOpening(*settings);
+    if (settings->status() != QSettings::AccessError) lookThrough(*settings);
     return settings;
 }
 
@@ -129,6 +174,9 @@ QString path(const QString& section, const QString& key) {
 QString whyNotWritten(const QString& file) {
     const QFileInfo info(file);
     if (info.isDir()) return QStringLiteral("a folder stands in its place");
+    // A file the user may not read is not written either: the store reads
+    // it first.
+    if (info.exists() && !opens(file, QIODevice::ReadOnly)) return whyNotOpened(file);
     // The folder is made with the file: the nearest one above it that
     // exists is the one that must take it.
     QString folder = info.absolutePath();

@@ -11,6 +11,11 @@
 struct SettingsFailure {
     QString file;
     QString why;
+    // Of a read: the file could not be opened at all (the user may not read
+    // it, a folder stands in its place), so nothing of it was read and every
+    // setting has its default. Otherwise the file was read and held what is
+    // not in the form of settings.
+    bool refused = false;
     // "<file> cannot be written (<why>)".
     QString text() const;
     bool operator==(const SettingsFailure&) const = default;
@@ -36,8 +41,8 @@ public:
     static std::optional<SettingsFailure> SaveSetting(const QString& app, const QString& section,
                                                       const QString& key, const QString& value);
     // Saves several keys of a section in one write of the store.
-    static std::optional<SettingsFailure> SaveSettings(const QString& section,
-                                                       const QList<QPair<QString, QString>>& values);
+    static std::optional<SettingsFailure> SaveSettings(
+        const QString& section, const QList<QPair<QString, QString>>& values);
     static std::optional<SettingsFailure> DeleteSetting(const QString& section, const QString& key);
     // Deletes the keys of a section in one write of the store.
     static std::optional<SettingsFailure> DeleteSettings(const QString& section,
@@ -52,7 +57,9 @@ public:
     static std::optional<SettingsFailure> takeWriteFailure();
     // Where the store was found since the last call to hold what is not in
     // the form of settings (a damaged file): it gave back nothing of it, and
-    // its next write replaces it. Clears the record.
+    // its next write replaces it; or to refuse to be read at all (`refused`:
+    // a write meets the same refusal). Each file is told of once until it is
+    // read again. Clears the record.
     static std::optional<SettingsFailure> takeReadFailure();
 
     // Keeps every setting in files below this folder instead (tests).

@@ -13,6 +13,7 @@
 #include "ClickAfterEdit.h"
 #include "DeviceEmulator.h"
 #include "DeviceFamily.h"
+#include "FrameLogNotes.h"
 #include "KeyedCells.h"
 #include "ProgramSandbox.h"
 #include "ProgramStart.h"
@@ -252,6 +253,37 @@ TEST_F(AnotherUnitsFileTest, AnM7310FileInAPlatform8WindowIsNamed) {
                             "of an M7310 central unit; this window is for a platform-8 central "
                             "unit.")});
     EXPECT_EQ(unit.eeprom(0, p8v2->eepromSize), before);
+}
+
+// A platform-7 unit keeps its settings in the unit alone (its window loads
+// and saves no file): the start dialog's file send to it says so and sends
+// it nothing, whatever file the box names.
+TEST_F(AnotherUnitsFileTest, APlatform7UnitTakesNoFileFromTheStartDialog) {
+    const QString file = folder.filePath(QStringLiteral("monitor.Set"));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(VENTORA_SIM_FOLDER "/CO2-O2 monitor, platform 61 variant 0.sim"), file));
+    const emu::DeviceFamily* p7v2 = emu::findDeviceFamily("p7v2");
+    ASSERT_NE(p7v2, nullptr);
+    emu::DeviceEmulator& unit = start.plug(emu::profileOf(*p7v2));
+    emu::KeyedCells::load(unit, *p7v2);
+    start.program().Main();
+    const std::vector<uint8_t> before = unit.eeprom(0, p7v2->eepromSize);
+    dialogs.choose(file);
+    QTest::mouseClick(start.dialog().Command5(), Qt::LeftButton);
+    QTest::mouseClick(start.dialog().cmdSendFile(), Qt::LeftButton);
+    settle();
+    QStringList messages;
+    for (const auto& q : dialogs.questions())
+        if (q.kind == ScriptedDialogs::Question::Kind::Message) messages << q.prompt;
+    EXPECT_EQ(messages, QStringList{QStringLiteral(
+                            "This unit (platform 7) takes no settings file: its settings live "
+                            "in the unit alone. Start its window with \"Start Tuvo\", set them "
+                            "there and send them with Sensor > Send to sensor.")});
+    EXPECT_EQ(unit.eeprom(0, p7v2->eepromSize), before);
+    EXPECT_FALSE(unit.frameLog().entries().empty()) << "the unit was asked who it is";
+    for (const emu::FrameLogEntry& e : unit.frameLog().entries())
+        EXPECT_FALSE(emu::isWriteOrCommand(e)) << emu::FrameLog::format(e);
+    EXPECT_TRUE(start.dialog().isVisible());
 }
 
 // A new unit's loggers hold no log: the export says so, and writes no file.

@@ -166,7 +166,10 @@ TEST_F(SendFileTest, APlatform7DeviceHasNoFileSending) {
     program->Main();
     send(file);
     EXPECT_EQ(messages(),
-              QStringList{QStringLiteral("Unknown sensor type, can't connect to sensor.")});
+              QStringList{QStringLiteral(
+                  "This unit (platform 7) takes no settings file: its settings live in the unit "
+                  "alone. Start its window with \"Start Tuvo\", set them there and send them "
+                  "with Sensor > Send to sensor.")});
 }
 
 TEST_F(SendFileTest, ACentralUnitEndsHoldingTheFilesValues) {

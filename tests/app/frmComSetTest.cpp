@@ -10,6 +10,7 @@
 #include <random>
 
 #include "AppTestSupport.h"
+#include "UnreadableFile.h"
 #include "platform/UserSettings.h"
 #include "ventora/engine/MemoryImages.h"
 
@@ -268,6 +269,68 @@ INSTANTIATE_TEST_SUITE_P(
                           "SettingsThenRandomBytes", "[Ports]\nCOM2=/dev/ttyUSB4\n", 5, {}},
                       DamagedStore{"RandomBytesAmidSettings", "[Ports]\nCOM2=/dev/ttyUSB4\n", 11,
                                    "\n[Device]\nGuardLockEEPROM=0xA5\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A settings file the program may not open is said as it starts, before
+// the technician does anything, with why; the start dialog shows the
+// defaults, and Exit says its write is refused for the same reason. The file
+// keeps what it held.
+struct RefusedStore {
+    const char* name;
+    UnreadableFile::Way way;
+    // "%1": the file's owner.
+    const char* why;
+};
+
+void PrintTo(const RefusedStore& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class RefusedStoreTest : public frmComSetTest,
+                         public ::testing::WithParamInterface<RefusedStore> {};
+
+TEST_P(RefusedStoreTest, IsSaidAtTheStartAndAgainWhenExitCannotSave) {
+    const RefusedStore& r = GetParam();
+    const QString settings = folder.filePath(QStringLiteral("settings"));
+    ASSERT_TRUE(QDir().mkpath(settings));
+    const QString file =
+        settings + QLatin1Char('/') + UserSettings::applicationName() + QStringLiteral(".ini");
+    QFile held(file);
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.write("[Start]\nCom=3\n");
+    held.close();
+    {
+        UnreadableFile unreadable(file, r.way);
+        if (!unreadable.notMade().isEmpty()) GTEST_SKIP() << unreadable.notMade().toStdString();
+        const QString why =
+            QString::fromLatin1(r.why).replace(QStringLiteral("%1"), unreadable.owner());
+        program->Main();
+        const QString read = QStringLiteral(
+                                 "The settings could not be read: %1 cannot be read (%2); the "
+                                 "program uses the default settings.")
+                                 .arg(file, why);
+        EXPECT_EQ(messages(), QStringList{read});
+        ASSERT_TRUE(dialog().isVisible());
+        EXPECT_EQ(dialog().txbComPort()->text(), QStringLiteral("1"));
+        QTest::mouseClick(dialog().btnExit(), Qt::LeftButton);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(messages(),
+                  (QStringList{read, QStringLiteral("The settings could not be saved: %1 cannot "
+                                                    "be written (%2).")
+                                         .arg(file, why)}));
+    }
+    QSettings reread(file, QSettings::IniFormat);
+    EXPECT_EQ(reread.value(QStringLiteral("Start/Com")).toString(), QStringLiteral("3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RefusedStoreTest,
+    ::testing::Values(RefusedStore{"NoPermission", UnreadableFile::Way::NoPermission,
+                                   "you may neither read nor write it"},
+                      RefusedStore{"AnotherUsersFile", UnreadableFile::Way::AnotherUsersFile,
+                                   "it belongs to %1, and you may neither read nor write it"},
+                      RefusedStore{"AFolderInItsPlace", UnreadableFile::Way::FolderInItsPlace,
+                                   "a folder stands in its place"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(frmComSetTest, HelpWithoutAViewerSaysSoAndNamesThePage) {

@@ -30,6 +30,12 @@ pages=("$src"/README.md "$src"/docs/*.md)
 # Words of the pages are never file patterns.
 set -f
 
+# After ./run alone only the program is built.
+if [ ! -x "$emulator" ]; then
+    echo "ventora-emulator is not built: cmake --build ${emulator%/tests/support/*} --target ventora-emulator"
+    exit 1
+fi
+
 # The tool's usage: its options ("  --name …"), those that take a value
 # ("  --name VALUE"), and the "family window" pairs it lists under
 # "families".

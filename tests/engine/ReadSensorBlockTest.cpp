@@ -198,8 +198,9 @@ TEST_P(PredefinedBlockReadTest, ReadsTheBlockWithThePlannedRequests) {
 
     const std::vector<uint8_t>& mask = *PredefinedBlocks::maskOf(b.block);
     const auto selected = RequestPlanner::readSelection(mask, b.eeprom);
-    const auto planned = RequestPlanner::planReads(
-        selected, b.eeprom ? DirectAddressing::MemoryForm::EEPROMWord : DirectAddressing::MemoryForm::RAM);
+    const auto planned =
+        RequestPlanner::planReads(selected, b.eeprom ? DirectAddressing::MemoryForm::EEPROMWord
+                                                     : DirectAddressing::MemoryForm::RAM);
     const auto sent = requests();
     ASSERT_EQ(sent.size(), planned.size());
     for (size_t i = 0; i < planned.size(); ++i)
@@ -331,5 +332,49 @@ TEST_F(ReadSensorBlockRetryTest, ProgressCountsTheBytesOfEarlierRequests) {
     EXPECT_EQ(seen, (std::vector<int>{0, 25, 50, 75}));
     EXPECT_EQ(ActionText, QString());
 }
+
+// A ready byte lost on the line, on a unit that answers in a character
+// time: what it adds to a read, in virtual seconds. The wait for it (0.1 s),
+// the quiet after a failed attempt (20 ms) and the next select, when the
+// unit was heard within the last half second. After a longer silence the
+// unit may be another, or slower: the ready byte to the next select counts
+// only once the line has stayed as quiet as the lost select has waited, in
+// case it is that select's late answer (docs/benchmarks.md).
+struct LostReady {
+    const char* name;
+    // Since the unit was last heard.
+    double quietSeconds;
+    double cost;
+};
+
+void PrintTo(const LostReady& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class LostReadyTest : public VirtualLineTest, public ::testing::WithParamInterface<LostReady> {};
+
+TEST_P(LostReadyTest, CostsItsWaitAndTheQuietTheUnitIsOwed) {
+    const LostReady& r = GetParam();
+    startDevice(Platform61);
+    port().setPaced(true);
+    auto timedRead = [&] {
+        const double start = clock().monotonicSeconds();
+        EXPECT_TRUE(readRAM(20, 6));
+        return clock().monotonicSeconds() - start;
+    };
+    timedRead();
+    clock().advance(r.quietSeconds);
+    const double clean = timedRead();
+    clock().advance(r.quietSeconds);
+    device().injectFault({emu::FaultKind::NoReady});
+    const double lost = timedRead();
+    EXPECT_NEAR(lost - clean, r.cost, 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spells, LostReadyTest,
+                         ::testing::Values(LostReady{"HeardJustBefore", 0.05, 0.126},
+                                           // A window's poll, every 2 s.
+                                           LostReady{"AfterAQuietLine", 1.7, 0.278}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

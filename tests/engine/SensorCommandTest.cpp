@@ -130,6 +130,33 @@ TEST_F(SensorCommandRetryTest, ALateReadyByteIsNotTakenForTheNextSelect) {
     EXPECT_EQ(received().size(), 2u) << "one select, one request";
 }
 
+// A unit heard answering in a character time, then quiet for longer than
+// half a second, now answers each select late, past the command's 20 ms:
+// another unit on the line, or the same one slower. The ready byte that comes
+// right after the next select is the late answer to the one before, not a
+// fast unit's own after a lost one: the command goes once the unit has asked
+// for it, and the TWA is reset exactly once.
+class QuietThenLateTest : public VirtualLineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuietThenLateTest, TheCommandIsCarriedOutOnce) {
+    startDevice(Platform8);
+    identify(Platform8);
+    port().setPaced(true);
+    ASSERT_TRUE(ReadSensorBlock(0, 65, 1, false, false, 100, true));
+    clock().advance(1.7);
+    device().injectFault({emu::FaultKind::LateReady, std::chrono::milliseconds(GetParam())}, 1000);
+    EXPECT_TRUE(SensorCommand(5, false));
+    EXPECT_EQ(StatusText, QString());
+    EXPECT_EQ(device().commandCount(emu::DeviceCommand::TwaReset), 1);
+}
+
+// Within the quiet awaited after the unanswered select, just past it (where
+// it lands after the next select), and later.
+INSTANTIATE_TEST_SUITE_P(Delays, QuietThenLateTest, ::testing::Values(25, 45, 55, 90),
+                         [](const auto& info) {
+                             return "ReadyAfter" + std::to_string(info.param) + "ms";
+                         });
+
 TEST_F(SensorCommandRetryTest, AnUnansweredCommandGetsHundredAttemptsWithAReopenAfterFifty) {
     startDevice(Platform5V2);
     identify(Platform5V2);

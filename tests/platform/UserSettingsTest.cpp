@@ -10,7 +10,12 @@
 
 #include "FileSizeLimit.h"
 #include "ReadOnlyFolder.h"
+#include "UnreadableFile.h"
 #include "platform/UserSettings.h"
+
+void PrintTo(const SettingsFailure& f, std::ostream* os) {
+    *os << f.text().toStdString() << (f.refused ? ", refused" : "");
+}
 
 TEST(UserSettings, SavedValuesComeBackPerApplicationAndSection) {
     QTemporaryDir dir;
@@ -79,8 +84,8 @@ struct StoreTrouble {
     Cause cause;
     // Null: the write goes through. "%1": the settings folder.
     const char* why;
-    // Known to hold what is no settings: found so when the write opens it,
-    // whether or not the write then reaches it.
+    // Found unreadable when the write opens it (holding what is no settings,
+    // or not opening at all), whether or not the write then reaches it.
     bool unreadable = false;
     // The largest file the disk takes (DiskFull).
     qint64 room = 8;
@@ -180,25 +185,88 @@ using Held = StoreTrouble::Held;
 using Cause = StoreTrouble::Cause;
 INSTANTIATE_TEST_SUITE_P(
     Causes, StoreTroubleTest,
-    ::testing::Values(StoreTrouble{"AFolderInTheFilesPlace", Held::Settings,
-                                   Cause::FolderInTheFilesPlace, "a folder stands in its place"},
-                      StoreTrouble{"AFileInTheFoldersPlace", Held::Settings,
-                                   Cause::FileInTheFoldersPlace, "%1 is a file, not a folder"},
-                      StoreTrouble{"AReadOnlyFolder", Held::Settings, Cause::ReadOnlyFolder,
-                                   "its folder is read-only"},
-                      StoreTrouble{"AFullDisk", Held::Settings, Cause::DiskFull,
-                                   "the disk took no more of it: it may be full"},
-                      // Full part way through the file, which is put in place short.
-                      StoreTrouble{"AFullDiskPartWayThrough", Held::ManySettings, Cause::DiskFull,
-                                   "the disk took no more of it: it may be full", false, 200},
-                      StoreTrouble{"BytesThatAreNoSettings", Held::Bytes, Cause::None, nullptr,
-                                   true},
-                      StoreTrouble{"ADamagedLine", Held::ADamagedLine, Cause::None, nullptr, true},
-                      StoreTrouble{"BytesThatAreNoSettings_AReadOnlyFolder", Held::Bytes,
-                                   Cause::ReadOnlyFolder, "its folder is read-only", true},
-                      // What could not be read must not hide that the write failed too.
-                      StoreTrouble{"ADamagedLine_AFullDisk", Held::ADamagedLine, Cause::DiskFull,
-                                   "the disk took no more of it: it may be full", true, 200}),
+    ::testing::Values(
+        StoreTrouble{"AFolderInTheFilesPlace", Held::Settings, Cause::FolderInTheFilesPlace,
+                     "a folder stands in its place", true},
+        StoreTrouble{"AFileInTheFoldersPlace", Held::Settings, Cause::FileInTheFoldersPlace,
+                     "%1 is a file, not a folder"},
+        StoreTrouble{"AReadOnlyFolder", Held::Settings, Cause::ReadOnlyFolder,
+                     "its folder is read-only"},
+        StoreTrouble{"AFullDisk", Held::Settings, Cause::DiskFull,
+                     "the disk took no more of it: it may be full"},
+        // Full part way through the file, which is put in place short.
+        StoreTrouble{"AFullDiskPartWayThrough", Held::ManySettings, Cause::DiskFull,
+                     "the disk took no more of it: it may be full", false, 200},
+        StoreTrouble{"BytesThatAreNoSettings", Held::Bytes, Cause::None, nullptr, true},
+        StoreTrouble{"ADamagedLine", Held::ADamagedLine, Cause::None, nullptr, true},
+        StoreTrouble{"BytesThatAreNoSettings_AReadOnlyFolder", Held::Bytes, Cause::ReadOnlyFolder,
+                     "its folder is read-only", true},
+        // What could not be read must not hide that the write failed too.
+        StoreTrouble{"ADamagedLine_AFullDisk", Held::ADamagedLine, Cause::DiskFull,
+                     "the disk took no more of it: it may be full", true, 200}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A settings file that does not open at all gives every setting its
+// default and is told as it is found, once, with the reason a write of it
+// is refused for too; what it holds stays, and counts again once it opens.
+struct Refusal {
+    const char* name;
+    UnreadableFile::Way way;
+    // "%1": the file's owner.
+    const char* why;
+};
+
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class RefusedStoreTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedStoreTest, GivesTheDefaultsAndOneReasonForReadAndWrite) {
+    const Refusal& r = GetParam();
+    QTemporaryDir dir;
+    UserSettings::setStorageFolder(dir.path());
+    const QString file = dir.filePath(UserSettings::applicationName() + QStringLiteral(".ini"));
+    QFile held(file);
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.write("[Start]\nCom=3\n");
+    held.close();
+    auto com = [] {
+        return UserSettings::GetSetting(QStringLiteral("Start"), QStringLiteral("Com"),
+                                        QStringLiteral("1"));
+    };
+    {
+        UnreadableFile unreadable(file, r.way);
+        if (!unreadable.notMade().isEmpty()) {
+            UserSettings::setStorageFolder(QString());
+            GTEST_SKIP() << unreadable.notMade().toStdString();
+        }
+        const QString why =
+            QString::fromLatin1(r.why).replace(QStringLiteral("%1"), unreadable.owner());
+        EXPECT_EQ(com(), QStringLiteral("1"));
+        EXPECT_EQ(UserSettings::takeReadFailure(), (SettingsFailure{file, why, true}));
+        EXPECT_EQ(com(), QStringLiteral("1"));
+        EXPECT_EQ(UserSettings::takeReadFailure(), std::nullopt) << "told once";
+        EXPECT_EQ(UserSettings::SaveSetting(QStringLiteral("Start"), QStringLiteral("Com"),
+                                            QStringLiteral("5")),
+                  (SettingsFailure{file, why}));
+        EXPECT_EQ(UserSettings::takeReadFailure(), std::nullopt);
+    }
+    EXPECT_EQ(com(), QStringLiteral("3"));
+    EXPECT_EQ(UserSettings::takeReadFailure(), std::nullopt);
+    UserSettings::takeWriteFailure();
+    UserSettings::setStorageFolder(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RefusedStoreTest,
+    ::testing::Values(Refusal{"NoPermission", UnreadableFile::Way::NoPermission,
+                              "you may neither read nor write it"},
+                      // As a run as root leaves it for the user who runs the program next.
+                      Refusal{"AnotherUsersFile", UnreadableFile::Way::AnotherUsersFile,
+                              "it belongs to %1, and you may neither read nor write it"},
+                      Refusal{"AFolderInItsPlace", UnreadableFile::Way::FolderInItsPlace,
+                              "a folder stands in its place"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Many keys go in one write.

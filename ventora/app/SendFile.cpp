@@ -63,7 +63,16 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
             }
             break;
         default:
-            StatusText = WindowTable::unknownTypeText();
+            // A unit the program opens a window for (platform 7) whose
+            // settings live in the unit alone: its window loads and saves
+            // no file either.
+            StatusText = WindowTable::knowsPlatform(platform, false)
+                             ? QStringLiteral(
+                                   "This unit (platform %1) takes no settings file: its settings "
+                                   "live in the unit alone. Start its window with \"Start Tuvo\", "
+                                   "set them there and send them with Sensor > Send to sensor.")
+                                   .arg(platform)
+                             : WindowTable::unknownTypeText();
             return false;
     }
     // The file goes only to the unit just read: the file's questions may

@@ -165,7 +165,8 @@ void frmComSet::saveSettings(bool withProtocol) {
     UserSettings::takeWriteFailure();
     QList<QPair<QString, QString>> values{{QStringLiteral("Com"), m_txbComPort->text()}};
     for (int i = 0; i < 3; ++i)
-        values.append({QStringLiteral("StartMode%1").arg(i), boolText(m_optStartMode[i]->isChecked())});
+        values.append(
+            {QStringLiteral("StartMode%1").arg(i), boolText(m_optStartMode[i]->isChecked())});
     values.append({QStringLiteral("ID"), m_txbID->text()});
     values.append({QStringLiteral("Dont"),
                    m_cbxDontShow->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
@@ -178,13 +179,22 @@ void frmComSet::saveSettings(bool withProtocol) {
 }
 
 void frmComSet::reportUnreadableSettings() {
-    if (const std::optional<SettingsFailure> unreadable = UserSettings::takeReadFailure()) {
-        Dialogs::current().messageBox(
-            QStringLiteral("The settings could not be read: %1 is not in the form of a settings "
-                           "file, and what of it could not be read is lost.")
-                .arg(unreadable->file),
-            Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation, UserSettings::applicationName());
-    }
+    const std::optional<SettingsFailure> unreadable = UserSettings::takeReadFailure();
+    if (!unreadable) return;
+    // A file that could not even be opened still holds what it held: only
+    // this run goes without it.
+    const QString text =
+        unreadable->refused
+            ? QStringLiteral(
+                  "The settings could not be read: %1 cannot be read (%2); the "
+                  "program uses the default settings.")
+                  .arg(unreadable->file, unreadable->why)
+            : QStringLiteral(
+                  "The settings could not be read: %1 is not in the form of a settings "
+                  "file, and what of it could not be read is lost.")
+                  .arg(unreadable->file);
+    Dialogs::current().messageBox(text, Dialogs::Buttons::Ok, Dialogs::Icon::Exclamation,
+                                  UserSettings::applicationName());
 }
 
 void frmComSet::reportWriteFailure() {

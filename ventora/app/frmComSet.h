@@ -71,9 +71,10 @@ public:
     static QString portToolTip(int comNumber);
 
     // Says that a settings file was found to hold what is no settings (its
-    // next write keeps only the settings it held), once for each time the
-    // store finds one. The program calls it as it starts, once the dialog
-    // has read its settings; every save calls it too.
+    // next write keeps only the settings it held), or could not be read at
+    // all and why (the defaults stand), once for each time the store finds
+    // one. The program calls it as it starts, once the dialog has read its
+    // settings; every save calls it too.
     void reportUnreadableSettings();
 
 signals:
