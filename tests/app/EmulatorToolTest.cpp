@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -474,6 +476,62 @@ TEST(EmulatorToolLine, TheDeviceIsFreeToOpenOnceItsNameExists) {
     EXPECT_TRUE(port.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
     port.close();
     EXPECT_TRUE(tool.says(QStringLiteral("Stop with Ctrl+C.")));
+}
+
+// A path given to --link is judged before anything is served, by --check as
+// when serving: only a link may stand there (one a killed run left behind),
+// in a folder that exists. What stands there otherwise is left as it was.
+TEST(EmulatorToolLine, RefusesALinkPathWhereOnlyALinkMayBeReplaced) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString keep = folder.filePath(QStringLiteral("keep.txt"));
+    {
+        QFile file(keep);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("adir")));
+    struct Case {
+        const char* link;
+        const char* says;  // after "--link <link>: ", %1 the folder
+    };
+    const Case cases[] = {
+        {"keep.txt",
+         "a file, not a link; it is left as it is (only a link, such as one a killed run left, "
+         "is replaced)"},
+        {"adir", "a folder; the link needs a name of its own in it"},
+        {"nodir/tty", "its folder %1/nodir does not exist"},
+    };
+    for (const Case& c : cases) {
+        for (const bool check : {true, false}) {
+            SCOPED_TRACE(std::string(c.link) + (check ? " --check" : ""));
+            const QString link = folder.filePath(QLatin1String(c.link));
+            QStringList arguments{QStringLiteral("--link"), link, QStringLiteral("--quiet")};
+            if (check) arguments << QStringLiteral("--check");
+            EmulatorTool tool(arguments);
+            const QString says = QStringLiteral("--link %1: %2")
+                                     .arg(link, QString::fromLatin1(c.says).replace(
+                                                    QStringLiteral("%1"), folder.path()));
+            expectRefused(tool, says.toLocal8Bit().constData());
+            EXPECT_EQ(tool.printed(), QString());
+        }
+    }
+    QFile file(keep);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("precious"));
+    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("adir"))).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("nodir"))));
+
+    // The link a killed run left behind is replaced, and goes at the end.
+    const QString stale = folder.filePath(QStringLiteral("stale"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/pts/ventora-gone"), stale));
+    {
+        EmulatorTool tool({QStringLiteral("--link"), stale, QStringLiteral("--quiet")});
+        EXPECT_EQ(tool.comVariable(), stale);
+        EXPECT_TRUE(QFileInfo(stale).symLinkTarget().startsWith(QStringLiteral("/dev/pts/")));
+        EXPECT_TRUE(QSerialPort(stale).open(QIODevice::ReadWrite));
+    }
+    EXPECT_FALSE(QFileInfo(stale).isSymLink());
 }
 
 struct IdCase {

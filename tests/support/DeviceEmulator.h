@@ -29,7 +29,8 @@ namespace emu {
 class DeviceEmulator : public DeviceMemory {
 public:
     // Empty linkPath: the device name is a link in a temporary directory of its
-    // own. Throws std::invalid_argument for a protocol it does not speak yet.
+    // own. Throws std::invalid_argument for a protocol it does not speak yet,
+    // and for a link path where no link can be made (PtyPair::linkRefusal).
     explicit DeviceEmulator(DeviceProfile profile = {}, std::filesystem::path linkPath = {});
     ~DeviceEmulator() override;
     DeviceEmulator(const DeviceEmulator&) = delete;

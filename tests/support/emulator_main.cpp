@@ -26,6 +26,7 @@
 #include "DeviceFamily.h"
 #include "DeviceIdentity.h"
 #include "KeyedCells.h"
+#include "PtyPair.h"
 #include "common/NetworkId.h"
 #include "platform/ComPortTable.h"
 #include "ventora/engine/NumberText.h"
@@ -61,7 +62,8 @@ void usage() {
            "                    N is read as the program's ID boxes read it (\"+5\" and\n"
            "                    \"5,0\" are 5)\n"
            "  --com N           COM port number for the hint, 1 to 8, default 1\n"
-           "  --link PATH       device name to create (default: in a temporary directory)\n"
+           "  --link PATH       device name to create (default: in a temporary directory);\n"
+           "                    only a link, such as one a killed run left, is replaced\n"
            "  --protocol NAME   VoBus (default), the own protocol, or ModBus, the Modbus\n"
            "                    variant, which only the central units speak (p8v1, p8v2,\n"
            "                    m7310); a device serves one of the two\n"
@@ -327,6 +329,10 @@ int main(int argc, char** argv) {
         if (swapTo && protocol == emu::Protocol::Modbus && !emu::speaksModbus(*swapTo))
             throw std::invalid_argument(std::string("the family ") + swapTo->name +
                                         " speaks the own protocol only (VoBus)");
+        // The path is judged before anything is served: only a link is ever
+        // replaced there, and the folder must take it.
+        if (const std::optional<std::string> refusal = emu::PtyPair::linkRefusal(link))
+            throw std::invalid_argument("--link " + *refusal);
         if (family) {
             served = *family;
             if (profile.busAddress >= 0) served = emu::withNetworkId(*served, profile.busAddress);
