@@ -175,7 +175,9 @@ const std::set<std::string> kAlone = {"--modbus", "--echo-writes", "--unlocked",
 
 // What is wrong with a word where an option is due, in the words of the
 // refusal; nothing when it is an option, with its value when it takes one.
-std::optional<std::string> misplacedWord(const std::string& word, bool valueFollows) {
+// next: the word after it, if any. An option there is no value: taken as
+// one, "--link --check" would serve on a link named "--check".
+std::optional<std::string> misplacedWord(const std::string& word, const char* next) {
     if (word.rfind("--", 0) != 0) return "not an option: " + word;
     const std::size_t equals = word.find('=');
     if (equals != std::string::npos) {
@@ -187,7 +189,8 @@ std::optional<std::string> misplacedWord(const std::string& word, bool valueFoll
         return "no option " + word;
     }
     if (kValued.count(word)) {
-        if (!valueFollows) return word + " without its value";
+        if (!next || !next[0] || std::string(next).rfind("--", 0) == 0)
+            return word + " without its value";
         return std::nullopt;
     }
     if (kAlone.count(word)) return std::nullopt;
@@ -248,7 +251,8 @@ int main(int argc, char** argv) {
                 usage();
                 return 0;
             }
-            if (const std::optional<std::string> wrong = misplacedWord(option, i + 1 < argc))
+            if (const std::optional<std::string> wrong =
+                    misplacedWord(option, i + 1 < argc ? argv[i + 1] : nullptr))
                 throw std::invalid_argument(*wrong);
             if (option == "--family") {
                 family = emu::findDeviceFamily(argv[++i]);
