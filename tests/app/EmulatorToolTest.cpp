@@ -581,6 +581,36 @@ INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolIdTest,
                                     (info.param.modbus ? "ModBus" : "VoBus");
                          });
 
+// --help after values judges each of them with those it depends on that are
+// given, as the docs check asks of a line with placeholders, and not the
+// line as a whole (the default family is not held to --modbus).
+TEST(EmulatorToolHelp, JudgesTheValuesBeforeIt) {
+    struct Case {
+        QStringList arguments;
+        const char* refusal;  // null: the usage
+    };
+    const Case cases[] = {
+        {{"--address", "abc"}, "not a number: abc"},
+        {{"--address", "4.5"}, "no VoBus bus address 4.5 (0 to 29, or -1)"},
+        {{"--address", "30", "--link", "/nowhere/tty"}, "no VoBus bus address 30 (0 to 29, or -1)"},
+        {{"--modbus", "--address", "0"}, "no ModBus slave address 0 (1 to 29, or -1)"},
+        {{"--family", "p7v1", "--modbus"}, "the family p7v1 speaks the own protocol only (VoBus)"},
+        {{"--platform", "7", "--variant", "5"}, "no family of platform 7 variant 5"},
+        {{"--modbus", "--address", "29"}, nullptr},
+        {{"--swap-gap", "100", "--link", "/nowhere/tty"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EmulatorTool tool(c.arguments + QStringList{QStringLiteral("--help")});
+        if (c.refusal) {
+            expectRefused(tool, c.refusal);
+            continue;
+        }
+        EXPECT_TRUE(tool.help().startsWith(QStringLiteral("usage: ")));
+        EXPECT_EQ(tool.exitCode(), 0);
+    }
+}
+
 TEST(EmulatorToolHelp, ListsEveryFamilyWithItsWindow) {
     EmulatorTool tool({QStringLiteral("--help")});
     const QString help = tool.help();

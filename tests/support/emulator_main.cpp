@@ -156,6 +156,22 @@ emu::Protocol protocolNamed(std::string name) {
     throw std::invalid_argument("no protocol " + name + " (VoBus or ModBus)");
 }
 
+// The family of the platform, and of the variant when one is asked for.
+const emu::DeviceFamily& familyOfPlatform(int platform, std::optional<int> variant) {
+    if (const emu::DeviceFamily* family = emu::familyOfPlatform(platform, variant.value_or(-1)))
+        return *family;
+    throw std::invalid_argument("no family of platform " + std::to_string(platform) +
+                                (variant ? " variant " + std::to_string(*variant) : ""));
+}
+
+// A sensor answers only its own protocol on its line: served over Modbus it
+// could not be told from a silent one.
+void mustSpeak(const emu::DeviceFamily& family, emu::Protocol protocol) {
+    if (protocol == emu::Protocol::Modbus && !emu::speaksModbus(family))
+        throw std::invalid_argument(std::string("the family ") + family.name +
+                                    " speaks the own protocol only (VoBus)");
+}
+
 // A number an option takes within its range, named as typed when it is not.
 int numberWithin(const char* text, int lowest, int highest, const std::string& what) {
     const int value = number(text);
@@ -244,10 +260,22 @@ int main(int argc, char** argv) {
         const char* variantTyped = nullptr;
         std::optional<int> part;
         int readyAfter = 0;
+        bool familyNamed = false;
         emu::Protocol protocol = emu::Protocol::VoBus;
         for (int i = 1; i < argc; ++i) {
             const std::string option = argv[i];
             if (option == "--help") {
+                // The words before it are read, and each value is judged with
+                // those it depends on that are given (an address by the
+                // protocol, a family by the protocol, a variant by its
+                // platform), not the line as a whole: the docs check asks so
+                // of a line whose other values are placeholders.
+                if (busAddress) busAddressFor(protocol, busAddress);
+                if (platform && !part)
+                    mustSpeak(familyOfPlatform(*platform, variant), protocol);
+                else if (familyNamed && !part)
+                    mustSpeak(*family, protocol);
+                if (swapTo) mustSpeak(*swapTo, protocol);
                 usage();
                 return 0;
             }
@@ -257,6 +285,7 @@ int main(int argc, char** argv) {
             if (option == "--family") {
                 family = emu::findDeviceFamily(argv[++i]);
                 if (!family) throw std::invalid_argument(std::string("no family ") + argv[i]);
+                familyNamed = true;
             } else if (option == "--part") {
                 part = partByte(argv[++i]);
             } else if (option == "--platform") {
@@ -307,32 +336,20 @@ int main(int argc, char** argv) {
         if (variant && !platform)
             throw std::invalid_argument(std::string("--variant ") + variantTyped +
                                         " without --platform");
-        if (platform) {
-            family = emu::familyOfPlatform(*platform, variant.value_or(-1));
-            if (!family)
-                throw std::invalid_argument(
-                    "no family of platform " + std::to_string(*platform) +
-                    (variant ? " variant " + std::to_string(*variant) : ""));
-        }
+        if (platform) family = &familyOfPlatform(*platform, variant);
         if (part) {
             family = nullptr;
             profile = emu::DeviceProfile::ofPart(static_cast<std::uint8_t>(*part));
         } else {
             profile = emu::profileOf(*family);
         }
-        // A sensor answers only its own protocol on its line: served over
-        // Modbus it could not be told from a silent one.
-        if (family && protocol == emu::Protocol::Modbus && !emu::speaksModbus(*family))
-            throw std::invalid_argument(std::string("the family ") + family->name +
-                                        " speaks the own protocol only (VoBus)");
+        if (family) mustSpeak(*family, protocol);
         if (eepromSize) profile.eepromSize = *eepromSize;
         profile.readyAfter = std::chrono::milliseconds(readyAfter);
         profile.busAddress = busAddressFor(protocol, busAddress);
         profile.protocol = protocol;
         profile.echoesRegisterWrite = echoWrites;
-        if (swapTo && protocol == emu::Protocol::Modbus && !emu::speaksModbus(*swapTo))
-            throw std::invalid_argument(std::string("the family ") + swapTo->name +
-                                        " speaks the own protocol only (VoBus)");
+        if (swapTo) mustSpeak(*swapTo, protocol);
         // The path is judged before anything is served: only a link is ever
         // replaced there, and the folder must take it.
         if (const std::optional<std::string> refusal = emu::PtyPair::linkRefusal(link))
