@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -405,6 +407,9 @@ TEST(EmulatorToolOptions, RefusesWhatTheHelpDoesNotAllowNamingIt) {
         refused({"--family=p7v3"}, "--family takes its value as the next word: --family p7v3"),
         refused({"--quiet=1"}, "--quiet takes no value"),
         refused({"--family"}, "--family without its value"),
+        refused({"--link", "--check"}, "--link without its value"),
+        refused({"--address", "--modbus", "--family", "m7310"}, "--address without its value"),
+        refused({"--family", ""}, "--family without its value"),
         refused({"--family", "p7v1", "p7v2"}, "not an option: p7v2"),
         refused({"--swap-gap", "100"}, "--swap-gap 100 without --swap-to"),
         refused({"--swap-to", "p6v1", "--swap-gap", "60001"}, "no swap gap 60001 (0 to 60000)"),
@@ -476,6 +481,62 @@ TEST(EmulatorToolLine, TheDeviceIsFreeToOpenOnceItsNameExists) {
     EXPECT_TRUE(tool.says(QStringLiteral("Stop with Ctrl+C.")));
 }
 
+// A path given to --link is judged before anything is served, by --check as
+// when serving: only a link may stand there (one a killed run left behind),
+// in a folder that exists. What stands there otherwise is left as it was.
+TEST(EmulatorToolLine, RefusesALinkPathWhereOnlyALinkMayBeReplaced) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString keep = folder.filePath(QStringLiteral("keep.txt"));
+    {
+        QFile file(keep);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("adir")));
+    struct Case {
+        const char* link;
+        const char* says;  // after "--link <link>: ", %1 the folder
+    };
+    const Case cases[] = {
+        {"keep.txt",
+         "a file, not a link; it is left as it is (only a link, such as one a killed run left, "
+         "is replaced)"},
+        {"adir", "a folder; the link needs a name of its own in it"},
+        {"nodir/tty", "its folder %1/nodir does not exist"},
+    };
+    for (const Case& c : cases) {
+        for (const bool check : {true, false}) {
+            SCOPED_TRACE(std::string(c.link) + (check ? " --check" : ""));
+            const QString link = folder.filePath(QLatin1String(c.link));
+            QStringList arguments{QStringLiteral("--link"), link, QStringLiteral("--quiet")};
+            if (check) arguments << QStringLiteral("--check");
+            EmulatorTool tool(arguments);
+            const QString says = QStringLiteral("--link %1: %2")
+                                     .arg(link, QString::fromLatin1(c.says).replace(
+                                                    QStringLiteral("%1"), folder.path()));
+            expectRefused(tool, says.toLocal8Bit().constData());
+            EXPECT_EQ(tool.printed(), QString());
+        }
+    }
+    QFile file(keep);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("precious"));
+    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("adir"))).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("nodir"))));
+
+    // The link a killed run left behind is replaced, and goes at the end.
+    const QString stale = folder.filePath(QStringLiteral("stale"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/pts/ventora-gone"), stale));
+    {
+        EmulatorTool tool({QStringLiteral("--link"), stale, QStringLiteral("--quiet")});
+        EXPECT_EQ(tool.comVariable(), stale);
+        EXPECT_TRUE(QFileInfo(stale).symLinkTarget().startsWith(QStringLiteral("/dev/pts/")));
+        EXPECT_TRUE(QSerialPort(stale).open(QIODevice::ReadWrite));
+    }
+    EXPECT_FALSE(QFileInfo(stale).isSymLink());
+}
+
 struct IdCase {
     const char* family;
     bool modbus;
@@ -519,6 +580,36 @@ INSTANTIATE_TEST_SUITE_P(Families, EmulatorToolIdTest,
                              return std::string(info.param.family) +
                                     (info.param.modbus ? "ModBus" : "VoBus");
                          });
+
+// --help after values judges each of them with those it depends on that are
+// given, as the docs check asks of a line with placeholders, and not the
+// line as a whole (the default family is not held to --modbus).
+TEST(EmulatorToolHelp, JudgesTheValuesBeforeIt) {
+    struct Case {
+        QStringList arguments;
+        const char* refusal;  // null: the usage
+    };
+    const Case cases[] = {
+        {{"--address", "abc"}, "not a number: abc"},
+        {{"--address", "4.5"}, "no VoBus bus address 4.5 (0 to 29, or -1)"},
+        {{"--address", "30", "--link", "/nowhere/tty"}, "no VoBus bus address 30 (0 to 29, or -1)"},
+        {{"--modbus", "--address", "0"}, "no ModBus slave address 0 (1 to 29, or -1)"},
+        {{"--family", "p7v1", "--modbus"}, "the family p7v1 speaks the own protocol only (VoBus)"},
+        {{"--platform", "7", "--variant", "5"}, "no family of platform 7 variant 5"},
+        {{"--modbus", "--address", "29"}, nullptr},
+        {{"--swap-gap", "100", "--link", "/nowhere/tty"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EmulatorTool tool(c.arguments + QStringList{QStringLiteral("--help")});
+        if (c.refusal) {
+            expectRefused(tool, c.refusal);
+            continue;
+        }
+        EXPECT_TRUE(tool.help().startsWith(QStringLiteral("usage: ")));
+        EXPECT_EQ(tool.exitCode(), 0);
+    }
+}
 
 TEST(EmulatorToolHelp, ListsEveryFamilyWithItsWindow) {
     EmulatorTool tool({QStringLiteral("--help")});

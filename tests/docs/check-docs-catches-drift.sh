@@ -33,6 +33,16 @@ drifts=(
     "README.md~s/ventora-emulator --family p7v1$/ventora-emulator --family p7v1 --address 30/~no VoBus bus address 30"
     "README.md~s/--family m7310 --modbus --echo-writes/--family m7310 --modbus --address 0 --echo-writes/~no ModBus slave address 0"
     "README.md~s/ventora-emulator --family p7v1$/ventora-emulator --family p7v1 --swap-gap 100/~--swap-gap 100 without --swap-to"
+    "README.md~s/ventora-emulator --family p7v1$/ventora-emulator --family p7v1 --link PATH --address 4.5/~no VoBus bus address 4.5"
+    "README.md~s/--family m7310 --modbus --echo-writes/--family NAME --modbus --address 30 --echo-writes/~no ModBus slave address 30"
+    "README.md~s/(\`--address N\` chooses/(\`--address abc\` chooses/~not a number: abc"
+    "README.md~s/^build\/tests\/support\/ventora-emulator --family p7v1$/taskset -c 1 build\/tests\/support\/ventora-emulator --family p7v3/~serves no family p7v3"
+    "README.md~s/^build\/tests\/support\/ventora-emulator --family m7310 --modbus$/sudo build\/tests\/support\/ventora-emulator --family m7310 --mod-bus/~has no option --mod-bus"
+    "README.md~s/^build\/tests\/support\/ventora-emulator --family p7v1$/VENTORA_X=1 nice -n 5 timeout 60 & --address abc \\&/~not a number: abc"
+)
+# page ~ sed script: lines the check must let pass, however they are run
+rights=(
+    "README.md~s/^build\/tests\/support\/ventora-emulator --family p7v1$/sudo -E taskset -c 1 & --link \/nowhere\/ttyV0 >log 2>\\&1 \\&/"
 )
 
 for drift in "${drifts[@]}"; do
@@ -49,6 +59,18 @@ for drift in "${drifts[@]}"; do
     output=$(bash "$check" "$work/src" "$emulator" 2>&1)
     if [ $? -eq 0 ] || ! grep -qF -- "$says" <<<"$output"; then
         echo "the check missed '$script' in $page (expected: $says); it said:"
+        echo "$output"
+        status=1
+    fi
+done
+
+for right in "${rights[@]}"; do
+    IFS='~' read -r page script <<<"$right"
+    rm -rf "$work/src" && mkdir -p "$work/src"
+    cp -r "$src/README.md" "$src/docs" "$work/src/"
+    sed -i "$script" "$work/src/$page"
+    if ! output=$(bash "$check" "$work/src" "$emulator" 2>&1); then
+        echo "the check refused '$script' in $page; it said:"
         echo "$output"
         status=1
     fi

@@ -9,18 +9,23 @@
 #   on the two pages that describe the tool, the README and docs/emulator.md,
 #   is one the tool offers, and a value given with it one the tool takes;
 # - every command line of ventora-emulator or Ventora on any page, in a code
-#   span or a code block (a line ending in \ continued on the next): each
-#   option one the program offers, with its value as the next word (the tool
-#   takes no --name=value form), and every family one the tool serves. A
-#   line without placeholders (N, NAME, PATH ...) is one the tool would
-#   serve as a whole: the tool's --check judges it as for serving it, the
-#   family's protocol and the protocol's address range among it. A line with
-#   placeholders has them left out, and each value it gives is one the
-#   tool's parser takes (a --protocol value among them), as for an option
-#   named in the text. Ventora takes no options, so its command lines give
-#   none.
+#   span or a code block (a line ending in \ continued on the next), whatever
+#   runs it (variables set before it, env, sudo, taskset -c 1, nice, timeout
+#   ...: the program's name may stand after any of them), its redirections
+#   and a closing & left out: each option one the program offers, with its
+#   value as the next word (the tool takes no --name=value form, and no
+#   option as a value), and every family one the tool serves. A line without
+#   placeholders (N, NAME, PATH ...) is one the tool would serve as a whole:
+#   the tool's --check judges it as for serving it, the family's protocol
+#   and the protocol's address range among it. A line with placeholders has
+#   them left out, and each value it gives is one the tool takes, judged
+#   with the values it depends on that the line gives (an address by the
+#   protocol), as for an option named in the text. The path a --link gives
+#   is left to the reader's machine. Ventora takes no options, so its
+#   command lines give none.
 # Command lines of other programs (cmake, ctest, mbpoll, the test programs)
-# are not checked.
+# are not checked, nor those of the build tools that name ventora-emulator
+# or Ventora as a target.
 # Usage: check-docs.sh SOURCE_DIR EMULATOR
 set -uo pipefail
 src=$1
@@ -200,6 +205,10 @@ judge_emulator() {
             listed "$option" "$valued" || run+=("$option")
         elif is_placeholder "$value"; then
             placeholders=1
+        elif [ "$option" = --link ]; then
+            # Whether a link can be made there depends on the machine that
+            # serves it, not on the page.
+            :
         else
             run+=("$option" "$value")
             values=1
@@ -208,8 +217,9 @@ judge_emulator() {
     ((bad)) && return 1
     # A whole line the tool judges as it would serve it, with --check; what
     # has placeholders left out, value by value: --help ends the parse once
-    # the values before it are read, before the options are weighed
-    # together. Once for each set of words; neither makes a device.
+    # the values before it are read and judged with those they depend on,
+    # before the options are weighed together. Once for each set of words;
+    # neither makes a device.
     local last=--help
     if [ "$whole" = yes ] && ((!placeholders)); then
         last=--check
@@ -305,9 +315,36 @@ while IFS=$'\t' read -r kind page text; do
             words=("${words[@]:1}")
         done
         ((${#words[@]})) || continue
+        # A build tool names the programs as its targets.
         case ${words[0]##*/} in
-            ventora-emulator) judge_emulator "$name" "$command" yes "${words[@]:1}" || status=1 ;;
-            Ventora) judge_ventora "$name" "$command" "${words[@]:1}" || status=1 ;;
+            cmake | ctest | make | ninja) continue ;;
+        esac
+        # The program runs where its name stands, after whatever runs it.
+        program=
+        for ((at = 0; at < ${#words[@]}; at++)); do
+            case ${words[$at]##*/} in
+                ventora-emulator | Ventora)
+                    program=${words[$at]##*/}
+                    break
+                    ;;
+            esac
+        done
+        [ -n "$program" ] || continue
+        # Its own words: up to a closing &, without the redirections.
+        args=()
+        for ((at++; at < ${#words[@]}; at++)); do
+            word=${words[$at]}
+            [ "$word" = "&" ] && break
+            if [[ $word =~ ^[0-9\&]*[\<\>] ]]; then
+                # The file it redirects to is the next word when not joined to it.
+                [[ $word =~ ^[0-9\&]*[\<\>]+\&?$ ]] && at=$((at + 1))
+                continue
+            fi
+            args+=("$word")
+        done
+        case $program in
+            ventora-emulator) judge_emulator "$name" "$command" yes "${args[@]}" || status=1 ;;
+            Ventora) judge_ventora "$name" "$command" "${args[@]}" || status=1 ;;
         esac
     done <<<"$text"
 done < <(pieces "${pages[@]}")

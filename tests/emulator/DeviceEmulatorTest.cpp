@@ -299,5 +299,60 @@ TEST_F(EmulatorLine, APulledCableLosesWhatIsSentUntilItIsOnAUnit) {
     EXPECT_EQ(exchange({0x81, 0x41, 0xC2}, 3), vobus::readReply(Bytes{0xA8}));
 }
 
+// The cable comes off while an answer is on its way (its ready byte held by
+// the unit's delay, or a reply whose bytes leave slowly): the frame log,
+// which holds the answer from the moment the unit made it, follows it with
+// the bytes that never left; the line is free at once for what comes in the
+// gap, which is lost, and the unit the cable reaches next answers alone.
+TEST(EmulatorCableMove, AnAnswerTheMoveCutIsMarkedInTheFrameLog) {
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool atTheSelect;  // the ready byte is held; otherwise the reply leaves part way
+        Bytes arrived;     // of the answer, before the cable came off
+        Bytes neverSent;
+    };
+    const Bytes read{0x81, 0x41, 0xC2};
+    const Case cases[] = {
+        {"ReadyByteHeld", {FaultKind::LateReady, 60s}, true, {}, kReady},
+        {"ReplyPartWay", {FaultKind::SlowBytes, 60s}, false, {0x06}, {160, 0xA6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceEmulator unit{DeviceProfile::ofPlatform(8)};
+        RawSerialPort port{unit.devicePath()};
+        unit.injectFault(c.fault);
+        std::size_t made = 2;  // the select and its ready byte
+        if (c.atTheSelect) {
+            port.send(kSelect);
+            ASSERT_TRUE(unit.frameLog().waitForSize(made, 10s)) << unit.frameLog().dump();
+        } else {
+            ASSERT_EQ(port.exchange(kSelect, 1), kReady);
+            ASSERT_EQ(port.exchange(read, c.arrived.size()), c.arrived);
+            made = 4;
+        }
+        unit.pullCable();
+        ASSERT_TRUE(unit.frameLog().waitForSize(made + 1, 10s)) << unit.frameLog().dump();
+        std::vector<FrameLogEntry> entries = unit.frameLog().entries();
+        ASSERT_EQ(entries.size(), made + 1) << unit.frameLog().dump();
+        Bytes whole = c.arrived;
+        whole.insert(whole.end(), c.neverSent.begin(), c.neverSent.end());
+        EXPECT_EQ(entries[made - 1].direction, Direction::Sent);
+        EXPECT_EQ(entries[made - 1].bytes, whole);
+        EXPECT_EQ(entries[made].direction, Direction::Sent);
+        EXPECT_EQ(entries[made].bytes, c.neverSent);
+        EXPECT_EQ(entries[made].note, DeviceEmulator::kCutByTheCableMove);
+
+        port.send(kSelect);
+        ASSERT_TRUE(unit.frameLog().waitForSize(made + 2, 10s)) << unit.frameLog().dump();
+        EXPECT_EQ(unit.frameLog().entries()[made + 1].note, "lost: the cable is off the unit");
+        DeviceEmulator other{DeviceProfile::ofPart(0xA8)};
+        unit.moveCableTo(other);
+        EXPECT_EQ(port.exchange(kSelect, 1), kReady);
+        EXPECT_EQ(port.exchange(read, 3), vobus::readReply(Bytes{0xA8}));
+        EXPECT_EQ(port.waiting(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace emu

@@ -29,6 +29,12 @@ DeviceEmulator::DeviceEmulator(DeviceProfile profile, std::filesystem::path link
                              : std::make_unique<PtyPair>(std::move(linkPath));
     if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe2");
+    if (::pipe2(m_cut, O_CLOEXEC | O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(m_wake[0]);
+        ::close(m_wake[1]);
+        throw std::system_error(error, std::generic_category(), "pipe2");
+    }
     start();
 }
 
@@ -37,6 +43,8 @@ DeviceEmulator::~DeviceEmulator() {
     stop();
     ::close(m_wake[0]);
     ::close(m_wake[1]);
+    ::close(m_cut[0]);
+    ::close(m_cut[1]);
 }
 
 std::string DeviceEmulator::devicePath() const {
@@ -121,6 +129,22 @@ void DeviceEmulator::pullCable() {
     std::lock_guard lock(m_mutex);
     m_cableOut = true;
     m_responder = makeResponder(m_state, m_profile, m_faults, m_log);
+    if (!m_outgoing || m_outgoing->cut) return;
+    m_outgoing->cut = true;
+    noteCut({m_outgoing->bytes.begin() + static_cast<std::ptrdiff_t>(m_outgoing->sent),
+             m_outgoing->bytes.end()});
+    const std::uint8_t wake = 1;
+    while (::write(m_cut[1], &wake, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void DeviceEmulator::noteCut(std::vector<std::uint8_t> unsent) {
+    if (!unsent.empty()) m_log.record(Direction::Sent, std::move(unsent), kCutByTheCableMove);
+}
+
+bool DeviceEmulator::answerCut() const {
+    std::lock_guard lock(m_mutex);
+    return m_outgoing && m_outgoing->cut;
 }
 
 bool DeviceEmulator::isCableOut() const {
@@ -323,53 +347,87 @@ void DeviceEmulator::serve() {
 
 bool DeviceEmulator::transmit(const Transmission& transmission) {
     const auto& bytes = transmission.bytes;
+    {
+        std::lock_guard lock(m_mutex);
+        // The cable came off between the answer's making and its sending.
+        if (m_cableOut) {
+            noteCut(bytes);
+            return true;
+        }
+        m_outgoing = Outgoing{bytes};
+    }
     const bool pacing = m_pacing;
     const auto charTime = pacing ? characterTime() : std::chrono::microseconds{0};
     Clock::time_point next = Clock::now() + transmission.before;
-    if (!pacing && transmission.between.count() == 0)
-        return sleepUntil(next) && writeAll(bytes.data(), bytes.size());
-    // Each byte leaves when its last bit would have: deadlines follow one
-    // another, so late wake-ups do not slow the line down.
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) next += transmission.between;
-        const Clock::time_point done = (pacing ? std::max(next, m_lineFreeAt) : next) + charTime;
-        if (!sleepUntil(done) || !writeAll(&bytes[i], 1)) return false;
-        if (pacing) m_lineFreeAt = done;
-        next = done;
+    bool going = true;
+    if (!pacing && transmission.between.count() == 0) {
+        going = sleepUntil(next) && writeAll(bytes.data(), bytes.size());
+    } else {
+        // Each byte leaves when its last bit would have: deadlines follow one
+        // another, so late wake-ups do not slow the line down.
+        for (std::size_t i = 0; going && i < bytes.size() && !answerCut(); ++i) {
+            if (i > 0) next += transmission.between;
+            const Clock::time_point done =
+                (pacing ? std::max(next, m_lineFreeAt) : next) + charTime;
+            going = sleepUntil(done) && writeAll(&bytes[i], 1);
+            if (pacing && !answerCut()) m_lineFreeAt = done;
+            next = done;
+        }
     }
-    return true;
+    std::lock_guard lock(m_mutex);
+    m_outgoing.reset();
+    return going;
 }
 
 bool DeviceEmulator::writeAll(const std::uint8_t* data, std::size_t size) {
     const int master = m_pty->masterFd();
-    // A unit the cable came off sends no more of its answer.
-    if (isCableOut()) return true;
     while (size > 0) {
-        const ssize_t written = ::write(master, data, size);
+        ssize_t written = 0;
+        int error = 0;
+        {
+            // Under the lock, so that a cable pulled meanwhile finds what
+            // has left counted.
+            std::lock_guard lock(m_mutex);
+            // A unit the cable came off sends no more of its answer.
+            if (m_outgoing && m_outgoing->cut) return true;
+            written = ::write(master, data, size);
+            error = errno;
+            if (written > 0 && m_outgoing) m_outgoing->sent += static_cast<std::size_t>(written);
+        }
         if (written > 0) {
             data += written;
             size -= static_cast<std::size_t>(written);
             continue;
         }
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && errno != EAGAIN) return true;  // the far side is gone: drop the reply
-        // The far side's input is full: wait for room, or for the stop.
-        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {master, POLLOUT, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+        if (written < 0 && error == EINTR) continue;
+        if (written < 0 && error != EAGAIN) return true;  // the far side is gone: drop the reply
+        // The far side's input is full: wait for room, for the cut or for
+        // the stop.
+        pollfd fds[3] = {{m_wake[0], POLLIN, 0}, {master, POLLOUT, 0}, {m_cut[0], POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0 && errno != EINTR) return false;
         if (fds[0].revents != 0) return false;
+        if (fds[2].revents != 0) drainCutWakeUps();
     }
     return true;
 }
 
 bool DeviceEmulator::sleepUntil(Clock::time_point deadline) {
-    pollfd wake{m_wake[0], POLLIN, 0};
     for (;;) {
         const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero()) return true;
+        if (left <= Clock::duration::zero() || answerCut()) return true;
         const timespec timeout = toTimespec(left);
-        const int ready = ::ppoll(&wake, 1, &timeout, nullptr);
-        if (ready > 0) return false;
+        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {m_cut[0], POLLIN, 0}};
+        const int ready = ::ppoll(fds, 2, &timeout, nullptr);
         if (ready < 0 && errno != EINTR) return false;
+        if (ready > 0 && fds[0].revents != 0) return false;
+        // A cut of an answer before this one may have left its wake-up.
+        if (ready > 0 && fds[1].revents != 0) drainCutWakeUps();
+    }
+}
+
+void DeviceEmulator::drainCutWakeUps() {
+    std::uint8_t drain[16];
+    while (::read(m_cut[0], drain, sizeof drain) > 0) {
     }
 }
 

@@ -29,7 +29,8 @@ namespace emu {
 class DeviceEmulator : public DeviceMemory {
 public:
     // Empty linkPath: the device name is a link in a temporary directory of its
-    // own. Throws std::invalid_argument for a protocol it does not speak yet.
+    // own. Throws std::invalid_argument for a protocol it does not speak yet,
+    // and for a link path where no link can be made (PtyPair::linkRefusal).
     explicit DeviceEmulator(DeviceProfile profile = {}, std::filesystem::path linkPath = {});
     ~DeviceEmulator() override;
     DeviceEmulator(const DeviceEmulator&) = delete;
@@ -67,7 +68,9 @@ public:
     // the line stays open, nothing answers, and whatever the far side sends
     // meanwhile is lost (the frame log notes it as lost) until moveCableTo()
     // puts the cable on a unit. What the unit had begun to take in, or had
-    // yet to send of an answer, is lost with it.
+    // yet to send of an answer, is lost with it: the frame log, which holds
+    // an answer from the moment the unit makes it, follows it with the
+    // bytes that never left (kCutByTheCableMove).
     void pullCable();
     bool isCableOut() const;
 
@@ -109,6 +112,10 @@ public:
     // Off by default, for benchmarks.
     void setPacing(bool on) { m_pacing = on; }
 
+    // The frame log's note on the bytes of an answer that never left, the
+    // cable having come off the unit first.
+    static constexpr const char* kCutByTheCableMove = "cut by the cable move: never sent";
+
     FrameLog& frameLog() override { return m_log; }
     const FrameLog& frameLog() const override { return m_log; }
 
@@ -128,8 +135,14 @@ private:
     // False when asked to stop meanwhile.
     bool transmit(const Transmission& transmission);
     bool writeAll(const std::uint8_t* data, std::size_t size);
-    // Sleeps until the deadline; false when asked to stop meanwhile.
+    // Sleeps until the deadline, or until the answer under way is cut;
+    // false when asked to stop meanwhile.
     bool sleepUntil(Clock::time_point deadline);
+    // Whether the cable came off the unit while its answer was on its way.
+    bool answerCut() const;
+    // Notes the bytes of an answer that never left (under m_mutex).
+    void noteCut(std::vector<std::uint8_t> unsent);
+    void drainCutWakeUps();
     std::chrono::microseconds characterTime() const;
     // Cuts the answer as unplugDuringAnswer() asked; true when it did, and
     // the line is gone.
@@ -146,10 +159,19 @@ private:
     std::unique_ptr<PtyPair> m_pty;
     std::thread m_thread;
     int m_wake[2] = {-1, -1};  // a pipe that interrupts the thread's waits
+    int m_cut[2] = {-1, -1};   // a pipe that ends the waits of an answer once it is cut
     std::atomic<bool> m_pacing{false};
     Clock::time_point m_lineFreeAt{};
 
-    bool m_cableOut = false;        // guarded by m_mutex
+    bool m_cableOut = false;  // guarded by m_mutex
+    // The answer on its way out and how much of it has left, while there is
+    // one; a cable pulled meanwhile cuts it. Guarded by m_mutex.
+    struct Outgoing {
+        std::vector<std::uint8_t> bytes;
+        std::size_t sent = 0;
+        bool cut = false;
+    };
+    std::optional<Outgoing> m_outgoing;
     int m_answersBeforeHangUp = 0;  // guarded by m_mutex; 0: no hang-up planned
     std::size_t m_hangUpAfterBytes = 0;
     std::function<void()> m_onHangUp;

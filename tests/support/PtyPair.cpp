@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 namespace emu {
@@ -28,7 +29,49 @@ void makeRaw(int fd) {
     if (::tcsetattr(fd, TCSANOW, &attributes) != 0) fail("tcsetattr");
 }
 
+// What stands at a path, in a refusal's words.
+const char* kindOf(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::regular:
+            return "a file";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character:
+            return "a device";
+        case std::filesystem::file_type::fifo:
+            return "a pipe";
+        case std::filesystem::file_type::socket:
+            return "a socket";
+        default:
+            return "a file of another kind";
+    }
+}
+
 }  // namespace
+
+std::optional<std::string> PtyPair::linkRefusal(const std::filesystem::path& linkPath) {
+    namespace fs = std::filesystem;
+    if (linkPath.empty()) return std::nullopt;
+    const std::string name = linkPath.string();
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(linkPath, error).type();
+    if (type == fs::file_type::none) return name + ": " + error.message();
+    if (type == fs::file_type::directory)
+        return name + ": a folder; the link needs a name of its own in it";
+    if (type != fs::file_type::not_found && type != fs::file_type::symlink)
+        return name + ": " + kindOf(type) +
+               ", not a link; it is left as it is (only a link, such as one a killed run "
+               "left, is replaced)";
+    const fs::path folder = linkPath.parent_path();
+    const std::string where =
+        folder.empty() ? "the current folder" : "its folder " + folder.string();
+    const fs::file_type folderType = fs::status(folder.empty() ? "." : folder, error).type();
+    if (folderType == fs::file_type::none) return name + ": " + where + ": " + error.message();
+    if (folderType == fs::file_type::not_found) return name + ": " + where + " does not exist";
+    if (folderType != fs::file_type::directory) return name + ": " + where + " is not a folder";
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0)
+        return name + ": " + where + " is not writable";
+    return std::nullopt;
+}
 
 PtyPair::PtyPair(Link link) {
     if (link == Link::Temporary) {
@@ -79,24 +122,46 @@ void PtyPair::open() {
     }
     makeRaw(m_slave);
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    pointLink();
+    try {
+        pointLink();
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
 void PtyPair::pointLink() {
+    namespace fs = std::filesystem;
     if (m_linkPath.empty()) return;
-    // Made beside the link and renamed over it, so the name never dangles.
-    const std::filesystem::path fresh = m_linkPath.string() + ".new";
-    std::error_code ignored;
-    std::filesystem::remove(fresh, ignored);
-    std::filesystem::create_symlink(m_slavePath, fresh);
-    std::filesystem::rename(fresh, m_linkPath);
+    // Looked at each time, right before: a path the pair left while it was
+    // closed may have become someone's file since.
+    if (const std::optional<std::string> refusal = linkRefusal(m_linkPath))
+        throw std::invalid_argument(*refusal);
+    // Made beside the link, under a name nothing has yet, and renamed over
+    // it, so that the name never dangles and nothing but a link is replaced.
+    std::error_code error;
+    for (int tries = 0; tries < 100; ++tries) {
+        fs::path fresh = m_linkPath;
+        fresh += ".new" + (tries ? std::to_string(tries) : std::string());
+        fs::create_symlink(m_slavePath, fresh, error);
+        if (error == std::errc::file_exists) continue;
+        if (error) break;
+        fs::rename(fresh, m_linkPath, error);
+        if (!error) return;
+        std::error_code ignored;
+        fs::remove(fresh, ignored);
+        break;
+    }
+    throw std::system_error(error, "cannot make the link " + m_linkPath.string());
 }
 
 void PtyPair::close() {
-    if (!m_linkPath.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(m_linkPath, ignored);
-    }
+    // Only the pair's own link goes: what stands there in its place now is
+    // someone else's.
+    std::error_code error;
+    if (!m_linkPath.empty() && !m_slavePath.empty() &&
+        std::filesystem::read_symlink(m_linkPath, error) == m_slavePath)
+        std::filesystem::remove(m_linkPath, error);
     if (m_slave >= 0) ::close(m_slave);
     if (m_master >= 0) ::close(m_master);
     m_slave = -1;

@@ -20,7 +20,8 @@ public:
 
     // Link::Temporary makes the link in a directory of its own, removed with the pair.
     explicit PtyPair(Link link = Link::None);
-    // A link at this path (its directory must exist).
+    // A link at this path. Throws std::invalid_argument with linkRefusal()'s
+    // words when the link cannot be made there.
     explicit PtyPair(std::filesystem::path linkPath);
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
@@ -36,8 +37,15 @@ public:
     std::string devicePath() const;
     bool isOpen() const { return m_master >= 0; }
 
+    // What keeps a link from being made at linkPath, as "<path>: <why>";
+    // nothing when it can be made. Only a link is ever replaced, such as
+    // the one a killed run left behind: a file, a folder or anything else
+    // there is someone's, and is left as it is.
+    static std::optional<std::string> linkRefusal(const std::filesystem::path& linkPath);
+
     // Closes both sides: whoever has the slave open gets a hang-up, and the
-    // link goes so that opening the device name fails.
+    // link goes so that opening the device name fails (only while it is
+    // still the pair's own link).
     void close();
     // A new pair behind the same link.
     void reopen();

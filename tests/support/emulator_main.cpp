@@ -26,6 +26,7 @@
 #include "DeviceFamily.h"
 #include "DeviceIdentity.h"
 #include "KeyedCells.h"
+#include "PtyPair.h"
 #include "common/NetworkId.h"
 #include "platform/ComPortTable.h"
 #include "ventora/engine/NumberText.h"
@@ -61,7 +62,8 @@ void usage() {
            "                    N is read as the program's ID boxes read it (\"+5\" and\n"
            "                    \"5,0\" are 5)\n"
            "  --com N           COM port number for the hint, 1 to 8, default 1\n"
-           "  --link PATH       device name to create (default: in a temporary directory)\n"
+           "  --link PATH       device name to create (default: in a temporary directory);\n"
+           "                    only a link, such as one a killed run left, is replaced\n"
            "  --protocol NAME   VoBus (default), the own protocol, or ModBus, the Modbus\n"
            "                    variant, which only the central units speak (p8v1, p8v2,\n"
            "                    m7310); a device serves one of the two\n"
@@ -154,6 +156,22 @@ emu::Protocol protocolNamed(std::string name) {
     throw std::invalid_argument("no protocol " + name + " (VoBus or ModBus)");
 }
 
+// The family of the platform, and of the variant when one is asked for.
+const emu::DeviceFamily& familyOfPlatform(int platform, std::optional<int> variant) {
+    if (const emu::DeviceFamily* family = emu::familyOfPlatform(platform, variant.value_or(-1)))
+        return *family;
+    throw std::invalid_argument("no family of platform " + std::to_string(platform) +
+                                (variant ? " variant " + std::to_string(*variant) : ""));
+}
+
+// A sensor answers only its own protocol on its line: served over Modbus it
+// could not be told from a silent one.
+void mustSpeak(const emu::DeviceFamily& family, emu::Protocol protocol) {
+    if (protocol == emu::Protocol::Modbus && !emu::speaksModbus(family))
+        throw std::invalid_argument(std::string("the family ") + family.name +
+                                    " speaks the own protocol only (VoBus)");
+}
+
 // A number an option takes within its range, named as typed when it is not.
 int numberWithin(const char* text, int lowest, int highest, const std::string& what) {
     const int value = number(text);
@@ -173,7 +191,9 @@ const std::set<std::string> kAlone = {"--modbus", "--echo-writes", "--unlocked",
 
 // What is wrong with a word where an option is due, in the words of the
 // refusal; nothing when it is an option, with its value when it takes one.
-std::optional<std::string> misplacedWord(const std::string& word, bool valueFollows) {
+// next: the word after it, if any. An option there is no value: taken as
+// one, "--link --check" would serve on a link named "--check".
+std::optional<std::string> misplacedWord(const std::string& word, const char* next) {
     if (word.rfind("--", 0) != 0) return "not an option: " + word;
     const std::size_t equals = word.find('=');
     if (equals != std::string::npos) {
@@ -185,7 +205,8 @@ std::optional<std::string> misplacedWord(const std::string& word, bool valueFoll
         return "no option " + word;
     }
     if (kValued.count(word)) {
-        if (!valueFollows) return word + " without its value";
+        if (!next || !next[0] || std::string(next).rfind("--", 0) == 0)
+            return word + " without its value";
         return std::nullopt;
     }
     if (kAlone.count(word)) return std::nullopt;
@@ -239,18 +260,32 @@ int main(int argc, char** argv) {
         const char* variantTyped = nullptr;
         std::optional<int> part;
         int readyAfter = 0;
+        bool familyNamed = false;
         emu::Protocol protocol = emu::Protocol::VoBus;
         for (int i = 1; i < argc; ++i) {
             const std::string option = argv[i];
             if (option == "--help") {
+                // The words before it are read, and each value is judged with
+                // those it depends on that are given (an address by the
+                // protocol, a family by the protocol, a variant by its
+                // platform), not the line as a whole: the docs check asks so
+                // of a line whose other values are placeholders.
+                if (busAddress) busAddressFor(protocol, busAddress);
+                if (platform && !part)
+                    mustSpeak(familyOfPlatform(*platform, variant), protocol);
+                else if (familyNamed && !part)
+                    mustSpeak(*family, protocol);
+                if (swapTo) mustSpeak(*swapTo, protocol);
                 usage();
                 return 0;
             }
-            if (const std::optional<std::string> wrong = misplacedWord(option, i + 1 < argc))
+            if (const std::optional<std::string> wrong =
+                    misplacedWord(option, i + 1 < argc ? argv[i + 1] : nullptr))
                 throw std::invalid_argument(*wrong);
             if (option == "--family") {
                 family = emu::findDeviceFamily(argv[++i]);
                 if (!family) throw std::invalid_argument(std::string("no family ") + argv[i]);
+                familyNamed = true;
             } else if (option == "--part") {
                 part = partByte(argv[++i]);
             } else if (option == "--platform") {
@@ -301,32 +336,24 @@ int main(int argc, char** argv) {
         if (variant && !platform)
             throw std::invalid_argument(std::string("--variant ") + variantTyped +
                                         " without --platform");
-        if (platform) {
-            family = emu::familyOfPlatform(*platform, variant.value_or(-1));
-            if (!family)
-                throw std::invalid_argument(
-                    "no family of platform " + std::to_string(*platform) +
-                    (variant ? " variant " + std::to_string(*variant) : ""));
-        }
+        if (platform) family = &familyOfPlatform(*platform, variant);
         if (part) {
             family = nullptr;
             profile = emu::DeviceProfile::ofPart(static_cast<std::uint8_t>(*part));
         } else {
             profile = emu::profileOf(*family);
         }
-        // A sensor answers only its own protocol on its line: served over
-        // Modbus it could not be told from a silent one.
-        if (family && protocol == emu::Protocol::Modbus && !emu::speaksModbus(*family))
-            throw std::invalid_argument(std::string("the family ") + family->name +
-                                        " speaks the own protocol only (VoBus)");
+        if (family) mustSpeak(*family, protocol);
         if (eepromSize) profile.eepromSize = *eepromSize;
         profile.readyAfter = std::chrono::milliseconds(readyAfter);
         profile.busAddress = busAddressFor(protocol, busAddress);
         profile.protocol = protocol;
         profile.echoesRegisterWrite = echoWrites;
-        if (swapTo && protocol == emu::Protocol::Modbus && !emu::speaksModbus(*swapTo))
-            throw std::invalid_argument(std::string("the family ") + swapTo->name +
-                                        " speaks the own protocol only (VoBus)");
+        if (swapTo) mustSpeak(*swapTo, protocol);
+        // The path is judged before anything is served: only a link is ever
+        // replaced there, and the folder must take it.
+        if (const std::optional<std::string> refusal = emu::PtyPair::linkRefusal(link))
+            throw std::invalid_argument("--link " + *refusal);
         if (family) {
             served = *family;
             if (profile.busAddress >= 0) served = emu::withNetworkId(*served, profile.busAddress);
