@@ -67,4 +67,8 @@ uint64_t count() {
     return g_count;
 }
 
+uint64_t countAtLastActivity() {
+    return g_count;
+}
+
 }  // namespace LineEvents

@@ -53,5 +53,11 @@ void asked();
 
 // The events so far, a quiet spell up to now among them.
 uint64_t count();
+// The events up to the line's last activity (bytes going out, an awaited
+// reply coming): what a look, or an acknowledgement, is known by. A quiet
+// spell since then is left out, for it came after what was read: long
+// enough, it counts at the next count(), and what was known then no longer
+// holds.
+uint64_t countAtLastActivity();
 
 }  // namespace LineEvents

@@ -27,7 +27,9 @@ std::optional<LockAnswer> lockUnitJustRead(
                 look.found = WriteGate::Look::Found::Another;
             return look;
         },
-        1, WriteGate::Seen{{WriteGate::Look::Found::Expected, {}, unit}, LineEvents::count()});
+        1,
+        WriteGate::Seen{{WriteGate::Look::Found::Expected, {}, unit},
+                        LineEvents::countAtLastActivity()});
     const LockAnswer answer = sendLock();
     if (gate.refusal()) return std::nullopt;
     return answer;

@@ -115,7 +115,7 @@ void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged
     auto it = find(unit, place);
     if (it == records().end()) {
         Record record{unit, place, acknowledged, false, true, false, true};
-        record.unlockedAt = LineEvents::count();
+        record.unlockedAt = LineEvents::countAtLastActivity();
         records().push_back(record);
         kept(records().back());
         return;
@@ -126,7 +126,7 @@ void unlockTaken(const UnitIdentity& unit, const Place& place, bool acknowledged
         it->place != place || (acknowledged && !it->acknowledged) || it->refuses || it->lockUnsure;
     it->place = place;
     it->acknowledged = it->acknowledged || acknowledged;
-    if (acknowledged) it->unlockedAt = LineEvents::count();
+    if (acknowledged) it->unlockedAt = LineEvents::countAtLastActivity();
     it->refuses = false;
     it->lockUnsure = false;
     it->writing = true;

@@ -81,7 +81,7 @@ struct Record {
     bool unlockUnderWay = false;  // born for an unlock that has not been answered yet
     bool lockAwaitsLook = false;  // its lock was acknowledged; by the unit named?
     bool lockUnsure = false;      // a lock went out, and whether it took it is not known
-    // LineEvents::count() when it acknowledged the unlock.
+    // LineEvents::countAtLastActivity() when it acknowledged the unlock.
     uint64_t unlockedAt = 0;
 
     State state() const;

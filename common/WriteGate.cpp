@@ -39,7 +39,7 @@ void WriteGate::lookNow(int attempts) {
         const QScopedValueRollback checking(m_checking, true);
         m_look = m_check ? m_check(attempts) : Look{Look::Found::Expected, {}, {}};
     }
-    m_lookedAt = LineEvents::count();
+    m_lookedAt = LineEvents::countAtLastActivity();
     m_looked = true;
     m_lookedItself = true;
     m_sentSinceLook = false;
@@ -86,8 +86,13 @@ WriteGate::Attempt WriteGate::beforeAttempt(Frame frame, bool afterFailedAttempt
     WriteGate* gate = g_gate;
     if (!gate || gate->m_checking || g_passReads > 0) return Attempt::Go;
     if (gate->m_refusal) return Attempt::Stop;
-    // A look before a retry stands for the attempt: one try of each read.
-    if (!gate->unitKnown()) gate->lookNow(afterFailedAttempt ? 1 : gate->m_attempts);
+    // A look before a retry stands for the attempt: one try of each read. A
+    // look that found the unit and went stale as it ended (the program held
+    // after its last reply) is made again.
+    while (!gate->unitKnown()) {
+        gate->lookNow(afterFailedAttempt ? 1 : gate->m_attempts);
+        if (gate->m_look.found != Look::Found::Expected) break;
+    }
     switch (gate->m_look.found) {
         case Look::Found::Expected:
             if (frame == Frame::Write) {
@@ -102,6 +107,11 @@ WriteGate::Attempt WriteGate::beforeAttempt(Frame frame, bool afterFailedAttempt
             break;
     }
     return Attempt::Stop;
+}
+
+bool WriteGate::goStands() {
+    const WriteGate* gate = g_gate;
+    return !gate || gate->m_checking || g_passReads > 0 || (!gate->m_refusal && gate->unitKnown());
 }
 
 std::optional<QString> WriteGate::refusalInForce() {

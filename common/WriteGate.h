@@ -78,8 +78,8 @@ public:
         PassReads& operator=(const PassReads&) = delete;
     };
 
-    // A look made before the gate was installed, and when: LineEvents::count()
-    // right after it.
+    // A look made before the gate was installed, and when:
+    // LineEvents::countAtLastActivity() right after it.
     struct Seen {
         Look look;
         uint64_t at = 0;
@@ -129,6 +129,11 @@ public:
 
     // Asked by the exchanges before each attempt of a frame.
     static Attempt beforeAttempt(Frame frame, bool afterFailedAttempt);
+    // Whether the Go of beforeAttempt still stands, asked right before the
+    // attempt's first byte goes out when the exchange waits in between (for
+    // a late ready byte): a wait that outlasts a quiet spell spends the
+    // attempt, and the next one looks first.
+    static bool goStands();
     // The refusal of the gate in force (after Stop), and the unit its look
     // found.
     static std::optional<QString> refusalInForce();
@@ -164,8 +169,8 @@ private:
     bool m_lookedItself = false;
     Look m_look;
     uint64_t m_lookedAt = 0;
-    // Frames went out since the last look; LineEvents::count() as the last
-    // of them went.
+    // Frames went out since the last look; the look's count as the last of
+    // them went.
     bool m_sentSinceLook = false;
     uint64_t m_lastFrameAt = 0;
     std::optional<QString> m_refusal;

@@ -74,6 +74,7 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
             [&link] { return link.now(); }};
         owed.late(link.takeAll(), link.now());
         owed.awaitOwed(line);
+        if (!WriteGate::goStands()) continue;
         link.send(QByteArray(1, static_cast<char>(*select)));
         const double selected = link.now();
         const double readyWait = timing == SlowTiming ? 0.8 : 0.1;

@@ -25,8 +25,10 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,20 @@ std::vector<std::string> writesAndCommands(const emu::InProcessDevice& unit) {
     for (const emu::FrameLogEntry& e : unit.frameLog().entries())
         if (isWriteOrCommand(e)) notes.push_back(e.note);
     return notes;
+}
+
+// A read of what holds the serial number, which ends a check of the unit
+// (on platform 5 the part byte's read, which takes the number with it).
+bool readsTheSerialNumber(const std::string& request, const std::string& family) {
+    if (family.rfind("p5", 0) == 0) return request == "read RAM 65 x3";
+    for (const char* serial : {"read EEPROM 170 x2", "read EEPROM 998 x4", "read EEPROM 8166 x3"})
+        if (request == serial) return true;
+    return false;
+}
+
+// A read of who the unit is: its part byte, or what holds its serial number.
+bool readsWhoTheUnitIs(const std::string& request, const std::string& family) {
+    return request.rfind("read RAM 65 x", 0) == 0 || readsTheSerialNumber(request, family);
 }
 
 int platformOf(const WritePath& path) {
@@ -647,6 +663,184 @@ TEST_P(RefusalSweep, TheUnitEndsLockedAndTheFailureIsToldOf) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, RefusalSweep, ::testing::ValuesIn(writePaths()), PathName());
 
+// ---- The cable moved away and back; a reply handled late ----
+//
+// A person moves the cable to another unit of the path's family right after
+// the reply of an exchange, and back again once that unit has answered one
+// request, or two, in turn from one exchange to the next. Every exchange
+// after the move looks at the unit first, a read as much as a write: that
+// unit is asked who it is and nothing else, so nothing it could answer is
+// kept, shown as a result or written into the window's unit. The read paths
+// (each window's Read and Save) are swept as well.
+//
+// Or the program is held between the arrival of an exchange's reply and
+// its handling, as by a long event handler or a loaded machine (0.6 s or
+// 1.5 s in turn), while a person moves the cable: the time the reply waited
+// counts as a quiet line, and the exchange after it looks first.
+//
+// Of a run of exchanges of one kind (a Save's hundreds of reads of 32
+// bytes, which differ in nothing but their address) the first two and the
+// last are interrupted, and every other exchange is.
+
+// A request without its address: "read EEPROM x32", "command LockEEPROM".
+std::string kindOfRequest(const std::string& request) {
+    std::istringstream words(request);
+    std::string word;
+    std::string kind;
+    while (words >> word) {
+        if (!word.empty() && std::isdigit(static_cast<unsigned char>(word.front()))) continue;
+        kind += (kind.empty() ? "" : " ") + word;
+    }
+    return kind;
+}
+
+std::vector<std::size_t> exchangesToInterrupt(const std::vector<std::string>& requests) {
+    std::vector<std::size_t> picked;
+    const auto kindAt = [&](std::size_t i) { return kindOfRequest(requests[i]); };
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const bool amidARun = i >= 2 && i + 1 < requests.size() && kindAt(i - 2) == kindAt(i) &&
+                              kindAt(i - 1) == kindAt(i) && kindAt(i + 1) == kindAt(i);
+        if (!amidARun) picked.push_back(i);
+    }
+    return picked;
+}
+
+class TwinSweep : public PathSweep {
+protected:
+    // Runs the path with `arrange` set up once the window is on screen; the
+    // other unit (serial number 54321) may be put on the line by it. Then
+    // checks what the other unit was asked and what the path left, and
+    // once the cable is back, the window's next step.
+    void runAgainstTheOtherUnit(const CleanRun& clean,
+                                const std::function<void(Sweep&, emu::InProcessDevice&)>& arrange,
+                                const std::function<bool()>& reached) {
+        const WritePath& path = GetParam();
+        // Made before the program: making a central unit resets the device
+        // link's state.
+        const std::unique_ptr<emu::InProcessDevice> other =
+            emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial);
+        const UnitIdentity othersIdentity = identityOf(*other, platformOf(path));
+        Sweep sweep(path);
+        sweep.begin();
+        if (HasFatalFailure()) return;
+        sweep.dialogsExpected = false;
+        const Bytes othersRam = other->ram(0, 512);
+        const Bytes othersEeprom = other->eeprom(0, other->profile().eepromSize);
+        sweep.device().frameLog().clear();
+        arrange(sweep, *other);
+        path.write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        other->frameLog().setObserver(nullptr);
+        sweep.unit->clock().onYield = nullptr;
+        ASSERT_TRUE(reached()) << "the path ran out of exchanges";
+
+        EXPECT_EQ(writesAndCommands(*other), std::vector<std::string>())
+            << "the other unit is sent these; its frames:\n"
+            << other->frameLog().dump();
+        for (const emu::FrameLogEntry& e : other->frameLog().entries())
+            EXPECT_TRUE(!isRequest(e) || readsWhoTheUnitIs(e.note, path.family))
+                << "the other unit is asked " << e.note;
+        EXPECT_EQ(other->ram(0, 512), othersRam);
+        EXPECT_EQ(other->eeprom(0, other->profile().eepromSize), othersEeprom);
+        checkWhatThePathLeft(sweep, clean, othersIdentity);
+        if (HasFatalFailure()) return;
+
+        // The cable back, if it is not.
+        sweep.unit->moveCableByHand(nullptr);
+        sweep.unit->clock().advance(emu::UnitOnVirtualCom::kHandGap);
+        nextStepLocks(sweep);
+    }
+};
+
+class OutAndBackSweep : public TwinSweep {
+protected:
+    void outAndBack(const CleanRun& clean, std::size_t exchange, int answersAway) {
+        SCOPED_TRACE("cable moved " + where(clean, exchange, Landing::AfterItsReply) +
+                     " to another unit, and back after " + std::to_string(answersAway) +
+                     " of its answers");
+        Landmark landmark(clean, exchange, Landing::AfterItsReply);
+        runAgainstTheOtherUnit(
+            clean,
+            [&](Sweep& sweep, emu::InProcessDevice& other) {
+                sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+                    if (landmark.reachedWith(e))
+                        sweep.unit->moveCableByHand(&other, emu::UnitOnVirtualCom::kHandGap, true);
+                });
+                other.frameLog().setObserver([&sweep, answersAway,
+                                              answered = 0](const emu::FrameLogEntry& e) mutable {
+                    if (e.direction != emu::Direction::Sent || isReady(e)) return;
+                    if (++answered == answersAway)
+                        sweep.unit->moveCableByHand(nullptr, emu::UnitOnVirtualCom::kHandGap, true);
+                });
+            },
+            [&] { return landmark.reached(); });
+    }
+};
+
+// The start dialog sends its file to the unit it finds: a move before the
+// serial number of the unit on the line is read chooses the unit it sends
+// to. Its paths are interrupted from the exchange after that read on.
+std::size_t firstExchangeOnTheUnitFound(const WritePath& path, const CleanRun& clean) {
+    if (!path.fromStartDialog) return 0;
+    const auto serial =
+        std::find_if(clean.requests.begin(), clean.requests.end(),
+                     [&](const std::string& r) { return readsTheSerialNumber(r, path.family); });
+    return static_cast<std::size_t>(serial - clean.requests.begin()) + 1;
+}
+
+TEST_P(OutAndBackSweep, TheOtherUnitIsAskedNothingButWhoItIs) {
+    const CleanRun clean = cleanRun();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t from = firstExchangeOnTheUnitFound(GetParam(), clean);
+    for (const std::size_t exchange : exchangesToInterrupt(clean.requests)) {
+        if (exchange < from) continue;
+        outAndBack(clean, exchange, 1 + static_cast<int>(exchange % 2));
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OutAndBackSweep, ::testing::ValuesIn(writePaths()), PathName());
+INSTANTIATE_TEST_SUITE_P(Reads, OutAndBackSweep, ::testing::ValuesIn(readPaths()), PathName());
+
+class HeldReplySweep : public TwinSweep {
+protected:
+    void heldAfter(const CleanRun& clean, std::size_t exchange, double seconds) {
+        SCOPED_TRACE("program held " + std::to_string(seconds) + " s " +
+                     where(clean, exchange, Landing::AfterItsReply) +
+                     " while the cable moves to another unit");
+        Landmark landmark(clean, exchange, Landing::AfterItsReply);
+        runAgainstTheOtherUnit(
+            clean,
+            [&](Sweep& sweep, emu::InProcessDevice& other) {
+                sweep.device().frameLog().setObserver(
+                    [&landmark](const emu::FrameLogEntry& e) { landmark.reachedWith(e); });
+                // The reply is in the port; the program's next yield, in its
+                // wait for it, is where it is held.
+                sweep.unit->clock().onYield = [&sweep, &other, &landmark, seconds,
+                                               held = false]() mutable {
+                    if (held || !landmark.reached()) return;
+                    held = true;
+                    sweep.unit->moveCableByHand(&other, emu::UnitOnVirtualCom::kHandGap);
+                    sweep.unit->clock().advance(seconds);
+                };
+            },
+            [&] { return landmark.reached(); });
+    }
+};
+
+TEST_P(HeldReplySweep, TheOtherUnitIsAskedNothingButWhoItIs) {
+    const CleanRun clean = cleanRun();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t from = firstExchangeOnTheUnitFound(GetParam(), clean);
+    for (const std::size_t exchange : exchangesToInterrupt(clean.requests)) {
+        if (exchange < from) continue;
+        heldAfter(clean, exchange, exchange % 2 == 0 ? 0.6 : 1.5);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HeldReplySweep, ::testing::ValuesIn(writePaths()), PathName());
+
 // ---- Another unit before the first write ----
 //
 // Each write path with the cable moved to another unit: before the path
@@ -683,15 +877,6 @@ std::string anotherFamily(const std::string& family) {
     if (family == "m7310") return "p8v1";
     if (family == "p7v2") return "p61v0";
     return "p7v2";
-}
-
-// A read of what holds the serial number, which ends a check of the unit
-// (on platform 5 the part byte's read, which takes the number with it).
-bool readsTheSerialNumber(const std::string& request, const std::string& family) {
-    if (family.rfind("p5", 0) == 0) return request == "read RAM 65 x3";
-    for (const char* serial : {"read EEPROM 170 x2", "read EEPROM 998 x4", "read EEPROM 8166 x3"})
-        if (request == serial) return true;
-    return false;
 }
 
 class AnotherUnitSweep : public ::testing::TestWithParam<WritePath> {
@@ -734,7 +919,14 @@ protected:
         for (int i = 0; i < run.beforeTheFirstWrite; ++i)
             if (readsTheSerialNumber(requests[static_cast<size_t>(i)], GetParam().family))
                 serialReads.push_back(i);
-        EXPECT_FALSE(serialReads.empty()) << "the unit is checked before the first write";
+        // The start dialog's first read of a serial number finds the unit
+        // its file goes to (a move there chooses that unit); a look after it
+        // checks the unit, when one comes before the first write.
+        if (GetParam().fromStartDialog) {
+            if (!serialReads.empty()) serialReads.erase(serialReads.begin());
+        } else {
+            EXPECT_FALSE(serialReads.empty()) << "the unit is checked before the first write";
+        }
         if (!serialReads.empty()) run.checkEndsAt = serialReads.back() - 1;
         return run;
     }

@@ -170,6 +170,7 @@ const WritePath kPaths[] = {
     // frm8_2Chart, both protocols.
     {"p8v2_Send", "p8v2", false, typeId("9"), menuItem("mSendtosensor")},
     {"p8v2_Send_Modbus", "p8v2", true, typeId("9"), menuItem("mSendtosensor")},
+    {"p8v2_WeightEmpty", "p8v2", false, nullptr, menuItem("mCalWeightEmpty")},
     // The M7310, both protocols.
     {"m7310_Send", "m7310", false, nullptr, menuItem("mSendtosensor")},
     {"m7310_Send_Modbus", "m7310", true, nullptr, menuItem("mSendtosensor")},
@@ -177,6 +178,8 @@ const WritePath kPaths[] = {
     {"m7310_Temp2_Modbus", "m7310", true, nullptr, menuItem("m_Temp2", "27")},
     {"m7310_Temp2", "m7310", false, nullptr, menuItem("m_Temp2", "27")},
     {"m7310_CO2Zero_Modbus", "m7310", true, nullptr, menuItem("m_Zero", nullptr, true)},
+    {"m7310_WeightEmpty", "m7310", false, nullptr, menuItem("m_EmptyTank", nullptr, true), "Empty tank calibration completed"},
+    {"m7310_WeightFull_Modbus", "m7310", true, nullptr, menuItem("m_FullTank", nullptr, true), "Full tank calibration completed"},
     {"m7310_ABC", "m7310", false, nullptr, abcInterval},
     {"m7310_ABC_Modbus", "m7310", true, nullptr, abcInterval},
     {"m7310_LoggerPeriod", "m7310", false, nullptr, loggerPeriod, "Log interval changed"},

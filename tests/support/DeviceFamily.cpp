@@ -585,7 +585,8 @@ DeviceFamily m7310() {
              {Eeprom, 7680 + 4, {hi(96), lo(96)}},
              {Eeprom, 7680 + 8, {hi(900), lo(900)}}},
             kM7310Settings,
-            kCentralUnitRegisters};
+            kCentralUnitRegisters,
+            {{"raGenStat_8", weighTank}}};
 }
 
 std::vector<DeviceFamily> makeFamilies() {

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include "common/LineEvents.h"
 #include "common/VbError.h"
 #include "common/WriteGate.h"
 #include "platform/Dialogs.h"
@@ -41,49 +42,54 @@ bool readForSending(int32_t block, bool eeprom) {
 // Platforms 5, 6 and 61: the device's own image is read first, so that the
 // file can be checked against it and only changed cells are written.
 bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialog) {
-    float variant = 0;
-    switch (platform) {
-        case 5:
-            if (!LoadProductDefinition()) return false;
-            if (!readForSending(8, false)) return false;
-            variant = GetVariant();
-            if (variant != 0 && variant != 1 && variant != 2) {
-                StatusText = WindowTable::unknownTypeText();
-                return false;
-            }
-            break;
-        case 6:
-        case 61:
-            if (!readForSending(30, true)) return false;
-            variant = GetVariant();
-            if (variant < 0 || variant > (platform == 6 ? 5 : 1) ||
-                variant != static_cast<int>(variant)) {
-                StatusText = WindowTable::unknownTypeText();
-                return false;
-            }
-            break;
-        default:
-            // A unit the program opens a window for (platform 7) whose
-            // settings live in the unit alone: its window loads and saves
-            // no file either.
-            StatusText = WindowTable::knowsPlatform(platform, false)
-                             ? QStringLiteral(
-                                   "This unit (platform %1) takes no settings file: its settings "
-                                   "live in the unit alone. Start its window with \"Start Tuvo\", "
-                                   "set them there and send them with Sensor > Send to sensor.")
-                                   .arg(platform)
-                             : WindowTable::unknownTypeText();
-            return false;
+    if (platform != 5 && platform != 6 && platform != 61) {
+        // A unit the program opens a window for (platform 7) whose settings
+        // live in the unit alone: its window loads and saves no file either.
+        StatusText = WindowTable::knowsPlatform(platform, false)
+                         ? QStringLiteral(
+                               "This unit (platform %1) takes no settings file: its settings "
+                               "live in the unit alone. Start its window with \"Start Tuvo\", "
+                               "set them there and send them with Sensor > Send to sensor.")
+                               .arg(platform)
+                         : WindowTable::unknownTypeText();
+        return false;
     }
-    // The file goes only to the unit just read: the file's questions may
-    // keep the technician a while, and the unit is checked again before the
-    // first write.
-    const UnitIdentity sending = ImageUnit();
+    // The file goes only to the unit that answers now, read before anything
+    // else of it: every read and write after it goes to that unit, and after
+    // anything across which the cable may have moved (the file's questions
+    // may keep the technician a while) only after a look finds it again.
+    constexpr int attempts = SensorWindow::UnitCheckAttempts;
+    const std::optional<UnitIdentity> found = UnitOnLine(false, static_cast<uint8_t>(attempts));
+    if (!found) {
+        if (StatusText.isEmpty()) StatusText = QStringLiteral("Can't read from sensor");
+        return false;
+    }
+    const UnitIdentity sending = *found;
     WriteGate gate(
-        [sending](int attempts) {
-            return LookFor(UnitOnLine(false, static_cast<uint8_t>(attempts)), sending);
+        [sending](int tries) {
+            return LookFor(UnitOnLine(false, static_cast<uint8_t>(tries)), sending);
         },
-        SensorWindow::UnitCheckAttempts);
+        attempts,
+        WriteGate::Seen{{WriteGate::Look::Found::Expected, QString(), sending},
+                        LineEvents::countAtLastActivity()});
+    float variant = 0;
+    if (platform == 5) {
+        if (!LoadProductDefinition()) return false;
+        if (!readForSending(8, false)) return false;
+        variant = GetVariant();
+        if (variant != 0 && variant != 1 && variant != 2) {
+            StatusText = WindowTable::unknownTypeText();
+            return false;
+        }
+    } else {
+        if (!readForSending(30, true)) return false;
+        variant = GetVariant();
+        if (variant < 0 || variant > (platform == 6 ? 5 : 1) ||
+            variant != static_cast<int>(variant)) {
+            StatusText = WindowTable::unknownTypeText();
+            return false;
+        }
+    }
     if (!SettingsLoadKeepingNetworkId(fileName, 0, dialog.networkMode())) return false;
     Common::ShowMessage(QStringLiteral("Saving to sensor"), false, &dialog, false, true, true);
     const WriteCount before = WritesSoFar();

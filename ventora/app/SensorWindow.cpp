@@ -224,7 +224,7 @@ WriteGate::Look SensorWindow::LookAtOpenedUnit(int attempts) {
     // A window that checks no unit lets everything through.
     if (!m_openedOn || !m_line) return {WriteGate::Look::Found::Expected, QString(), std::nullopt};
     const WriteGate::Look look = LookFor(m_line->onLine(false, attempts), *m_openedOn);
-    m_lastSeen = WriteGate::Seen{look, LineEvents::count()};
+    m_lastSeen = WriteGate::Seen{look, LineEvents::countAtLastActivity()};
     return look;
 }
 

@@ -94,6 +94,7 @@ bool DirectLine::readyForRequest(uint8_t selectByte, int readyWaitMs, int delayM
         owed.late(takeInput(), now());
     }
     owed.awaitOwed(line);
+    if (!WriteGate::goStands()) return false;
     // A unit seen taking longer than a command's short wait to answer gets
     // the wait its reads and writes get: within the short one it would
     // never be heard, and a command that unlocked it could not lock it.

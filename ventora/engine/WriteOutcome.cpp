@@ -81,6 +81,13 @@ QString CalibrationReachedText(WriteReach reach) {
     return QString();
 }
 
+QString WeighingLeftText(bool fullTank) {
+    return QStringLiteral(
+               "The unit was told to weigh the %1 tank, and whether it did is not known: "
+               "calibrate it again.")
+        .arg(fullTank ? QStringLiteral("full") : QStringLiteral("empty"));
+}
+
 QString SensorCalibrationText(const QString& what, bool plural, CalibrationLeft left,
                               WriteReach closing, SettingsKept kept) {
     const QString start = QStringLiteral("The calibration was interrupted: the sensor's ") + what;

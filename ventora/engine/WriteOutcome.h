@@ -54,6 +54,10 @@ QString ValueReachedText(WriteReach reach);
 // The sentence for a calibration the writes of which stopped part way, in
 // the words of the central units' windows.
 QString CalibrationReachedText(WriteReach reach);
+// The sentence for a tank-weight calibration whose command the unit took
+// and whose verdict could not be read: the unit weighs on its own, and what
+// it made of it is not known.
+QString WeighingLeftText(bool fullTank);
 
 // Who locks a unit a failure left unlocked: the window the message stands
 // over, once the message is closed and the unit answers; or, after the
@@ -98,8 +102,8 @@ QString FailedWriteText(const QString& failure, const QString& reached, Unlocked
 // it left its EEPROM in. Just the refusal when nothing reached either.
 // `said` is what the step said, the refusal its first paragraph: what it
 // said after the refusal is said of its own unit, before `reached`.
-QString RefusedPartWayText(const QString& said, const QString& reached,
-                           UnlockedUnits::State state, const std::optional<UnitIdentity>& own,
+QString RefusedPartWayText(const QString& said, const QString& reached, UnlockedUnits::State state,
+                           const std::optional<UnitIdentity>& own,
                            const std::optional<UnitIdentity>& other,
                            LockedBy lockedBy = LockedBy::ThisWindow);
 // What a step says when the look that ended it did not find its unit

@@ -538,10 +538,12 @@ bool frmM7310Chart::ActionCalWeightF() {
 }
 
 bool frmM7310Chart::calibrateWeight(int32_t command, const QString& question, const QString& done) {
+    bool told = false;
     try {
         if (!yes(question)) return true;
         if (!m_sens) throw VbError::objectNotSet();
         m_sens->ArrayLevel()->GetNode(kWeightCommandCell)->setValue(command, true);
+        told = true;
         if (!waitForWeightCalibration()) {
             StatusText = CancelText();
             return false;
@@ -551,7 +553,12 @@ bool frmM7310Chart::calibrateWeight(int32_t command, const QString& question, co
         Dialogs::current().messageBox(done);
         return true;
     } catch (const VbError& e) {
-        StatusText = e.text();
+        // The unit weighs once told; a verdict that could not be read leaves
+        // that open.
+        StatusText = told && e.number() != kCalibrationErrorNumber
+                         ? FailedWriteText(e.text(), WeighingLeftText(command == 2),
+                                           UnlockedUnits::State::Locked)
+                         : e.text();
         return false;
     }
 }

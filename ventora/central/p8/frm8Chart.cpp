@@ -989,11 +989,13 @@ bool frm8Chart::ActionCalCO2span() {
 }
 
 bool frm8Chart::calibrateWeight(int32_t command) {
+    bool told = false;
     try {
         const QString key = QStringLiteral("raGenStat_8");
         if (!m_sens) throw VbError::objectNotSet();
         QString parent;
         m_sens->ArrayLevel()->GetNode(key, parent)->setValue(command, true);
+        told = true;
         // The unit needs the time to weigh; the window stays responsive so
         // that the wait window's Cancel is seen.
         if (!Clock::current().waitSecondsUnless(kWeightCalibrationMs / 1000.0,
@@ -1007,7 +1009,11 @@ bool frm8Chart::calibrateWeight(int32_t command) {
         }
         return true;
     } catch (const VbError& e) {
-        StatusText = e.text();
+        // The unit weighs once told; a verdict that could not be read leaves
+        // that open.
+        StatusText = told ? FailedWriteText(e.text(), WeighingLeftText(command == 2),
+                                            UnlockedUnits::State::Locked)
+                          : e.text();
         return false;
     }
 }
