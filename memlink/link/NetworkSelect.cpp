@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "common/AnswerWatch.h"
 #include "common/clsErrors.h"
 #include "memlink/link/SerialLink.h"
 
@@ -20,6 +21,9 @@ std::optional<QByteArray> NetworkSelect::frame(int32_t position, int32_t board) 
 
 void NetworkSelect::run(SerialLink& link, const QByteArray& selectFrame) {
     for (int attempt = 0;; ++attempt) {
+        // Every pass after the first follows an attempt the selector did not
+        // acknowledge: the line may have changed across it.
+        if (attempt > 0) AnswerWatch::reportFailedAttempt();
         link.checkCancel();
         if (attempt > 0) link.sleepMs(20);
         if (attempt == Attempts) clsErrors::Raise(clsErrors::NoProductionNetwork);
@@ -31,7 +35,10 @@ void NetworkSelect::run(SerialLink& link, const QByteArray& selectFrame) {
         link.send(selectFrame);
         link.waitFor(1, 0.01);
         const QByteArray reply = link.takeAll();
-        if (reply.size() == 1 && static_cast<uint8_t>(reply[0]) == 0x06) return;
+        if (reply.size() == 1 && static_cast<uint8_t>(reply[0]) == 0x06) {
+            AnswerWatch::reportAnswer();
+            return;
+        }
     }
 }
 

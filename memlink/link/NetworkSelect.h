@@ -20,7 +20,8 @@ public:
     static std::optional<QByteArray> frame(int32_t position, int32_t board);
     static QByteArray wakeUp() { return QByteArray(5, 0x55); }
 
-    // Runs the attempts until the selector acknowledges (1001 after the last).
+    // Runs the attempts until the selector acknowledges (1001 after the last),
+    // reporting each to common/AnswerWatch.h as an exchange does.
     static void run(SerialLink& link, const QByteArray& selectFrame);
 };
 

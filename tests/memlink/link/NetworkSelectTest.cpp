@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "LinkTestSupport.h"
+#include "common/AnswerWatch.h"
+#include "common/LineEvents.h"
 #include "memlink/link/NetworkSelect.h"
 
 using ::testing::ElementsAre;
@@ -79,6 +81,29 @@ TEST_F(NetworkSelectTest, OnlyALoneAcknowledgementCounts) {
     auto sensor = connect(-1, 1, 1);
     sensor->AdressLevel()->ReadFromSensor(0, 1, voRAM, voReadFromSensor);
     EXPECT_EQ(frames.size(), 3u);
+}
+
+// The select reports its attempts as every exchange does: one the selector
+// did not acknowledge is a moment the line may have changed across.
+TEST_F(NetworkSelectTest, ReportsItsAttemptsAsAnExchangeDoes) {
+    struct Watch : AnswerWatch {
+        void attemptFailed() override { ++failed; }
+        void answered() override { ++answers; }
+        int failed = 0;
+        int answers = 0;
+    } watch;
+    replies = {bytes({0x15}), bytes({0x06})};
+    auto sensor = connect(-1, 1, 1);
+    const uint64_t before = LineEvents::count();
+    {
+        const ScopedAnswerWatch watching(watch);
+        sensor->AdressLevel()->ReadFromSensor(0, 1, voRAM, voReadFromSensor);
+    }
+    EXPECT_EQ(frames.size(), 2u);
+    EXPECT_EQ(watch.failed, 1);
+    // The select's acknowledgement among the answers (the reads' replies).
+    EXPECT_GE(watch.answers, 2);
+    EXPECT_GT(LineEvents::count(), before);
 }
 
 TEST_F(NetworkSelectTest, AHundredUnansweredAttemptsGiveUpAndTheNextReadSelectsAgain) {
