@@ -59,7 +59,11 @@ void WriteGate::lookNow(int attempts) {
 }
 
 bool WriteGate::unitKnown() const {
-    return m_looked && m_look.found == Look::Found::Expected && m_lookedAt == LineEvents::count();
+    return unitKnownAt(LineEvents::count());
+}
+
+bool WriteGate::unitKnownAt(uint64_t events) const {
+    return m_looked && m_look.found == Look::Found::Expected && m_lookedAt == events;
 }
 
 std::optional<WriteGate::EndLook> WriteGate::finish() {
@@ -152,5 +156,8 @@ void WriteGate::stepTold() {
 }
 
 bool WriteGate::lockNeedsLook() {
-    return g_gate && !g_gate->m_checking && !g_gate->unitKnown();
+    // As of the lock's answer: a quiet spell after it (the program held
+    // before it handled the answer) came after the unit took the lock.
+    return g_gate && !g_gate->m_checking &&
+           !g_gate->unitKnownAt(LineEvents::countAtLastActivity());
 }

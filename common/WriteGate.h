@@ -153,13 +153,17 @@ public:
     // the step that holds the gate.
     static void stepTold();
     // Whether a lock acknowledged now needs a look of the gate in force to
-    // count: a gate is in force, and something that can move a cable has
-    // happened since it last found its unit.
+    // count: a gate is in force, and something that can move a cable
+    // happened between its last look that found its unit and the lock's
+    // answer.
     static bool lockNeedsLook();
 
 private:
     void lookNow(int attempts);
     bool unitKnown() const;
+    // The unit was found by the last look, and nothing has happened since
+    // but what `events` (a LineEvents count) holds.
+    bool unitKnownAt(uint64_t events) const;
 
     Check m_check;
     int m_attempts;

@@ -9,7 +9,9 @@ bool passGate(SerialLink& link, WriteGate::Frame frame, bool afterFailedAttempt)
     switch (WriteGate::beforeAttempt(frame, afterFailedAttempt)) {
         case WriteGate::Attempt::Go:
             link.open();
-            return true;
+            // Opening lets events run: one that outlasts a quiet spell spends
+            // the attempt, and the next looks first.
+            return WriteGate::goStands();
         case WriteGate::Attempt::Skip:
             // The next attempt goes on on the line as it was.
             link.open();
