@@ -1,0 +1,223 @@
+// The moments a person's cable move can fall on where one guard alone
+// keeps an action on the window's unit, on the whole program on virtual time
+// against the factory unit of the path's family (tests/app/WritePaths.h).
+// Wherever the move falls, the other unit gets no write and no command and
+// keeps what it held, no record names it, and the window's unit ends locked
+// or is named to the technician as left unlocked, and is locked once it is
+// back.
+
+#include <QStringList>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "DeviceFamily.h"
+#include "WritePaths.h"
+#include "common/UnlockedUnits.h"
+#include "ventora/engine/WriteOutcome.h"
+
+namespace guard_cases {
+
+using namespace ventora;
+using namespace write_paths;
+
+namespace {
+
+constexpr int kOtherSerial = 54321;
+
+int platformOf(const WritePath& path) {
+    return emu::findDeviceFamily(path.family)->platform;
+}
+
+std::vector<std::string> writesAndCommands(const emu::InProcessDevice& unit) {
+    std::vector<std::string> notes;
+    for (const emu::FrameLogEntry& e : unit.frameLog().entries())
+        if (isWriteOrCommand(e)) notes.push_back(e.note);
+    return notes;
+}
+
+bool recordNames(const UnitIdentity& unit) {
+    const std::vector<UnlockedUnits::Record> records = UnlockedUnits::all();
+    return std::any_of(records.begin(), records.end(), [&unit](const UnlockedUnits::Record& r) {
+        return r.unit.serial == unit.serial;
+    });
+}
+
+// The unit the cable is moved to, of the path's family, and what it held
+// before.
+class OtherUnit {
+public:
+    // Made before the program: making a central unit resets the device
+    // link's state.
+    OtherUnit(const WritePath& path, bool unlocked)
+        : m_unit(emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial)),
+          m_unlocked(unlocked) {
+        m_unit->setEepromLocked(!unlocked);
+        m_identity = identityOf(*m_unit, platformOf(path));
+        m_ram = m_unit->ram(0, 512);
+        m_eeprom = m_unit->eeprom(0, m_unit->profile().eepromSize);
+    }
+
+    emu::InProcessDevice* get() { return m_unit.get(); }
+    const UnitIdentity& identity() const { return m_identity; }
+
+    // It carried out nothing of the action and no record names it.
+    void expectUntouched() const {
+        EXPECT_EQ(writesAndCommands(*m_unit), std::vector<std::string>())
+            << "the other unit took these; its frames:\n"
+            << m_unit->frameLog().dump();
+        EXPECT_EQ(m_unit->eepromLocked(), !m_unlocked) << "its lock state changed";
+        EXPECT_EQ(m_unit->ram(0, 512), m_ram) << "its RAM changed";
+        EXPECT_EQ(m_unit->eeprom(0, m_unit->profile().eepromSize), m_eeprom)
+            << "its EEPROM changed";
+        EXPECT_FALSE(recordNames(m_identity)) << "a record names the other unit";
+    }
+
+private:
+    std::unique_ptr<emu::InProcessDevice> m_unit;
+    bool m_unlocked;
+    UnitIdentity m_identity;
+    Bytes m_ram;
+    Bytes m_eeprom;
+};
+
+// The window's unit is locked, or a record names it and the technician is
+// told it is, or may be, left unlocked.
+void expectOwnUnitLockedOrToldOf(Sweep& sweep, const WritePath& path) {
+    if (sweep.device().eepromLocked()) return;
+    const QString told = sweep.messages().join(QStringLiteral("\r\n\r\n"));
+    EXPECT_TRUE(recordNames(identityOf(sweep.device(), platformOf(path))))
+        << "the window's unit is left unlocked and no record names it; told: "
+        << told.toStdString();
+    EXPECT_TRUE(saysLeftUnlocked(told) || told.contains(QLatin1String("may still be unlocked")))
+        << "the window's unit is left unlocked without a word: " << told.toStdString();
+}
+
+// The cable back by hand: the window's next step leaves the unit locked
+// with no record.
+void expectLockedOnceBack(Sweep& sweep, const WritePath& path) {
+    sweep.unit->moveCableByHand(nullptr);
+    sweep.unit->clock().advance(emu::UnitOnVirtualCom::kHandGap);
+    sweep.dialogs().clear();
+    ASSERT_NE(sweep.window(), nullptr) << sweep.messages().join('|').toStdString();
+    sweep.program->commandLoop().tick();
+    sweep.settle();
+    EXPECT_TRUE(sweep.device().eepromLocked()) << sweep.device().frameLog().dump();
+    EXPECT_FALSE(recordNames(identityOf(sweep.device(), platformOf(path))));
+}
+
+// Another unit is named to the technician as the one that answers now.
+void expectOtherNamed(Sweep& sweep, const OtherUnit& other) {
+    const QString told = sweep.messages().join(QStringLiteral("\r\n\r\n"));
+    EXPECT_TRUE(told.startsWith(AnotherUnitText(other.identity()))) << told.toStdString();
+}
+
+// The path run to its end with the unit answering: what its unit's log
+// shows of the action.
+std::vector<emu::FrameLogEntry> cleanRun(const WritePath& path, std::vector<double>* at = nullptr,
+                                         std::vector<int>* yieldsSinceAnswer = nullptr) {
+    Sweep sweep(path);
+    sweep.begin();
+    if (::testing::Test::HasFatalFailure()) return {};
+    sweep.device().frameLog().clear();
+    int answeredAt = sweep.unit->clock().yieldCount();
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (at) at->push_back(sweep.unit->clock().monotonicSeconds());
+        if (yieldsSinceAnswer)
+            yieldsSinceAnswer->push_back(sweep.unit->clock().yieldCount() - answeredAt);
+        if (e.direction == emu::Direction::Sent) answeredAt = sweep.unit->clock().yieldCount();
+    });
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    EXPECT_EQ(sweep.messages(),
+              path.done ? QStringList{QString::fromLatin1(path.done)} : QStringList())
+        << "the path itself must run cleanly";
+    return sweep.device().frameLog().entries();
+}
+
+// Where the first frame that begins with `request` starts: its select over
+// the own protocol, the request itself over Modbus.
+std::optional<std::size_t> startOf(const std::vector<emu::FrameLogEntry>& entries,
+                                   const std::string& request) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!isRequest(entries[i]) || entries[i].note.rfind(request, 0) != 0) continue;
+        std::size_t start = i;
+        while (start > 0 && !isSelect(entries[start]) && (start == i || !isRequest(entries[start])))
+            --start;
+        return isSelect(entries[start]) ? start : i;
+    }
+    return std::nullopt;
+}
+
+// ---- A person moves the cable as a write or a command begins ----
+//
+// The cable is pulled as the unit takes the frame's select, and another
+// unit of the family answers after the dead line. The attempt that failed
+// is a moment the cable may have moved: the frame's next attempt goes out
+// only after a look, which finds the other unit and ends the action. The
+// unit that answers after the move takes no unlock (it would be left
+// unlocked with no record), no write (a unit another program left unlocked
+// would take it) and no lock.
+
+struct MoveCase {
+    const char* name;
+    const char* path;
+    const char* frame;   // the request the move lands on, as its note begins
+    bool otherUnlocked;  // the other unit as another program may have left it
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MoveAsAFrameBeginsTest : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MoveAsAFrameBeginsTest, TheUnitAnsweringAfterTheMoveGetsNothing) {
+    const MoveCase& c = GetParam();
+    const WritePath& path = writePath(c.path);
+    const std::vector<emu::FrameLogEntry> clean = cleanRun(path);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<std::size_t> start = startOf(clean, c.frame);
+    ASSERT_TRUE(start.has_value()) << "the path sends no " << c.frame;
+
+    OtherUnit other(path, c.otherUnlocked);
+    Sweep sweep(path);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    sweep.dialogsExpected = false;
+    std::size_t entry = 0;
+    bool moved = false;
+    sweep.device().frameLog().clear();
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry&) {
+        if (entry++ != *start) return;
+        moved = true;
+        sweep.unit->moveCableByHand(other.get());
+    });
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_TRUE(moved) << "the path took another way than its clean run";
+
+    other.expectUntouched();
+    expectOtherNamed(sweep, other);
+    expectOwnUnitLockedOrToldOf(sweep, path);
+    expectLockedOnceBack(sweep, path);
+    EXPECT_EQ(writesAndCommands(*other.get()), std::vector<std::string>()) << "after the move back";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Frames, MoveAsAFrameBeginsTest, ::testing::Values(
+    // The program's own protocol.
+    MoveCase{"p7v2_Unlock", "p7v2_Send", "command UnlockEEPROM", false},
+    MoveCase{"p7v2_Write", "p7v2_Send", "write EEPROM", true},
+    MoveCase{"p7v2_Lock", "p7v2_Send", "command LockEEPROM", true},
+    // The device link's own-protocol exchange, in both its builds.
+    MoveCase{"m7310_Unlock", "m7310_Send", "command UnlockEEPROM", false},
+    MoveCase{"p8v1_Unlock", "p8v1_Send", "command UnlockEEPROM", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+}  // namespace
+}  // namespace guard_cases
