@@ -219,5 +219,64 @@ INSTANTIATE_TEST_SUITE_P(Frames, MoveAsAFrameBeginsTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// ---- A person moves the cable during a calibration's wait ----
+//
+// The cable is moved right after the answer that comes before the
+// calibration's first wait of a second or more (a span's settling between
+// its two measurements, the wait between a temperature calibration's
+// readings, a zero's measurement), and another unit of the family answers
+// long before the wait ends. Nothing is sent while the calibration waits:
+// no failed exchange tells of the move, only the quiet line. The first
+// frame after the wait goes out only after a look, which finds the other
+// unit: it takes nothing of the calibration, and nothing it answers goes
+// into a table.
+
+class MoveDuringAWaitTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MoveDuringAWaitTest, TheUnitAnsweringAfterTheWaitGetsNothing) {
+    const WritePath& path = writePath(GetParam());
+    std::vector<double> at;
+    const std::vector<emu::FrameLogEntry> clean = cleanRun(path, &at);
+    ASSERT_FALSE(HasFatalFailure());
+    // The answer before the first request that follows a wait of a second
+    // or more.
+    std::optional<std::size_t> answer;
+    std::optional<std::size_t> lastAnswer;
+    for (std::size_t i = 0; i < clean.size() && !answer; ++i) {
+        if (clean[i].direction == emu::Direction::Sent && !isReady(clean[i])) lastAnswer = i;
+        if ((isSelect(clean[i]) || isRequest(clean[i])) && lastAnswer &&
+            at[i] - at[*lastAnswer] >= 1.0)
+            answer = lastAnswer;
+    }
+    ASSERT_TRUE(answer.has_value()) << "the path never waits";
+
+    OtherUnit other(path, false);
+    Sweep sweep(path);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    sweep.dialogsExpected = false;
+    std::size_t entry = 0;
+    bool moved = false;
+    sweep.device().frameLog().clear();
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry&) {
+        if (entry++ != *answer) return;
+        moved = true;
+        sweep.unit->moveCableByHand(other.get(), emu::UnitOnVirtualCom::kHandGap, true);
+    });
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_TRUE(moved) << "the path took another way than its clean run";
+
+    other.expectUntouched();
+    expectOtherNamed(sweep, other);
+    expectOwnUnitLockedOrToldOf(sweep, path);
+    expectLockedOnceBack(sweep, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calibrations, MoveDuringAWaitTest,
+                         ::testing::Values("p61v0_CO2Span", "p8v1_CO2Span", "m7310_Temp2",
+                                           "m7310_CO2Zero_Modbus"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace guard_cases
