@@ -278,5 +278,65 @@ INSTANTIATE_TEST_SUITE_P(Calibrations, MoveDuringAWaitTest,
                                            "m7310_CO2Zero_Modbus"),
                          [](const auto& info) { return std::string(info.param); });
 
+// ---- The program held while the write's own lock goes out ----
+//
+// A long event handler holds the program for a second at its last turn
+// before the lock of a setting goes out, and a person moves the cable
+// meanwhile: the lock goes out after the quiet spell, and another unit may
+// acknowledge it. The window's unit, which never got it, is still unlocked:
+// its record stays and the technician is told it may still be unlocked, and
+// once it is back the window's next step locks it.
+
+class HeldBeforeTheLockTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HeldBeforeTheLockTest, TheWindowsUnitKeepsItsRecordAndIsLockedWhenBack) {
+    const WritePath& path = writePath(GetParam());
+    std::vector<int> yields;
+    const std::vector<emu::FrameLogEntry> clean = cleanRun(path, nullptr, &yields);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<std::size_t> start = startOf(clean, "command LockEEPROM");
+    ASSERT_TRUE(start.has_value());
+    // The program's turns between the answer before the lock and the lock's
+    // first byte: the hold comes at the last of them.
+    const std::size_t answers = static_cast<std::size_t>(std::count_if(
+        clean.begin(), clean.begin() + static_cast<std::ptrdiff_t>(*start),
+        [](const emu::FrameLogEntry& e) { return e.direction == emu::Direction::Sent; }));
+    const int turns = yields[*start];
+
+    OtherUnit other(path, false);
+    Sweep sweep(path);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    sweep.dialogsExpected = false;
+    std::size_t answered = 0;
+    std::optional<int> answeredAt;
+    bool held = false;
+    sweep.device().frameLog().clear();
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (e.direction != emu::Direction::Sent) return;
+        if (++answered == answers) answeredAt = sweep.unit->clock().yieldCount();
+    });
+    if (answers == 0) answeredAt = sweep.unit->clock().yieldCount();
+    sweep.unit->clock().onYield = [&] {
+        if (held || !answeredAt || sweep.unit->clock().yieldCount() != *answeredAt + turns) return;
+        held = true;
+        sweep.unit->moveCableByHand(other.get());
+        sweep.unit->clock().advance(1.0);
+    };
+    path.write(sweep);
+    sweep.unit->clock().onYield = nullptr;
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_TRUE(held) << "the path took another way than its clean run";
+
+    EXPECT_FALSE(sweep.device().eepromLocked()) << "the window's unit took the lock";
+    expectOwnUnitLockedOrToldOf(sweep, path);
+    EXPECT_FALSE(recordNames(other.identity())) << "a record names the other unit";
+    expectLockedOnceBack(sweep, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sends, HeldBeforeTheLockTest,
+                         ::testing::Values("m7310_Send", "m7310_Send_Modbus"),
+                         [](const auto& info) { return std::string(info.param); });
+
 }  // namespace
 }  // namespace guard_cases
