@@ -5,6 +5,9 @@
 // keeps what it held, no record names it, and the window's unit ends locked
 // or is named to the technician as left unlocked, and is locked once it is
 // back.
+//
+// And a Modbus poll whose reply is missed: the window says at once that the
+// unit is not answering.
 
 #include <QStringList>
 #include <algorithm>
@@ -336,6 +339,49 @@ TEST_P(HeldBeforeTheLockTest, TheWindowsUnitKeepsItsRecordAndIsLockedWhenBack) {
 
 INSTANTIATE_TEST_SUITE_P(Sends, HeldBeforeTheLockTest,
                          ::testing::Values("m7310_Send", "m7310_Send_Modbus"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// ---- A Modbus poll whose reply is missed ----
+//
+// The unit misses one reply of a poll over Modbus, in either build of the
+// device link: the line at the window's foot says it is not answering from
+// that attempt on, so that the values shown are not taken for live ones
+// while the poll tries again, and the answer to the next attempt takes it
+// back.
+
+class ModbusPollMissTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ModbusPollMissTest, TheWindowSaysAtOnceThatTheUnitIsNotAnswering) {
+    const WritePath& path = writePath(GetParam());
+    ASSERT_TRUE(path.modbus);
+    Sweep sweep(path);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    SensorWindow* window = sweep.window();
+    ASSERT_NE(window, nullptr);
+    // A repeated request is the attempt after the missed one.
+    Bytes last;
+    std::optional<bool> shownAtTheRetry;
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (!isRequest(e)) return;
+        if (!shownAtTheRetry && e.bytes == last) shownAtTheRetry = window->NotAnsweringShown();
+        last = e.bytes;
+    });
+    sweep.device().frameLog().clear();
+    sweep.device().injectFault({emu::FaultKind::NoReply}, 1);
+    sweep.unit->clock().advance(2.5);
+    sweep.program->commandLoop().tick();
+    sweep.settle();
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_TRUE(shownAtTheRetry.has_value()) << sweep.device().frameLog().dump();
+    EXPECT_TRUE(*shownAtTheRetry) << "the poll tried again with nothing shown";
+    EXPECT_FALSE(window->NotAnsweringShown()) << "the answer did not take it back";
+    EXPECT_FALSE(window->isSimulated());
+    EXPECT_EQ(sweep.messages(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ModbusPollMissTest,
+                         ::testing::Values("p8v1_Send_Modbus", "m7310_Send_Modbus"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
