@@ -1,0 +1,159 @@
+// What the boxes say of what reached which unit, on the whole program on
+// virtual time (tests/app/WritePaths.h): an M7310 change or TEMP 2
+// calibration whose every write the unit acknowledged before the cable
+// moved.
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DeviceFamily.h"
+#include "WritePaths.h"
+
+using namespace ventora;
+using namespace write_paths;
+
+namespace {
+
+constexpr int kOtherSerial = 54321;
+
+bool startsWith(const std::string& text, const char* start) {
+    return text.rfind(start, 0) == 0;
+}
+
+// The serial number of the family's unit with this number, as the boxes
+// name it.
+QString serialOf(const WritePath& path, int serial) {
+    return UnitIdentity{static_cast<uint8_t>(emu::findDeviceFamily(path.family)->part),
+                        static_cast<uint32_t>(serial)}
+        .serialText();
+}
+
+// The requests of the path run to its end with the unit answering, and
+// what the unit's EEPROM holds then.
+struct Clean {
+    std::vector<std::string> requests;
+    Bytes eeprom;
+};
+Clean cleanRun(const WritePath& path) {
+    Sweep sweep(path);
+    sweep.begin();
+    sweep.device().frameLog().clear();
+    path.write(sweep);
+    return {sweep.requests(), sweep.device().eeprom(0, sweep.device().profile().eepromSize)};
+}
+
+// The index of the request `back` writes before the path's last one (0: the
+// last write).
+std::size_t writeBeforeTheLast(const std::vector<std::string>& requests, int back) {
+    std::size_t found = requests.size();
+    int left = back;
+    for (std::size_t i = requests.size(); i-- > 0;) {
+        if (!startsWith(requests[i], "write ")) continue;
+        found = i;
+        if (left-- == 0) break;
+    }
+    return found;
+}
+
+// ---- Every write acknowledged, then the cable moved ----
+//
+// A person moves the cable to another unit right after the unit answered
+// the last write of an M7310 change or TEMP 2 calibration, after its
+// read-back, or after its lock: every frame that wrote the change was
+// acknowledged, and the box says the unit holds all of it. Moved after the
+// write before, the change is half made, and the box says part of it
+// reached the unit.
+
+struct ChangeRow {
+    const char* path;
+    // What the box says when every write was acknowledged, and when part
+    // of them was.
+    const char* whole;
+    const char* part;
+};
+
+class WholeChangeTest : public ::testing::TestWithParam<ChangeRow> {};
+
+TEST_P(WholeChangeTest, TheBoxSaysWhatTheUnitAcknowledged) {
+    const WritePath& path = writePath(GetParam().path);
+    const Clean clean = cleanRun(path);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::size_t last = writeBeforeTheLast(clean.requests, 0);
+    const std::size_t before = writeBeforeTheLast(clean.requests, 1);
+    ASSERT_LT(before, last) << "a change of one write";
+    ASSERT_TRUE(startsWith(clean.requests[last + 1], "read ")) << clean.requests[last + 1];
+    ASSERT_TRUE(startsWith(clean.requests[last + 2], "command LockEEPROM"))
+        << clean.requests[last + 2];
+
+    struct Landing {
+        std::size_t request;  // the cable moves right after its answer
+        bool whole;
+    };
+    const Landing landings[] = {{last, true}, {last + 1, true}, {last + 2, true}, {before, false}};
+    for (const Landing& landing : landings) {
+        SCOPED_TRACE("moved after the answer to " + clean.requests[landing.request] + " (#" +
+                     std::to_string(landing.request) + ")");
+        const std::unique_ptr<emu::InProcessDevice> other =
+            emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial);
+        const Bytes othersEeprom = other->eeprom(0, other->profile().eepromSize);
+        Sweep sweep(path);
+        sweep.begin();
+        ASSERT_FALSE(HasFatalFailure());
+        sweep.dialogsExpected = false;
+        std::size_t answers = 0;
+        sweep.device().frameLog().clear();
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (e.direction == emu::Direction::Sent && !isReady(e) && answers++ == landing.request)
+                sweep.unit->moveCableByHand(other.get(), emu::UnitOnVirtualCom::kHandGap, true);
+        });
+        path.write(sweep);
+        sweep.device().frameLog().setObserver(nullptr);
+        ASSERT_GT(answers, landing.request) << "the cable never moved";
+        EXPECT_EQ(other->eeprom(0, other->profile().eepromSize), othersEeprom);
+
+        const QString told = sweep.messages().join(QStringLiteral("|"));
+        const QString whole = QString::fromLatin1(GetParam().whole);
+        const QString part = QString::fromLatin1(GetParam().part);
+        if (landing.whole) {
+            // What the box says is so: the unit holds the whole change.
+            EXPECT_EQ(sweep.device().eeprom(0, sweep.device().profile().eepromSize), clean.eeprom);
+            EXPECT_TRUE(told.contains(whole)) << told.toStdString();
+            EXPECT_FALSE(told.contains(part)) << told.toStdString();
+        } else {
+            EXPECT_TRUE(told.contains(part)) << told.toStdString();
+            EXPECT_FALSE(told.contains(whole)) << told.toStdString();
+        }
+        EXPECT_TRUE(told.contains(QStringLiteral("Another unit is connected: SN ") +
+                                  serialOf(path, kOtherSerial)))
+            << told.toStdString();
+    }
+}
+
+const char kDialogWhole[] = "The whole change reached it.";
+const char kDialogPart[] = "Part of the change reached it";
+const char kTableWhole[] = "the TEMP 2 table now holds all of the new calibration.";
+const char kTablePart[] = "the TEMP 2 table now holds part of the new calibration";
+
+// clang-format off
+const ChangeRow kChangeRows[] = {
+    {"m7310_TemperatureFormat", kDialogWhole, kDialogPart},
+    {"m7310_DisplaySequence_Modbus", kDialogWhole, kDialogPart},
+    {"m7310_LoggerValues_Modbus", kDialogWhole, kDialogPart},
+    {"m7310_Temp2", kTableWhole, kTablePart},
+    {"m7310_Temp2_Modbus", kTableWhole, kTablePart},
+};
+// clang-format on
+
+struct ChangeRowName {
+    std::string operator()(const ::testing::TestParamInfo<ChangeRow>& info) const {
+        return info.param.path;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, WholeChangeTest, ::testing::ValuesIn(kChangeRows),
+                         ChangeRowName());
+
+}  // namespace
