@@ -1,7 +1,8 @@
 // What the boxes say of what reached which unit, on the whole program on
 // virtual time (tests/app/WritePaths.h): an M7310 change or TEMP 2
 // calibration whose every write the unit acknowledged before the cable
-// moved.
+// moved; a frame that the unit switched in with no break in the line got
+// and refused.
 
 #include <algorithm>
 #include <memory>
@@ -155,5 +156,103 @@ struct ChangeRowName {
 
 INSTANTIATE_TEST_SUITE_P(Changes, WholeChangeTest, ::testing::ValuesIn(kChangeRows),
                          ChangeRowName());
+
+// ---- A frame the unit switched in refused ----
+//
+// The cable moved in no time at all right after the unit took the step's
+// unlock: the next write goes to the other unit, whose EEPROM is locked, and
+// it refuses it. The look right after that refusal finds the other unit:
+// the refusal was its answer, and the box says that unit got a frame of the
+// step, refused it and holds nothing of it. A person's move at the same
+// frame leaves the line dead first: nothing of the step reaches the other
+// unit, and the box says so.
+
+// The M7310's File > Load settings of a file saved from the unit.
+const WritePath kM7310Load{"m7310_Load", "m7310", false,
+                           [](Sweep& s) { s.save("m_SaveSettins", "typed.set"); },
+                           [](Sweep& s) {
+                               s.dialogs().choose(s.file("typed.set"));
+                               s.menu("m_LoadSettings");
+                           }};
+
+struct RefusalRow {
+    const char* path;
+    double gap;  // of the move: 0 for a switch with no break in the line
+};
+
+class RefusedFrameTest : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(RefusedFrameTest, TheBoxSaysWhetherTheOtherUnitGotAFrame) {
+    const std::string name = GetParam().path;
+    const WritePath& path = name == kM7310Load.name ? kM7310Load : writePath(name);
+    const bool instant = GetParam().gap == 0.0;
+    const Clean clean = cleanRun(path);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto unlock =
+        std::find_if(clean.requests.begin(), clean.requests.end(),
+                     [](const std::string& r) { return startsWith(r, "command UnlockEEPROM"); });
+    ASSERT_NE(unlock, clean.requests.end());
+    ASSERT_TRUE(startsWith(*(unlock + 1), "write ")) << *(unlock + 1);
+    const auto at = static_cast<std::size_t>(unlock - clean.requests.begin());
+
+    const std::unique_ptr<emu::InProcessDevice> other =
+        emu::UnitOnVirtualCom::unitOf(path.family, path.modbus, kOtherSerial);
+    const Bytes othersEeprom = other->eeprom(0, other->profile().eepromSize);
+    Sweep sweep(path);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    std::size_t requests = 0;
+    sweep.device().frameLog().clear();
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (isRequest(e) && requests++ == at)
+            sweep.unit->moveCableByHand(other.get(), GetParam().gap);
+    });
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_GT(requests, at) << "the cable never moved";
+
+    // What the other unit got: a write it refused, or nothing at all.
+    std::vector<std::string> taken;
+    for (const emu::FrameLogEntry& e : other->frameLog().entries())
+        if (isWriteOrCommand(e)) taken.push_back(e.note);
+    if (instant) {
+        ASSERT_EQ(taken.size(), 1u) << other->frameLog().dump();
+        EXPECT_EQ(taken.front(), *(unlock + 1) + ", refused: locked");
+    } else {
+        EXPECT_EQ(taken, std::vector<std::string>()) << other->frameLog().dump();
+    }
+    EXPECT_EQ(other->eeprom(0, other->profile().eepromSize), othersEeprom);
+
+    const QString serial = serialOf(path, kOtherSerial);
+    const QString got = QStringLiteral(
+                            "A frame of it reached SN %1, which refused it and holds "
+                            "nothing of it.")
+                            .arg(serial);
+    const QString nothing = QStringLiteral("Nothing of it reached SN %1.").arg(serial);
+    const QString told = sweep.messages().join(QStringLiteral("|"));
+    EXPECT_TRUE(told.contains(QStringLiteral("Another unit is connected: SN ") + serial))
+        << told.toStdString();
+    EXPECT_EQ(told.contains(got), instant) << told.toStdString();
+    EXPECT_EQ(told.contains(nothing), !instant) << told.toStdString();
+}
+
+// clang-format off
+const RefusalRow kRefusalRows[] = {
+    {"p7v2_Send", 0.0},
+    {"p7v2_Send", emu::UnitOnVirtualCom::kHandGap},
+    {"m7310_Send_Modbus", 0.0},
+    {"m7310_Load", 0.0},
+    {"m7310_Load", emu::UnitOnVirtualCom::kHandGap},
+};
+// clang-format on
+
+struct RefusalRowName {
+    std::string operator()(const ::testing::TestParamInfo<RefusalRow>& info) const {
+        return std::string(info.param.path) + (info.param.gap == 0.0 ? "_NoBreak" : "_ByHand");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, RefusedFrameTest, ::testing::ValuesIn(kRefusalRows),
+                         RefusalRowName());
 
 }  // namespace
