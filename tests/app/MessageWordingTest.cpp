@@ -2,7 +2,8 @@
 // virtual time (tests/app/WritePaths.h): an M7310 change or TEMP 2
 // calibration whose every write the unit acknowledged before the cable
 // moved; a frame that the unit switched in with no break in the line got
-// and refused.
+// and refused; the M7310 dialogs' word that a change is made, naming the
+// unit.
 
 #include <algorithm>
 #include <memory>
@@ -254,5 +255,48 @@ struct RefusalRowName {
 
 INSTANTIATE_TEST_SUITE_P(Moves, RefusedFrameTest, ::testing::ValuesIn(kRefusalRows),
                          RefusalRowName());
+
+// ---- A change made names the unit ----
+//
+// The M7310's dialogs say that a change is made in the unit the window was
+// opened on, by its serial number, whatever number that unit has.
+
+struct DoneRow {
+    const char* path;
+    const char* done;  // %1: the unit's serial number
+};
+
+class ChangeMadeTest : public ::testing::TestWithParam<DoneRow> {};
+
+TEST_P(ChangeMadeTest, NamesTheUnit) {
+    const WritePath& path = writePath(GetParam().path);
+    constexpr int kSerial = 67890;
+    Sweep sweep(path, kSerial);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    path.write(sweep);
+    EXPECT_EQ(sweep.messages(),
+              QStringList{QString::fromLatin1(GetParam().done).arg(serialOf(path, kSerial))});
+}
+
+// clang-format off
+const DoneRow kDoneRows[] = {
+    {"m7310_TemperatureFormat", "Temperature format changed in the unit SN %1"},
+    {"m7310_DisplaySequence_Modbus", "Display sequence changed in the unit SN %1"},
+    {"m7310_LoggerValues_Modbus", "Logger values changed in the unit SN %1"},
+    {"m7310_LoggerPeriod", "Log interval changed in the unit SN %1"},
+    {"m7310_NetworkId",
+     "Sensor ID changed in the unit SN %1\r\n\r\nSensor must be restarted for changes to take "
+     "effect"},
+};
+// clang-format on
+
+struct DoneRowName {
+    std::string operator()(const ::testing::TestParamInfo<DoneRow>& info) const {
+        return info.param.path;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ChangeMadeTest, ::testing::ValuesIn(kDoneRows), DoneRowName());
 
 }  // namespace

@@ -110,4 +110,9 @@ QString Change::failedText(const QString& text, bool lostOnTheLine) const {
     return FailedChangeText(m_sens, m_before, text, lostOnTheLine, whole());
 }
 
+QString ChangeMadeText(memlink::ISensMem& sens, const QString& done) {
+    const QString serial = sens.AdressLevel()->KnownUnit().serialText();
+    return serial.isEmpty() ? done : done + QStringLiteral(" in the unit SN ") + serial;
+}
+
 }  // namespace ventora::VerifiedWrite

@@ -68,4 +68,9 @@ private:
     std::optional<Cell> m_last;
 };
 
+// What a dialog says once a change is made: `done` ("Temperature format
+// changed") in the unit the image was read from, named by its serial
+// number; nothing is read.
+QString ChangeMadeText(memlink::ISensMem& sens, const QString& done);
+
 }  // namespace ventora::VerifiedWrite

@@ -161,7 +161,7 @@ void frmM7310Logger::btnChangeValues_Click() {
     } catch (const VbError& e) {
         lost = VerifiedWrite::LostOnTheLine(e);
     }
-    tell(done ? QStringLiteral("Logger values changed")
+    tell(done ? VerifiedWrite::ChangeMadeText(m_sens, QStringLiteral("Logger values changed"))
               : change.failedText(QStringLiteral("Could not change logger values"), lost));
 }
 
@@ -176,7 +176,7 @@ void frmM7310Logger::btnChangeInterval_Click() {
         // The unit knows only the intervals of its code table: show the one
         // it took.
         showInterval();
-        tell(QStringLiteral("Log interval changed"));
+        tell(VerifiedWrite::ChangeMadeText(m_sens, QStringLiteral("Log interval changed")));
     } catch (const VbError& e) {
         tell(change.failedText(QStringLiteral("Could not change logger period"),
                                VerifiedWrite::LostOnTheLine(e)));

@@ -157,7 +157,7 @@ void frmM7310SensorConfig::btnUpdateDisplaySequence_Click() {
     } catch (const VbError& e) {
         lost = VerifiedWrite::LostOnTheLine(e);
     }
-    tell(done ? QStringLiteral("Display sequence changed")
+    tell(done ? VerifiedWrite::ChangeMadeText(m_sens, QStringLiteral("Display sequence changed"))
               : change.failedText(QStringLiteral("Could not change display sequence"), lost));
 }
 
@@ -200,7 +200,7 @@ void frmM7310SensorConfig::btnUpdateTempFormat_Click() {
     } catch (const VbError& e) {
         lost = VerifiedWrite::LostOnTheLine(e);
     }
-    tell(done ? QStringLiteral("Temperature format changed")
+    tell(done ? VerifiedWrite::ChangeMadeText(m_sens, QStringLiteral("Temperature format changed"))
               : change.failedText(QStringLiteral("Could not change temperature format"), lost));
 }
 
@@ -231,9 +231,8 @@ void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
     }
     m_settings.setSensorID(static_cast<int16_t>(*id));
     m_txtCurrentID->setText(QString::number(*id));
-    tell(
-        QStringLiteral("Sensor ID changed\r\n\r\nSensor must be restarted for changes to take "
-                       "effect"));
+    tell(VerifiedWrite::ChangeMadeText(m_sens, QStringLiteral("Sensor ID changed")) +
+         QStringLiteral("\r\n\r\nSensor must be restarted for changes to take effect"));
 }
 
 }  // namespace ventora
