@@ -3,8 +3,11 @@
 // calibration whose every write the unit acknowledged before the cable
 // moved; a frame that the unit switched in with no break in the line got
 // and refused; the M7310 dialogs' word that a change is made, naming the
-// unit.
+// unit; and the lock promised "as soon as the unit answers" while the
+// window's "No sensor detected" message is open.
 
+#include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -13,6 +16,8 @@
 
 #include "DeviceFamily.h"
 #include "WritePaths.h"
+#include "common/UnlockedUnits.h"
+#include "ventora/engine/WriteOutcome.h"
 
 using namespace ventora;
 using namespace write_paths;
@@ -298,5 +303,74 @@ struct DoneRowName {
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ChangeMadeTest, ::testing::ValuesIn(kDoneRows), DoneRowName());
+
+// ---- The lock promised while "No sensor detected" is open ----
+//
+// A Send's answer is lost and the unit stays away: the Send fails with the
+// unit's EEPROM unlocked, and its message promises the lock "as soon as the
+// unit answers". The next poll finds no unit and the window says "No sensor
+// detected"; while that message is open the unit answers again. The lock
+// goes out then, not once the technician has closed the message: the
+// window keeps looking for its unit while the message is up.
+
+class LockWhileAskedTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LockWhileAskedTest, TheLockGoesOutWhileTheMessageIsOpen) {
+    const WritePath& path = writePath(GetParam());
+    Sweep sweep(path);
+    sweep.begin();
+    ASSERT_FALSE(HasFatalFailure());
+    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+        if (isRequest(e) && startsWith(e.note, "write ")) sweep.unit->setAway(true);
+    });
+    path.write(sweep);
+    sweep.device().frameLog().setObserver(nullptr);
+    ASSERT_TRUE(sweep.unit->away());
+    ASSERT_FALSE(sweep.device().eepromLocked());
+    ASSERT_TRUE(sweep.messages().join('|').contains(LeftUnlockedText()))
+        << sweep.messages().join('|').toStdString();
+
+    sweep.dialogs().clear();
+    sweep.unit->clock().advance(15.0);
+    bool asked = false;
+    bool lockedWhileAsked = false;
+    std::vector<std::string> whileAsked;
+    sweep.dialogs().whileAsked = [&](const ScriptedDialogs::Question& q) {
+        if (q.prompt != QLatin1String(CommandLoop::NoSensorText)) return;
+        asked = true;
+        // The technician leaves the message open; the unit answers again,
+        // and the window's next look at the line while the message is up
+        // finds it.
+        sweep.unit->setAway(false);
+        sweep.device().frameLog().clear();
+        QList<QTimer*> timers = sweep.program->commandLoop().findChildren<QTimer*>();
+        if (sweep.program->currentWindow())
+            timers += sweep.program->currentWindow()->findChildren<QTimer*>();
+        for (QTimer* timer : timers)
+            if (timer->objectName() == QLatin1String(CommandLoop::LockWhileAskedTimer) &&
+                timer->isActive())
+                QMetaObject::invokeMethod(timer, "timeout");
+        lockedWhileAsked = sweep.device().eepromLocked();
+        whileAsked = sweep.requests();
+    };
+    sweep.program->commandLoop().tick();
+    sweep.settle();
+    sweep.dialogs().whileAsked = nullptr;
+    ASSERT_TRUE(asked) << sweep.messages().join('|').toStdString();
+    EXPECT_TRUE(lockedWhileAsked) << sweep.device().frameLog().dump();
+    // Who answers is read first; nothing but the lock is sent to it.
+    ASSERT_FALSE(whileAsked.empty());
+    EXPECT_TRUE(startsWith(whileAsked.back(), "command LockEEPROM")) << whileAsked.back();
+    for (std::size_t i = 0; i + 1 < whileAsked.size(); ++i)
+        EXPECT_TRUE(startsWith(whileAsked[i], "read ")) << whileAsked[i];
+    EXPECT_EQ(UnlockedUnits::all().size(), 0u);
+    EXPECT_EQ(sweep.messages(), QStringList{QString::fromLatin1(CommandLoop::NoSensorText)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LockWhileAskedTest,
+                         ::testing::Values("p7v2_Send", "p8v1_Send", "m7310_Send"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 }  // namespace
