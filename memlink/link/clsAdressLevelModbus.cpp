@@ -1,5 +1,6 @@
 #include "memlink/link/AdressLevelShared.h"
 #include "memlink/link/DeviceConstants.h"
+#include "memlink/link/GatedAttempt.h"
 #include "memlink/link/ModbusExchange.h"
 #include "memlink/link/ModbusFrames.h"
 #include "memlink/link/SerialLink.h"
@@ -71,6 +72,7 @@ void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes v
     // FLASH has no write frame: refused before the port is touched.
     if (voMemType == voFLASH) m_errors.Raise(clsErrors::MemTypeNotSupported);
     ExchangeOutcome outcome;
+    const GateWatch gate;
     try {
         if (!gOnLine) m_errors.Raise(clsErrors::NoConnection);
         m_link->port().setSettings(modbusSettings());
@@ -93,6 +95,7 @@ void clsAdressLevel::WriteBlockMB(int32_t lngAdr, int32_t lngCount, voMemTypes v
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {
         if (outcome.unanswered > 0) ++m_unansweredWrites;
+        gate.failed(outcome);
         failTransfer(e);
     }
 }

@@ -3,6 +3,7 @@
 #include "memlink/frames/VoBusFrames.h"
 #include "memlink/link/AdressLevelShared.h"
 #include "memlink/link/DeviceConstants.h"
+#include "memlink/link/GatedAttempt.h"
 #include "memlink/link/SerialLink.h"
 #include "memlink/link/VoBusAddressing.h"
 #include "memlink/link/VoBusExchange.h"
@@ -51,6 +52,7 @@ void clsAdressLevel::ReadBlockVO(int32_t& lngAdr, uint8_t& bteCount, voMemTypes&
 void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes voMemType,
                                   uint8_t bteTiming) {
     ExchangeOutcome outcome;
+    const GateWatch gate;
     try {
         if (gProtokoll == voMB) {
             WriteBlockMB(lngAdr, bteCount, voMemType);
@@ -76,6 +78,8 @@ void clsAdressLevel::WriteBlockVO(int32_t lngAdr, uint8_t bteCount, voMemTypes v
         trace(QStringLiteral("OK"));
     } catch (const VbError& e) {
         if (outcome.unanswered > 0) ++m_unansweredWrites;
+        // The Modbus write has told of its own exchange.
+        if (gProtokoll != voMB) gate.failed(outcome);
         failTransfer(e);
     }
 }
@@ -88,6 +92,7 @@ void clsAdressLevel::SendCommandVO(int32_t& lngCommand, uint8_t bteTiming) {
 void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, ExchangeOutcome& outcome,
                                  ExchangeLimits limits) {
     RecordedCommand record(lngCommand, KnownUnit(), currentPlace());
+    const GateWatch gate;
     // A unit that refuses a lock again and again refuses it.
     if (lngCommand == kLockEEPROM && limits.refusals == 0)
         limits.refusals = UnlockedUnits::LockRefusals;
@@ -115,6 +120,7 @@ void clsAdressLevel::sendCommand(int32_t lngCommand, uint8_t bteTiming, Exchange
         }
     } catch (const VbError& e) {
         record.ended(false, outcome.unanswered, outcome.refusals);
+        gate.failed(outcome);
         failTransfer(e);
     }
     record.ended(true, outcome.unanswered, outcome.refusals);

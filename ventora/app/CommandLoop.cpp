@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
+#include "common/UnitIdentity.h"
+#include "common/UnlockedUnits.h"
 #include "common/VbError.h"
 #include "platform/Dialogs.h"
 #include "platform/UserSettings.h"
@@ -238,10 +241,12 @@ void CommandLoop::tick() {
         } else if (!window->WatchedPoll() && window == m_window && StatusText != CancelText()) {
             // A window about to close says nothing of it; it only stops
             // talking to the unit, so that its closing does not wait for it.
-            if (!closeAsked())
+            if (!closeAsked()) {
+                const LockWhileAsked lock(*window);
                 Dialogs::current().messageBox(QString::fromLatin1(NoSensorText),
                                               Dialogs::Buttons::Ok, Dialogs::Icon::None,
                                               UserSettings::applicationName());
+            }
             // The window switches itself over when its check box changes.
             if (QCheckBox* box = window->cbxSimulated()) box->setChecked(true);
         }
@@ -260,6 +265,40 @@ void CommandLoop::tick() {
     }
     if (m_closePending) return closeRequested();
     scheduleNextPoll();
+}
+
+namespace {
+
+// A record names the window's unit: a failed write left it unlocked, or may
+// have.
+bool unitToLock(const SensorWindow& window) {
+    const std::optional<UnitIdentity> unit = window.UnitOpenedOn();
+    return unit && UnlockedUnits::recordOf(*unit).has_value();
+}
+
+}  // namespace
+
+LockWhileAsked::LockWhileAsked(SensorWindow& window) : m_window(&window) {
+    if (!unitToLock(window)) return;
+    m_timer = new QTimer(&window);
+    m_timer->setObjectName(QLatin1String(CommandLoop::LockWhileAskedTimer));
+    // One look at a time: the next is timed once one has ended.
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(window.PollPeriodMs());
+    QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { tryLock(); });
+    m_timer->start();
+}
+
+LockWhileAsked::~LockWhileAsked() {
+    delete m_timer.data();
+}
+
+void LockWhileAsked::tryLock() {
+    if (m_trying || !m_window) return;
+    m_trying = true;
+    m_window->LockUnitLeftUnlocked();
+    m_trying = false;
+    if (m_timer && m_window && unitToLock(*m_window)) m_timer->start();
 }
 
 }  // namespace ventora

@@ -55,6 +55,9 @@ public:
     void closeRequested();
 
     static constexpr const char* NoSensorText = "No sensor detected, entering simulated mode.";
+    // The QTimer (a child of the window) that looks for the window's unit
+    // while a LockWhileAsked lives.
+    static constexpr const char* LockWhileAskedTimer = "lockWhileAsked";
 
 private:
     class Step;
@@ -78,6 +81,28 @@ private:
     bool m_inAction = false;
     bool m_polling = false;
     bool m_closePending = false;
+};
+
+// While a message that a step of the loop shows is open (the step waits for
+// it: "No sensor detected" after a poll that found no unit), a unit that a
+// failed write left unlocked still gets its lock as soon as it answers, as
+// the failure's message promised: every poll period the window looks for its
+// unit and sends it nothing but the lock (SensorWindow::LockUnitLeftUnlocked),
+// inside the step that shows the message, so that no other step starts
+// meanwhile. Nothing is looked for while no record names the window's unit.
+class LockWhileAsked {
+public:
+    explicit LockWhileAsked(SensorWindow& window);
+    ~LockWhileAsked();
+    LockWhileAsked(const LockWhileAsked&) = delete;
+    LockWhileAsked& operator=(const LockWhileAsked&) = delete;
+
+private:
+    void tryLock();
+
+    QPointer<SensorWindow> m_window;
+    QPointer<QTimer> m_timer;
+    bool m_trying = false;
 };
 
 }  // namespace ventora

@@ -3,6 +3,7 @@
 
 #include "common/AnswerWatch.h"
 #include "common/RecordedCommand.h"
+#include "common/RefusedElsewhere.h"
 #include "common/Relock.h"
 #include "common/UnitIdentity.h"
 #include "common/UnlockedUnits.h"
@@ -83,6 +84,8 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
         int attempts = 0;
         bool reopened = false;
         bool refused = false;  // by the write gate: another unit answers
+        // The attempt before went out and was refused, and nothing since.
+        bool refusedLast = false;
         while (StatusText.isEmpty() && !refused && attempts < maxAttempts) {
             // A unit that refuses the lock again and again refuses it.
             if (command == kLockEEPROM && run.refused >= UnlockedUnits::LockRefusals) break;
@@ -91,8 +94,12 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
                 reopened = true;
             }
             ++attempts;
+            const bool refusedBefore = WriteGate::refusalInForce().has_value();
             const WriteGate::Attempt gate = line.passGate(WriteGate::Frame::Write, attempts > 1);
             refused = gate == WriteGate::Attempt::Stop;
+            // Whether the unit the gate found is the one that refused it.
+            if (refused && !refusedBefore) RefusedElsewhere::gateStopped(refusedLast);
+            refusedLast = false;
             if (gate != WriteGate::Attempt::Go) continue;
             if (!line.readyForRequest(*select, kReadyWaitMs, kCommandDelayMs, attempts > 1)) {
                 AnswerWatch::reportFailedAttempt();
@@ -118,10 +125,12 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
             AnswerWatch::reportFailedAttempt();
             // A ready byte where the answer is due answers an earlier
             // select: the frame's own answer is still to come.
-            if (reply == VoBusFrames::Ready)
+            if (reply == VoBusFrames::Ready) {
                 ++run.unanswered;
-            else
+            } else {
                 ++run.refused;
+                refusedLast = true;
+            }
         }
     } catch (const VbError&) {
         ended();

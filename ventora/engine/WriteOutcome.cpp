@@ -1,5 +1,6 @@
 #include "ventora/engine/WriteOutcome.h"
 
+#include "common/RefusedElsewhere.h"
 #include "ventora/engine/ProgramState.h"
 #include "ventora/engine/UnitIdentity.h"
 
@@ -184,9 +185,23 @@ QString RefusedPartWayText(const QString& said, const QString& reached, Unlocked
     const QString refusal = refusalEnd < 0 ? said : said.left(refusalEnd);
     const QString after = refusalEnd < 0 ? QString() : said.mid(refusalEnd + kParagraph.size());
     const QString left = LeftUnlockedText(state, lockedBy);
-    if (after.isEmpty() && reached.isEmpty() && left.isEmpty()) return refusal;
+    // Whether a frame of the step reached the other unit, which refused it:
+    // the look right after that refusal found it (common/RefusedElsewhere.h).
+    // Taken also without that unit's name, so that no later step says it.
+    const bool otherRefused = RefusedElsewhere::take(other);
+    const bool ownSaid = !after.isEmpty() || !reached.isEmpty() || !left.isEmpty();
+    if (!ownSaid && !otherRefused) return refusal;
     QString text = refusal + kParagraph;
-    if (other) text += QStringLiteral("Nothing of it reached SN %1. ").arg(other->serialText());
+    if (otherRefused) {
+        text += QStringLiteral(
+                    "A frame of it reached SN %1, which refused it and holds nothing "
+                    "of it.")
+                    .arg(other->serialText());
+        if (!ownSaid) return text;
+        text += QLatin1Char(' ');
+    } else if (other) {
+        text += QStringLiteral("Nothing of it reached SN %1. ").arg(other->serialText());
+    }
     text +=
         own ? QStringLiteral("Before it, the unit SN %1 was on the line:").arg(own->serialText())
             : QStringLiteral("Before it, the unit the window was opened on was on the line:");

@@ -98,8 +98,10 @@ QString FailedWriteText(const QString& failure, const QString& reached, Unlocked
                         LockedBy lockedBy = LockedBy::ThisWindow);
 // What a step refused part way says (another unit answered a look after an
 // event, common/WriteGate.h): the refusal, that nothing of the step reached
-// that unit, and what reached the step's own unit before, with the state
-// it left its EEPROM in. Just the refusal when nothing reached either.
+// that unit (or, when a frame of it reached that unit with no break in the
+// line and the unit refused it, common/RefusedElsewhere.h, that it holds
+// nothing of it), and what reached the step's own unit before, with the
+// state it left its EEPROM in. Just the refusal when nothing reached either.
 // `said` is what the step said, the refusal its first paragraph: what it
 // said after the refusal is said of its own unit, before `reached`.
 QString RefusedPartWayText(const QString& said, const QString& reached, UnlockedUnits::State state,

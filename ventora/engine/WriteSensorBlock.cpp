@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/AnswerWatch.h"
+#include "common/RefusedElsewhere.h"
 #include "common/VbError.h"
 #include "common/VbMath.h"
 #include "common/WriteGate.h"
@@ -162,6 +163,8 @@ private:
         int attempts = 0;
         bool reopened = false;
         bool unanswered = false;
+        // The attempt before went out and was refused, and nothing since.
+        bool refusedLast = false;
         for (;;) {
             m_line.pause(kAttemptPauseMs);
             if (attempts >= kMaxAttempts) {
@@ -174,9 +177,15 @@ private:
                 reopened = true;
             }
             ++attempts;
+            const bool refusedBefore = WriteGate::refusalInForce().has_value();
             const WriteGate::Attempt gate = m_line.passGate(WriteGate::Frame::Write, attempts > 1);
-            if (gate == WriteGate::Attempt::Skip) continue;
+            if (gate == WriteGate::Attempt::Skip) {
+                refusedLast = false;
+                continue;
+            }
             if (gate == WriteGate::Attempt::Stop) {
+                // Whether the unit the gate found is the one that refused it.
+                if (!refusedBefore) RefusedElsewhere::gateStopped(refusedLast);
                 if (unanswered) countUnanswered();
                 return false;
             }
@@ -194,6 +203,7 @@ private:
             }
             AnswerWatch::reportFailedAttempt();
             unanswered = unanswered || answer == Answer::None;
+            refusedLast = answer == Answer::Other;
         }
         ++(m_counted ? g_writes.accepted : g_writes.others);
         for (int i = 0; i < span.count; ++i) {

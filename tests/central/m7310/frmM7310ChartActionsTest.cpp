@@ -778,7 +778,8 @@ TEST_P(frmM7310ChartActionsTest, ATemperatureFormatChangeIsReportedAndShown) {
     watch.stop();
     ASSERT_TRUE(clicked);
     settle();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("Temperature format changed")});
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Temperature format changed in the unit SN 15412345")});
     EXPECT_EQ(unit.cell(snsM7310::Temp1CaseNode()), 0x0B);
     EXPECT_EQ(unit.cell(snsM7310::Temp2CaseNode()), 0x0B);
     EXPECT_EQ(text(idx("lblCH_Type", 0)), QStringLiteral("F"));

@@ -117,10 +117,11 @@ int16_t IndexOfText(const QStringList& list, const QString& text) {
 }
 
 bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
-                         double correctTemperature, int32_t caseValue, int* reached,
-                         bool* changed) {
+                         double correctTemperature, int32_t caseValue, int* reached, bool* changed,
+                         bool* complete) {
     if (reached) *reached = 0;
     if (changed) *changed = false;
+    if (complete) *complete = false;
     const int32_t reference = ValueToRaw(correctTemperature, caseValue);
 
     // Readings below 0 degrees arrive as 16-bit two's complement words.
@@ -162,6 +163,11 @@ bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
             if (changed && differs &&
                 (after.accepted != before.accepted || after.unanswered != before.unanswered))
                 *changed = true;
+            // The last word acknowledged: what failed after it (its
+            // read-back, lock or check read) leaves the table whole.
+            if (complete && i + 1 == kTableWords)
+                *complete = VerifiedWrite::Acknowledged(sens, before, temp2TableKey(i),
+                                                        static_cast<float>(shifted[at]));
             throw;
         }
         if (changed && differs) *changed = true;

@@ -70,10 +70,12 @@ double CalibrationAnswer(const QString& text, const QString& what, int32_t caseV
 // writes have reached, the one that did not stick or whose transfer failed
 // included. changed, when given, says whether one of the words reached was
 // to get a value other than the one the unit held: only then may a failure
-// have left the table other than it was.
+// have left the table other than it was. complete, when given, says
+// whether a failure came after the unit acknowledged the last word's write
+// (VerifiedWrite::Acknowledged): the table then holds every shifted word.
 bool CalibrateTemp2Table(memlink::ISensMem& sens, const snsM7310& settings,
                          double correctTemperature, int32_t caseValue, int* reached = nullptr,
-                         bool* changed = nullptr);
+                         bool* changed = nullptr, bool* complete = nullptr);
 // How many words the TEMP 2 table holds.
 inline constexpr int Temp2TableWords = 17;
 

@@ -95,6 +95,8 @@ void frmM7310ABC::showCurrentInterval() {
 
 void frmM7310ABC::btnChangeInterval_Click() {
     const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
+    // The period's word once its write has begun: the whole change.
+    std::optional<int32_t> written;
     try {
         if (m_baseAddress < 0) throw VbError::objectNotSet();
         const double tick = word(m_baseAddress + kTickOffset);
@@ -117,12 +119,15 @@ void frmM7310ABC::btnChangeInterval_Click() {
             return;
         }
         const double period = std::clamp(vb::Round(*days / step), 0.0, 65535.0);
+        written = static_cast<int32_t>(period);
         m_sens.AdressLevel()->setValue(m_baseAddress + kPeriodOffset, 2, memlink::voEEPROM, true, 0,
-                                       memlink::voLSByteAtHighAdress, static_cast<int32_t>(period));
+                                       memlink::voLSByteAtHighAdress, *written);
         showCurrentInterval();
     } catch (const VbError& e) {
+        const bool whole = written && VerifiedWrite::WordAcknowledged(
+                                          m_sens, before, m_baseAddress + kPeriodOffset, *written);
         Dialogs::current().messageBox(VerifiedWrite::FailedChangeText(
-            m_sens, before, kChangeFailed, VerifiedWrite::LostOnTheLine(e)));
+            m_sens, before, kChangeFailed, VerifiedWrite::LostOnTheLine(e), whole));
     }
 }
 

@@ -156,8 +156,15 @@ constexpr int kProcedureNotFound = 1000;
 
 // A TEMP 2 table whose writes stopped at word `reached` (1-based): the words
 // before it are new, the rest old. Words whose new value is the one held
-// change nothing.
-QString interruptedTemp2Table(int reached, bool changed) {
+// change nothing. A table whose last word the unit acknowledged before the
+// failure holds every new word.
+QString interruptedTemp2Table(int reached, bool changed, bool complete) {
+    if (complete)
+        return QStringLiteral(
+                   "Calibration of temperature 2 was interrupted after its last table word (%1 "
+                   "of %1) reached the unit: the TEMP 2 table now holds all of the new "
+                   "calibration.")
+            .arg(Functions::Temp2TableWords);
     const QString what = changed
                              ? QStringLiteral(
                                    "now holds part of the new calibration and must be calibrated "
@@ -474,19 +481,22 @@ bool frmM7310Chart::ActionCalTemp2Zero() {
         if (!m_sens) throw VbError::objectNotSet();
         int reached = 0;
         bool changed = false;
+        bool complete = false;
         bool calibrated = false;
         try {
-            calibrated = Functions::CalibrateTemp2Table(
-                *m_sens, *m_settings, temperature, m_settings->Temp2Case(), &reached, &changed);
+            calibrated = Functions::CalibrateTemp2Table(*m_sens, *m_settings, temperature,
+                                                        m_settings->Temp2Case(), &reached, &changed,
+                                                        &complete);
         } catch (const VbError& e) {
             if (reached == 0) throw;
             // What stopped it first, then what the table holds now.
-            StatusText = FailedWriteText(e.text(), interruptedTemp2Table(reached, changed),
-                                         UnlockedUnits::State::Locked);
+            StatusText =
+                FailedWriteText(e.text(), interruptedTemp2Table(reached, changed, complete),
+                                UnlockedUnits::State::Locked);
             return false;
         }
         if (!calibrated && reached > 0) {
-            StatusText = interruptedTemp2Table(reached, changed);
+            StatusText = interruptedTemp2Table(reached, changed, false);
             return false;
         }
         if (!calibrated)

@@ -138,7 +138,7 @@ void frmM7310Logger::showInterval() {
     m_txtMinutes->setText(QString::number(static_cast<int32_t>(minutes)));
 }
 
-bool frmM7310Logger::changeValues() {
+bool frmM7310Logger::changeValues(VerifiedWrite::Change& change) {
     const QStringList names = snsM7310::DisplayModes();
     // Logging channel 0 would record nothing: a box without a choice is
     // refused rather than written.
@@ -148,41 +148,38 @@ bool frmM7310Logger::changeValues() {
                          Functions::IndexOfText(names, m_cmbLoggerValue1->currentText());
     const int32_t new2 = (cell(m_settings.Log2Node()) & 0xFFF0) |
                          Functions::IndexOfText(names, m_cmbLoggerValue2->currentText());
-    if (!VerifiedWrite::WriteToSensor(m_sens, m_settings.Log1Node(), new1, true)) return false;
-    return VerifiedWrite::WriteToSensor(m_sens, m_settings.Log2Node(), new2, true);
+    if (!change.write(m_settings.Log1Node(), new1, false)) return false;
+    return change.write(m_settings.Log2Node(), new2, true);
 }
 
 void frmM7310Logger::btnChangeValues_Click() {
-    const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
+    VerifiedWrite::Change change(m_sens);
     bool done = false;
     bool lost = false;
     try {
-        done = changeValues();
+        done = changeValues(change);
     } catch (const VbError& e) {
         lost = VerifiedWrite::LostOnTheLine(e);
     }
-    tell(done ? QStringLiteral("Logger values changed")
-              : VerifiedWrite::FailedChangeText(
-                    m_sens, before, QStringLiteral("Could not change logger values"), lost));
+    tell(done ? VerifiedWrite::ChangeMadeText(m_sens, QStringLiteral("Logger values changed"))
+              : change.failedText(QStringLiteral("Could not change logger values"), lost));
 }
 
 void frmM7310Logger::btnChangeInterval_Click() {
     const std::optional<int16_t> minutes = minutesOf(m_txtMinutes);
     if (!minutes) return;
-    const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
+    VerifiedWrite::Change change(m_sens);
     try {
         const int32_t current = cell(m_settings.LogTimerNode());
         const int32_t value = Functions::LoggerIntervalCode(*minutes) * 256 | (current & 0xFF);
-        if (!VerifiedWrite::WriteToSensor(m_sens, m_settings.LogTimerNode(), value, true))
-            throw VbError::invalidArgument();
+        if (!change.write(m_settings.LogTimerNode(), value, true)) throw VbError::invalidArgument();
         // The unit knows only the intervals of its code table: show the one
         // it took.
         showInterval();
-        tell(QStringLiteral("Log interval changed"));
+        tell(VerifiedWrite::ChangeMadeText(m_sens, QStringLiteral("Log interval changed")));
     } catch (const VbError& e) {
-        tell(VerifiedWrite::FailedChangeText(m_sens, before,
-                                             QStringLiteral("Could not change logger period"),
-                                             VerifiedWrite::LostOnTheLine(e)));
+        tell(change.failedText(QStringLiteral("Could not change logger period"),
+                               VerifiedWrite::LostOnTheLine(e)));
     }
 }
 

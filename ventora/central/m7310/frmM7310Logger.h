@@ -14,6 +14,9 @@ class ISensMem;
 namespace ventora {
 
 class snsM7310;
+namespace VerifiedWrite {
+class Change;
+}
 
 // Which two channels the unit's logger records and how often, and how long
 // its buffer lasts at a given interval.
@@ -30,7 +33,7 @@ public:
 private:
     void load();
     void showInterval();
-    bool changeValues();
+    bool changeValues(VerifiedWrite::Change& change);
     void btnChangeValues_Click();
     void btnChangeInterval_Click();
     void btnEstimate_Click();

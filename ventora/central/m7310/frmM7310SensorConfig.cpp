@@ -137,33 +137,31 @@ void frmM7310SensorConfig::load() {
     }
 }
 
-bool frmM7310SensorConfig::updateDisplaySequence() {
+bool frmM7310SensorConfig::updateDisplaySequence(VerifiedWrite::Change& change) {
     const QStringList names = snsM7310::DisplayModes();
     for (int k = 1; k <= 4; ++k) {
         // A slot without a choice takes channel 0, the empty name: the unit
         // then shows nothing there.
         const int16_t channel = Functions::IndexOfText(names, m_cmbValue[k - 1]->currentText());
-        if (!VerifiedWrite::WriteToSensor(m_sens, displaySequenceCell(m_model, k), channel, true))
-            return false;
+        if (!change.write(displaySequenceCell(m_model, k), channel, k == 4)) return false;
     }
     return true;
 }
 
 void frmM7310SensorConfig::btnUpdateDisplaySequence_Click() {
-    const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
+    VerifiedWrite::Change change(m_sens);
     bool done = false;
     bool lost = false;
     try {
-        done = updateDisplaySequence();
+        done = updateDisplaySequence(change);
     } catch (const VbError& e) {
         lost = VerifiedWrite::LostOnTheLine(e);
     }
-    tell(done ? QStringLiteral("Display sequence changed")
-              : VerifiedWrite::FailedChangeText(
-                    m_sens, before, QStringLiteral("Could not change display sequence"), lost));
+    tell(done ? VerifiedWrite::ChangeMadeText(m_sens, QStringLiteral("Display sequence changed"))
+              : change.failedText(QStringLiteral("Could not change display sequence"), lost));
 }
 
-bool frmM7310SensorConfig::updateTempFormat() {
+bool frmM7310SensorConfig::updateTempFormat(VerifiedWrite::Change& change) {
     int32_t c1 = m_settings.Temp1Case() & kKeepBesidesUnit;
     int32_t c2 = m_settings.Temp2Case() & kKeepBesidesUnit;
     if (m_optTemp[0]->isChecked()) {
@@ -173,8 +171,8 @@ bool frmM7310SensorConfig::updateTempFormat() {
         c1 += kFahrenheitBits;
         c2 += kFahrenheitBits;
     }
-    if (!VerifiedWrite::WriteToSensor(m_sens, snsM7310::Temp1CaseNode(), c1, true)) return false;
-    if (!VerifiedWrite::WriteToSensor(m_sens, snsM7310::Temp2CaseNode(), c2, true)) return false;
+    if (!change.write(snsM7310::Temp1CaseNode(), c1, false)) return false;
+    if (!change.write(snsM7310::Temp2CaseNode(), c2, true)) return false;
     // Both cells read back as written: the change is made. The case words
     // are read again as the unit reports them; a read that fails there (the
     // line taken by another exchange, a reply lost) leaves the model with the
@@ -194,17 +192,16 @@ bool frmM7310SensorConfig::updateTempFormat() {
 }
 
 void frmM7310SensorConfig::btnUpdateTempFormat_Click() {
-    const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
+    VerifiedWrite::Change change(m_sens);
     bool done = false;
     bool lost = false;
     try {
-        done = updateTempFormat();
+        done = updateTempFormat(change);
     } catch (const VbError& e) {
         lost = VerifiedWrite::LostOnTheLine(e);
     }
-    tell(done ? QStringLiteral("Temperature format changed")
-              : VerifiedWrite::FailedChangeText(
-                    m_sens, before, QStringLiteral("Could not change temperature format"), lost));
+    tell(done ? VerifiedWrite::ChangeMadeText(m_sens, QStringLiteral("Temperature format changed"))
+              : change.failedText(QStringLiteral("Could not change temperature format"), lost));
 }
 
 void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
@@ -220,20 +217,22 @@ void frmM7310SensorConfig::btnUpdateNetworkD_Click() {
     }
     // A valid ID the unit did not take (a refused unlock, a failed
     // transfer) is a change that was not made, not an invalid ID.
+    const QString cell = QStringLiteral("eaSensorID_0");
     const WriteCount before = VerifiedWrite::WritesSoFar(m_sens);
     try {
-        m_sens.ArrayLevel()->GetNode(QStringLiteral("eaSensorID_0"))->setValue(*id, true);
+        m_sens.ArrayLevel()->GetNode(cell)->setValue(*id, true);
     } catch (const VbError& e) {
-        tell(VerifiedWrite::FailedChangeText(m_sens, before,
-                                             QStringLiteral("Could not change network ID"),
-                                             VerifiedWrite::LostOnTheLine(e)));
+        // The ID is one cell: acknowledged, it is the whole change.
+        tell(VerifiedWrite::FailedChangeText(
+            m_sens, before, QStringLiteral("Could not change network ID"),
+            VerifiedWrite::LostOnTheLine(e),
+            VerifiedWrite::Acknowledged(m_sens, before, cell, static_cast<float>(*id))));
         return;
     }
     m_settings.setSensorID(static_cast<int16_t>(*id));
     m_txtCurrentID->setText(QString::number(*id));
-    tell(
-        QStringLiteral("Sensor ID changed\r\n\r\nSensor must be restarted for changes to take "
-                       "effect"));
+    tell(VerifiedWrite::ChangeMadeText(m_sens, QStringLiteral("Sensor ID changed")) +
+         QStringLiteral("\r\n\r\nSensor must be restarted for changes to take effect"));
 }
 
 }  // namespace ventora

@@ -17,6 +17,9 @@ class ISensMem;
 namespace ventora {
 
 class snsM7310;
+namespace VerifiedWrite {
+class Change;
+}
 
 // The unit's display sequence, the unit of both temperature channels and its
 // network ID, read from the device model and written to the unit through the
@@ -42,8 +45,8 @@ private:
     void btnUpdateDisplaySequence_Click();
     void btnUpdateTempFormat_Click();
     void btnUpdateNetworkD_Click();
-    bool updateDisplaySequence();
-    bool updateTempFormat();
+    bool updateDisplaySequence(VerifiedWrite::Change& change);
+    bool updateTempFormat(VerifiedWrite::Change& change);
 
     memlink::ISensMem& m_sens;
     snsM7310& m_settings;

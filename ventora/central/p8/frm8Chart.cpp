@@ -598,9 +598,13 @@ bool frm8Chart::FormUpdateM(bool Force) {
     } catch (const VbError& e) {
         // A poll stopped for the closing says nothing.
         if (e.number() == MemlinkError::Cancel) return false;
-        Dialogs::current().messageBox(QString::fromLatin1(CommandLoop::NoSensorText),
-                                      Dialogs::Buttons::Ok, Dialogs::Icon::None,
-                                      UserSettings::applicationName());
+        {
+            // The lock a failed write promised goes out while it is open.
+            const LockWhileAsked lock(*this);
+            Dialogs::current().messageBox(QString::fromLatin1(CommandLoop::NoSensorText),
+                                          Dialogs::Buttons::Ok, Dialogs::Icon::None,
+                                          UserSettings::applicationName());
+        }
         m_cbxSimulated->setChecked(true);
         return false;
     }
