@@ -3,9 +3,13 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "LinkTestSupport.h"
 #include "ModbusDeviceFrames.h"
+#include "common/AnswerWatch.h"
+#include "common/LineEvents.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -286,6 +290,42 @@ TEST_F(ModbusTransfer, AWriteThatReadsBackOtherwiseIsRepeated) {
                                                     "read EEPROM 40 x1", "command LockEEPROM"}));
     EXPECT_EQ(state().eeprom(40), 0x5A);
     EXPECT_EQ(traceLines.count("MB write not confirmed"), 1);
+}
+
+// Every exchange reports its attempts as they go (common/AnswerWatch.h): an
+// attempt without an accepted reply is a moment the cable may have moved
+// across, and a window's poll shows a unit that is not answering from it on.
+TEST_F(ModbusTransfer, EachExchangeReportsAFailedAttemptAndItsAnswer) {
+    struct Watch : AnswerWatch {
+        void attemptFailed() override { ++failed; }
+        void answered() override { ++answers; }
+        int failed = 0;
+        int answers = 0;
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"read", [this] { image->ReadFromSensor(0, 1, voRAM, voReadFromSensor); }},
+        {"write",
+         [this] {
+             program(0, {5}, voRAM);
+             image->WriteToSensor(0, 1, voRAM, voAutoWriteToSensor);
+         }},
+        {"command", [this] { image->Power(false); }},
+    };
+    for (const auto& [name, exchange] : cases) {
+        SCOPED_TRACE(name);
+        ready(8);
+        Watch watch;
+        faults().push({emu::FaultKind::NoReply}, 1);
+        const uint64_t before = LineEvents::count();
+        {
+            const ScopedAnswerWatch watching(watch);
+            exchange();
+        }
+        EXPECT_EQ(requestsSent(), 2);
+        EXPECT_EQ(watch.failed, 1);
+        EXPECT_EQ(watch.answers, 1);
+        EXPECT_GT(LineEvents::count(), before);
+    }
 }
 
 TEST_F(ModbusTransfer, CommandsAcknowledgedOnlyWithAGoodCrc) {
