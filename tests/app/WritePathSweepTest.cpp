@@ -257,6 +257,25 @@ protected:
         }
     }
 
+    // The other unit carries out nothing of the action (no write, no
+    // unlock, no lock it did not need, no commit, no command) and holds what
+    // it held.
+    static void expectUntouched(emu::InProcessDevice& other, const Bytes& ram,
+                                const Bytes& eeprom) {
+        EXPECT_EQ(writesAndCommands(other), std::vector<std::string>())
+            << "the other unit is sent these; its frames:\n"
+            << other.frameLog().dump();
+        EXPECT_EQ(other.ram(0, 512), ram);
+        EXPECT_EQ(other.eeprom(0, other.profile().eepromSize), eeprom);
+    }
+
+    // The cable back by hand, and the window's next step.
+    void backByHand(Sweep& sweep) {
+        sweep.unit->moveCableByHand(nullptr);
+        sweep.unit->clock().advance(emu::UnitOnVirtualCom::kHandGap);
+        nextStepLocks(sweep);
+    }
+
     // The unit answers again: the window's next step (a start dialog's path,
     // the window its start opens) leaves it locked with no record.
     void nextStepLocks(Sweep& sweep) {
@@ -308,21 +327,12 @@ protected:
         sweep.device().frameLog().setObserver(nullptr);
         ASSERT_TRUE(landmark.reached()) << "the move never landed";
 
-        // The other unit carries out nothing of the action: no write, no
-        // unlock, no lock it did not need, no commit, no command.
-        EXPECT_EQ(writesAndCommands(*other), std::vector<std::string>())
-            << "the other unit is sent these; its frames:\n"
-            << other->frameLog().dump();
+        expectUntouched(*other, othersRam, othersEeprom);
         EXPECT_EQ(other->eepromLocked(), !otherUnlocked);
-        EXPECT_EQ(other->ram(0, 512), othersRam);
-        EXPECT_EQ(other->eeprom(0, other->profile().eepromSize), othersEeprom);
         checkWhatThePathLeft(sweep, clean, othersIdentity);
         if (HasFatalFailure()) return;
 
-        // The cable back by hand.
-        sweep.unit->moveCableByHand(nullptr);
-        sweep.unit->clock().advance(emu::UnitOnVirtualCom::kHandGap);
-        nextStepLocks(sweep);
+        backByHand(sweep);
         other->frameLog().setObserver(nullptr);
         EXPECT_EQ(writesAndCommands(*other), std::vector<std::string>()) << "after the move back";
         EXPECT_FALSE(recordNamedTheOther) << "a record named the other unit while it answered";
@@ -734,21 +744,15 @@ protected:
         sweep.unit->clock().onYield = nullptr;
         ASSERT_TRUE(reached()) << "the path ran out of exchanges";
 
-        EXPECT_EQ(writesAndCommands(*other), std::vector<std::string>())
-            << "the other unit is sent these; its frames:\n"
-            << other->frameLog().dump();
+        expectUntouched(*other, othersRam, othersEeprom);
         for (const emu::FrameLogEntry& e : other->frameLog().entries())
             EXPECT_TRUE(!isRequest(e) || readsWhoTheUnitIs(e.note, path.family))
                 << "the other unit is asked " << e.note;
-        EXPECT_EQ(other->ram(0, 512), othersRam);
-        EXPECT_EQ(other->eeprom(0, other->profile().eepromSize), othersEeprom);
         checkWhatThePathLeft(sweep, clean, othersIdentity);
         if (HasFatalFailure()) return;
 
         // The cable back, if it is not.
-        sweep.unit->moveCableByHand(nullptr);
-        sweep.unit->clock().advance(emu::UnitOnVirtualCom::kHandGap);
-        nextStepLocks(sweep);
+        backByHand(sweep);
     }
 };
 
