@@ -2,8 +2,10 @@
 // both protocols and both device-link builds, on a line paced at 9600 baud
 // and on virtual time (the paths and their program: tests/app/WritePaths.h):
 // a cable pulled while the unit's answer to the send's unlock or lock is on
-// the line leaves the record and the message that answer allows.
+// the line leaves the record and the message that answer allows; the start
+// dialog starts nothing else while it sends.
 
+#include <QPushButton>
 #include <string>
 
 #include "DeviceFamily.h"
@@ -129,5 +131,58 @@ INSTANTIATE_TEST_SUITE_P(Sends, CutAnswerTest, ::testing::ValuesIn(kCutAnswers),
                          [](const auto& info) {
                              return std::string(info.param.path) + "_" + info.param.command;
                          });
+
+// ---- The start dialog while it sends ----
+//
+// Its buttons start nothing until the send is over: Return on the button
+// that started the send (which has the keyboard then) and a click on any
+// button would run a second send, a start or an exit inside the first
+// one's waits.
+TEST(StartDialogWhileSendingTest, StartsNothingElse) {
+    for (const char* name : {"m7310_File", "p8v1_File_Modbus"}) {
+        SCOPED_TRACE(name);
+        const WritePath& path = writePath(name);
+        std::vector<std::string> once;
+        {
+            Sweep clean(path);
+            clean.begin();
+            ASSERT_FALSE(HasFatalFailure());
+            clean.device().frameLog().clear();
+            path.write(clean);
+            once = clean.requests();
+        }
+        Sweep sweep(path);
+        sweep.begin();
+        ASSERT_FALSE(HasFatalFailure());
+        sweep.device().frameLog().clear();
+        frmComSet& dialog = sweep.startDialog();
+        bool due = false;
+        bool pressed = false;
+        sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
+            if (isRequest(e) && e.note.rfind("write EEPROM", 0) == 0) due = true;
+        });
+        sweep.unit->clock().onYield = [&] {
+            if (!due || pressed) return;
+            pressed = true;
+            QTest::keyClick(dialog.cmdSendFile(), Qt::Key_Return);
+            for (QPushButton* button : {dialog.cmdSendFile(), dialog.btnStartTuvo(),
+                                        dialog.btnExit(), dialog.Command5(), dialog.btnHelp()})
+                QTest::mouseClick(button, Qt::LeftButton);
+        };
+        dialog.txbFileName()->setText(sweep.file("typed.set"));
+        dialog.cmdSendFile()->setFocus();
+        QTest::mouseClick(dialog.cmdSendFile(), Qt::LeftButton);
+        sweep.settle();
+        sweep.unit->clock().onYield = nullptr;
+        sweep.device().frameLog().setObserver(nullptr);
+        ASSERT_TRUE(pressed);
+        EXPECT_EQ(sweep.requests(), once);
+        EXPECT_EQ(sweep.messages(), QStringList());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(sweep.window(), nullptr);
+        EXPECT_TRUE(dialog.cmdSendFile()->isEnabled());
+        EXPECT_TRUE(dialog.btnStartTuvo()->isEnabled());
+    }
+}
 
 }  // namespace

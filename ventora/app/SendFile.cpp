@@ -145,6 +145,11 @@ void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialo
 void SendFileToSensor(frmComSet& dialog) {
     const QString fileName = dialog.txbFileName()->text().trimmed();
     CancelFlag = false;
+    // The dialog starts nothing else until the send and its message are
+    // over, and the wait window takes the keyboard: Return there is its
+    // Cancel, where on the dialog it would start a second send inside this
+    // one.
+    std::optional<frmComSet::SendingHold> hold;
     if (fileName.isEmpty()) {
         StatusText = QStringLiteral("Please enter file name in the textbox.");
     } else if (dialog.networkMode() && !dialog.busId()) {
@@ -152,7 +157,9 @@ void SendFileToSensor(frmComSet& dialog) {
     } else if (const std::optional<QString> missing = MissingComPort(dialog.comPortNumber())) {
         StatusText = *missing;
     } else {
+        hold.emplace(dialog);
         Common::ShowMessage(QStringLiteral("Loading settings"), true, &dialog, false, true, true);
+        if (frmMsg* wait = frmMsg::instance()) wait->activateWindow();
         frmCom::setCommPort(dialog.comPortNumber());
         // Each sending identifies its device afresh: the last one may have
         // been another device.
