@@ -166,10 +166,11 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request, Exchan
         link.send(request);
         link.waitFor(4, 0.18);
         const QByteArray reply = link.takeAll();
-        const ModbusFrames::CommandVerdict verdict = ModbusFrames::judgeCommand(reply);
-        // A lost or damaged answer may have been the acknowledgement.
+        const ModbusFrames::CommandVerdict verdict = ModbusFrames::judgeCommand(reply, request);
+        // A lost, cut or damaged answer may have been the acknowledgement.
         if (verdict != ModbusFrames::CommandVerdict::NoReply &&
             verdict != ModbusFrames::CommandVerdict::BadCrc &&
+            verdict != ModbusFrames::CommandVerdict::Cut &&
             !(verdict == ModbusFrames::CommandVerdict::Other && !isException(reply)))
             awaited.answered();
         switch (verdict) {
@@ -197,6 +198,7 @@ void ModbusExchange::command(SerialLink& link, const QByteArray& request, Exchan
                 link.trace(QStringLiteral("Not ACK"));
                 break;
             case ModbusFrames::CommandVerdict::BadCrc:
+            case ModbusFrames::CommandVerdict::Cut:
                 link.trace(bytesText(reply));
                 break;
             case ModbusFrames::CommandVerdict::Other:

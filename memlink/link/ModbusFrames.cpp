@@ -225,8 +225,9 @@ ModbusFrames::WriteVerdict ModbusFrames::judgeWrite(const QByteArray& reply,
                    ? WriteVerdict::Acknowledged
                    : WriteVerdict::WrongAck;
     }
+    if (mayEcho(request) && request.startsWith(reply))
+        return size == request.size() ? WriteVerdict::Echoed : WriteVerdict::Unproven;
     if (size == 5) return WriteVerdict::Refused;
-    if (size == 8 && mayEcho(request) && reply == request) return WriteVerdict::Echoed;
     return WriteVerdict::Unproven;
 }
 
@@ -271,9 +272,16 @@ std::optional<QByteArray> ModbusFrames::readBackRequest(const QByteArray& writeR
     }
 }
 
-ModbusFrames::CommandVerdict ModbusFrames::judgeCommand(const QByteArray& reply) {
+ModbusFrames::CommandVerdict ModbusFrames::judgeCommand(const QByteArray& reply,
+                                                        const QByteArray& request) {
     const qsizetype size = reply.size();
     if (size == 0) return CommandVerdict::NoReply;
+    if (size < 4 && !request.isEmpty()) {
+        QByteArray acknowledgement = request.left(1);
+        acknowledgement.append(byteOf(CommandFunction));
+        appendCrc(acknowledgement);
+        if (acknowledgement.startsWith(reply)) return CommandVerdict::Cut;
+    }
     if (size == 2) {
         return at(reply, 0) == CommandFunction ? CommandVerdict::ErrorCode
                                                : CommandVerdict::FunctionError;

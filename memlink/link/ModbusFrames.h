@@ -79,14 +79,15 @@ public:
     // that not every firmware fills with a standard CRC, so they are not
     // compared. A standard device echoes a single-register write. Answers of
     // any other length carry no verdict of their own: the write may well be
-    // done, and only reading the written bytes back tells.
+    // done, and only reading the written bytes back tells. So does an echo
+    // cut short on the line, whatever its length: it refuses nothing.
     enum class WriteVerdict {
         NoReply,       // nothing
         Acknowledged,  // 4 bytes of the request's slave address and function
         Echoed,        // the 8-byte echo of a standard function-6 write
         WrongAck,      // 4 bytes of another slave address or function
-        Refused,       // 5 bytes
-        Unproven,      // any other length
+        Refused,       // 5 bytes, not the beginning of the echo
+        Unproven,      // any other length, or an echo cut short
     };
     static WriteVerdict judgeWrite(const QByteArray& reply, const QByteArray& request);
     // The read that asks for exactly the bytes or registers a write request
@@ -103,6 +104,12 @@ public:
     // carries the register number.
     static bool echoBegun(const QByteArray& reply, const QByteArray& request);
 
+    // How the reply to a command request is judged. The unit acknowledges a
+    // command with four bytes: the request's slave address, 0x47 and their
+    // CRC. A reply that is the beginning of those four bytes is the
+    // acknowledgement cut short on the line (a cable pulled while it came):
+    // the unit may have carried the command out, and the reply refuses
+    // nothing.
     enum class CommandVerdict {
         NoReply,
         FunctionError,  // 2 bytes, the first not 0x47
@@ -110,9 +117,10 @@ public:
         Acknowledged,   // 4 bytes, 0x47, good CRC
         NotAck,         // 4 bytes, another function
         BadCrc,         // 4 bytes, 0x47, bad CRC
+        Cut,            // 1 to 3 bytes, the first of the acknowledgement
         Other,
     };
-    static CommandVerdict judgeCommand(const QByteArray& reply);
+    static CommandVerdict judgeCommand(const QByteArray& reply, const QByteArray& request);
 };
 
 }  // namespace MEMLINK_NS

@@ -89,6 +89,10 @@ std::optional<UnitIdentity> UnitOnLine(ISensMem& connection, bool partOnly, int 
 std::optional<UnitIdentity> UnitOnLine(int16_t port, int16_t id, int16_t idx, int16_t idy,
                                        bool partOnly, int attempts,
                                        std::optional<uint8_t> eepromSizeCode) {
+    // A cancel asked for the caller's transfers would stop the look's reads,
+    // which read nothing then, and the look would end it: the caller's next
+    // exchange would go out as if no one had asked.
+    const CancelHeld held;
     const KeptConnection kept;
     const WriteGate::PassReads looking;
     const voProtokoll protocol = gProtokoll;

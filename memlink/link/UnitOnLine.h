@@ -18,7 +18,9 @@ class ISensMem;
 // unanswered. The port is closed afterwards. The EEPROM size the first
 // one's image holds from its unit is taken as the size of the unit that
 // answers (a unit of another size cannot be the same unit, and shows it by
-// another part byte or serial number), so that the look is two reads.
+// another part byte or serial number), so that the look is two reads. A
+// cancel asked for the caller's transfers waits for the look's end: it
+// stops the caller's next exchange, not the look.
 std::optional<UnitIdentity> UnitOnLine(ISensMem& connection, bool partOnly, int attempts);
 // The same by connection values, in the protocol in force; `eepromSizeCode`
 // as the unit's EEPROM size code when known.

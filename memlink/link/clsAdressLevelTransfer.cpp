@@ -341,9 +341,16 @@ VbVariant clsAdressLevel::writeToSensor(int32_t& lngStartAdr, int32_t& lngNrOfBy
         // a failed write locks it again before it reports, as well as it can.
         // An unlock the unit refused unlocked nothing: no lock follows it.
         UnlockedUnits::writeFailed(KnownUnit(), currentPlace());
-        // A lock the write gate refused never went out.
-        if (call.unlockSent && (!call.lockTried || WriteGate::refusalInForce()) &&
-            UnlockedUnits::stateOf(KnownUnit(), currentPlace()) != UnlockedUnits::State::Locked) {
+        // The write's own lock leaves the unit unlocked as far as anyone
+        // knows when it never went out (the write gate refused it, a cancel
+        // or the port stopped it first) or the unit refused it fewer times
+        // than a refusing unit does; one whose answer was lost, or that the
+        // unit kept refusing, has said what it can.
+        const UnlockedUnits::State state = UnlockedUnits::stateOf(KnownUnit(), currentPlace());
+        const bool lockAnswered = call.lockTried && (state == UnlockedUnits::State::LockUnsure ||
+                                                     state == UnlockedUnits::State::RefusesLock);
+        if (call.unlockSent && state != UnlockedUnits::State::Locked &&
+            (!lockAnswered || WriteGate::refusalInForce())) {
             emit Action(QStringLiteral("Locking EEPROM"));
             lockAfterFailedWrite();
         }
@@ -414,6 +421,9 @@ void clsAdressLevel::writeBlockVerified(WriteCall& call, int32_t start, int32_t 
 }
 
 void clsAdressLevel::lockAfterFailedWrite() {
+    // The lock goes out after a cancel too: a cancel stops the write, and
+    // the unit must not stay unlocked for it.
+    const CancelHeld held;
     const UnlockedUnits::Place place = currentPlace();
     std::optional<uint8_t> sizeCode;
     const auto size = GetAdress(kSizeCodeAdress, voEEPROM, false, false);

@@ -1,5 +1,7 @@
 #include "memlink/link/mdlCom.h"
 
+#include <utility>
+
 #include "common/Clock.h"
 #include "common/UnlockedUnits.h"
 #include "common/VbError.h"
@@ -18,6 +20,23 @@ bool gCancel = false;
 voProtokoll gProtokoll = voVO;
 std::shared_ptr<clsAdressLevel> gAdressLevel;
 std::shared_ptr<clsArrayLevel> gArrayLevel;
+
+namespace {
+int g_cancelHeld = 0;
+}  // namespace
+
+CancelHeld::CancelHeld() : m_pending(std::exchange(gCancel, false)) {
+    ++g_cancelHeld;
+}
+
+CancelHeld::~CancelHeld() {
+    --g_cancelHeld;
+    gCancel = m_pending;
+}
+
+bool CancelHeld::active() {
+    return g_cancelHeld > 0;
+}
 
 UnlockedUnits::Place placeOf(int16_t comPort, int16_t comID, int16_t comIDx, int16_t comIDy) {
     UnlockedUnits::Place place;

@@ -30,6 +30,23 @@ extern int16_t gComIDy;   // production-network board
 // Set only by ISensMem::Cancel; every frame exchange tests it at each attempt
 // and clears it when it ends a transfer with an error.
 extern bool gCancel;
+// For its life, a cancel asked for the transfers around it waits: what runs
+// meanwhile (a look at the unit on the line, the lock a failed write sends)
+// is no transfer a cancel stops, nor one that may take the cancel away from
+// the transfer it was meant for. A cancel that what runs raises for itself
+// (a look's limit on its attempts) ends with it.
+class CancelHeld {
+public:
+    CancelHeld();
+    ~CancelHeld();
+    // Whether one lives: a cancel handed on now would be lost at its end.
+    static bool active();
+    CancelHeld(const CancelHeld&) = delete;
+    CancelHeld& operator=(const CancelHeld&) = delete;
+
+private:
+    const bool m_pending;
+};
 extern voProtokoll gProtokoll;
 // The memory image and the register map the trees work on: set by the level
 // getters of the connection object that ran last.

@@ -146,6 +146,50 @@ const MoveCase kMoves[] = {
 INSTANTIATE_TEST_SUITE_P(Moments, CableMoveTest, ::testing::ValuesIn(kMoves),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A cable pulled while a reply is on the line: the bytes that left the unit
+// before it arrive, the rest never does, and the line is dead from where
+// the next byte would have begun.
+TEST(CableMoveDuringAnswerTest, OnlyWhatLeftBeforeTheMoveArrives) {
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "paced" : "not paced");
+        VirtualClock clock;
+        InProcessDevice first{DeviceProfile::ofPlatform(8)};
+        InProcessDevice second{DeviceProfile::ofPlatform(8)};
+        InProcessPort port{clock, &first.responder()};
+        port.setPaced(paced);
+        port.setPortOpen(true);
+        const QByteArray request =
+            asBytes(vobus::readRequest(vobus::Memory::Ram, 65, 1, first.profile().addressLayout()));
+        port.Output(kSelectSent);
+        ASSERT_EQ(drainCutPort(port), kReadyBack);
+        port.Output(request);
+        const QByteArray whole = drainCutPort(port);
+        ASSERT_EQ(whole.size(), 3);
+
+        first.frameLog().setObserver([&](const FrameLogEntry& e) {
+            if (e.direction != Direction::Sent || isReady(e)) return;
+            port.cutDuringAnswer(kMoveGap, 2);
+            port.setResponder(&second.responder());
+        });
+        port.Output(kSelectSent);
+        ASSERT_EQ(drainCutPort(port), kReadyBack);
+        const double start = clock.monotonicSeconds();
+        port.Output(request);
+        EXPECT_EQ(drainCutPort(port), whole.left(2));
+        first.frameLog().setObserver(nullptr);
+
+        ASSERT_LT(clock.monotonicSeconds(), start + kMoveGap);
+        port.Output(kSelectSent);
+        EXPECT_EQ(drainCutPort(port), QByteArray());
+        EXPECT_TRUE(second.frameLog().entries().empty()) << second.frameLog().dump();
+        clock.advance(kMoveGap);
+        port.Output(kSelectSent);
+        EXPECT_EQ(drainCutPort(port), kReadyBack);
+        port.Output(request);
+        EXPECT_EQ(drainCutPort(port), whole);
+    }
+}
+
 // A unit cut off after it took a select, and put back on the line after
 // the gap: what it had begun is over, so a request sent without a select
 // of its own is not carried out.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -202,6 +203,26 @@ TEST_F(frmMsgTest, CancelMarksTheActionCancelledAndLeavesTheWindowOpen) {
     EXPECT_EQ(StatusText, QStringLiteral("Avbryt"));
     EXPECT_EQ(frmMsg::instance(), w);
     EXPECT_EQ(w->Command1()->text(), QStringLiteral("Cancel"));
+}
+
+// Return on the window, which has the keyboard on its one button, is its
+// Cancel; other keys are not.
+TEST_F(frmMsgTest, ReturnOnTheWindowIsItsCancel) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        Common::ShowMessage(QStringLiteral("Reading sensor"), false, nullptr, false, true, true);
+        frmMsg* w = frmMsg::instance();
+        const auto press = [w](Qt::Key pressed) {
+            QKeyEvent event(QEvent::KeyPress, pressed, Qt::NoModifier);
+            QApplication::sendEvent(w->Command1(), &event);
+        };
+        press(Qt::Key_A);
+        EXPECT_FALSE(CancelFlag);
+        press(key);
+        EXPECT_TRUE(CancelFlag);
+        EXPECT_EQ(StatusText, QStringLiteral("Avbryt"));
+        CancelFlag = false;
+        StatusText.clear();
+    }
 }
 
 }  // namespace

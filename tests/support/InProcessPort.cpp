@@ -112,6 +112,12 @@ void InProcessPort::cut(double seconds, bool afterItsAnswer) {
     cutFrom(m_clock.monotonicSeconds(), seconds);
 }
 
+void InProcessPort::cutDuringAnswer(double seconds, std::size_t bytes) {
+    if (seconds <= 0) return;
+    if (m_feeding) m_cutAnswerBytes = bytes;
+    cut(seconds, true);
+}
+
 void InProcessPort::cutFrom(double from, double seconds) {
     m_deadFrom = from;
     m_deadUntil = from + seconds;
@@ -149,6 +155,7 @@ void InProcessPort::feed(std::uint8_t byte, double at, bool overTheLine) {
     if (m_cutAfterAnswer) {
         const double seconds = *m_cutAfterAnswer;
         m_cutAfterAnswer.reset();
+        m_cutAnswerBytes.reset();
         cutFrom(at, seconds);
     }
 }
@@ -159,6 +166,8 @@ void InProcessPort::send(const emu::Transmission& t, double at) {
     double next = std::max(at, m_paced ? m_lineFree : at) + t.before.count() / 1000.0;
     for (std::size_t i = 0; i < t.bytes.size(); ++i) {
         if (i > 0) next += t.between.count() / 1000.0;
+        // The cable goes as this byte would begin: it never arrives.
+        if (m_cutAfterAnswer && m_cutAnswerBytes == i) break;
         next += character;
         const double arrival = afterStall(next);
         if (!m_cutAfterAnswer && deadAt(arrival)) continue;
@@ -168,6 +177,7 @@ void InProcessPort::send(const emu::Transmission& t, double at) {
     if (m_cutAfterAnswer) {
         const double seconds = *m_cutAfterAnswer;
         m_cutAfterAnswer.reset();
+        m_cutAnswerBytes.reset();
         cutFrom(afterStall(next), seconds);
     }
 }

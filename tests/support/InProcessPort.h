@@ -76,6 +76,11 @@ public:
     // on the line afterwards finds it quiet: a frame it had begun is over.
     // A cut of no time is none.
     void cut(double seconds, bool afterItsAnswer = false);
+    // The line goes dead for `seconds` while the device's answer is on it:
+    // from the frame log's observer as the device answers, only the first
+    // `bytes` bytes of that answer arrive (on a paced line one character
+    // time apart), and the cut starts where the next one would have begun.
+    void cutDuringAnswer(double seconds, std::size_t bytes);
     // Whether a byte reaching either end at `at` is lost to a cut.
     bool deadAt(double at) const { return at >= m_deadFrom && at < m_deadUntil; }
 
@@ -145,8 +150,10 @@ private:
     bool m_paced = false;
     double m_deadFrom = 0.0;
     double m_deadUntil = 0.0;
-    // A cut that starts once the answer under way has gone out.
+    // A cut that starts once the answer under way has gone out, or once
+    // that many of its bytes have.
     std::optional<double> m_cutAfterAnswer;
+    std::optional<std::size_t> m_cutAnswerBytes;
     // The device on the line has not yet found it quiet after a cut.
     bool m_quietDue = false;
     bool m_feeding = false;

@@ -80,6 +80,11 @@ void UnitOnVirtualCom::moveCableByHand(InProcessDevice* unit, double gap, bool a
     moveCableTo(unit);
 }
 
+void UnitOnVirtualCom::moveCableDuringAnswer(InProcessDevice* unit, std::size_t bytes, double gap) {
+    for (InProcessPort* port : m_ports) port->cutDuringAnswer(gap, bytes);
+    moveCableTo(unit);
+}
+
 void UnitOnVirtualCom::setProfile(const DeviceProfile& profile) {
     m_device->setProfile(profile);
     if (!m_onCable || m_onCable == m_device.get())

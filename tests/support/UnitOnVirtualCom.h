@@ -60,6 +60,12 @@ public:
     // answers, that answer still comes and the gap starts after it. A gap
     // of 0 is moveCableTo's instant move.
     void moveCableByHand(InProcessDevice* unit, double gap = kHandGap, bool afterItsAnswer = false);
+    // A person pulls the cable while the answer is on the line: from a frame
+    // log's observer as a unit answers, only the first `bytes` bytes of that
+    // answer arrive, the line is dead for `gap` seconds from where the next
+    // would have begun, and then `unit` answers (null: this object's own).
+    // On a paced line (setPaced) the bytes that came take their time.
+    void moveCableDuringAnswer(InProcessDevice* unit, std::size_t bytes, double gap = kHandGap);
     // How long a person's move leaves the line dead, unless told otherwise.
     static constexpr double kHandGap = 0.3;
     // This object's own unit answers as the profile says from now on

@@ -2,15 +2,20 @@
 // LibrarySendFile2.cpp for Setstore2 and Memlink2.
 #include "ventora/app/LibrarySendFile.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
+#include "common/AnswerWatch.h"
 #include "common/VbError.h"
 #include "common/WriteGate.h"
+#include "common/clsErrors.h"
 #include "memlink/arraylevel/clsArrayLevel.h"
 #include "memlink/arraylevel/voArrayNode.h"
 #include "memlink/link/ISensMem.h"
 #include "memlink/link/UnitOnLine.h"
 #include "memlink/link/clsAdressLevel.h"
+#include "memlink/link/mdlCom.h"
 #include "setstore/ISetFile.h"
 #include "ventora/app/LoadedNetworkId.h"
 #include "ventora/app/SensorWindow.h"
@@ -24,13 +29,45 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
     outcome = {};
     auto file = std::make_unique<ISetFile>();
     auto sensor = std::make_unique<MEMLINK_NS::ISensMem>();
+    // The cancel goes to the connection object alone: it stops the send at
+    // its next frame, the file's questions and reads among them, and the
+    // send then locks the unit. The file object's own cancel would outlive
+    // a load it came too late for and stop the next file this build saves
+    // or loads (a window's Save). While the link holds cancels off (a look
+    // at the unit, the lock after a failed write) it waits: handed on then,
+    // it would be lost.
     bool cancelSent = false;
     auto checkCancel = [&] {
-        if (cancelSent || !hooks.cancelled || !hooks.cancelled()) return;
+        if (cancelSent || !hooks.cancelled || !hooks.cancelled() ||
+            MEMLINK_NS::CancelHeld::active())
+            return;
         cancelSent = true;
         sensor->Cancel();
-        file->Cancel();
     };
+    // Every attempt of every exchange reports here, so that a cancel stops
+    // the send at its next attempt, also while one exchange retries a unit
+    // that does not answer and no event of the objects comes.
+    class CancelAtEachAttempt : public AnswerWatch {
+    public:
+        explicit CancelAtEachAttempt(std::function<void()> check)
+            : m_check(std::move(check)), m_previous(AnswerWatch::setCurrent(this)) {}
+        ~CancelAtEachAttempt() override { AnswerWatch::setCurrent(m_previous); }
+        CancelAtEachAttempt(const CancelAtEachAttempt&) = delete;
+        CancelAtEachAttempt& operator=(const CancelAtEachAttempt&) = delete;
+        void attemptFailed() override {
+            if (m_previous) m_previous->attemptFailed();
+            m_check();
+        }
+        void answered() override {
+            if (m_previous) m_previous->answered();
+            m_check();
+        }
+
+    private:
+        const std::function<void()> m_check;
+        AnswerWatch* const m_previous;
+    };
+    const CancelAtEachAttempt watch(checkCancel);
     QObject::connect(sensor.get(), &MEMLINK_NS::ISensMem::Action, [&](const QString& text) {
         if (hooks.action) hooks.action(text);
         checkCancel();
@@ -63,8 +100,16 @@ void SendSettingsFile(const QString& fileName, int16_t port, int16_t deviceId, b
         sensor->SerialNumber(true);
         sending = MEMLINK_NS::ImageUnit(*sensor);
         outcome.sending = sending;
-    } catch (const VbError&) {
+    } catch (const VbError& e) {
         // Nothing answered: the writes below meet the silence themselves.
+        // A cancel ends the send here, before anything went out.
+        if (e.number() == MemlinkError::Cancel) {
+            try {
+                sensor->ClosePort(sensor->ComPort());
+            } catch (const VbError&) {
+            }
+            throw;
+        }
     }
     auto lookAt = [&](int tries) -> WriteGate::Look {
         const std::optional<ventora::UnitIdentity> answering =

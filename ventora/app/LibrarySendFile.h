@@ -33,7 +33,8 @@ struct LibrarySendOutcome {
 struct LibrarySendHooks {
     std::function<void(const QString&)> action;  // status texts of the libraries
     std::function<void(int)> progress;           // 0..100
-    // Asked at every event; true makes both objects stop with their cancel error.
+    // Asked at every event of both objects; true makes the send stop at its
+    // next frame with the connection object's cancel error, the unit locked.
     std::function<bool()> cancelled;
 };
 

@@ -34,6 +34,21 @@ namespace {
 
 constexpr int kReadTries = 100;
 
+// What a send to a central unit says of the wait window's Cancel, before
+// what reached the unit and its lock state: nothing (the cancel's "Avbryt")
+// when it stopped the send before anything reached the unit and left it
+// locked, as a cancel says nothing elsewhere; that it stopped the send when
+// something did; and when it came after the send's last frame, that the
+// whole file reached the unit, which is all there is to say then.
+QString cancelledSendText(bool sent, const QString& reached, UnlockedUnits::State state) {
+    if (sent)
+        return QStringLiteral(
+            "The cancel came after the last setting had gone out: every setting reached the "
+            "unit.");
+    if (reached.isEmpty() && state == UnlockedUnits::State::Locked) return CancelText();
+    return QStringLiteral("Sending the file was cancelled.");
+}
+
 bool readForSending(int32_t block, bool eeprom) {
     Common::ShowMessage(QStringLiteral("Reading sensor"), false, nullptr, false, true, true);
     return ReadSensorBlock(block, 0, 0, eeprom, false, kReadTries, true);
@@ -125,21 +140,30 @@ void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialo
     hooks.cancelled = [] { return CancelFlag; };
     const bool modbus = dialog.protocol() == 1;
     LibrarySendOutcome outcome;
+    bool sent = true;
     try {
         if (platform == 9)
             setstore::SendSettingsFile(fileName, frmCom::CommPort(), id, modbus, hooks, outcome);
         else
             setstore2::SendSettingsFile(fileName, frmCom::CommPort(), id, modbus, hooks, outcome);
     } catch (const VbError& e) {
-        // A cancel from the wait window already says "Avbryt".
+        sent = false;
+        const QString reached = SettingsReachedText(outcome.reach);
+        // A cancel from the wait window says "Avbryt", whatever stopped the
+        // send.
         if (outcome.anotherUnit)
-            StatusText = RefusedPartWayText(
-                *outcome.anotherUnit, SettingsReachedText(outcome.reach), outcome.lockState,
-                outcome.sending, outcome.otherUnit, LockedBy::NextWindow);
-        else if (StatusText != CancelText())
-            StatusText = FailedWriteText(ErrorText(e), SettingsReachedText(outcome.reach),
-                                         outcome.lockState, LockedBy::NextWindow);
+            StatusText =
+                RefusedPartWayText(*outcome.anotherUnit, reached, outcome.lockState,
+                                   outcome.sending, outcome.otherUnit, LockedBy::NextWindow);
+        else if (StatusText == CancelText())
+            StatusText = FailedWriteText(cancelledSendText(false, reached, outcome.lockState),
+                                         reached, outcome.lockState, LockedBy::NextWindow);
+        else
+            StatusText =
+                FailedWriteText(ErrorText(e), reached, outcome.lockState, LockedBy::NextWindow);
     }
+    if (sent && StatusText == CancelText())
+        StatusText = cancelledSendText(true, QString(), UnlockedUnits::State::Locked);
     if (outcome.end) {
         const QString failure = StatusText == CancelText() ? QString() : StatusText;
         StatusText = EndLookText(failure, *outcome.end, LockedBy::NextWindow);
@@ -151,6 +175,11 @@ void sendCentralUnit(uint8_t platform, const QString& fileName, frmComSet& dialo
 void SendFileToSensor(frmComSet& dialog) {
     const QString fileName = dialog.txbFileName()->text().trimmed();
     CancelFlag = false;
+    // The dialog starts nothing else until the send and its message are
+    // over, and the wait window takes the keyboard: Return there is its
+    // Cancel, where on the dialog it would start a second send inside this
+    // one.
+    std::optional<frmComSet::SendingHold> hold;
     if (fileName.isEmpty()) {
         StatusText = QStringLiteral("Please enter file name in the textbox.");
     } else if (dialog.networkMode() && !dialog.busId()) {
@@ -158,7 +187,9 @@ void SendFileToSensor(frmComSet& dialog) {
     } else if (const std::optional<QString> missing = MissingComPort(dialog.comPortNumber())) {
         StatusText = *missing;
     } else {
+        hold.emplace(dialog);
         Common::ShowMessage(QStringLiteral("Loading settings"), true, &dialog, false, true, true);
+        if (frmMsg* wait = frmMsg::instance()) wait->activateWindow();
         frmCom::setCommPort(dialog.comPortNumber());
         // Each sending identifies its device afresh: the last one may have
         // been another device.
@@ -167,7 +198,10 @@ void SendFileToSensor(frmComSet& dialog) {
         if (dialog.protocol() == 1) ok = ReadModbusPart(frmCom::CommPort(), true);
         if (ok) {
             const uint8_t platform = GetPlatform();
-            if (platform == 8 || platform == 9) {
+            if (CancelFlag) {
+                // Cancelled while the unit was identified: nothing was sent.
+                StatusText = CancelText();
+            } else if (platform == 8 || platform == 9) {
                 StatusText.clear();
                 sendCentralUnit(platform, fileName, dialog);
             } else if (platform == 0 && StatusText != QLatin1String("Unknown product")) {

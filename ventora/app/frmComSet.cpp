@@ -310,7 +310,29 @@ void frmComSet::btnExit_Click() {
     close();
 }
 
+frmComSet::SendingHold::SendingHold(frmComSet& dialog)
+    : m_dialog(dialog), m_focus(dialog.focusWidget()) {
+    dialog.m_sending = true;
+    for (QPushButton* button : {dialog.m_cmdSendFile, dialog.m_command5, dialog.m_btnHelp,
+                                dialog.m_btnStartTuvo, dialog.m_btnExit}) {
+        m_buttons.emplace_back(button, button->isEnabled());
+        button->setEnabled(false);
+    }
+}
+
+frmComSet::SendingHold::~SendingHold() {
+    for (const auto& [button, enabled] : m_buttons) button->setEnabled(enabled);
+    if (m_focus) m_focus->setFocus();
+    m_dialog.m_sending = false;
+    if (std::exchange(m_dialog.m_closeAfterSending, false)) m_dialog.close();
+}
+
 void frmComSet::closeEvent(QCloseEvent* event) {
+    if (m_sending) {
+        m_closeAfterSending = true;
+        event->ignore();
+        return;
+    }
     saveSettings(false);
     // QDialog's own close handling would call reject(), which closes again:
     // that inner close is refused while this one runs, and the dialog would

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -77,6 +80,23 @@ public:
     // settings; every save calls it too.
     void reportUnreadableSettings();
 
+    // While the dialog's file send runs it starts nothing else: its buttons
+    // take no click, Return or Space (a second send, a start or an exit
+    // would run inside the send's waits), and a close asked for meanwhile
+    // (the close box, Escape) closes it once the send is over.
+    class SendingHold {
+    public:
+        explicit SendingHold(frmComSet& dialog);
+        ~SendingHold();
+        SendingHold(const SendingHold&) = delete;
+        SendingHold& operator=(const SendingHold&) = delete;
+
+    private:
+        frmComSet& m_dialog;
+        QPointer<QWidget> m_focus;
+        std::vector<std::pair<QPushButton*, bool>> m_buttons;
+    };
+
 signals:
     // Start was clicked and the settings saved: the dialog is hidden.
     void started();
@@ -125,6 +145,8 @@ private:
     QPushButton* m_btnStartTuvo;
     QPushButton* m_btnExit;
     bool m_writeFailureReported = false;
+    bool m_sending = false;
+    bool m_closeAfterSending = false;
 };
 
 }  // namespace ventora

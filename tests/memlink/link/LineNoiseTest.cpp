@@ -4,8 +4,8 @@
 
 #include "LinkTestSupport.h"
 #include "ModbusDeviceFrames.h"
-#include "memlink/link/ModbusFrames.h"
 #include "memlink/frames/VoBusFrames.h"
+#include "memlink/link/ModbusFrames.h"
 
 namespace MEMLINK_NS::test {
 namespace {
@@ -74,6 +74,7 @@ bool crcOk(const QByteArray& reply) {
 TEST(LineNoiseJudges, JudgesTakeAnyBytesAndPassOnlyWellFormedReplies) {
     std::mt19937 random(11);
     const QByteArray request = *ModbusFrames::writeRequest(1, voMBHR, 2, bytes({0, 3}));
+    const QByteArray lock = *ModbusFrames::commandRequest(1, 2, {});
     for (int i = 0; i < 20000; ++i) {
         QByteArray reply = noise(random, 48);
         // Now and then a reply with a good CRC, so that the passing verdicts
@@ -109,7 +110,7 @@ TEST(LineNoiseJudges, JudgesTakeAnyBytesAndPassOnlyWellFormedReplies) {
             EXPECT_EQ(reply, request);
         }
 
-        const auto command = ModbusFrames::judgeCommand(reply);
+        const auto command = ModbusFrames::judgeCommand(reply, lock);
         if (reply.isEmpty()) {
             EXPECT_EQ(command, ModbusFrames::CommandVerdict::NoReply);
         }
@@ -120,9 +121,7 @@ TEST(LineNoiseJudges, JudgesTakeAnyBytesAndPassOnlyWellFormedReplies) {
         }
 
         if (VoBusFrames::readReplyChecksumOk(reply, count)) {
-
             EXPECT_GE(reply.size(), count + 2);
-
         }
     }
 }

@@ -127,14 +127,57 @@ TEST(ModbusFrames, RepliesAreJudgedByLength) {
     EXPECT_EQ(ModbusFrames::judgeWrite(wrongEcho, regWrite), W::Unproven);
 
     using C = ModbusFrames::CommandVerdict;
+    const QByteArray lock = *ModbusFrames::commandRequest(0xFE, 2, {});
     QByteArray cmdAck = bytes({0xFE, 0x47});
     ModbusFrames::appendCrc(cmdAck);
-    EXPECT_EQ(ModbusFrames::judgeCommand(cmdAck), C::Acknowledged);
-    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0xFE, 0x47, 0, 0})), C::BadCrc);
-    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0xFE, 0x46, 0, 0})), C::NotAck);
-    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x47, 0x03})), C::ErrorCode);
-    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x46, 0x03})), C::FunctionError);
-    EXPECT_EQ(ModbusFrames::judgeCommand(QByteArray(5, 0)), C::Other);
+    EXPECT_EQ(ModbusFrames::judgeCommand(cmdAck, lock), C::Acknowledged);
+    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0xFE, 0x47, 0, 0}), lock), C::BadCrc);
+    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0xFE, 0x46, 0, 0}), lock), C::NotAck);
+    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x47, 0x03}), lock), C::ErrorCode);
+    EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x46, 0x03}), lock), C::FunctionError);
+    EXPECT_EQ(ModbusFrames::judgeCommand(QByteArray(5, 0), lock), C::Other);
+}
+
+// A reply cut short by the line (a cable pulled while it came) is the
+// beginning of the answer the unit gave: it may have carried the request
+// out, and nothing in it refuses the request. What the protocol sends to
+// refuse one stays a refusal, however much of it came.
+TEST(ModbusFrames, AnAnswerCutShortRefusesNothing) {
+    using C = ModbusFrames::CommandVerdict;
+    using W = ModbusFrames::WriteVerdict;
+    for (const uint8_t slave : {uint8_t{1}, uint8_t{29}, uint8_t{254}}) {
+        SCOPED_TRACE("slave " + std::to_string(slave));
+        for (const int command : {2, 3}) {
+            const QByteArray request = *ModbusFrames::commandRequest(slave, command, {});
+            QByteArray ack = request.left(1);
+            ack.append(static_cast<char>(ModbusFrames::CommandFunction));
+            ModbusFrames::appendCrc(ack);
+            for (qsizetype n = 1; n < ack.size(); ++n)
+                EXPECT_EQ(ModbusFrames::judgeCommand(ack.left(n), request), C::Cut) << n;
+            EXPECT_EQ(ModbusFrames::judgeCommand(ack, request), C::Acknowledged);
+            // Another slave's: no beginning of this one's acknowledgement.
+            QByteArray others = ack.left(2);
+            others[0] = static_cast<char>(slave ^ 0x02);
+            EXPECT_NE(ModbusFrames::judgeCommand(others, request), C::Cut);
+            // The short error and the exception, whole or cut, refuse.
+            EXPECT_EQ(ModbusFrames::judgeCommand(bytes({0x47, 0x03}), request), C::ErrorCode);
+            QByteArray exception = request.left(1);
+            exception.append(static_cast<char>(0xC7));
+            exception.append(char{3});
+            ModbusFrames::appendCrc(exception);
+            EXPECT_EQ(ModbusFrames::judgeCommand(exception.left(2), request), C::FunctionError);
+            EXPECT_EQ(ModbusFrames::judgeCommand(exception.left(4), request), C::NotAck);
+        }
+
+        const QByteArray regWrite = *ModbusFrames::writeRequest(slave, voMBHR, 2, bytes({0, 3}));
+        for (qsizetype n = 5; n < regWrite.size(); ++n)
+            EXPECT_EQ(ModbusFrames::judgeWrite(regWrite.left(n), regWrite), W::Unproven) << n;
+        QByteArray exception = regWrite.left(1);
+        exception.append(static_cast<char>(0x86));
+        exception.append(char{4});
+        ModbusFrames::appendCrc(exception);
+        EXPECT_EQ(ModbusFrames::judgeWrite(exception, regWrite), W::Refused);
+    }
 }
 
 // After a single-register write the rest of a reply is waited for only when

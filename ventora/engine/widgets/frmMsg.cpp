@@ -1,6 +1,7 @@
 #include "ventora/engine/widgets/frmMsg.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -198,6 +199,16 @@ void frmMsg::ShowLibraryProgress(int percent) {
 
 void frmMsg::Command1_Click() {
     WaitWindow::Cancel();
+}
+
+void frmMsg::keyPressEvent(QKeyEvent* event) {
+    // The window's one button is its Cancel: Return answers it, as it would
+    // a dialog's default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_command1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmMsg::Timer1_Timer() {

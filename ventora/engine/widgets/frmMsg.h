@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -12,9 +13,10 @@ namespace ventora {
 
 // The wait window that every long action shows: up to three text lines, a
 // progress bar and a Cancel button. Its timer copies the direct protocol's
-// ActionText and ProgressPercent onto it every 100 ms; Cancel marks the
-// running action as cancelled ("Avbryt" in StatusText). The engine reaches it
-// through WaitWindow (QtWaitWindow).
+// ActionText and ProgressPercent onto it every 100 ms; Cancel, or Return
+// while the window has the keyboard, marks the running action as cancelled
+// ("Avbryt" in StatusText). The engine reaches it through WaitWindow
+// (QtWaitWindow).
 class frmMsg : public QWidget {
     Q_OBJECT
 
@@ -43,6 +45,9 @@ public:
     QProgressBar* ProgressBar1() const { return m_progressBar1; }
     QPushButton* Command1() const { return m_command1; }
     QTimer* Timer1() const { return m_timer1; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void Command1_Click();
