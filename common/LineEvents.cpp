@@ -16,6 +16,20 @@ std::optional<double> g_lastActive;
 std::optional<double> g_lastAwaited;
 // The quiet spell going on now has been counted already.
 bool g_spellCounted = false;
+// The last time the program saw the line: bytes went out, a reply came in,
+// or a wait looked for one.
+std::optional<double> g_lastSeen;
+// The program did not see the line for more than QuietSeconds since it was
+// last active (it was held, between two of its looks).
+bool g_unseenSinceActive = false;
+
+// The program sees the line now; whether it had not for more than
+// QuietSeconds.
+bool seen(double now) {
+    const bool unseen = g_lastSeen && (now - *g_lastSeen > QuietSeconds || now < *g_lastSeen);
+    g_lastSeen = now;
+    return unseen;
+}
 
 void countQuietSpell(double now) {
     if (g_spellCounted) return;
@@ -36,12 +50,15 @@ void active(double now) {
 
 void sent() {
     const double now = Clock::current().monotonicSeconds();
+    seen(now);
     countQuietSpell(now);
     active(now);
+    g_unseenSinceActive = false;
 }
 
 void awaited(double monotonicSeconds) {
     g_lastAwaited = monotonicSeconds;
+    if (seen(monotonicSeconds)) g_unseenSinceActive = true;
 }
 
 void answered() {
@@ -51,7 +68,10 @@ void answered() {
     const double now = Clock::current().monotonicSeconds();
     double came = g_lastActive.value_or(now);
     if (g_lastAwaited && *g_lastAwaited > came && *g_lastAwaited <= now) came = *g_lastAwaited;
+    // Held between the reply's coming and its handling: unseen since.
+    const bool unseen = seen(now);
     active(came);
+    g_unseenSinceActive = unseen;
 }
 
 void exchangeFailed() {
@@ -65,6 +85,10 @@ void asked() {
 uint64_t count() {
     countQuietSpell(Clock::current().monotonicSeconds());
     return g_count;
+}
+
+bool alive() {
+    return !g_unseenSinceActive && !seen(Clock::current().monotonicSeconds());
 }
 
 uint64_t countAtLastActivity() {

@@ -53,6 +53,13 @@ void asked();
 
 // The events so far, a quiet spell up to now among them.
 uint64_t count();
+// Whether the program has seen the line, without a gap of more than
+// QuietSeconds, since bytes last went out or an awaited reply (or ready
+// byte) came: a wait that looks at the line (the protocol's own check that
+// the line stays quiet) keeps it seen, a program held between two looks
+// does not. Asked inside an exchange, between its ready byte and its
+// request.
+bool alive();
 // The events up to the line's last activity (bytes going out, an awaited
 // reply coming): what a look, or an acknowledgement, is known by. A quiet
 // spell since then is left out, for it came after what was read: long

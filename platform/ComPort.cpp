@@ -36,14 +36,14 @@ int ComPort::waitForCount(int /*count*/, int msecs) {
 }
 
 int waitForBytes(ComPort& port, int count, double seconds, Clock& clock, bool yieldEachPoll,
-                 std::optional<double>* shortAt) {
+                 const std::function<void(double)>& shortLook) {
     const double deadline = clock.monotonicSeconds() + seconds;
     for (;;) {
         if (yieldEachPoll) clock.yield();
         const int waiting = port.InBufferCount();
         if (waiting >= count) return waiting;
         const double lookedAt = clock.monotonicSeconds();
-        if (shortAt) *shortAt = lookedAt;
+        if (shortLook) shortLook(lookedAt);
         const double remaining = deadline - lookedAt;
         if (remaining <= 0) return waiting;
         // Short slices so the event loop still runs often enough for a Cancel

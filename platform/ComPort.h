@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
+#include <functional>
 
 class Clock;
 
@@ -64,8 +64,8 @@ struct LineSettings {
 // Waits until at least `count` bytes are waiting on the port or the clock has
 // run `seconds` past now; yields to the event loop before every look when asked
 // to. Returns the number of bytes waiting at the end. Time-outs run on the
-// monotonic clock. `shortAt`, when given, learns the last moment a look found
-// fewer than `count` bytes waiting (it is left as it was when none did): the
-// bytes that ended the wait came after it.
+// monotonic clock. `shortLook`, when given, is told each moment a look found
+// fewer than `count` bytes waiting: the bytes that end the wait came after
+// the last of them.
 int waitForBytes(ComPort& port, int count, double seconds, Clock& clock, bool yieldEachPoll = true,
-                 std::optional<double>* shortAt = nullptr);
+                 const std::function<void(double)>& shortLook = {});

@@ -29,12 +29,9 @@ void SerialLine::sendBytewise(const QByteArray& bytes) {
 }
 
 int SerialLine::waitFor(int count, double seconds) {
-    std::optional<double> shortAt;
-    const int waiting = waitForBytes(m_port, count, seconds, m_clock, true, &shortAt);
     // What ends the wait came after its last look that missed it, however
-    // late the program gets to it.
-    if (shortAt) LineEvents::awaited(*shortAt);
-    return waiting;
+    // late the program gets to it; and the program saw the line at each.
+    return waitForBytes(m_port, count, seconds, m_clock, true, &LineEvents::awaited);
 }
 
 QByteArray SerialLine::takeAll() {

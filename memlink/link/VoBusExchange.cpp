@@ -4,6 +4,7 @@
 
 #include "common/AnswerWatch.h"
 #include "common/Clock.h"
+#include "common/LineEvents.h"
 #include "common/clsErrors.h"
 #include "memlink/frames/OwedReadies.h"
 #include "memlink/frames/VoBusFrames.h"
@@ -83,6 +84,9 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
             link.trace(QStringLiteral("No CTR"));
             continue;
         }
+        // The line was alive when the ready byte came, however late the
+        // program gets to it.
+        LineEvents::answered();
         using Answer = VoBusFrames::OwedReadies::Answer;
         const Answer ready = owed.judge(selected, selected + readyWait, line);
         if (ready == Answer::Late) {
@@ -104,6 +108,11 @@ QByteArray VoBusExchange::run(SerialLink& link, Kind kind, const QByteArray& req
             link.trace(QStringLiteral("Not CTR"));
             continue;
         }
+        // The program held since the ready byte came: the request would go
+        // out after a quiet line, with no look (a look's own request to a
+        // unit that has forgotten its select). The attempt is spent; the
+        // next looks first.
+        if (!LineEvents::alive() || !WriteGate::goStands()) continue;
         AwaitedAnswer awaited(seen);
         link.send(request);
         if (link.waitFor(p.replyLength, p.replyWait) < p.replyLength) {

@@ -683,10 +683,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, RefusalSweep, ::testing::ValuesIn(writePaths()),
 // kept, shown as a result or written into the window's unit. The read paths
 // (each window's Read and Save) are swept as well.
 //
-// Or the program is held between the arrival of an exchange's reply and
-// its handling, as by a long event handler or a loaded machine (0.6 s or
-// 1.5 s in turn), while a person moves the cable: the time the reply waited
-// counts as a quiet line, and the exchange after it looks first.
+// Or the program is held between the arrival of an exchange's reply (over
+// the own protocol, every other exchange, of its ready byte) and its
+// handling, as by a long event handler or a loaded machine (0.6 s or 1.5 s
+// in turn), while a person moves the cable: the time the reply waited
+// counts as a quiet line, and nothing more goes out before a look.
 //
 // Of a run of exchanges of one kind (a Save's hundreds of reads of 32
 // bytes, which differ in nothing but their address) the first two and the
@@ -745,9 +746,12 @@ protected:
         ASSERT_TRUE(reached()) << "the path ran out of exchanges";
 
         expectUntouched(*other, othersRam, othersEeprom);
+        // No byte but a select and a look's request reaches its line: a
+        // request without its select ("ignored") went out with no look.
         for (const emu::FrameLogEntry& e : other->frameLog().entries())
-            EXPECT_TRUE(!isRequest(e) || readsWhoTheUnitIs(e.note, path.family))
-                << "the other unit is asked " << e.note;
+            EXPECT_TRUE(e.direction != emu::Direction::Received || isSelect(e) ||
+                        (isRequest(e) && readsWhoTheUnitIs(e.note, path.family)))
+                << "the other unit is sent " << e.note;
         checkWhatThePathLeft(sweep, clean, othersIdentity);
         if (HasFatalFailure()) return;
 
@@ -808,18 +812,18 @@ INSTANTIATE_TEST_SUITE_P(Reads, OutAndBackSweep, ::testing::ValuesIn(readPaths()
 
 class HeldReplySweep : public TwinSweep {
 protected:
-    void heldAfter(const CleanRun& clean, std::size_t exchange, double seconds) {
+    void heldAfter(const CleanRun& clean, std::size_t exchange, Landing landing, double seconds) {
         SCOPED_TRACE("program held " + std::to_string(seconds) + " s " +
-                     where(clean, exchange, Landing::AfterItsReply) +
-                     " while the cable moves to another unit");
-        Landmark landmark(clean, exchange, Landing::AfterItsReply);
+                     where(clean, exchange, landing) + " while the cable moves to another unit");
+        Landmark landmark(clean, exchange, landing);
         runAgainstTheOtherUnit(
             clean,
             [&](Sweep& sweep, emu::InProcessDevice& other) {
                 sweep.device().frameLog().setObserver(
                     [&landmark](const emu::FrameLogEntry& e) { landmark.reachedWith(e); });
-                // The reply is in the port; the program's next yield, in its
-                // wait for it, is where it is held.
+                // The reply (at a select, the ready byte) is in the port; the
+                // program's next yield, in its wait for it, is where it is
+                // held.
                 sweep.unit->clock().onYield = [&sweep, &other, &landmark, seconds,
                                                held = false]() mutable {
                     if (held || !landmark.reached()) return;
@@ -836,9 +840,13 @@ TEST_P(HeldReplySweep, TheOtherUnitIsAskedNothingButWhoItIs) {
     const CleanRun clean = cleanRun();
     ASSERT_FALSE(HasFatalFailure());
     const std::size_t from = firstExchangeOnTheUnitFound(GetParam(), clean);
+    // Over the own protocol every other exchange is held after its ready
+    // byte, before its request.
     for (const std::size_t exchange : exchangesToInterrupt(clean.requests)) {
         if (exchange < from) continue;
-        heldAfter(clean, exchange, exchange % 2 == 0 ? 0.6 : 1.5);
+        const Landing landing =
+            !GetParam().modbus && exchange % 2 == 1 ? Landing::AtItsSelect : Landing::AfterItsReply;
+        heldAfter(clean, exchange, landing, (exchange / 2) % 2 == 0 ? 0.6 : 1.5);
         if (HasFatalFailure()) return;
     }
 }

@@ -162,6 +162,27 @@ TEST_F(LineTest, ALookThatWentStaleAsItEndedIsMadeAgain) {
     EXPECT_FALSE(WriteGate::goStands());
 }
 
+// Between an exchange's ready byte and its request: a program held there
+// sends its request after a quiet line, and spends the attempt instead; a
+// wait that keeps looking at the line (the protocol's own check that it
+// stays quiet) is no hold.
+TEST_F(LineTest, AProgramHeldAfterAReadyByteIsNoLongerOnALiveLine) {
+    LineEvents::sent();  // the select
+    clock.advance(0.6);  // held before it looks for the ready byte
+    LineEvents::answered();
+    EXPECT_FALSE(LineEvents::alive());
+
+    LineEvents::sent();
+    LineEvents::answered();
+    for (int look = 0; look < 50; ++look) {
+        clock.advance(0.01);
+        LineEvents::awaited(clock.monotonicSeconds());
+    }
+    EXPECT_TRUE(LineEvents::alive());
+    clock.advance(0.3);  // held after the last look
+    EXPECT_FALSE(LineEvents::alive());
+}
+
 TEST_F(LineTest, ALookThatFindsAnotherUnitStopsTheStepsReadsAndWrites) {
     WriteGate g = gate(Found::Another);
     EXPECT_EQ(WriteGate::beforeAttempt(Frame::Read, false), Attempt::Stop);

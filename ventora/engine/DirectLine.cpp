@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/Clock.h"
+#include "common/LineEvents.h"
 #include "memlink/frames/OwedReadies.h"
 #include "memlink/frames/VoBusFrames.h"
 #include "ventora/engine/ProgramState.h"
@@ -109,10 +110,17 @@ bool DirectLine::readyForRequest(uint8_t selectByte, int readyWaitMs, int delayM
         owed.unanswered(selected);
         return false;
     }
+    // The line was alive when the ready byte came, however late the
+    // program gets to it.
+    LineEvents::answered();
     if (owed.judge(selected, deadline, line) != VoBusFrames::OwedReadies::Answer::Ready)
         return false;
     pause(delayMs);
-    return waitForBytes(1, 0) < 1;
+    if (waitForBytes(1, 0) > 0) return false;
+    // The program held since the ready byte came: the request would go out
+    // after a quiet line, with no look (a look's own request to a unit that
+    // has forgotten its select). The attempt is spent; the next looks.
+    return LineEvents::alive() && WriteGate::goStands();
 }
 
 WriteGate::Attempt DirectLine::passGate(WriteGate::Frame frame, bool afterFailedAttempt) {

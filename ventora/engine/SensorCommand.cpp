@@ -95,6 +95,10 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
             }
             ++attempts;
             const bool refusedBefore = WriteGate::refusalInForce().has_value();
+            // The wait window shows what is sent before the select, not
+            // between its ready byte and the frame.
+            ActionText = actionText;
+            line.yield();
             const WriteGate::Attempt gate = line.passGate(WriteGate::Frame::Write, attempts > 1);
             refused = gate == WriteGate::Attempt::Stop;
             // Whether the unit the gate found is the one that refused it.
@@ -105,8 +109,6 @@ bool runCommand(DirectLine& line, int32_t command, const QString& actionText, in
                 AnswerWatch::reportFailedAttempt();
                 continue;
             }
-            ActionText = actionText;
-            line.yield();
             inFlight = true;
             line.sendBytewise(*frame);
             if (line.waitForBytes(1, kReplyWaitMs) < 1) {
