@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kReadTries = 100;
 
-// What a send to a central unit says of the wait window's Cancel, before
+// What a send says of the wait window's Cancel, before
 // what reached the unit and its lock state: nothing (the cancel's "Avbryt")
 // when it stopped the send before anything reached the unit and left it
 // locked, as a cancel says nothing elsewhere; that it stopped the send when
@@ -125,6 +125,9 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
     else if (gate.refusal())
         StatusText = RefusedPartWayText(status, reached, EEPROMUnlockState(), sending,
                                         gate.look().unit, LockedBy::NextWindow);
+    else if (status == CancelText())
+        StatusText = FailedWriteText(cancelledSendText(sent, reached, EEPROMUnlockState()), reached,
+                                     EEPROMUnlockState(), LockedBy::NextWindow);
     else
         StatusText = FailedWriteText(status, reached, EEPROMUnlockState(), LockedBy::NextWindow);
     return sent;
