@@ -121,7 +121,7 @@ TEST_P(frmM7310ChartActionsTest, TheActivityLightBlinksDuringATransferAndIsOffAf
     const QColor face = window.palette().color(QPalette::Button);
     QList<QColor> seen;
     QObject::connect(window.SENS(), &memlink::ISensMem::Progress, &window,
-                     [&](int) { seen << flash->palette().color(QPalette::Window); });
+                     [&](int) { seen << flash->palette().color(flash->backgroundRole()); });
     int progress = -1;
     duringTransfer([&] {
         if (frmMsg::instance()) progress = frmMsg::instance()->ProgressBar1()->value();
@@ -131,7 +131,7 @@ TEST_P(frmM7310ChartActionsTest, TheActivityLightBlinksDuringATransferAndIsOffAf
     EXPECT_TRUE(seen.contains(QColor(0, 128, 0)));
     EXPECT_TRUE(seen.contains(face));
     EXPECT_GE(progress, 0);
-    EXPECT_EQ(flash->palette().color(QPalette::Window), face);
+    EXPECT_EQ(flash->palette().color(flash->backgroundRole()), face);
 }
 
 TEST_P(frmM7310ChartActionsTest, AReadPostedDuringAReadIsDropped) {

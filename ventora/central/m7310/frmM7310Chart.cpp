@@ -396,6 +396,7 @@ void frmM7310Chart::buildGeneralPanels(QWidget* central) {
     m_picFlash = named(new QFrame(central), QStringLiteral("picFlash"));
     m_picFlash->setGeometry(twips(1800, 6420, 240, 240));
     m_picFlash->setFrameShape(QFrame::Box);
+    resetFlash();
     m_btnReadFromSensor = named(new QPushButton(QStringLiteral("Read from sensor"), central),
                                 QStringLiteral("btnReadFromSensor"));
     m_btnReadFromSensor->setGeometry(twips(3900, 6300, 1800, 480));

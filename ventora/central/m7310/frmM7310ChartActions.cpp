@@ -645,16 +645,24 @@ void frmM7310Chart::applyModeLook(bool simulated) {
         if (auto* item = findChild<QAction*>(QLatin1String(name))) item->setEnabled(!simulated);
 }
 
+// The light holds both its colours, the button face as its background and
+// the green as its highlight, and a blink only changes which of the two fills
+// it: a palette set at each progress step (a Save steps thousands of times)
+// cost a fifth of the Save.
 void frmM7310Chart::sensProgress(int value) {
     frmMsg::ShowLibraryProgress(value);
     if (m_sens && m_cancel.take()) m_sens->Cancel();
-    const QColor face = palette().color(QPalette::Button);
-    const bool lit = m_picFlash->palette().color(QPalette::Window) == kFlashColour;
-    setBackground(m_picFlash, lit ? face : kFlashColour);
+    const bool lit = m_picFlash->backgroundRole() == QPalette::Highlight;
+    m_picFlash->setBackgroundRole(lit ? QPalette::Window : QPalette::Highlight);
 }
 
 void frmM7310Chart::resetFlash() {
-    setBackground(m_picFlash, palette().color(QPalette::Button));
+    QPalette light = m_picFlash->palette();
+    light.setColor(QPalette::Window, palette().color(QPalette::Button));
+    light.setColor(QPalette::Highlight, kFlashColour);
+    m_picFlash->setPalette(light);
+    m_picFlash->setAutoFillBackground(true);
+    m_picFlash->setBackgroundRole(QPalette::Window);
 }
 
 void frmM7310Chart::fileAction(const QString& text) {
