@@ -1,8 +1,10 @@
 #include "WritePaths.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QRadioButton>
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "ventora/engine/WriteOutcome.h"
@@ -72,11 +74,25 @@ std::function<void(Sweep&)> loadAndSend(const char* loadItem) {
         s.menu("mSendtosensor");
     };
 }
+// A file saved through a window of one unit is the same in every run of a
+// path: the first run of a test program saves it, the later ones take a copy
+// (a Save reads the whole unit, most of a short run's time).
 std::function<void(Sweep&)> fileForTheStartDialog(const char* box, const char* value,
                                                   const char* saveItem) {
     return [=](Sweep& s) {
-        if (box) s.box(box, QString::fromLatin1(value));
-        s.save(saveItem, "typed.set");
+        static std::map<std::string, QByteArray> saved;
+        const std::string key = s.unitKey() + '/' + saveItem + '/' + (box ? box : "") + '=' +
+                                (value ? value : "");
+        QFile file(s.file("typed.set"));
+        if (const auto it = saved.find(key); it != saved.end()) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(it->second) == it->second.size());
+        } else {
+            if (box) s.box(box, QString::fromLatin1(value));
+            s.save(saveItem, "typed.set");
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            saved.emplace(key, file.readAll());
+        }
+        file.close();
         s.exitWindow();
     };
 }

@@ -84,7 +84,7 @@ UnitIdentity identityOf(emu::InProcessDevice& device, int platform);
 class Sweep {
 public:
     // serial: the unit's serial number (0: its family's factory number).
-    explicit Sweep(const WritePath& path, int serial = 0) : m_path(path) {
+    explicit Sweep(const WritePath& path, int serial = 0) : m_path(path), m_serial(serial) {
         ProgramSandbox::useProgramFolder(QStringLiteral(VENTORA_SIM_FOLDER));
         unit = std::make_unique<emu::UnitOnVirtualCom>(path.family, path.modbus, serial);
         RegisterProgramWindows(windows);
@@ -222,8 +222,15 @@ public:
     WindowTable windows;
     std::unique_ptr<TuvoMain> program;
 
+    // What the path's unit is: its family, its protocol and serial number.
+    std::string unitKey() const {
+        return std::string(m_path.family) + (m_path.modbus ? "/modbus/" : "/own/") +
+               std::to_string(m_serial);
+    }
+
 private:
     const WritePath& m_path;
+    int m_serial;
 };
 
 // The steps of the paths.
