@@ -240,36 +240,6 @@ TEST_P(CancelSweep, StopsAtTheNextFrameWithTheUnitLockedAndSaysWhatReachedIt) {
     }
 }
 
-// An older sensor's send (the program's own protocol) cancelled once a
-// write of it reached the unit says so, with what reached the unit and
-// its lock state, where it said nothing before.
-TEST(OlderSensorCancelTest, SaysWhatReachedTheUnit) {
-    const WritePath& path = writePath("p61v0_File");
-    Sweep sweep(path);
-    sweep.begin();
-    ASSERT_FALSE(HasFatalFailure());
-    bool written = false;
-    bool cancelled = false;
-    sweep.device().frameLog().setObserver([&](const emu::FrameLogEntry& e) {
-        if (isRequest(e) && e.note.rfind("write EEPROM", 0) == 0) written = true;
-    });
-    sweep.unit->clock().onYield = [&] {
-        if (cancelled || !written || !frmMsg::instance()) return;
-        cancelled = true;
-        QTest::mouseClick(frmMsg::instance()->Command1(), Qt::LeftButton);
-    };
-    path.write(sweep);
-    sweep.unit->clock().onYield = nullptr;
-    sweep.device().frameLog().setObserver(nullptr);
-    ASSERT_TRUE(cancelled);
-    const QStringList told = sweep.messages();
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.front().startsWith(QLatin1String("Sending the file was cancelled.")))
-        << told.front().toStdString();
-    EXPECT_TRUE(told.front().contains(QLatin1String("reached the unit")))
-        << told.front().toStdString();
-}
-
 // A unit that stops answering a write of the send: the exchange retries it.
 // A cancel meanwhile stops the send at the exchange's next attempt, not once
 // it has given up (an event of the send's objects comes only then): the
@@ -379,6 +349,7 @@ const CancelCase kCancels[] = {
     {"p8v1_File", Cancel::Click},
     {"p8v1_File_Modbus", Cancel::Click},
     {"m7310_File", Cancel::ReturnKey},
+    {"p61v0_File", Cancel::Click},
 };
 // clang-format on
 

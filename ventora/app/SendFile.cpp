@@ -119,13 +119,16 @@ bool sendOlderDevice(uint8_t platform, const QString& fileName, frmComSet& dialo
     // the one sent to, and a unit switched in meanwhile is named.
     const QString status = std::exchange(StatusText, QString());
     const std::optional<WriteGate::EndLook> end = gate.finish();
+    // A cancel that came during the look came after the last setting went
+    // out.
+    const bool cancelled = status == CancelText() || StatusText == CancelText();
     if (end)
         StatusText = EndLookText(FailedWriteText(status, reached, UnlockedUnits::State::Locked),
                                  *end, LockedBy::NextWindow);
     else if (gate.refusal())
         StatusText = RefusedPartWayText(status, reached, EEPROMUnlockState(), sending,
                                         gate.look().unit, LockedBy::NextWindow);
-    else if (status == CancelText())
+    else if (cancelled)
         StatusText = FailedWriteText(cancelledSendText(sent, reached, EEPROMUnlockState()), reached,
                                      EEPROMUnlockState(), LockedBy::NextWindow);
     else

@@ -285,8 +285,14 @@ bool WriteSensorBlock(int32_t lngBlock, float sngStartAdr, uint8_t bteNrOfBytes,
         const bool counted = g_writeDepth == 1;
         if (ok && blnEEPROM) {
             if (blnLock) {
+                // A cancel that came with the last frame stops nothing of the
+                // write: the EEPROM is locked all the same (a second Cancel
+                // stops the lock), and the cancel stands for what follows.
+                const bool cancelled = StatusText == CancelText();
+                if (cancelled) StatusText.clear();
                 lockTried = true;
                 ok = command(LockEEPROM, "Locking EEPROM");
+                if (cancelled && StatusText.isEmpty()) StatusText = CancelText();
                 if (!ok && counted) ++g_writes.stoppedAtLock;
             }
             if (ok && blnSave) {
