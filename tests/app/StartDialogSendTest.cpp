@@ -149,6 +149,19 @@ INSTANTIATE_TEST_SUITE_P(Sends, CutAnswerTest, ::testing::ValuesIn(kCutAnswers),
 
 enum class Cancel { Click, ReturnKey };
 
+// After the request a cancel came with, the unit took no write and no
+// command but the lock, and it ends locked with no record.
+void expectOnlyTheLockAfter(Sweep& sweep, std::size_t cancelledAt) {
+    const std::vector<std::string> requests = sweep.requests();
+    for (std::size_t i = cancelledAt; i < requests.size(); ++i)
+        EXPECT_TRUE(!isWriteOrCommand(requests[i]) ||
+                    requests[i].rfind("command LockEEPROM", 0) == 0)
+            << "after the cancel: " << requests[i] << "\n"
+            << sweep.device().frameLog().dump();
+    EXPECT_TRUE(sweep.device().eepromLocked()) << sweep.device().frameLog().dump();
+    EXPECT_TRUE(UserSettings::GetAllSettings(QStringLiteral("Unlocked")).empty());
+}
+
 struct CancelCase {
     const char* path;
     Cancel how;
@@ -220,14 +233,7 @@ TEST_P(CancelSweep, StopsAtTheNextFrameWithTheUnitLockedAndSaysWhatReachedIt) {
         sweep.device().frameLog().setObserver(nullptr);
         ASSERT_TRUE(cancelledAt.has_value()) << "the send was over before the cancel";
 
-        const std::vector<std::string> requests = sweep.requests();
-        for (std::size_t i = *cancelledAt; i < requests.size(); ++i)
-            EXPECT_TRUE(!isWriteOrCommand(requests[i]) ||
-                        requests[i].rfind("command LockEEPROM", 0) == 0)
-                << "after the cancel: " << requests[i] << "\n"
-                << sweep.device().frameLog().dump();
-        EXPECT_TRUE(sweep.device().eepromLocked()) << sweep.device().frameLog().dump();
-        EXPECT_TRUE(UserSettings::GetAllSettings(QStringLiteral("Unlocked")).empty());
+        expectOnlyTheLockAfter(sweep, *cancelledAt);
         const QStringList told = sweep.messages();
         if (sweep.memory() == before) {
             EXPECT_EQ(told, QStringList()) << "nothing reached the unit";
@@ -272,14 +278,7 @@ TEST(CancelWhileRetryingTest, StopsTheSendAtTheNextAttempt) {
         clock.onYield = nullptr;
         sweep.device().frameLog().setObserver(nullptr);
         ASSERT_TRUE(cancelledAt.has_value());
-        const std::vector<std::string> requests = sweep.requests();
-        for (std::size_t i = *cancelledAt; i < requests.size(); ++i)
-            EXPECT_TRUE(!isWriteOrCommand(requests[i]) ||
-                        requests[i].rfind("command LockEEPROM", 0) == 0)
-                << "after the cancel: " << requests[i] << "\n"
-                << sweep.device().frameLog().dump();
-        EXPECT_TRUE(sweep.device().eepromLocked());
-        EXPECT_TRUE(UserSettings::GetAllSettings(QStringLiteral("Unlocked")).empty());
+        expectOnlyTheLockAfter(sweep, *cancelledAt);
         const QStringList told = sweep.messages();
         ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
         EXPECT_TRUE(told.front().startsWith(QLatin1String("Sending the file was cancelled.")))
