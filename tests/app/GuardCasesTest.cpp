@@ -29,19 +29,6 @@ using namespace write_paths;
 
 namespace {
 
-constexpr int kOtherSerial = 54321;
-
-int platformOf(const WritePath& path) {
-    return emu::findDeviceFamily(path.family)->platform;
-}
-
-std::vector<std::string> writesAndCommands(const emu::InProcessDevice& unit) {
-    std::vector<std::string> notes;
-    for (const emu::FrameLogEntry& e : unit.frameLog().entries())
-        if (isWriteOrCommand(e)) notes.push_back(e.note);
-    return notes;
-}
-
 bool recordNames(const UnitIdentity& unit) {
     const std::vector<UnlockedUnits::Record> records = UnlockedUnits::all();
     return std::any_of(records.begin(), records.end(), [&unit](const UnlockedUnits::Record& r) {

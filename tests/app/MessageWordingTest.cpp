@@ -24,8 +24,6 @@ using namespace write_paths;
 
 namespace {
 
-constexpr int kOtherSerial = 54321;
-
 bool startsWith(const std::string& text, const char* start) {
     return text.rfind(start, 0) == 0;
 }

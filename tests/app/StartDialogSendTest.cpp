@@ -25,24 +25,11 @@ using namespace write_paths;
 
 namespace {
 
-constexpr int kOtherSerial = 54321;
-
-int platformOf(const WritePath& path) {
-    return emu::findDeviceFamily(path.family)->platform;
-}
-
 // What the per-user settings keep of a unit, "" for nothing.
 QString keptOf(const UnitIdentity& unit) {
     return UserSettings::GetSetting(
         QStringLiteral("Unlocked"),
         QStringLiteral("%1-%2").arg(unit.part).arg(unit.serial.value_or(0)));
-}
-
-std::vector<std::string> writesAndCommands(const emu::InProcessDevice& unit) {
-    std::vector<std::string> notes;
-    for (const emu::FrameLogEntry& e : unit.frameLog().entries())
-        if (isWriteOrCommand(e)) notes.push_back(e.note);
-    return notes;
 }
 
 // ---- The cable pulled while an answer is on the line ----

@@ -1071,7 +1071,6 @@ void PrintTo(const CableMove& c, std::ostream* os) {
 
 class CableMovedAfterTheUnlockTest : public ::testing::TestWithParam<CableMove> {
 protected:
-    static constexpr int kOtherSerial = 54321;
 };
 
 TEST_P(CableMovedAfterTheUnlockTest, TheOtherUnitGetsNoLockAndTheFirstIsLockedWhenBack) {

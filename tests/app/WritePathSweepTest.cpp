@@ -43,8 +43,6 @@ using namespace write_paths;
 
 namespace {
 
-constexpr int kOtherSerial = 54321;
-
 // What the path does left alone.
 struct CleanRun {
     std::vector<std::string> requests;  // per exchange, the request the unit took
@@ -100,14 +98,6 @@ private:
     bool m_reached = false;
 };
 
-// The writes and commands a unit took, as its log names them.
-std::vector<std::string> writesAndCommands(const emu::InProcessDevice& unit) {
-    std::vector<std::string> notes;
-    for (const emu::FrameLogEntry& e : unit.frameLog().entries())
-        if (isWriteOrCommand(e)) notes.push_back(e.note);
-    return notes;
-}
-
 // A read of what holds the serial number, which ends a check of the unit
 // (on platform 5 the part byte's read, which takes the number with it).
 bool readsTheSerialNumber(const std::string& request, const std::string& family) {
@@ -120,10 +110,6 @@ bool readsTheSerialNumber(const std::string& request, const std::string& family)
 // A read of who the unit is: its part byte, or what holds its serial number.
 bool readsWhoTheUnitIs(const std::string& request, const std::string& family) {
     return request.rfind("read RAM 65 x", 0) == 0 || readsTheSerialNumber(request, family);
-}
-
-int platformOf(const WritePath& path) {
-    return emu::findDeviceFamily(path.family)->platform;
 }
 
 // The serial numbers a message names: each "SN" followed by digits.

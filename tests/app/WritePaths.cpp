@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "DeviceFamily.h"
 #include "ventora/engine/WriteOutcome.h"
 
 namespace write_paths {
@@ -46,6 +47,17 @@ UnitIdentity identityOf(emu::InProcessDevice& device, int platform) {
         default:
             return {part, ee(8166) + ee(8167) * 256 + ee(8168) * 65536};
     }
+}
+
+int platformOf(const WritePath& path) {
+    return emu::findDeviceFamily(path.family)->platform;
+}
+
+std::vector<std::string> writesAndCommands(const emu::InProcessDevice& unit) {
+    std::vector<std::string> notes;
+    for (const emu::FrameLogEntry& e : unit.frameLog().entries())
+        if (isWriteOrCommand(e)) notes.push_back(e.note);
+    return notes;
 }
 
 // The steps of the paths.

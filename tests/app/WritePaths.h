@@ -78,6 +78,13 @@ bool saysLeftUnlocked(const QString& text);
 std::string kindOf(const std::string& note);
 // The part byte and serial number of the unit on the line, from its memory.
 UnitIdentity identityOf(emu::InProcessDevice& device, int platform);
+// The platform of a path's family.
+int platformOf(const WritePath& path);
+// The writes and commands a unit took, as its log names them.
+std::vector<std::string> writesAndCommands(const emu::InProcessDevice& unit);
+// The serial number of the other unit of a path's family that the cable is
+// moved to.
+constexpr int kOtherSerial = 54321;
 
 // The program with its windows, started live on a factory unit on virtual
 // time, in a program state of its own.
